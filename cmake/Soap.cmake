@@ -1,0 +1,1 @@
+# Generates the gSOAP client code from the interface definitions in src/soap/.

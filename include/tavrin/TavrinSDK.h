@@ -1,0 +1,10 @@
+/** @file
+ * Tavrin: the whole C interface.
+ */
+#ifndef TAVRIN_SDK_ALL_H
+#define TAVRIN_SDK_ALL_H
+
+#include "tavrin/errors.h"
+#include "tavrin/types.h"
+
+#endif
