@@ -23,7 +23,7 @@ public:
      * may be quoted or not; an unclosed quote runs to the end of its line. An absent parameter leaves `strValue`.
      */
     static void parseDigestHeader(const std::string& strChallenge, const std::string& strName, std::string& strValue);
-    /** Writes a client nonce of 20 lowercase hexadecimal characters, cut to `iSize` - 1. 0, or -1 for no buffer. */
+    /** Writes a client nonce of 20 lowercase hexadecimal characters, cut to `iSize` - 1. 0, or -1 for no room. */
     static int CalcNonce(int iSize, char* pszNonce);
     /** The Digest response: MD5 hex over HA1, nonce, [nonce count 00000001, client nonce, qop,] HA2. */
     static std::string CalcDigestResponse(const std::string& strUser, const std::string& strPasswd,

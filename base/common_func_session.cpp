@@ -21,7 +21,7 @@ int CCommonFuncDEV::CalcDynamicPasswd(const std::string& strScheme, const std::s
     if (strScheme == "A") {
         const unsigned long long seconds = std::strtoull(strTime.c_str(), nullptr, 10);
         const unsigned long long rounded = seconds - seconds % kDynamicPasswordInterval;
-        // The device joins the same text within the same 260 bytes, so a longer key or serial number is cut alike.
+        // At most 259 characters are digested, as the devices that check the password do.
         char text[260];
         const int length = std::snprintf(text, sizeof text, "%llu:%s:%s", rounded, strKey.c_str(), strSerial.c_str());
         const std::size_t used =
