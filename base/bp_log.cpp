@@ -277,7 +277,10 @@ bool FileRotator::RenameFile()
         m_iNextFree = i + 1;
         return true;
     }
-    // Every slot is taken: overwrite them in turn, starting with slot 0.
+    // Every slot is taken: overwrite them in turn, starting with slot 0. A count lowered since the last
+    // overwrite must not leave the cycle outside the set.
+    if (m_iOverwrite >= m_iLogCount)
+        m_iOverwrite = 0;
     const std::string strSlot = slotName(m_iOverwrite);
     if (++m_iOverwrite >= m_iLogCount)
         m_iOverwrite = 0;
