@@ -1,8 +1,8 @@
 // HTTP Digest (RFC 2617, MD5) and the reading of "WWW-Authenticate:" challenges.
 
-#include <cstdio>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <utility>
