@@ -324,9 +324,9 @@ TEST(EncryptHeader, SignedCallReachesTheDevice)
     ASSERT_EQ(
         COnvifFunc::EncryptHeader("", kDigestVectors[0].szNonce, "2000-01-01T00:00:00Z", "old", "old", context.get()),
         0);
-    ASSERT_EQ(
-        COnvifFunc::EncryptHeader("", vector.szNonce, vector.pszCreated, "admin", vector.pszPassword, context.get()),
-        0);
+    ASSERT_EQ(COnvifFunc::EncryptHeader("", vector.szNonce, vector.pszCreated, "j\xc3\xbcrgen", vector.pszPassword,
+                                        context.get()),
+              0);
     const std::string messageId = COnvifFunc::CalcGuid();
     context->header->wsa5__MessageID = soap_strdup(context.get(), messageId.c_str());
 
@@ -347,7 +347,7 @@ TEST(EncryptHeader, SignedCallReachesTheDevice)
     EXPECT_NE(sent.find("xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""), std::string::npos) << sent;
     EXPECT_EQ(sent.find("ver10/error"), std::string::npos);
     const std::regex token("<wsse:Security SOAP-ENV:mustUnderstand=\"true\">\\s*<wsse:UsernameToken wsu:Id=\"\">\\s*"
-                           "<wsse:Username>admin</wsse:Username>\\s*"
+                           "<wsse:Username>j\xc3\xbcrgen</wsse:Username>\\s*"
                            "<wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
                            "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
                            std::string(vector.pszDigestBase64) +
