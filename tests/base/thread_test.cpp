@@ -173,7 +173,7 @@ TEST(PeriodicThreadTest, CallsAtOnceThenEveryIntervalUntilClosed)
 
     calls = 0;
     ns_OstrelDEV::CPeriodicThread fast([&] { ++calls; }, kLongWait);
-    fast.setInterval(1ms);
+    fast.SetInterval(1ms);
     ASSERT_EQ(fast.Start(), 0);
     EXPECT_TRUE(eventually([&] { return calls >= 5; }));
     EXPECT_EQ(fast.Close(), 0);
