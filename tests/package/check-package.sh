@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the built library into a scratch prefix and uses it as a stranger would.
+#
+#   check-package.sh BUILD_DIR CONSUMER_DIR INCLUDE_DIR
+set -euo pipefail
+build=$1 consumer=$2 include=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+lib=$(echo "$scratch"/prefix/lib*/libtavrinsdk.so)
+[[ -f $lib ]] || fail "no libtavrinsdk.so installed"
+readelf -d "$lib" | grep -q 'SONAME.*libtavrinsdk\.so\.[0-9]' || fail "libtavrinsdk.so has no versioned SONAME"
+
+# Exported: our own functions, and the hooks that the SOAP runtime calls back into.
+others=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^TAVRIN_' |
+    grep -Ev '^(soap_|namespaces$|_init$|_fini$)' || true)
+[[ -z $others ]] || fail "the library exports foreign symbols: $others"
+
+# Every public header compiles alone, in C99 and in C++, and defines no macro outside our prefix.
+for header in "$include"/tavrin/*.h; do
+    name=tavrin/$(basename "$header")
+    printf '#include "%s"\nint main(void) { return 0; }\n' "$name" >"$scratch/alone.c"
+    "${CC:-cc}" -std=c99 -pedantic -Wall -Wextra -Werror -I"$include" -c "$scratch/alone.c" -o "$scratch/alone.o" ||
+        fail "$name does not compile as C99"
+    "${CXX:-c++}" -x c++ -std=c++17 -Wall -Wextra -Werror -I"$include" -c "$scratch/alone.c" -o "$scratch/alone.o" ||
+        fail "$name does not compile as C++"
+    foreign=$("${CC:-cc}" -std=c99 -dM -E -I"$include" -x c - </dev/null | sort >"$scratch/base.txt"
+        "${CC:-cc}" -std=c99 -dM -E -I"$include" "$scratch/alone.c" | sort | comm -13 "$scratch/base.txt" - |
+            awk '{print $2}' | sed 's/(.*//' | grep -Ev '^_*TAVRIN' |
+            grep -Ev '^(_|__)|^(INT|UINT|SIZE|PTRDIFF|SIG_ATOMIC|WCHAR|WINT|INTPTR|UINTPTR|INTMAX|UINTMAX)[0-9_A-Z]*$|^NULL$|^offsetof$' || true)
+    [[ -z $foreign ]] || fail "$name defines foreign macros: $foreign"
+done
+
+# pkg-config and CMake both find it, and a C program links and runs against it.
+PKG_CONFIG_PATH=$(dirname "$lib")/pkgconfig
+export PKG_CONFIG_PATH
+# shellcheck disable=SC2046
+"${CC:-cc}" -std=c99 "$consumer/consumer.c" -o "$scratch/by-pkg-config" $(pkg-config --cflags --libs tavrinsdk) \
+    -Wl,-rpath,"$(dirname "$lib")" || fail "the pkg-config build failed"
+"$scratch/by-pkg-config" || fail "the pkg-config build does not run"
+
+cmake -S "$consumer" -B "$scratch/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null ||
+    fail "find_package(Tavrin) failed"
+cmake --build "$scratch/cmake-build" >/dev/null || fail "the CMake build failed"
+"$scratch/cmake-build/consumer" || fail "the CMake build does not run"
