@@ -21,7 +21,7 @@ public:
      * The library's error code for the state of a context after a call: 0 without error; 34 when the device
      * answered HTTP 401, or for a refused login; 109 for a weak password, 5 for an invalid argument, 8 for an
      * operation that the device does not support; 19 for any other failure without a fault subcode (transport
-     * errors, SOAP 1.1 faults) and -1 for a subcode that means nothing to us.
+     * errors, SOAP 1.1 faults) and -1 for a subcode that means nothing to us; 5 for a null context.
      */
     static int ConvertSoapError(soap* pstSoap);
 };
