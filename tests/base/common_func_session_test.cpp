@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/digest.h"
+#include "log_capture.h"
 #include "tavrin_settings.h"
 
 namespace {
@@ -47,19 +46,9 @@ TEST(CalcDynamicPasswd, OtherSchemesGiveAnEmptyPassword)
     }
 }
 
-std::mutex s_oLinesLock;
-std::vector<std::string> s_vecLines;
-
-int keepLine(int, int, int, const char*, int, const char* pszMessage)
-{
-    const std::lock_guard<std::mutex> guard(s_oLinesLock);
-    s_vecLines.emplace_back(pszMessage);
-    return 0;
-}
-
 TEST(CalcDynamicPasswd, RefusesAnEmptyInputWithoutLoggingTheKey)
 {
-    Set_WriteLogCallBack(keepLine);
+    const LogCapture log;
     const struct {
         const char* pszKey;
         const char* pszTime;
@@ -70,11 +59,10 @@ TEST(CalcDynamicPasswd, RefusesAnEmptyInputWithoutLoggingTheKey)
         EXPECT_EQ(CCommonFuncDEV::CalcDynamicPasswd("A", c.pszKey, c.pszTime, c.pszSerial, password), -1);
         EXPECT_EQ(password, "old");
     }
-    Set_WriteLogCallBack(nullptr);
-
-    const std::lock_guard<std::mutex> guard(s_oLinesLock);
-    ASSERT_EQ(s_vecLines.size(), 3u);
-    for (const std::string& line : s_vecLines) {
+    EXPECT_TRUE(log.has("Calculate dynamic password. Invalid param, encrypt time : 7200, serial number : "));
+    const std::vector<std::string> lines = log.all();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) {
         EXPECT_EQ(line.rfind("Calculate dynamic password. Invalid param", 0), 0u) << line;
         EXPECT_EQ(line.find("s3cretKey"), std::string::npos) << line;
     }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/common_func.h"
+#include "log_capture.h"
 
 namespace {
 
@@ -69,6 +70,16 @@ TEST(Replace2RtspUrl, EncodesTheCredentialsAndReplacesThoseThere)
         CCommonFuncDEV::Replace2RtspUrl(c.pszUser, c.pszPasswd, url);
         EXPECT_EQ(url, c.pszExpected) << c.pszUrl;
     }
+}
+
+TEST(Replace2RtspUrl, LogsAnotherSchemeWithoutItsPassword)
+{
+    const LogCapture log;
+    std::string url = "http://admin:secret@H2/x";
+    CCommonFuncDEV::Replace2RtspUrl("u", "p", url);
+    EXPECT_EQ(url, "http://admin:secret@H2/x");
+    EXPECT_TRUE(log.has("Replace2RtspUrl fail, Can not find \xA1\xAE"
+                        "rtsp://\xA1\xAF, strUrl : http://admin:***@H2/x"));
 }
 
 TEST(MaskUrl, HidesOnlyThePassword)
@@ -246,6 +257,14 @@ TEST(CreateDirectory, FailsWhereNoDirectoryCanStand)
     EXPECT_FALSE(fs::exists("long"));
 
     EXPECT_EQ(CCommonFuncDEV::CreateDirectory(nullptr), -1);
+}
+
+TEST(CreateDirectory, NamesThePathItCouldNotServe)
+{
+    const LogCapture log;
+    std::ofstream("blocker") << "a file";
+    EXPECT_EQ(CCommonFuncDEV::CreateDirectory("blocker/sub/file"), -1);
+    EXPECT_TRUE(log.has("Create Directory fail, path : blocker/sub/file"));
 }
 
 } // namespace
