@@ -27,7 +27,7 @@ struct Export {
     const char* pszName;
     Needs eNeeds;
     bool bHasPointers; // besides the handle
-    std::function<std::intptr_t(void* pvHandle, bool bNullPointers)> fnCall;
+    std::intptr_t (*pfCall)(void* pvHandle, bool bNullPointers);
     int iUnknownHandle;
 };
 
@@ -42,18 +42,18 @@ struct AnyPointer {
 };
 alignas(16) unsigned char g_aucScratch[65536];
 
+Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
+{
+    return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
+}
+
+// One row: the export's name, what it needs, whether it takes pointers besides the handle, the call with `h` as
+// the handle and PTR for each pointer, and the code for a handle that is not open.
 #define PTR (AnyPointer{bNull ? nullptr : g_aucScratch})
-#define CALL(expression)                                                                                               \
-    [](void* h, bool bNull) -> std::intptr_t {                                                                         \
-        (void)h;                                                                                                       \
-        (void)bNull;                                                                                                   \
-        return (std::intptr_t)(expression);                                                                            \
-    }
-#define EXPORT(name, needs, pointers, expression, unknown)                                                             \
-    Export                                                                                                             \
-    {                                                                                                                  \
-#name, Needs::needs, pointers, CALL(expression), unknown                                                       \
-    }
+#define EXPORT(name, needs, pointers, call, unknown)                                                                   \
+    row(                                                                                                               \
+        #name, Needs::needs, pointers,                                                                                 \
+        [](void* h, bool bNull) -> std::intptr_t { return (void)h, (void)bNull, (std::intptr_t)(call); }, unknown)
 
 const Export gastExports[] = {
     EXPORT(TAVRIN_SetLogPath, Nothing, true, TAVRIN_SetLogPath(bNull ? nullptr : "logs"), 0),
@@ -93,7 +93,7 @@ bool takesHandle(const Export& row)
 void expectFailure(const Export& row, void* pvHandle, bool bNullPointers, int iCode, const char* pszWhen)
 {
     ns_OstrelDEV::setLastError(kUnset); // so that a call that stores nothing shows
-    const std::intptr_t result = row.fnCall(pvHandle, bNullPointers);
+    const std::intptr_t result = row.pfCall(pvHandle, bNullPointers);
     EXPECT_EQ(result, 0) << row.pszName << " " << pszWhen;
     EXPECT_EQ(TAVRIN_GetLastError(), iCode) << row.pszName << " " << pszWhen;
 }
@@ -106,7 +106,7 @@ void expectOutsideTheLibrary(const char* pszWhen)
         if (iCode != 0)
             expectFailure(row, &iStranger, false, iCode, pszWhen);
         else
-            row.fnCall(&iStranger, false);
+            row.pfCall(&iStranger, false);
         if (row.bHasPointers)
             expectFailure(row, &iStranger, true, TAVRIN_E_INVALID_PARAM, pszWhen);
     }
@@ -139,7 +139,7 @@ TEST_F(ContractInitialised, NullStaleAndForeignHandles)
         expectFailure(row, nullptr, false, TAVRIN_E_INVALID_PARAM, "null handle");
         for (void* pvHandle : {pvStale, static_cast<void*>(&iForeign)}) {
             if (row.iUnknownHandle == 0) {
-                EXPECT_NE(row.fnCall(pvHandle, false), 0) << row.pszName;
+                EXPECT_NE(row.pfCall(pvHandle, false), 0) << row.pszName;
             } else {
                 expectFailure(row, pvHandle, false, row.iUnknownHandle, "unknown handle");
             }
