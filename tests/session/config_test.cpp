@@ -90,7 +90,7 @@ TEST_F(Config, BufferBelowTheRecordIsRefusedBeforeTheDevice)
     EXPECT_EQ(set(handle(), 111, 0), TAVRIN_FALSE);
     EXPECT_TRUE(m_oLog.has("TAVRIN_SET_THING. Invalid param, in buffer size : [ 0 ] <  need size [ 140 ]"));
     EXPECT_EQ(g_stSeen.iCalls, 0);
-    for (const std::string& line : m_oLog.messages())
+    for (const std::string& line : m_oLog.all())
         EXPECT_EQ(line.find("Dev Cfg fail"), std::string::npos) << "the size line stands alone";
 
     int iStranger = 0;

@@ -21,6 +21,7 @@ enum class Needs {
     Registry,   // the library initialised: 4 before
     Device,     // a device handle, first: 103 for one that is not logged in
     FindHandle, // a find handle, first: its family's code for one that is not open (0: it succeeds)
+    PlayHandle, // a play handle, first: 2003 for one that is not open
 };
 
 struct Export {
@@ -80,6 +81,7 @@ int beforeInitCode(const Export& row)
         return TAVRIN_E_NULL_POINT;
     case Needs::Device:
     case Needs::FindHandle:
+    case Needs::PlayHandle:
         return row.iUnknownHandle;
     }
     return 0;
@@ -87,7 +89,7 @@ int beforeInitCode(const Export& row)
 
 bool takesHandle(const Export& row)
 {
-    return row.eNeeds == Needs::Device || row.eNeeds == Needs::FindHandle;
+    return row.eNeeds == Needs::Device || row.eNeeds == Needs::FindHandle || row.eNeeds == Needs::PlayHandle;
 }
 
 void expectFailure(const Export& row, void* pvHandle, bool bNullPointers, int iCode, const char* pszWhen)

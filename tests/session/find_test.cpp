@@ -105,9 +105,9 @@ TEST_F(Find, RecordsComeOutInOrderThenTheEnd)
     EXPECT_EQ(TAVRIN_FindCloseThing(pvFind), TAVRIN_TRUE);
     EXPECT_TRUE(m_oLog.has(textf("Close find thing succeed, find handle : %p", pvFind)));
 
-    const size_t before = m_oLog.messages().size();
+    const size_t before = m_oLog.all().size();
     EXPECT_EQ(TAVRIN_FindCloseThing(pvFind), TAVRIN_TRUE) << "closed twice";
-    EXPECT_EQ(m_oLog.messages().size(), before);
+    EXPECT_EQ(m_oLog.all().size(), before);
     EXPECT_EQ(TAVRIN_FindNextThing(pvFind, &m_stThing), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FIND_HANDLE_NOT_FOUND);
     EXPECT_TRUE(m_oLog.has(textf("TAVRIN_FindNextThing. Find handle not exist : %p", pvFind)));

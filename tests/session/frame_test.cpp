@@ -79,9 +79,9 @@ TEST_F(FrameTest, VariationsOfTheLines)
     int* piNull = nullptr;
     EXPECT_EQ(deviceCall("TAVRIN_GetThing", {ARG(lpUserID), ARG_LINE(piNull, "Odd line: ")}, "Get thing", succeed), 0);
     EXPECT_TRUE(m_oLog.has("Odd line: (nil)"));
-    const auto before = m_oLog.messages().size();
+    const auto before = m_oLog.all().size();
     EXPECT_EQ(deviceCall("TAVRIN_GetThing", {ARG(lpUserID), ARG_LINE(piNull, "")}, "Get thing", succeed), 0);
-    EXPECT_EQ(m_oLog.messages().size(), before) << "an empty line logs nothing";
+    EXPECT_EQ(m_oLog.all().size(), before) << "an empty line logs nothing";
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
 }
 
@@ -108,10 +108,10 @@ TEST_F(FrameTest, FailureThatStoresNoCode)
         TLOG(4, "Its own line");
         return OpResult::logged(16);
     };
-    const auto before = m_oLog.messages().size();
+    const auto before = m_oLog.all().size();
     EXPECT_EQ(TAVRIN_GetThing(handle(), &m_iThing, loggedItself), 0);
     EXPECT_EQ(TAVRIN_GetLastError(), 16);
-    EXPECT_EQ(m_oLog.messages().size(), before + 1) << "no failure line besides the operation's own";
+    EXPECT_EQ(m_oLog.all().size(), before + 1) << "no failure line besides the operation's own";
 }
 
 TEST_F(FrameTest, NoExceptionLeavesAndTheReferenceGoesBack)
