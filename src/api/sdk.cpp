@@ -62,7 +62,8 @@ std::uint32_t ns_OstrelDEV::decodeChannelLimit() noexcept
 
 int32_t TAVRIN_Init(void)
 {
-    return guarded<std::int32_t>(__func__, TAVRIN_E_FAILED, []() -> std::int32_t {
+    // Init answers with a code rather than FALSE, so an escape gives the code it stored.
+    const std::int32_t iResult = guarded<std::int32_t>(__func__, 0, []() -> std::int32_t {
         const std::lock_guard<std::mutex> guard(s_oInitMutex);
         if (s_bInitialised)
             return 1;
@@ -77,6 +78,7 @@ int32_t TAVRIN_Init(void)
         TLOG(4, "TavrinSDK init succeed.");
         return 1;
     });
+    return iResult != 0 ? iResult : lastError();
 }
 
 int32_t TAVRIN_Cleanup(void)

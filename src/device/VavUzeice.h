@@ -25,9 +25,9 @@ public:
     /** Frees the find lists still held; sends the device nothing. */
     ~CVavUzeice() override;
 
-    const std::string& getAddr() const { return m_strAddr; }
+    std::string getAddr() const { return m_strAddr; }
     std::uint16_t getPort() const { return m_usPort; }
-    const std::string& getUsername() const { return m_strUsername; }
+    std::string getUsername() const { return m_strUsername; }
     /** A copy: the password may be changed while the session runs. */
     std::string getPasswd() const;
     /** Replaces the session's password everywhere the session uses it, as one step. */

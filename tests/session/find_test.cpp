@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <set>
 #include <thread>
 #include <vector>
@@ -272,8 +273,37 @@ TEST_F(Find, HandlesOfManyDevicesStayApart)
         EXPECT_EQ(iResult, i % 2 ? TAVRIN_TRUE : TAVRIN_FALSE);
         if (i % 2) {
             EXPECT_EQ(TAVRIN_FindCloseThing(finds[i]), TAVRIN_TRUE);
+            EXPECT_TRUE(CSingleObjectDEV::current()->removeDevice(devices[i]));
         }
     }
+}
+
+TEST_F(Find, ListsOfOtherDevicesAreNotWaitedFor)
+{
+    std::atomic<bool> bGone{false};
+    auto* pOther = new ProbeDevice(bGone);
+    CSingleObjectDEV::current()->addDevice(pOther);
+    void* pvBusy = TAVRIN_FindThingList(handle(), 1);
+    void* pvFree = TAVRIN_FindThingList(pOther, 1);
+    ASSERT_NE(pvBusy, nullptr);
+    ASSERT_NE(pvFree, nullptr);
+
+    // One thread stays inside the first device's lists; a FindNext on the second device's list goes on meanwhile.
+    std::promise<void> entered, release;
+    std::thread busy([&] {
+        CSingleObjectDEV::current()->findIndex().use(pvBusy, [&](CBaseQuery&) {
+            entered.set_value();
+            release.get_future().wait();
+        });
+    });
+    entered.get_future().wait();
+    auto next = std::async(std::launch::async, [&] { return TAVRIN_FindNextThing(pvFree, &m_stThing); });
+    const bool bFinished = next.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    release.set_value();
+    busy.join();
+    EXPECT_TRUE(bFinished);
+    EXPECT_EQ(next.get(), TAVRIN_TRUE);
+    EXPECT_TRUE(CSingleObjectDEV::current()->removeDevice(pOther));
 }
 
 TEST(FindBeforeInit, HandlesFindNothing)
