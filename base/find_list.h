@@ -13,7 +13,10 @@ public:
     CBaseQuery& operator=(const CBaseQuery&) = delete;
 };
 
-/** The records of one result, oldest first, held by value. */
+/**
+ * The records of one result, oldest first, held by value. A kind of list is named by its record
+ * (`using CAlarmInputQryList = CQueryList<tagTAVRINAlarmInputInfo>;`), so two kinds never share a record type.
+ */
 template <class Record>
 class CQueryList : public CBaseQuery {
 public:

@@ -42,7 +42,8 @@ public:
     int getDevType() const { return m_iDevType; }
     int getManufacturer() const { return m_iManufacturer; }
 
-    // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle.
+    // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
+    // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
 
     /** Takes `pList` into the device's lists; false, and the list stays the caller's, once they are closed. */
     bool addFindList(CBaseQuery* pList);
