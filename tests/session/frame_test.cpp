@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "api/frame.h"
 #include "session_support.h"
