@@ -1,4 +1,22 @@
 // The one shape of every Find, FindNext and FindClose: a family of lists is a descriptor of its texts and codes.
+//
+//     const FindFamily<CAlarmInputQryList> gstAlarmInputs = {"pAlarmInputQryList", "Find Alarm Input list",
+//         "Find Alarm Input list succeed, find handle", "Close find Alarm Input succeed, find handle"};
+//
+//     void* TAVRIN_FindAlarmInputList(void* lpUserID)
+//     {
+//         return findCall(__func__, gstAlarmInputs, {ARG(lpUserID)},
+//                         [](CVavUzeice& device, CAlarmInputQryList& list) { return device.getAlarmInputList(list); });
+//     }
+//     int32_t TAVRIN_FindNextAlarmInputInfo(void* lpFindHandle, tagTAVRINAlarmInputInfo* pstAlarmInputInfo)
+//     {
+//         return findNext(__func__, gstAlarmInputs, {ARG(lpFindHandle), ARG(pstAlarmInputInfo)}, lpFindHandle,
+//                         pstAlarmInputInfo);
+//     }
+//     int32_t TAVRIN_FindCloseAlarmInputList(void* lpFindHandle)
+//     {
+//         return findClose(__func__, gstAlarmInputs, {ARG(lpFindHandle)}, lpFindHandle);
+//     }
 #pragma once
 
 #include <cstddef>

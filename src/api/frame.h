@@ -1,5 +1,11 @@
 // The frame of every exported function: the argument checks in order, the reference that the handle gives, the
 // failure line and the last error. No exception leaves it, and every reference it takes is given back.
+//
+//     int32_t TAVRIN_GetThing(void* lpUserID, int32_t dwChannelID, tagTAVRINThing* pstThing)
+//     {
+//         return deviceCall(Frame(__func__).extra(textf(", chl : %d", dwChannelID)), {ARG(lpUserID), ARG(pstThing)},
+//                           "Get thing", [&](CVavUzeice& device) { return device.getThing(dwChannelID, *pstThing); });
+//     }
 #pragma once
 
 #include <cstdint>
@@ -160,7 +166,7 @@ bool withDevice(const Frame& frame, std::initializer_list<Arg> args, Op&& fnOp, 
 {
     if (!frame.argumentsValid(args) || frame.checkValues() != 0)
         return false;
-    const void* pvHandle = args.begin()->pvValue;
+    const void* pvHandle = args.size() != 0 ? args.begin()->pvValue : nullptr;
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     if (!registry) {
         frame.deviceNotFound(pvHandle);
