@@ -131,10 +131,9 @@ void applyRequest(Settings& settings, const HttpRequest& request)
     SET(CURLOPT_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_URL, request.pszUrl);
-    if (request.lConnectTimeout > 0)
-        SET(CURLOPT_CONNECTTIMEOUT, request.lConnectTimeout);
-    if (request.lTimeout > 0)
-        SET(CURLOPT_TIMEOUT, request.lTimeout);
+    // libcurl refuses a negative time-out, which then fails the exchange instead of waiting for ever.
+    SET(CURLOPT_CONNECTTIMEOUT, request.lConnectTimeout);
+    SET(CURLOPT_TIMEOUT, request.lTimeout);
     if (request.lLowSpeedTime > 0) {
         SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
         SET(CURLOPT_LOW_SPEED_TIME, request.lLowSpeedTime);

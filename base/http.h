@@ -20,8 +20,8 @@ struct HttpRequest {
     Method eMethod = Method::Get;
     const char* pszBody = nullptr;       // request body up to its first zero byte; null sends none
     std::vector<std::string> vecHeaders; // request header lines; empty ones add nothing
-    long lConnectTimeout = 10;           // seconds; 0 leaves libcurl's default
-    long lTimeout = 10;                  // seconds for the whole exchange; 0 sets none
+    long lConnectTimeout = 10;           // seconds; 0 leaves libcurl's default (300 s)
+    long lTimeout = 10;                  // seconds for the whole exchange; 0 sets none; below 0 fails
     long lLowSpeedTime = 0;              // when set: abandon after this many seconds below 1 byte per second
     bool bFollowRedirects = false;
     const char* pszUserPwd = nullptr; // "user:password", sent as Basic

@@ -426,6 +426,9 @@ TEST_F(HttpTest, AnExchangeFailsWhenTheDeviceMisbehaves)
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
         EXPECT_NE(out, std::string(40, 'x'));
     }
+    // A time-out below zero is refused, not taken as no time-out at all.
+    std::string out;
+    EXPECT_EQ(CHttp::httpPostWithTime(m_server.url("/slow"), "", "{}", -1, out), -1);
 }
 
 TEST_F(HttpTest, ASilentDeviceTimesOutAfterTenSeconds)
