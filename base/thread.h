@@ -72,7 +72,7 @@ public:
     ~CPeriodicThread() override;
 
     /** Takes effect from the next pause on. */
-    void setInterval(std::chrono::milliseconds interval) { m_iIntervalMs = interval.count(); }
+    void SetInterval(std::chrono::milliseconds interval) { m_iIntervalMs = interval.count(); }
 
 protected:
     void* Thread() override;
