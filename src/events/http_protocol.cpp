@@ -24,9 +24,14 @@ constexpr std::string_view kMessageStarts[] = {
 };
 // No push or reply is this large: data that forms no message by then will never form one.
 constexpr std::size_t kMaxUncut = 3 * 1024 * 1024;
+// Nor has any a header this long; searching further for its end would only cost time.
+constexpr std::size_t kMaxHeader = 64 * 1024;
 
 std::size_t nearestStart(std::string_view buffer)
 {
+    for (std::string_view start : kMessageStarts)
+        if (buffer.substr(0, start.size()) == start)
+            return 0;
     std::size_t nNearest = std::string_view::npos;
     for (std::string_view start : kMessageStarts)
         nNearest = std::min(nNearest, buffer.find(start));
@@ -185,7 +190,8 @@ void CHttpProtocol::addRecvData(const std::string& strData)
 void CHttpProtocol::getHttpData(std::string& strMessage)
 {
     strMessage.clear();
-    TLOG(4, "CHttpProtocol::getHttpData, m_strHttpBuf : %s", m_strHttpBuf.c_str());
+    // The log cuts every line anyway; the precision spares reading megabytes for it.
+    TLOG(4, "CHttpProtocol::getHttpData, m_strHttpBuf : %.500s", m_strHttpBuf.c_str());
 
     // Whatever begins no known message (a line end behind a body, a push of another kind) is dropped.
     const std::size_t nStart = nearestStart(m_strHttpBuf);
@@ -198,9 +204,15 @@ void CHttpProtocol::getHttpData(std::string& strMessage)
     if (nStart == std::string::npos)
         return;
 
-    const std::size_t nBody = httpHeaderEnd(m_strHttpBuf);
-    if (nBody == 0)
+    const std::size_t nBody = httpHeaderEnd(std::string_view(m_strHttpBuf).substr(0, kMaxHeader));
+    if (nBody == 0) {
+        // A header without end: skip this start, so that the next round looks for the next one.
+        if (m_strHttpBuf.size() > kMaxHeader) {
+            TLOG(4, "CHttpProtocol::getHttpData, dwHeadEndPos : %d", -1);
+            m_strHttpBuf.erase(0, 1);
+        }
         return;
+    }
     const long lLength = httpContentLength(std::string_view(m_strHttpBuf).substr(0, nBody));
     std::size_t nEnd = nBody;
     if (lLength == -1) {
