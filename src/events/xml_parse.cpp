@@ -1,10 +1,9 @@
 #include "events/xml_parse.h"
 
-#include <mxml.h>
-
 #include <cstring>
 
 #include "base/bp_log.h"
+#include "events/xml_tree.h"
 
 namespace ns_OstrelDEV {
 
@@ -66,80 +65,29 @@ void copyText(char* pszTarget, const char* pszSource, std::size_t nSize)
     pszTarget[nSize - 1] = '\0';
 }
 
-void logXmlError(const char* pszMessage)
-{
-    TLOG(4, "Mini-XML: %s", pszMessage ? pszMessage : "");
-}
-
-const char* localName(const char* pszName)
-{
-    const char* pszColon = pszName ? std::strrchr(pszName, ':') : nullptr;
-    return pszColon ? pszColon + 1 : (pszName ? pszName : "");
-}
-
-bool isElement(mxml_node_t* pNode, const char* pszLocal)
-{
-    return mxmlGetType(pNode) == MXML_ELEMENT && std::strcmp(localName(mxmlGetElement(pNode)), pszLocal) == 0;
-}
-
-/** The first element of that local name after `pFrom` in document order, its descendants first, within `pTop`. */
-mxml_node_t* findElement(mxml_node_t* pFrom, mxml_node_t* pTop, const char* pszLocal)
-{
-    for (mxml_node_t* pNode = mxmlWalkNext(pFrom, pTop, MXML_DESCEND); pNode;
-         pNode = mxmlWalkNext(pNode, pTop, MXML_DESCEND))
-        if (isElement(pNode, pszLocal))
-            return pNode;
-    return nullptr;
-}
-
-/** The text of an element, kept whole (loaded as opaque text), or null when it has none. */
-const char* elementText(mxml_node_t* pElement)
-{
-    for (mxml_node_t* pChild = mxmlGetFirstChild(pElement); pChild; pChild = mxmlGetNextSibling(pChild))
-        if (mxmlGetType(pChild) == MXML_OPAQUE)
-            return mxmlGetOpaque(pChild);
-    return nullptr;
-}
-
 /** A message loaded as a document, with its Message element. */
 class CMessageDoc {
 public:
-    explicit CMessageDoc(const char* pszText)
-    {
-        if (!pszText)
-            return;
-        // Mini-XML would otherwise print its complaints to the host's terminal.
-        mxmlSetErrorCallback(&logXmlError);
-        m_pTop = mxmlNewXML("1.0");
-        if (m_pTop && mxmlLoadString(m_pTop, pszText, MXML_OPAQUE_CALLBACK))
-            m_pMessage = findElement(m_pTop, m_pTop, "Message");
-    }
-    ~CMessageDoc()
-    {
-        if (m_pTop)
-            mxmlDelete(m_pTop);
-    }
-    CMessageDoc(const CMessageDoc&) = delete;
-    CMessageDoc& operator=(const CMessageDoc&) = delete;
+    explicit CMessageDoc(const char* pszText) : m_oTree(pszText), m_pMessage(m_oTree.find("Message")) {}
 
     mxml_node_t* message() const { return m_pMessage; }
     /** The first element of that name from Message on, through the rest of the document. */
     mxml_node_t* element(const char* pszLocal) const
     {
-        return m_pMessage ? findElement(m_pMessage, m_pTop, pszLocal) : nullptr;
+        return m_pMessage ? m_oTree.find(pszLocal, m_pMessage) : nullptr;
     }
     /** The first SimpleItem from `pParent` on, through the rest of the document. */
-    mxml_node_t* firstItem(mxml_node_t* pParent) const { return findElement(pParent, m_pTop, "SimpleItem"); }
+    mxml_node_t* firstItem(mxml_node_t* pParent) const { return m_oTree.find("SimpleItem", pParent); }
 
 private:
-    mxml_node_t* m_pTop = nullptr;
-    mxml_node_t* m_pMessage = nullptr;
+    CXmlTree m_oTree;
+    mxml_node_t* m_pMessage;
 };
 
 /** The next SimpleItem after `pItem` without leaving `pParent`. */
 mxml_node_t* nextItem(mxml_node_t* pItem, mxml_node_t* pParent)
 {
-    return findElement(pItem, pParent, "SimpleItem");
+    return xmlFindElement(pItem, pParent, "SimpleItem");
 }
 
 /** Name and Value of a SimpleItem: 0, or -1 for an attribute of any other name (namespace declarations aside). */
@@ -473,8 +421,8 @@ int CXmlParse::parseChlOnlineAlarm(const char* pszMessage, std::uint32_t& udwSta
     const CDetail detail(pszMessage);
     if (!detail.complete())
         return -1;
-    mxml_node_t* pElementItem = findElement(detail.pData, detail.pData, "ElementItem");
-    const char* pszText = pElementItem ? elementText(pElementItem) : nullptr;
+    mxml_node_t* pElementItem = xmlFindElement(detail.pData, detail.pData, "ElementItem");
+    const char* pszText = pElementItem ? xmlElementText(pElementItem) : nullptr;
     if (!pszText)
         return -1;
     udwState = readUnsigned(pszText);
