@@ -117,6 +117,9 @@ CTCPSocket::~CTCPSocket()
 
 int CTCPSocket::init()
 {
+    // A socket still open has a reader: it is shut down and waited for, never closed under it.
+    if (isConnected())
+        disConnect();
     const int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (iSocket < 0) {
         TLOG(4, "Create socket fail.");
@@ -126,8 +129,6 @@ int CTCPSocket::init()
     int iSend = 0;
     {
         std::lock_guard<std::mutex> lock(m_oMutex);
-        if (m_iSocket >= 0)
-            close(m_iSocket);
         m_iSocket = iSocket;
         iRecv = m_iRecvTimeout;
         iSend = m_iSendTimeout;

@@ -359,8 +359,7 @@ int CXmlParse::parseAlarmTime(const char* pszMessage, std::int64_t& llTime)
         if (!pszName || !pszValue)
             continue;
         // The state that a device sends right after a subscription is no alarm.
-        if (std::strcmp(pszName, "PropertyOperation") == 0 && std::strncmp(pszValue, "Initialized", 31) == 0 &&
-            std::strlen(pszValue) == std::strlen("Initialized"))
+        if (std::strcmp(pszName, "PropertyOperation") == 0 && std::strcmp(pszValue, "Initialized") == 0)
             return -1;
         if (std::strcmp(pszName, "UtcTime") == 0 && !pszUtcTime)
             pszUtcTime = pszValue;
