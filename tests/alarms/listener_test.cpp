@@ -10,6 +10,7 @@
 
 #include "events/http_frame.h"
 #include "events/listener.h"
+#include "events/push_servers.h"
 #include "peer.h"
 #include "tavrin/errors.h"
 
@@ -228,6 +229,71 @@ TEST_F(ListenerTest, StopsAtOnceWithPeersInTheMiddleOfAMessageAndServesThePortAg
     CTestPeer good(iPort);
     ASSERT_TRUE(good.send(kPush));
     ASSERT_TRUE(arrived(1));
+}
+
+TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
+{
+    const struct {
+        CListenerParam param;
+        int iFirst;
+        int iLast;
+        std::string strSent;
+        std::string strReceived;
+    } cases[] = {
+        {ns_OstrelDEV::eventServerParam(), 52000, 52998, kPush + "POST", kPush},
+        {ns_OstrelDEV::hylaAlarmServerParam(), 55000, 55998, kPush, kPush},
+        {ns_OstrelDEV::passengerFlowServerParam(), 53000, 53998, "POST /3/x HTTP/1.1\r\n\r\n{}", ""},
+        {ns_OstrelDEV::alarmListenParam("127.0.0.1", 0), 0, 0, kPush + "\r\n", kPush},
+    };
+    for (const auto& c : cases) {
+        CListenerParam param = c.param;
+        if (param.iFirstPort == 0) {
+            // The alarm-listen server takes the port it is given: find one that is free.
+            CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
+            ASSERT_EQ(probe.open(), 0);
+            param.iPort = probe.port();
+            probe.stop();
+        }
+        std::mutex oMutex;
+        std::vector<std::string> vecMessages;
+        CListener listener(param, [&](const CPeer&, const std::string& strMessage) {
+            std::lock_guard<std::mutex> lock(oMutex);
+            vecMessages.push_back(strMessage);
+        });
+        ASSERT_EQ(listener.start(), 0) << param.strName;
+        if (c.iFirst != 0) {
+            EXPECT_GE(listener.port(), c.iFirst) << param.strName;
+            EXPECT_LE(listener.port(), c.iLast) << param.strName;
+        }
+        {
+            CTestPeer peer(listener.port());
+            ASSERT_TRUE(peer.send(c.strSent));
+        }
+        const std::string strExpected = c.strReceived.empty() ? c.strSent : c.strReceived;
+        EXPECT_TRUE(eventually([&] {
+            std::lock_guard<std::mutex> lock(oMutex);
+            return !vecMessages.empty();
+        })) << param.strName;
+        std::lock_guard<std::mutex> lock(oMutex);
+        EXPECT_THAT(vecMessages, testing::ElementsAre(strExpected)) << param.strName;
+    }
+}
+
+TEST(PushServers, TheAlarmListenAddressRefusesATakenPortAndServesItAgainAfterAStop)
+{
+    CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
+    ASSERT_EQ(probe.open(), 0);
+    const int iPort = probe.port();
+    CListener taken(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), nullptr);
+    EXPECT_EQ(taken.start(), TAVRIN_E_SOCKET_BIND);
+    probe.stop();
+    for (int i = 0; i < 2; ++i) {
+        CListener listener(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), nullptr);
+        EXPECT_EQ(listener.start(), 0) << i;
+        CTestPeer peer(iPort);
+        EXPECT_TRUE(peer.connected());
+        listener.stop();
+    }
 }
 
 TEST(HttpFrame, FindsTheEndOfAMessage)
