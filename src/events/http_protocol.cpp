@@ -277,8 +277,7 @@ void CHttpProtocol::received(char* pszData, int iLength, int iStatus)
         }
     }
     if (m_strHttpBuf.size() > kMaxUncut) {
-        TLOG(4, "CHttpProtocol closes the connection to %s: %zu bytes form no message", m_strIP.c_str(),
-             m_strHttpBuf.size());
+        TLOG(4, "CHttpProtocol closes its connection: %zu bytes form no message", m_strHttpBuf.size());
         m_strHttpBuf.clear();
         disConnect();
     }

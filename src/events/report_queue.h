@@ -59,14 +59,15 @@ public:
      */
     void stop()
     {
+        bool bOwnThread = false;
         {
             std::lock_guard<std::mutex> lock(m_oMutex);
             m_bStop = true;
-            if (m_oThreadId == std::this_thread::get_id())
-                return m_oWake.notify_all();
+            bOwnThread = m_oThreadId == std::this_thread::get_id();
         }
         m_oWake.notify_all();
-        Close();
+        if (!bOwnThread)
+            Close();
     }
 
     void push(Item item)

@@ -29,8 +29,9 @@ class CXmlParse {
 public:
     /**
      * The topic picks the alarm type; the message gives time, state, channel and details. Only the fields that the
-     * alarm type carries are written. `pszBuf` (64 bytes) receives, for type 601, the token of the changed video
-     * encoder configuration.
+     * alarm type carries are written; the input token goes to the text of `info.pszInputToken` (64 bytes, or
+     * nowhere when null). `pszBuf` (64 bytes) receives, for type 601, the token of the changed video encoder
+     * configuration.
      */
     static int parseAlarmEvent(const CNotificationMessage& message, tagTAVRINAlarmInfo& info, char* pszBuf);
     /** Reads time and details of a message whose type is already in `info.dwAlarmType`, and finishes the type. */
