@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "events/xml_parse.h"
@@ -203,13 +205,25 @@ TEST(UtcTime, ConvertsTheSixFieldsAsUtc)
         {"", -1, 0},
         {"xxxx-03-01T08:00:00Z", -1, 0},
     };
-    for (const auto& c : cases) {
-        std::int64_t llTime = 0;
-        EXPECT_EQ(CXmlParse::parseUTCTime(c.pszText, llTime), c.iResult) << c.pszText;
-        if (c.iResult == 0) {
-            EXPECT_EQ(llTime, c.llTime) << c.pszText;
+    // The machine's own zone, with or without summer time in force, changes nothing.
+    const char* pszOldZone = std::getenv("TZ");
+    const std::string strOldZone = pszOldZone ? pszOldZone : "";
+    for (const char* pszZone : {"UTC0", "CET-1CEST,M3.5.0,M10.5.0/3", "EST5EDT,M3.2.0,M11.1.0"}) {
+        setenv("TZ", pszZone, 1);
+        tzset();
+        for (const auto& c : cases) {
+            std::int64_t llTime = 0;
+            EXPECT_EQ(CXmlParse::parseUTCTime(c.pszText, llTime), c.iResult) << c.pszText << " in " << pszZone;
+            if (c.iResult == 0) {
+                EXPECT_EQ(llTime, c.llTime) << c.pszText << " in " << pszZone;
+            }
         }
     }
+    if (pszOldZone)
+        setenv("TZ", strOldZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 TEST(HylaAlarmPush, ReadsTheRecordBehindAnHttpHeader)
