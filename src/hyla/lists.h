@@ -18,7 +18,8 @@ private:
     std::list<Record> m_lstRecords;
 };
 
-class CSDKInfoList : public CHylaResultList<tagTAVRINSDKInfo> {};
-class CDevChlInfoQryList : public CHylaResultList<tagTAVRINChlDeviceInfo> {};
-class CDevChlDetailQryList : public CHylaResultList<tagTAVRINVideoChlDetailInfo> {};
-class CDevChlDetailQryListEx : public CHylaResultList<tagTAVRINVideoChlDetailInfoEx> {};
+// A kind of list is named by its record.
+using CSDKInfoList = CHylaResultList<tagTAVRINSDKInfo>;
+using CDevChlInfoQryList = CHylaResultList<tagTAVRINChlDeviceInfo>;
+using CDevChlDetailQryList = CHylaResultList<tagTAVRINVideoChlDetailInfo>;
+using CDevChlDetailQryListEx = CHylaResultList<tagTAVRINVideoChlDetailInfoEx>;

@@ -1,6 +1,7 @@
 // The HYLA request: challenge and retry, envelope, masked logging and its variants, seen through the bandwidth
 // read and through calls of its own.
 #include <fstream>
+#include <future>
 #include <iterator>
 
 #include "base/common_func.h"
@@ -253,6 +254,37 @@ TEST_F(HylaTest, EachVariantSendsItsBodyInBothAttempts)
     }
 }
 
+TEST_F(HylaTest, EachAttemptLogsItsOwnTextWithinItsOwnTimeOut)
+{
+    const char* path = "/HYLA/V1.0/Test/Slow";
+    HylaCall call;
+    call.strPath = path;
+    call.lTimeout = 1;
+    call.pszFirstFail = "First attempt fail, retcode: %d, url: %s";
+    call.pszRepeatFail = "Second attempt fail, retcode: %d, url: %s, response: %s";
+    const std::string url = "HTTP://127.0.0.1:" + std::to_string(m_device.port()) + path;
+    const LogCapture log;
+
+    m_device.server().setFault(sim::Fault::EarlyClose);
+    EXPECT_EQ(m_adapter.request(call).code(), -1);
+    EXPECT_TRUE(log.has("First attempt fail, retcode: -1, url: " + url));
+    m_device.server().setFault(sim::Fault::None);
+
+    // The authenticated attempt finds a device that does not answer in time.
+    requireAuth({"Digest"});
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    m_device.server().setHandler("GET", path, [released](const sim::Request&) {
+        released.wait_for(std::chrono::seconds(20));
+        return sim::hylaReply(nlohmann::json::object());
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(m_adapter.request(call).code(), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    release.set_value();
+    EXPECT_TRUE(log.has("Second attempt fail, retcode: -1, url: " + url + ", response: "));
+}
+
 TEST_F(HylaTest, DataMayBeOptional)
 {
     m_device.server().setReply("PUT", "/HYLA/V1.0/Test/Thing", {200, {}, sim::hylaEnvelope(nullptr)});
@@ -268,7 +300,7 @@ TEST_F(HylaTest, DataMayBeOptional)
 
 TEST_F(HylaTest, AFormCarriesTheFileInBothAttempts)
 {
-    requireAuth({"Basic"});
+    requireAuth({"Digest"}); // whose uri holds the query
     {
         std::ofstream("custom.cfg") << "key=value\n";
     }
