@@ -1,5 +1,8 @@
 // The HYLA request: what an operation asks for, the reply it gets back, and the field lists that read a reply
-// into a record.
+// into a record. An operation states its path, body, failure texts and fields; the request does the rest:
+//
+//     const Reply reply = get("/HYLA/V1.0/System/Thing", "Http get thing fail, retcode: %d, url: %s");
+//     return reply.ok() ? reply.read(thing, kThingFields) : reply.code();
 #pragma once
 
 #include <cjson/cJSON.h>
@@ -12,6 +15,8 @@
 #include "base/json_func.h"
 
 namespace ns_OstrelDEV {
+
+class CHYLAPlus;
 
 /** How the body of a request is made. */
 enum class HylaBody {
@@ -175,10 +180,12 @@ public:
     /** Logs the text (%d the exchange's result, %s the URL and then the reply) and returns `iCode`. */
     int fail(int iCode, const char* pszText) const;
 
+private:
+    friend class CHYLAPlus;
+
     void adopt(cJSON* pRoot, const cJSON* pData);
     void setCode(int iCode) { m_iCode = iCode; }
 
-private:
     struct Free {
         void operator()(cJSON* pJson) const { cJSON_Delete(pJson); }
     };
