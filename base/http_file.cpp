@@ -29,9 +29,9 @@ const char* shown(const char* pszText)
 }
 
 // A download's file beside its target, which replaces the target only when committed.
-class PartFile {
+class PendingFile {
 public:
-    explicit PartFile(const char* pszTarget) : m_strTarget(pszTarget)
+    explicit PendingFile(const char* pszTarget) : m_strTarget(pszTarget)
     {
         for (int attempt = 0; attempt < 16 && !m_pFile; ++attempt) {
             char suffix[16];
@@ -50,9 +50,9 @@ public:
             }
         }
     }
-    ~PartFile() { discard(); }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
+    ~PendingFile() { discard(); }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
 
     std::FILE* file() const { return m_pFile; }
 
@@ -157,12 +157,12 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
         TLOG(4, "Http get file. Invalid param, pszFile : %s", shown(pszFile));
         return -1;
     }
-    PartFile part(pszFile);
-    if (!part.file()) {
+    PendingFile pending(pszFile);
+    if (!pending.file()) {
         TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
-    HttpRequest request = downloadRequest(__func__, strUrl, part.file());
+    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
     request.vecHeaders = {"Content-Type: application/octet-stream"};
     request.pszUser = pszUser;
     request.pszPassword = pszPassword;
@@ -174,7 +174,7 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
              reply.lStatus);
         return -1;
     }
-    if (!part.commit()) {
+    if (!pending.commit()) {
         TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
@@ -188,12 +188,12 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
         TLOG(4, "httpGetFileByHeader. Invalid param, pszFile : %s", shown(pszFile));
         return -1;
     }
-    PartFile part(pszFile);
-    if (!part.file()) {
+    PendingFile pending(pszFile);
+    if (!pending.file()) {
         TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
-    HttpRequest request = downloadRequest(__func__, strUrl, part.file());
+    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
     request.vecHeaders = {"Content-Type: application/json", strHeader};
     request.bCaptureChallenge = true;
     const HttpReply reply = exchange(request);
@@ -205,7 +205,7 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
              reply.iCurlCode, reply.lStatus);
         return -1;
     }
-    if (reply.lStatus == kStatusOk && !part.commit()) {
+    if (reply.lStatus == kStatusOk && !pending.commit()) {
         TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
