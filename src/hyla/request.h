@@ -8,6 +8,7 @@
 #include <cjson/cJSON.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -58,11 +59,12 @@ struct HylaCall {
     const char* pszDownloadUrl = nullptr;
 };
 
-/** One field of a record and the reply member that fills it. */
+/** One field of a record and the JSON member that it is read from and written to. */
 template <class Record>
 struct HylaField {
     const char* pszKey;
     void (*pfnRead)(const cJSON* pJson, const char* pszKey, Record& stRecord);
+    bool (*pfnWrite)(cJSON* pJson, const char* pszKey, const Record& stRecord); // false: out of memory
 };
 
 /** @cond */
@@ -91,26 +93,51 @@ void readValue(const cJSON* pJson, const char* pszKey, char (&szValue)[N])
 {
     CJsonFunc::GetString(pJson, pszKey, szValue, static_cast<int>(N));
 }
+
+inline bool writeValue(cJSON* pJson, const char* pszKey, double dValue)
+{
+    return cJSON_AddNumberToObject(pJson, pszKey, dValue) != nullptr;
+}
+inline bool writeValue(cJSON* pJson, const char* pszKey, const std::string& strValue)
+{
+    return cJSON_AddStringToObject(pJson, pszKey, strValue.c_str()) != nullptr;
+}
+template <std::size_t N>
+bool writeValue(cJSON* pJson, const char* pszKey, const char (&szValue)[N])
+{
+    return writeValue(pJson, pszKey, std::string(szValue, strnlen(szValue, N))); // also when unterminated
+}
 } // namespace detail
 /** @endcond */
 
-/** A member read by its type: int32 (number or decimal text), uint32 (number), text (cut to the field). */
+/**
+ * A member by its type: int32 (read from a number or a decimal text), uint32 (from a number), text (cut to the
+ * field). Numbers are written as numbers, texts as strings.
+ */
 template <auto pMember>
 constexpr HylaField<typename detail::MemberOf<decltype(pMember)>::Record> field(const char* pszKey)
 {
     using Record = typename detail::MemberOf<decltype(pMember)>::Record;
-    return {pszKey, [](const cJSON* pJson, const char* pszName, Record& stRecord) {
+    return {pszKey,
+            [](const cJSON* pJson, const char* pszName, Record& stRecord) {
                 detail::readValue(pJson, pszName, stRecord.*pMember);
+            },
+            [](cJSON* pJson, const char* pszName, const Record& stRecord) {
+                return detail::writeValue(pJson, pszName, stRecord.*pMember);
             }};
 }
 
-/** A flag: read from a number only, so that a JSON true reads as 0. */
+/** A flag: it travels as a number, so that a JSON true reads as 0. */
 template <auto pMember>
 constexpr HylaField<typename detail::MemberOf<decltype(pMember)>::Record> flag(const char* pszKey)
 {
     using Record = typename detail::MemberOf<decltype(pMember)>::Record;
-    return {pszKey, [](const cJSON* pJson, const char* pszName, Record& stRecord) {
+    return {pszKey,
+            [](const cJSON* pJson, const char* pszName, Record& stRecord) {
                 CJsonFunc::GetBool(pJson, pszName, stRecord.*pMember);
+            },
+            [](cJSON* pJson, const char* pszName, const Record& stRecord) {
+                return detail::writeValue(pJson, pszName, stRecord.*pMember);
             }};
 }
 
@@ -120,6 +147,16 @@ void readFields(const cJSON* pJson, Record& stRecord, const HylaField<Record> (&
 {
     for (const HylaField<Record>& stField : astFields)
         stField.pfnRead(pJson, stField.pszKey, stRecord);
+}
+
+/** Adds the listed fields of the record to the object `pJson`, in list order: 0, or 7 when out of memory. */
+template <class Record, std::size_t N>
+int writeFields(cJSON* pJson, const Record& stRecord, const HylaField<Record> (&astFields)[N])
+{
+    for (const HylaField<Record>& stField : astFields)
+        if (!stField.pfnWrite(pJson, stField.pszKey, stRecord))
+            return 7;
+    return 0;
 }
 
 /** The outcome of one HYLA request. It owns the parsed reply. */

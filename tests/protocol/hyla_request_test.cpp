@@ -348,6 +348,49 @@ TEST_F(HylaTest, ADownloadIsThePayloadOfACompleteReply)
     EXPECT_EQ(m_adapter.request(call).code(), -1);
 }
 
+namespace {
+
+struct Sample {
+    std::int32_t iLevel;
+    std::uint32_t uiMask;
+    int bEnable;
+    char szName[8];
+    std::string strNote;
+};
+
+const ns_OstrelDEV::HylaField<Sample> kSampleFields[] = {
+    ns_OstrelDEV::field<&Sample::iLevel>("Level"),  ns_OstrelDEV::field<&Sample::uiMask>("Mask"),
+    ns_OstrelDEV::flag<&Sample::bEnable>("Enable"), ns_OstrelDEV::field<&Sample::szName>("Name"),
+    ns_OstrelDEV::field<&Sample::strNote>("Note"),
+};
+
+} // namespace
+
+TEST(HylaFieldsTest, OneListWritesARecordAndReadsItBack)
+{
+    const Sample sample{-3, 4000000000u, 1, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, "free text"};
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> json(cJSON_CreateObject(), &cJSON_Delete);
+    ASSERT_EQ(ns_OstrelDEV::writeFields(json.get(), sample, kSampleFields), 0);
+    const std::unique_ptr<char, decltype(&cJSON_free)> printed(cJSON_PrintUnformatted(json.get()), &cJSON_free);
+    EXPECT_STREQ(printed.get(), R"({"Level":-3,"Mask":4000000000,"Enable":1,"Name":"abcdefgh","Note":"free text"})");
+
+    Sample back{};
+    ns_OstrelDEV::readFields(json.get(), back, kSampleFields);
+    EXPECT_EQ(back.iLevel, -3);
+    EXPECT_EQ(back.uiMask, 4000000000u);
+    EXPECT_EQ(back.bEnable, 1);
+    EXPECT_STREQ(back.szName, "abcdefg"); // cut to the field
+    EXPECT_EQ(back.strNote, "free text");
+
+    // Flags travel as numbers; a member that is missing leaves its field.
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> other(cJSON_Parse(R"({"enable": true, "level": "12"})"),
+                                                                &cJSON_Delete);
+    ns_OstrelDEV::readFields(other.get(), back, kSampleFields);
+    EXPECT_EQ(back.bEnable, 0);
+    EXPECT_EQ(back.iLevel, 12);
+    EXPECT_EQ(back.strNote, "free text");
+}
+
 TEST(HylaEnvelopeTest, ParseResponseReadsTheEnvelopeFromItsFirstBrace)
 {
     struct Case {
