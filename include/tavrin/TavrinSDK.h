@@ -6,6 +6,7 @@
 
 #include "tavrin/alarm.h"
 #include "tavrin/config.h"
+#include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/sdk.h"
