@@ -10,9 +10,103 @@ public:
 
     // Encodings: Base64, PackBits, RSA, scrambled credentials (common_func_encoding.cpp)
 
+    /**
+     * Encrypts `strPlain` with the public key E (decimal text) and N (hexadecimal text) of a 1024-bit RSA key,
+     * PKCS#1 v1.5 padded, and hands back the 128 cipher bytes as Base64 text (172 characters), different on every
+     * call. 0, or 17 for an unreadable key, a modulus that is not 128 bytes, a text above 117 bytes or a generator
+     * that cannot be seeded; `strOut` is then untouched.
+     */
+    static int RSAEncode(const std::string& strE, const std::string& strN, const std::string& strPlain,
+                         std::string& strOut);
+
+    /**
+     * Writes `uiSrcLen` bytes as Base64 text (RFC 4648, with padding) and a terminating zero: `pszCodedDst` must
+     * hold 4 * ceil(uiSrcLen / 3) + 1 bytes. The number of characters, or 0 for an empty source or null pointers.
+     */
+    static std::uint32_t Base64Encode(const unsigned char* pucPlainSrc, std::uint32_t uiSrcLen, char* pszCodedDst);
+
+    /**
+     * Decodes the Base64 text up to its first character outside the alphabet ("=", the zero, white space). The
+     * number of bytes written, no terminator; 0 and nothing written when the text has an impossible length or its
+     * bytes exceed `uiDstSize`.
+     */
+    static std::uint32_t Base64Decode(const char* pszCodedSrc, std::uint32_t uiDstSize, unsigned char* pucPlainDst);
+
+    /**
+     * Run-length codes `uiSrcLen` bytes: header 0 to 127 for 1 to 128 literal bytes, 129 to 254 for a byte repeated
+     * 128 down to 3 times. `pucDst` must hold uiSrcLen + ceil(uiSrcLen / 128) bytes; returns the bytes written.
+     */
+    static std::uint32_t PackBits(const unsigned char* pucSrc, std::uint32_t uiSrcLen, unsigned char* pucDst);
+
+    /**
+     * Expands `uiSrcCount` coded bytes into one row of `uiRowLen` bytes, never writing past the row nor reading
+     * past the source; returns the row bytes produced. A run or literal that overflows the row fills what is left
+     * of it and then counts as empty.
+     */
+    static std::uint32_t UnPackBits(const unsigned char* pucSrc, std::uint32_t uiRowLen, std::uint32_t uiSrcCount,
+                                    unsigned char* pucRow);
+
+    /**
+     * Scrambles a credential for the peers that share our scramble table: pairs of characters swapped, each byte
+     * shifted by its position, then Base64. Works by length: any byte value survives, at any length.
+     */
+    static void StringEncode(const std::string& strPlain, std::string& strOut);
+
+    /** Undoes `StringEncode`. */
+    static void StringDecode(std::string strCoded, std::string& strOut);
+
+    /**
+     * Copy the text unchanged, as strncpy does, into at most iDstSize - 1 bytes; the last byte is never written.
+     * 0, or 5 for a null pointer or a size below 1.
+     */
+    static int MultiBytesToUTF8(const char* pszSrc, int iDstSize, char* pszDst);
+    static int UTF8ToMultiBytes(const char* pszSrc, int iDstSize, char* pszDst);
+
     // URLs, addresses and hosts (common_func_url.cpp)
 
     // Time, time zones and text (common_func_time.cpp, common_func_text.cpp)
+
+    /**
+     * The standard-time part of a time-zone text with a daylight-saving part ("CST-8DST,M3.5.0,M10.5.0" gives
+     * "CST-8"): 0, or -1 when no second zone name follows. An empty text gives an empty part.
+     */
+    static int DevideTimeZoneInfo(const std::string& strTimeZone, std::string& strStandard);
+
+    /**
+     * The public time-zone index of a standard-time text such as "CST-5:30" (see gaOstrelConvertTimeZone). -1 for
+     * a malformed text; 0 otherwise, and `iIndex` is written only when the offset is a zone of the table.
+     */
+    static int GetTimeZoneInfo(const std::string& strTimeZone, int& iIndex);
+
+    /**
+     * This computer's offset from UTC in minutes, with the POSIX sign (east is negative). While daylight saving is
+     * in force `iDstBias` is added, so that the zone's own shift gives its standard offset. Returns 0.
+     */
+    static int GetTimeWithZone(int iDstBias, int& iOffset);
+
+    /** Milliseconds since the system started, at one-second resolution: 0, or -1 when the clock cannot be read. */
+    static int GetRunTime(std::int64_t& llRunTime);
+
+    /** Writes "(Built on YYYYMMDDhhmmss)" in local time into a buffer of at least 26 bytes: 0, or -1 for null. */
+    static int GetCurrentTimeString(char* pszTime);
+
+    /** `iNumber` / 10 truncated, plus 1 when the remainder is 5 or more: 15 gives 2, -15 gives -1. */
+    static int RoundingNumbers(int iNumber);
+
+    /** The leading decimal integer as atoi reads it; -1 for a null text. */
+    static int StrToInt(const char* pszText);
+
+    /** The leading decimal integer as atol reads it; -1 for a null text. */
+    static long StrToLong(const char* pszText);
+
+    /** Lowers "A" to "Z" in place and returns the text (null for null). */
+    static char* StrToLower(char* pszText);
+
+    /**
+     * Compares two texts without regard to letter case, to the end of both: 0 when equal, else the difference of the
+     * first unequal lowered bytes. A null text equals only a null text; against a text it gives 1.
+     */
+    static int StrCaseCmp(const char* pszFirst, const char* pszSecond);
 
     // Device sessions: dynamic passwords (common_func_session.cpp)
 };
