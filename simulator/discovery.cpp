@@ -177,7 +177,10 @@ DiscoveryResponder::DiscoveryResponder(DiscoveryConfig config) : impl_(std::make
 
 DiscoveryResponder::~DiscoveryResponder() = default;
 
-bool DiscoveryResponder::running() const { return impl_->thread.joinable(); }
+bool DiscoveryResponder::running() const
+{
+    return impl_->thread.joinable();
+}
 
 std::vector<std::string> DiscoveryResponder::probes() const
 {

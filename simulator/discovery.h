@@ -11,9 +11,9 @@ namespace sim {
 
 struct DiscoveryConfig {
     enum class Mode {
-        Answer,           ///< answer every Probe that asks for a video transmitter, or for any type
-        Silent,           ///< read Probes and answer none
-        AnswerFromOther,  ///< answer from `answerFrom`, as a stranger would
+        Answer,          ///< answer every Probe that asks for a video transmitter, or for any type
+        Silent,          ///< read Probes and answer none
+        AnswerFromOther, ///< answer from `answerFrom`, as a stranger would
     };
 
     /** Where to listen; a 127.0.0.x address other than 127.0.0.1, where probing clients receive their answers. */

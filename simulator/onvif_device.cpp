@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
@@ -19,8 +18,7 @@ namespace {
 
 /** The prefixes of another make's replies. */
 const std::map<std::string, std::string> kOtherMakePrefixes = {
-    {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"},
-    {"tmd", "io"},       {"timg", "img"}, {"ter", "err"},
+    {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
 };
 
 SoapReply notAuthorized()
@@ -62,12 +60,10 @@ struct OnvifDevice::Impl {
     HttpOut send(const SoapReply& reply, const std::string& label, bool own);
 
     const OnvifConfig config;
-    DeviceModel model{config.model};  ///< what the device is now
+    DeviceModel model{config.model}; ///< what the device is now
     std::uint16_t port = 0;
 
     mutable std::mutex lock;
-    std::condition_variable stopped;
-    bool stopping = false;
     std::map<std::string, SoapReply> replies;
     std::vector<SoapRequest> requests;
     std::set<std::string> nonces;
@@ -96,15 +92,15 @@ HttpOut OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label
 SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::string& path, bool authorized)
 {
     const std::optional<Service> service = serviceAt(path);
-    const Operation run = service ? findOperation(*service, elementNamespace(operation), localName(operation.name()))
-                                  : nullptr;
+    const Operation run =
+        service ? findOperation(*service, elementNamespace(operation), localName(operation.name())) : nullptr;
     if (!run)
         return actionNotSupported();
     if (!authorized)
         return notAuthorized();
-    const std::string base = "http://" + (config.reportedHost.empty()
-                                              ? hostInUrl(config.address) + ":" + std::to_string(port)
-                                              : config.reportedHost);
+    const std::string base =
+        "http://" +
+        (config.reportedHost.empty() ? hostInUrl(config.address) + ":" + std::to_string(port) : config.reportedHost);
     Exchange exchange{operation, config, model, base, hostInUrl(config.address), port};
     return run(exchange);
 }
@@ -127,7 +123,7 @@ HttpOut OnvifDevice::Impl::handle(const HttpIn& in)
     request.authorization = in.header("Authorization");
     recordSoap(request.operation.empty() ? "unreadable" : request.operation, "request", in.body);
 
-    std::unique_lock<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(lock);
     const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
@@ -141,8 +137,6 @@ HttpOut OnvifDevice::Impl::handle(const HttpIn& in)
         const SoapReply reply = found->second;
         if (reply.checkToken && !request.authorized)
             return send(notAuthorized(), request.operation, true);
-        if (reply.delay.count() > 0)
-            stopped.wait_for(guard, reply.delay, [this] { return stopping; });
         return send(reply, request.operation, false);
     }
     if (!parsed || !operation) {
@@ -163,18 +157,25 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
 
 OnvifDevice::~OnvifDevice()
 {
-    {
-        std::lock_guard<std::mutex> guard(impl_->lock);
-        impl_->stopping = true;
-    }
-    impl_->stopped.notify_all();
     impl_->http.reset();
 }
 
-bool OnvifDevice::running() const { return impl_->http->running(); }
-std::uint16_t OnvifDevice::port() const { return impl_->port; }
-const std::string& OnvifDevice::address() const { return impl_->config.address; }
-const OnvifConfig& OnvifDevice::config() const { return impl_->config; }
+bool OnvifDevice::running() const
+{
+    return impl_->http->running();
+}
+std::uint16_t OnvifDevice::port() const
+{
+    return impl_->port;
+}
+const std::string& OnvifDevice::address() const
+{
+    return impl_->config.address;
+}
+const OnvifConfig& OnvifDevice::config() const
+{
+    return impl_->config;
+}
 
 std::string OnvifDevice::deviceUrl() const
 {

@@ -3,7 +3,6 @@
 // alarm outputs need it; for anything else a test gives a literal reply and reads the request that came.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,10 +14,10 @@ namespace sim {
 
 /** The kinds of device that the simulator can be. */
 enum class DeviceKind {
-    Camera,        ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
-    Recorder,      ///< a recorder with four video and five audio sources
-    Decoder,       ///< a decoder with video outputs and no sources
-    PlainCamera,   ///< a camera of another make: standard scopes, other prefixes, unknown elements
+    Camera,      ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
+    Recorder,    ///< a recorder with four video and five audio sources
+    Decoder,     ///< a decoder with video outputs and no sources
+    PlainCamera, ///< a camera of another make: standard scopes, other prefixes, unknown elements
 };
 
 /** One media profile. A profile without `fixed` leaves the attribute out. */
@@ -26,8 +25,8 @@ struct MediaProfile {
     std::string token;
     std::string name;
     std::optional<bool> fixed;
-    std::string videoSource;  ///< token of the video source it encodes
-    std::string audioSource;  ///< token of the audio source, or empty for none
+    std::string videoSource; ///< token of the video source it encodes
+    std::string audioSource; ///< token of the audio source, or empty for none
     int width = 1920;
     int height = 1080;
     int frameRate = 25;
@@ -37,10 +36,10 @@ struct MediaProfile {
 /** One relay output. `SetRelayOutputSettings` and `SetRelayOutputState` change it. */
 struct RelayOutput {
     std::string token;
-    std::string mode = "Bistable";   ///< "Monostable" or "Bistable"
-    long long delayMs = 5000;        ///< DelayTime in milliseconds
-    std::string idleState = "open";  ///< "open" or "closed"
-    std::string logicalState;        ///< the last state that was set: "active", "inactive" or empty
+    std::string mode = "Bistable";  ///< "Monostable" or "Bistable"
+    long long delayMs = 5000;       ///< DelayTime in milliseconds
+    std::string idleState = "open"; ///< "open" or "closed"
+    std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
 /** What the device is: identity, scopes, sources, profiles and I/O. */
@@ -70,8 +69,8 @@ struct OnvifConfig {
     explicit OnvifConfig(DeviceKind kind = DeviceKind::Camera) : model(modelOf(kind)) {}
 
     DeviceModel model;
-    std::string address = "127.0.0.1";  ///< where to listen: an IPv4 loopback address or "::1"
-    std::uint16_t port = 0;             ///< 0: an ephemeral port
+    std::string address = "127.0.0.1"; ///< where to listen: an IPv4 loopback address or "::1"
+    std::uint16_t port = 0;            ///< 0: an ephemeral port
     std::string user = "admin";
     std::string password = "Sim-Pa55word";
     /**
@@ -79,23 +78,21 @@ struct OnvifConfig {
      * client must rewrite; empty: the address and port it listens on.
      */
     std::string reportedHost;
-    bool imaging = true;       ///< whether the capabilities list an imaging address
-    bool deviceIO = true;      ///< whether the capabilities list a device-I/O address
-    bool httpDigest = false;   ///< also ask for HTTP Digest before any SOAP is read
+    bool imaging = true;     ///< whether the capabilities list an imaging address
+    bool deviceIO = true;    ///< whether the capabilities list a device-I/O address
+    bool httpDigest = false; ///< also ask for HTTP Digest before any SOAP is read
     std::uint16_t rtspPort = 554;
 };
 
 /** A reply that a test sets for one operation. */
 struct SoapReply {
     int status = 200;
-    std::string body;  ///< sent as it stands; see `envelope` and `fault`
+    std::string body; ///< sent as it stands; see `envelope` and `fault`
     std::string contentType = "application/soap+xml; charset=utf-8";
     /** The name under which the reply is recorded; deliberately broken replies are listed by it. */
     std::string label;
     /** Whether the UsernameToken must still be valid for this reply to be given (a NotAuthorized fault if not). */
     bool checkToken = true;
-    /** Wait this long before answering, or until the device stops. */
-    std::chrono::milliseconds delay{0};
 };
 
 /** A SOAP 1.2 envelope with the usual prefixes (env, tt, tds, trt, tmd, timg, ter) around `bodyContent`. */
@@ -106,14 +103,14 @@ SoapReply fault(std::string_view code, const std::vector<std::string>& subcodes,
 
 /** One SOAP request as the device received it. */
 struct SoapRequest {
-    std::string path;       ///< the HTTP path
-    std::string action;     ///< the SOAP action, from the content type or SOAPAction, or empty
-    std::string operation;  ///< the local name of the body's first element
-    std::string ns;         ///< that element's namespace
-    std::string envelope;   ///< the whole request as received
-    std::string username;   ///< the UsernameToken's user name, or empty
+    std::string path;      ///< the HTTP path
+    std::string action;    ///< the SOAP action, from the content type or SOAPAction, or empty
+    std::string operation; ///< the local name of the body's first element
+    std::string ns;        ///< that element's namespace
+    std::string envelope;  ///< the whole request as received
+    std::string username;  ///< the UsernameToken's user name, or empty
     bool authorized = false;
-    std::string authorization;  ///< the HTTP Authorization header, or empty
+    std::string authorization; ///< the HTTP Authorization header, or empty
 
     /**
      * The text of the body's element at `localPath`, a "/"-separated list of local names below the operation

@@ -35,9 +35,9 @@ DeviceModel camera()
     m.serial = "SIM0000CAM01";
     m.hardwareId = "HW-IPC-S2";
     m.hostname = "sim-camera";
-    m.scopes = scopes({"type/video_encoder", "type/IPC", "hardware/IPC-S2", "name/SimCamera",
-                       "location/country/nowhere", "register_status/0", "register_server/0.0.0.0",
-                       "regist_id/SIM0000CAM01", "VideoSourceNumber/1"});
+    m.scopes =
+        scopes({"type/video_encoder", "type/IPC", "hardware/IPC-S2", "name/SimCamera", "location/country/nowhere",
+                "register_status/0", "register_server/0.0.0.0", "regist_id/SIM0000CAM01", "VideoSourceNumber/1"});
     m.videoSources = {"VideoSource_1"};
     m.audioSources = {"AudioSource_1"};
     m.profiles = {
@@ -71,8 +71,8 @@ DeviceModel recorder()
         const std::string n = std::to_string(channel);
         // The first audio source is the recorder's own; the others belong to the channels in order.
         const std::string audio = m.audioSources[channel];
-        m.profiles.push_back({"Profile_" + n + "_1", "ch" + n + "main", true, "VideoSource_" + n, audio, 1920, 1080,
-                              25, 4096});
+        m.profiles.push_back(
+            {"Profile_" + n + "_1", "ch" + n + "main", true, "VideoSource_" + n, audio, 1920, 1080, 25, 4096});
         m.profiles.push_back(
             {"Profile_" + n + "_2", "ch" + n + "sub", true, "VideoSource_" + n, audio, 704, 576, 25, 768});
     }
@@ -103,8 +103,8 @@ DeviceModel plainCamera()
     m.serial = "OM100-000042";
     m.hardwareId = "OM-100-B";
     m.hostname = "om-100";
-    m.scopes = scopes({"type/video_encoder", "Profile/Streaming", "hardware/OM-100", "name/Entrance",
-                       "location/city/nowhere"});
+    m.scopes = scopes(
+        {"type/video_encoder", "Profile/Streaming", "hardware/OM-100", "name/Entrance", "location/city/nowhere"});
     m.videoSources = {"VideoSourceToken"};
     m.profiles = {
         {"MainProfileToken", "Main", true, "VideoSourceToken", "", 2560, 1440, 30, 6144},
@@ -121,10 +121,14 @@ DeviceModel plainCamera()
 DeviceModel modelOf(DeviceKind kind)
 {
     switch (kind) {
-    case DeviceKind::Recorder: return recorder();
-    case DeviceKind::Decoder: return decoder();
-    case DeviceKind::PlainCamera: return plainCamera();
-    case DeviceKind::Camera: break;
+    case DeviceKind::Recorder:
+        return recorder();
+    case DeviceKind::Decoder:
+        return decoder();
+    case DeviceKind::PlainCamera:
+        return plainCamera();
+    case DeviceKind::Camera:
+        break;
     }
     return camera();
 }

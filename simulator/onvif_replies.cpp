@@ -20,7 +20,10 @@ std::string el(std::string_view name, std::string_view text)
     return out;
 }
 
-std::string el(std::string_view name, long long number) { return el(name, std::to_string(number)); }
+std::string el(std::string_view name, long long number)
+{
+    return el(name, std::to_string(number));
+}
 
 SoapReply ok(const std::string& content)
 {
@@ -154,8 +157,8 @@ SoapReply getServices(Exchange& x)
 SoapReply getDeviceInformation(Exchange& x)
 {
     const DeviceModel& m = x.model;
-    return ok("<tds:GetDeviceInformationResponse>" + el("tds:Manufacturer", m.manufacturer) +
-              el("tds:Model", m.model) + el("tds:FirmwareVersion", m.firmware) + el("tds:SerialNumber", m.serial) +
+    return ok("<tds:GetDeviceInformationResponse>" + el("tds:Manufacturer", m.manufacturer) + el("tds:Model", m.model) +
+              el("tds:FirmwareVersion", m.firmware) + el("tds:SerialNumber", m.serial) +
               el("tds:HardwareId", m.hardwareId) + "</tds:GetDeviceInformationResponse>");
 }
 
@@ -163,8 +166,8 @@ SoapReply getScopes(Exchange& x)
 {
     std::string c = "<tds:GetScopesResponse>";
     for (const std::string& scope : x.model.scopes) {
-        const bool configurable = scope.find("/name/") != std::string::npos ||
-                                  scope.find("/location/") != std::string::npos;
+        const bool configurable =
+            scope.find("/name/") != std::string::npos || scope.find("/location/") != std::string::npos;
         c += "<tds:Scopes>" + el("tt:ScopeDef", configurable ? "Configurable" : "Fixed") + el("tt:ScopeItem", scope) +
              "</tds:Scopes>";
     }
@@ -303,11 +306,11 @@ std::string sourceConfiguration(const char* element, const Exchange& x, const st
 std::string encoderConfiguration(const char* element, const Exchange& x, const MediaProfile& p)
 {
     return std::string("<") + element + " token=\"" + xmlEscape("Encoder_" + p.token) + "\">" +
-           el("tt:Name", "Encoder_" + p.token) + el("tt:UseCount", 1) + el("tt:Encoding", "H264") +
-           "<tt:Resolution>" + el("tt:Width", p.width) + el("tt:Height", p.height) + "</tt:Resolution>" +
-           el("tt:Quality", 5) + "<tt:RateControl>" + el("tt:FrameRateLimit", p.frameRate) +
-           el("tt:EncodingInterval", 1) + el("tt:BitrateLimit", p.bitrate) + "</tt:RateControl><tt:H264>" +
-           el("tt:GovLength", 2L * p.frameRate) + el("tt:H264Profile", "Main") +
+           el("tt:Name", "Encoder_" + p.token) + el("tt:UseCount", 1) + el("tt:Encoding", "H264") + "<tt:Resolution>" +
+           el("tt:Width", p.width) + el("tt:Height", p.height) + "</tt:Resolution>" + el("tt:Quality", 5) +
+           "<tt:RateControl>" + el("tt:FrameRateLimit", p.frameRate) + el("tt:EncodingInterval", 1) +
+           el("tt:BitrateLimit", p.bitrate) + "</tt:RateControl><tt:H264>" + el("tt:GovLength", 2L * p.frameRate) +
+           el("tt:H264Profile", "Main") +
            "</tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>0.0.0.0</tt:IPv4Address>"
            "</tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
            "<tt:SessionTimeout>PT60S</tt:SessionTimeout>" +
@@ -374,8 +377,8 @@ SoapReply getVideoEncoderConfiguration(Exchange& x)
     const std::string token = text(x.request, "ConfigurationToken");
     for (const MediaProfile& p : x.model.profiles) {
         if ("Encoder_" + p.token == token) {
-            return ok("<trt:GetVideoEncoderConfigurationResponse>" +
-                      encoderConfiguration("trt:Configuration", x, p) + "</trt:GetVideoEncoderConfigurationResponse>");
+            return ok("<trt:GetVideoEncoderConfigurationResponse>" + encoderConfiguration("trt:Configuration", x, p) +
+                      "</trt:GetVideoEncoderConfigurationResponse>");
         }
     }
     return invalidArg("ter:NoConfig");
@@ -481,10 +484,14 @@ const Entry kOperations[] = {
 const char* servicePath(Service service, const DeviceModel& model)
 {
     switch (service) {
-    case Service::Media: return model.otherMake ? "/onvif/Media" : "/onvif/media_service";
-    case Service::DeviceIO: return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
-    case Service::Imaging: return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
-    case Service::Device: break;
+    case Service::Media:
+        return model.otherMake ? "/onvif/Media" : "/onvif/media_service";
+    case Service::DeviceIO:
+        return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
+    case Service::Imaging:
+        return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::Device:
+        break;
     }
     return "/onvif/device_service";
 }

@@ -19,12 +19,12 @@ const char* servicePath(Service service, const DeviceModel& model);
 
 /** What an operation is given. The model is the device's own, under its lock. */
 struct Exchange {
-    const pugi::xml_node& request;  ///< the operation element of the body
+    const pugi::xml_node& request; ///< the operation element of the body
     const OnvifConfig& config;
     DeviceModel& model;
-    std::string serviceBase;  ///< "http://host:port" as the service addresses name it
-    std::string streamHost;   ///< the host of the stream addresses, an IPv6 address in brackets
-    std::uint16_t port;       ///< the port the device listens on
+    std::string serviceBase; ///< "http://host:port" as the service addresses name it
+    std::string streamHost;  ///< the host of the stream addresses, an IPv6 address in brackets
+    std::uint16_t port;      ///< the port the device listens on
 };
 
 using Operation = SoapReply (*)(Exchange&);

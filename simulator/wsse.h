@@ -19,8 +19,8 @@ std::string sha1(std::string_view bytes);
 
 /** What the security header of a request said. */
 struct TokenCheck {
-    bool present = false;  ///< whether the header holds a UsernameToken
-    bool valid = false;    ///< whether its user, digest and nonce are right
+    bool present = false; ///< whether the header holds a UsernameToken
+    bool valid = false;   ///< whether its user, digest and nonce are right
     std::string username;
 };
 

@@ -100,14 +100,22 @@ TEST(OnvifDevice, ListsTheProfilesOfEachKind)
         const char* envelopePrefix;
     };
     const Case cases[] = {
-        {sim::DeviceKind::Camera, "/onvif/media_service", {"Profile_1", "Profile_2", "Profile_3"},
-         {"true", "false", "(none)"}, "env:"},
-        {sim::DeviceKind::Recorder, "/onvif/media_service",
+        {sim::DeviceKind::Camera,
+         "/onvif/media_service",
+         {"Profile_1", "Profile_2", "Profile_3"},
+         {"true", "false", "(none)"},
+         "env:"},
+        {sim::DeviceKind::Recorder,
+         "/onvif/media_service",
          {"Profile_1_1", "Profile_1_2", "Profile_2_1", "Profile_2_2", "Profile_3_1", "Profile_3_2", "Profile_4_1",
           "Profile_4_2"},
-         {"true", "true", "true", "true", "true", "true", "true", "true"}, "env:"},
+         {"true", "true", "true", "true", "true", "true", "true", "true"},
+         "env:"},
         {sim::DeviceKind::Decoder, "/onvif/media_service", {}, {}, "env:"},
-        {sim::DeviceKind::PlainCamera, "/onvif/Media", {"MainProfileToken", "SubProfileToken"}, {"true", "false"},
+        {sim::DeviceKind::PlainCamera,
+         "/onvif/Media",
+         {"MainProfileToken", "SubProfileToken"},
+         {"true", "false"},
          "SOAP-ENV:"},
     };
     for (const Case& c : cases) {
@@ -121,6 +129,67 @@ TEST(OnvifDevice, ListsTheProfilesOfEachKind)
         EXPECT_EQ(attributes(reply, "Profiles", "fixed"), c.fixed);
         // Another make adds what the standard does not know; a reader must skip it.
         EXPECT_EQ(bool(reply.find("Tuning")), c.kind == sim::DeviceKind::PlainCamera);
+    }
+}
+
+TEST(OnvifDevice, AnswersEveryOperationOfTheMainRoad)
+{
+    struct Operation {
+        const char* path;
+        const char* request;
+    };
+    const Operation operations[] = {
+        {"device_service", "<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>"},
+        {"device_service", "<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability></tds:GetServices>"},
+        {"device_service", "<tds:GetDeviceInformation/>"},
+        {"device_service", "<tds:GetScopes/>"},
+        {"device_service", "<tds:GetSystemDateAndTime/>"},
+        {"device_service", "<tds:GetNetworkProtocols/>"},
+        {"device_service", "<tds:GetHostname/>"},
+        {"device_service", "<tds:GetNetworkInterfaces/>"},
+        {"device_service", "<tds:GetRelayOutputs/>"},
+        {"media_service", "<trt:GetProfiles/>"},
+        {"media_service", "<trt:GetVideoSources/>"},
+        {"media_service", "<trt:GetAudioSources/>"},
+        {"media_service", "<trt:GetVideoSourceConfigurations/>"},
+        {"media_service", "<trt:GetVideoEncoderConfigurations/>"},
+        {"media_service", "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>Encoder_{profile}"
+                          "</trt:ConfigurationToken></trt:GetVideoEncoderConfiguration>"},
+        {"media_service", "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+                          "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>{profile}"
+                          "</trt:ProfileToken></trt:GetStreamUri>"},
+        {"media_service", "<trt:GetSnapshotUri><trt:ProfileToken>{profile}</trt:ProfileToken></trt:GetSnapshotUri>"},
+        {"media_service", "<trt:SetSynchronizationPoint><trt:ProfileToken>{profile}</trt:ProfileToken>"
+                          "</trt:SetSynchronizationPoint>"},
+        {"deviceio_service", "<tds:GetRelayOutputs/>"},
+        {"deviceio_service", "<tmd:GetDigitalInputs/>"},
+        {"deviceio_service", "<tmd:GetVideoOutputs/>"},
+    };
+    for (const sim::DeviceKind kind :
+         {sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder, sim::DeviceKind::PlainCamera}) {
+        sim::OnvifConfig config(kind);
+        config.address = "::1";
+        sim::OnvifDevice device{config};
+        ASSERT_TRUE(device.running());
+        const sim::DeviceModel& model = device.config().model;
+        const bool other = model.otherMake;
+        for (const Operation& operation : operations) {
+            std::string request = operation.request;
+            if (request.find("{profile}") != std::string::npos && model.profiles.empty())
+                continue;
+            for (std::size_t at; (at = request.find("{profile}")) != std::string::npos;)
+                request.replace(at, 9, model.profiles.back().token);
+            std::string path = std::string("/onvif/") + operation.path;
+            if (other && path != "/onvif/device_service")
+                path = path == "/onvif/media_service" ? "/onvif/Media" : "/onvif/DeviceIO";
+            const Token token = goodToken(device);
+            Reply reply;
+            simtest::post("http://[::1]:" + std::to_string(device.port()) + path, simtest::envelope(request, &token),
+                          reply);
+            const std::string name = request.substr(5, request.find_first_of("/>") - 5);
+            EXPECT_EQ(reply.status, 200) << name << " " << model.model;
+            EXPECT_TRUE(reply.find(name + "Response")) << name << " " << model.model;
+        }
     }
 }
 
@@ -160,16 +229,19 @@ TEST(OnvifDevice, AnswersOnlyTheOperationsOfEachService)
         bool answered;
     };
     const Case cases[] = {
-        {"/onvif/media_service", "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
-                                 "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
-                                 "<trt:ProfileToken>Profile_2</trt:ProfileToken></trt:GetStreamUri>",
+        {"/onvif/media_service",
+         "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+         "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
+         "<trt:ProfileToken>Profile_2</trt:ProfileToken></trt:GetStreamUri>",
          true},
         {"/onvif/device_service", "<trt:GetProfiles/>", false},
-        {"/onvif/media_service", "<tds:GetProfiles/>", false},
+        // The element of another service, though its name is right.
+        {"/onvif/media_service", "<tmd:GetVideoSources/>", false},
         {"/onvif/deviceio_service", "<tds:GetRelayOutputs/>", true},
-        {"/onvif/deviceio_service", "<tmd:GetRelayOutputs/>", false},
-        {"/onvif/device_service", "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
-                                  "</tds:SetSystemFactoryDefault>",
+        {"/onvif/device_service", "<tmd:GetDigitalInputs/>", false},
+        {"/onvif/device_service",
+         "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
+         "</tds:SetSystemFactoryDefault>",
          false},
     };
     for (const Case& c : cases) {
@@ -192,12 +264,13 @@ TEST(OnvifDevice, KeepsTheRelaySettingsAndState)
     sim::OnvifDevice device;
     const Token token = goodToken(device);
     Reply reply;
-    simtest::post(device.deviceUrl(),
-                  simtest::envelope("<tds:SetRelayOutputSettings><tds:RelayOutputToken>AlarmOut_1</tds:RelayOutputToken>"
-                                    "<tds:Properties><tt:Mode>Monostable</tt:Mode><tt:DelayTime>PT0H0M10S</tt:DelayTime>"
-                                    "<tt:IdleState>closed</tt:IdleState></tds:Properties></tds:SetRelayOutputSettings>",
-                                    &token),
-                  reply);
+    simtest::post(
+        device.deviceUrl(),
+        simtest::envelope("<tds:SetRelayOutputSettings><tds:RelayOutputToken>AlarmOut_1</tds:RelayOutputToken>"
+                          "<tds:Properties><tt:Mode>Monostable</tt:Mode><tt:DelayTime>PT0H0M10S</tt:DelayTime>"
+                          "<tt:IdleState>closed</tt:IdleState></tds:Properties></tds:SetRelayOutputSettings>",
+                          &token),
+        reply);
     EXPECT_EQ(reply.status, 200);
     simtest::post(device.deviceUrl(),
                   simtest::envelope("<tds:SetRelayOutputState><tds:RelayOutputToken>AlarmOut_1</tds:RelayOutputToken>"
@@ -241,12 +314,14 @@ TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
     sim::SoapReply noMedia;
     noMedia.body = sim::envelope("<tds:GetCapabilitiesResponse><tds:Capabilities/></tds:GetCapabilitiesResponse>");
     device.setReply("GetCapabilities", noMedia);
-    device.setReply("http://www.onvif.org/ver10/media/wsdl/GetProfiles", sim::fault("env:Sender", {"ter:InvalidArgVal"}));
+    device.setReply("http://www.onvif.org/ver10/media/wsdl/GetProfiles",
+                    sim::fault("env:Sender", {"ter:InvalidArgVal"}));
 
     Reply reply;
-    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities><tds:Category>All</tds:Category>"
-                                                        "</tds:GetCapabilities>",
-                                                        &token),
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope("<tds:GetCapabilities><tds:Category>All</tds:Category>"
+                                    "</tds:GetCapabilities>",
+                                    &token),
                   reply);
     EXPECT_EQ(reply.status, 200);
     EXPECT_TRUE(reply.find("Capabilities"));
@@ -270,14 +345,16 @@ TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
     EXPECT_EQ(seen[0].field("Category"), "All");
     EXPECT_EQ(seen[1].action, "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
     EXPECT_EQ(seen[1].path, "/onvif/media_service");
-    EXPECT_EQ(device.operations(), (std::vector<std::string>{"GetCapabilities", "GetProfiles", "GetCapabilities",
-                                                             "GetCapabilities"}));
+    EXPECT_EQ(device.operations(),
+              (std::vector<std::string>{"GetCapabilities", "GetProfiles", "GetCapabilities", "GetCapabilities"}));
 }
 
 TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
 {
     const std::filesystem::path folder = std::filesystem::current_path() / "record";
     std::filesystem::create_directory(folder);
+    const char* outer = std::getenv("TAVRIN_SIM_RECORD");
+    const std::string kept = outer ? outer : "";
     setenv("TAVRIN_SIM_RECORD", folder.c_str(), 1);
     {
         sim::OnvifDevice device;
@@ -291,7 +368,10 @@ TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
         simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetHostname/>", &token), reply);
         EXPECT_EQ(reply.body, "not XML");
     }
-    unsetenv("TAVRIN_SIM_RECORD");
+    if (outer)
+        setenv("TAVRIN_SIM_RECORD", kept.c_str(), 1);
+    else
+        unsetenv("TAVRIN_SIM_RECORD");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();

@@ -33,7 +33,10 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
 
 } // namespace
 
-pugi::xml_node Reply::find(std::string_view localName) const { return findIn(document, localName); }
+pugi::xml_node Reply::find(std::string_view localName) const
+{
+    return findIn(document, localName);
+}
 
 std::string Reply::subcodes() const
 {
@@ -47,8 +50,9 @@ std::string Reply::subcodes() const
 std::string base64(std::string_view bytes)
 {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int size = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                     reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const int size =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(size));
     return out;
 }
@@ -85,7 +89,8 @@ std::string envelope(std::string_view bodyContent, const Token* token, std::stri
                  "</wsse:Username><wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
                  "oasis-200401-wss-username-token-profile-1.0#" +
                  token->passwordType + "\">" + password + "</wsse:Password><wsse:Nonce>" + base64(nonce) +
-                 "</wsse:Nonce><wsu:Created>" + created + "</wsu:Created></wsse:UsernameToken></wsse:Security>"
+                 "</wsse:Nonce><wsu:Created>" + created +
+                 "</wsu:Created></wsse:UsernameToken></wsse:Security>"
                  "</env:Header>";
     }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope "

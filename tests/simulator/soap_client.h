@@ -11,8 +11,8 @@ namespace simtest {
 struct Token {
     std::string user;
     std::string password;
-    std::string nonce;    ///< raw bytes; empty: 20 fresh ones
-    std::string created;  ///< empty: now
+    std::string nonce;   ///< raw bytes; empty: 20 fresh ones
+    std::string created; ///< empty: now
     std::string passwordType = "PasswordDigest";
 };
 
