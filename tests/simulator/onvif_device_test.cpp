@@ -168,7 +168,7 @@ TEST(OnvifDevice, AnswersEveryOperationOfTheMainRoad)
     for (const sim::DeviceKind kind :
          {sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder, sim::DeviceKind::PlainCamera}) {
         sim::OnvifConfig config(kind);
-        config.address = "::1";
+        config.address = kind == sim::DeviceKind::Camera || kind == sim::DeviceKind::Decoder ? "::1" : "127.0.0.1";
         sim::OnvifDevice device{config};
         ASSERT_TRUE(device.running());
         const sim::DeviceModel& model = device.config().model;
@@ -184,8 +184,9 @@ TEST(OnvifDevice, AnswersEveryOperationOfTheMainRoad)
                 path = path == "/onvif/media_service" ? "/onvif/Media" : "/onvif/DeviceIO";
             const Token token = goodToken(device);
             Reply reply;
-            simtest::post("http://[::1]:" + std::to_string(device.port()) + path, simtest::envelope(request, &token),
-                          reply);
+            const std::string host = config.address == "::1" ? "[::1]" : config.address;
+            simtest::post("http://" + host + ":" + std::to_string(device.port()) + path,
+                          simtest::envelope(request, &token), reply);
             const std::string name = request.substr(5, request.find_first_of("/>") - 5);
             EXPECT_EQ(reply.status, 200) << name << " " << model.model;
             EXPECT_TRUE(reply.find(name + "Response")) << name << " " << model.model;
