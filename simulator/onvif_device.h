@@ -14,10 +14,11 @@ namespace sim {
 
 /** The kinds of device that the simulator can be. */
 enum class DeviceKind {
-    Camera,      ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
-    Recorder,    ///< a recorder with four video and five audio sources
-    Decoder,     ///< a decoder with video outputs and no sources
-    PlainCamera, ///< a camera of another make: standard scopes, other prefixes, unknown elements
+    Camera,        ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
+    Recorder,      ///< a recorder with four video and five audio sources
+    Decoder,       ///< a decoder with video outputs and no sources
+    PlainCamera,   ///< a camera of another make: standard scopes, other prefixes, unknown elements
+    FishEyeCamera, ///< the vendor's fish-eye camera: one source seen in four "Quad" views, a profile per view
 };
 
 /** One media profile. A profile without `fixed` leaves the attribute out. */
@@ -26,11 +27,20 @@ struct MediaProfile {
     std::string name;
     std::optional<bool> fixed;
     std::string videoSource; ///< token of the video source it encodes
+    /** Token of its video source configuration; empty: the one configuration of `videoSource`. */
+    std::string sourceConfiguration;
     std::string audioSource; ///< token of the audio source, or empty for none
     int width = 1920;
     int height = 1080;
     int frameRate = 25;
     int bitrate = 4096;
+};
+
+/** One video source configuration: a view of a source. */
+struct SourceConfiguration {
+    std::string token;
+    std::string source;
+    std::string viewMode; ///< the ViewMode attribute, such as "Quad"; empty leaves it out
 };
 
 /** One relay output. `SetRelayOutputSettings` and `SetRelayOutputState` change it. */
@@ -53,6 +63,8 @@ struct DeviceModel {
     std::vector<std::string> scopes;
     std::vector<std::string> videoSources;
     std::vector<std::string> audioSources;
+    /** Empty: one configuration per video source, "Config_" and the source's token. */
+    std::vector<SourceConfiguration> sourceConfigurations;
     std::vector<MediaProfile> profiles;
     std::vector<std::string> digitalInputs;
     std::vector<RelayOutput> relays;

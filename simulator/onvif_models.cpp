@@ -26,6 +26,22 @@ RelayOutput relay(std::string token, std::string mode = "Bistable", long long de
     return r;
 }
 
+MediaProfile profile(std::string token, std::string name, std::optional<bool> fixed, std::string source,
+                     std::string audio, int width, int height, int frameRate, int bitrate)
+{
+    MediaProfile p;
+    p.token = std::move(token);
+    p.name = std::move(name);
+    p.fixed = fixed;
+    p.videoSource = std::move(source);
+    p.audioSource = std::move(audio);
+    p.width = width;
+    p.height = height;
+    p.frameRate = frameRate;
+    p.bitrate = bitrate;
+    return p;
+}
+
 DeviceModel camera()
 {
     DeviceModel m;
@@ -41,9 +57,9 @@ DeviceModel camera()
     m.videoSources = {"VideoSource_1"};
     m.audioSources = {"AudioSource_1"};
     m.profiles = {
-        {"Profile_1", "mainStream", true, "VideoSource_1", "AudioSource_1", 1920, 1080, 25, 4096},
-        {"Profile_2", "subStream", false, "VideoSource_1", "AudioSource_1", 640, 360, 25, 512},
-        {"Profile_3", "thirdStream", std::nullopt, "VideoSource_1", "", 352, 288, 15, 256},
+        profile("Profile_1", "mainStream", true, "VideoSource_1", "AudioSource_1", 1920, 1080, 25, 4096),
+        profile("Profile_2", "subStream", false, "VideoSource_1", "AudioSource_1", 640, 360, 25, 512),
+        profile("Profile_3", "thirdStream", std::nullopt, "VideoSource_1", "", 352, 288, 15, 256),
     };
     m.digitalInputs = {"AlarmIn_1", "AlarmIn_2"};
     m.relays = {relay("AlarmOut_1")};
@@ -72,9 +88,9 @@ DeviceModel recorder()
         // The first audio source is the recorder's own; the others belong to the channels in order.
         const std::string audio = m.audioSources[channel];
         m.profiles.push_back(
-            {"Profile_" + n + "_1", "ch" + n + "main", true, "VideoSource_" + n, audio, 1920, 1080, 25, 4096});
+            profile("Profile_" + n + "_1", "ch" + n + "main", true, "VideoSource_" + n, audio, 1920, 1080, 25, 4096));
         m.profiles.push_back(
-            {"Profile_" + n + "_2", "ch" + n + "sub", true, "VideoSource_" + n, audio, 704, 576, 25, 768});
+            profile("Profile_" + n + "_2", "ch" + n + "sub", true, "VideoSource_" + n, audio, 704, 576, 25, 768));
     }
     m.relays = {relay("AlarmOutput_1"), relay("AlarmOutput_D1_1"), relay("AlarmOutput_D2_1")};
     return m;
@@ -107,12 +123,31 @@ DeviceModel plainCamera()
         {"type/video_encoder", "Profile/Streaming", "hardware/OM-100", "name/Entrance", "location/city/nowhere"});
     m.videoSources = {"VideoSourceToken"};
     m.profiles = {
-        {"MainProfileToken", "Main", true, "VideoSourceToken", "", 2560, 1440, 30, 6144},
-        {"SubProfileToken", "Sub", false, "VideoSourceToken", "", 640, 480, 15, 384},
+        profile("MainProfileToken", "Main", true, "VideoSourceToken", "", 2560, 1440, 30, 6144),
+        profile("SubProfileToken", "Sub", false, "VideoSourceToken", "", 640, 480, 15, 384),
     };
     m.digitalInputs = {"DigitalInput0"};
     m.relays = {relay("RelayOutput0", "Monostable", 2000, "closed")};
     m.otherMake = true;
+    return m;
+}
+
+DeviceModel fishEyeCamera()
+{
+    DeviceModel m = camera();
+    m.model = "IPC-F4";
+    m.serial = "SIM0000FSH01";
+    m.hardwareId = "HW-IPC-F4";
+    m.hostname = "sim-fisheye";
+    m.scopes.push_back(kScope + std::string("type/FishEyeIPC"));
+    m.profiles.clear();
+    for (int view = 1; view <= 4; ++view) {
+        const std::string n = std::to_string(view);
+        m.sourceConfigurations.push_back({"Config_View_" + n, "VideoSource_1", "Quad"});
+        MediaProfile p = profile("Profile_View_" + n, "view" + n, true, "VideoSource_1", "", 1280, 1280, 25, 2048);
+        p.sourceConfiguration = "Config_View_" + n;
+        m.profiles.push_back(p);
+    }
     return m;
 }
 
@@ -127,6 +162,8 @@ DeviceModel modelOf(DeviceKind kind)
         return decoder();
     case DeviceKind::PlainCamera:
         return plainCamera();
+    case DeviceKind::FishEyeCamera:
+        return fishEyeCamera();
     case DeviceKind::Camera:
         break;
     }

@@ -287,20 +287,32 @@ const MediaProfile* findProfile(const Exchange& x, const std::string& token)
     return nullptr;
 }
 
-long long useCount(const Exchange& x, const std::string& source, bool audio)
+/** The device's video source configurations: as the model lists them, else one per source. */
+std::vector<SourceConfiguration> configurations(const DeviceModel& model)
 {
-    long long count = 0;
-    for (const MediaProfile& profile : x.model.profiles)
-        count += (audio ? profile.audioSource : profile.videoSource) == source;
-    return count;
+    if (!model.sourceConfigurations.empty())
+        return model.sourceConfigurations;
+    std::vector<SourceConfiguration> out;
+    for (const std::string& source : model.videoSources)
+        out.push_back({"Config_" + source, source, ""});
+    return out;
 }
 
-std::string sourceConfiguration(const char* element, const Exchange& x, const std::string& source)
+std::string configurationOf(const MediaProfile& profile)
 {
-    return std::string("<") + element + " token=\"" + xmlEscape("Config_" + source) + "\">" +
-           el("tt:Name", "Config_" + source) + el("tt:UseCount", useCount(x, source, false)) +
-           el("tt:SourceToken", source) + "<tt:Bounds x=\"0\" y=\"0\" width=\"1920\" height=\"1080\"/></" + element +
-           ">";
+    return profile.sourceConfiguration.empty() ? "Config_" + profile.videoSource : profile.sourceConfiguration;
+}
+
+std::string sourceConfiguration(const char* element, const Exchange& x, const SourceConfiguration& c)
+{
+    long long uses = 0;
+    for (const MediaProfile& profile : x.model.profiles)
+        uses += configurationOf(profile) == c.token;
+    std::string out = std::string("<") + element + " token=\"" + xmlEscape(c.token) + "\"";
+    if (!c.viewMode.empty())
+        out += " ViewMode=\"" + xmlEscape(c.viewMode) + "\"";
+    return out + ">" + el("tt:Name", c.token) + el("tt:UseCount", uses) + el("tt:SourceToken", c.source) +
+           "<tt:Bounds x=\"0\" y=\"0\" width=\"1920\" height=\"1080\"/></" + element + ">";
 }
 
 std::string encoderConfiguration(const char* element, const Exchange& x, const MediaProfile& p)
@@ -326,10 +338,17 @@ SoapReply getProfiles(Exchange& x)
             c += *p.fixed ? " fixed=\"true\"" : " fixed=\"false\"";
         if (x.model.otherMake)
             c += " xmlns:om=\"urn:sim:other-make\" om:priority=\"1\"";
-        c += ">" + el("tt:Name", p.name) + sourceConfiguration("tt:VideoSourceConfiguration", x, p.videoSource);
+        c += ">" + el("tt:Name", p.name);
+        for (const SourceConfiguration& configuration : configurations(x.model)) {
+            if (configuration.token == configurationOf(p))
+                c += sourceConfiguration("tt:VideoSourceConfiguration", x, configuration);
+        }
         if (!p.audioSource.empty()) {
+            long long uses = 0;
+            for (const MediaProfile& other : x.model.profiles)
+                uses += other.audioSource == p.audioSource;
             c += "<tt:AudioSourceConfiguration token=\"" + xmlEscape("Config_" + p.audioSource) + "\">" +
-                 el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", useCount(x, p.audioSource, true)) +
+                 el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", uses) +
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
         c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p) + "</trt:Profiles>";
@@ -359,8 +378,8 @@ SoapReply getAudioSources(Exchange& x)
 SoapReply getVideoSourceConfigurations(Exchange& x)
 {
     std::string c = "<trt:GetVideoSourceConfigurationsResponse>";
-    for (const std::string& source : x.model.videoSources)
-        c += sourceConfiguration("trt:Configurations", x, source);
+    for (const SourceConfiguration& configuration : configurations(x.model))
+        c += sourceConfiguration("trt:Configurations", x, configuration);
     return ok(c + "</trt:GetVideoSourceConfigurationsResponse>");
 }
 

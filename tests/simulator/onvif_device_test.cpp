@@ -117,6 +117,11 @@ TEST(OnvifDevice, ListsTheProfilesOfEachKind)
          {"MainProfileToken", "SubProfileToken"},
          {"true", "false"},
          "SOAP-ENV:"},
+        {sim::DeviceKind::FishEyeCamera,
+         "/onvif/media_service",
+         {"Profile_View_1", "Profile_View_2", "Profile_View_3", "Profile_View_4"},
+         {"true", "true", "true", "true"},
+         "env:"},
     };
     for (const Case& c : cases) {
         sim::OnvifDevice device{sim::OnvifConfig(c.kind)};
@@ -127,6 +132,14 @@ TEST(OnvifDevice, ListsTheProfilesOfEachKind)
         EXPECT_EQ(reply.document.document_element().name(), std::string(c.envelopePrefix) + "Envelope");
         EXPECT_EQ(attributes(reply, "Profiles", "token"), c.tokens);
         EXPECT_EQ(attributes(reply, "Profiles", "fixed"), c.fixed);
+        // A fish-eye camera ties each profile to a view of its one source.
+        std::vector<std::string> views;
+        for (pugi::xml_node profile = reply.find("Profiles"); profile; profile = profile.next_sibling(profile.name())) {
+            const pugi::xml_node configuration = profile.first_element_by_path("tt:VideoSourceConfiguration");
+            views.push_back(configuration.attribute("ViewMode").value());
+        }
+        EXPECT_EQ(views,
+                  std::vector<std::string>(c.tokens.size(), c.kind == sim::DeviceKind::FishEyeCamera ? "Quad" : ""));
         // Another make adds what the standard does not know; a reader must skip it.
         EXPECT_EQ(bool(reply.find("Tuning")), c.kind == sim::DeviceKind::PlainCamera);
     }
@@ -165,8 +178,8 @@ TEST(OnvifDevice, AnswersEveryOperationOfTheMainRoad)
         {"deviceio_service", "<tmd:GetDigitalInputs/>"},
         {"deviceio_service", "<tmd:GetVideoOutputs/>"},
     };
-    for (const sim::DeviceKind kind :
-         {sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder, sim::DeviceKind::PlainCamera}) {
+    for (const sim::DeviceKind kind : {sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder,
+                                       sim::DeviceKind::PlainCamera, sim::DeviceKind::FishEyeCamera}) {
         sim::OnvifConfig config(kind);
         config.address = kind == sim::DeviceKind::Camera || kind == sim::DeviceKind::Decoder ? "::1" : "127.0.0.1";
         sim::OnvifDevice device{config};
