@@ -1,0 +1,61 @@
+// The namespace tables: the prefixes that a service's requests declare and the namespaces that they stand for.
+//
+// No table may bind the ONVIF error namespace: gSOAP then hands a fault subcode over in the form
+// "namespace":LocalName, which is what CSoapFunc::ConvertSoapError compares.
+#pragma once
+
+#include <stdsoap2.h>
+
+#include <array>
+#include <cstddef>
+
+namespace ns_soap_detail {
+
+/** The prefixes that the tables of the ONVIF service clients share, in table order. */
+inline constexpr Namespace kCommonNamespaces[] = {
+    {"SOAP-ENV", "http://www.w3.org/2003/05/soap-envelope", "http://schemas.xmlsoap.org/soap/envelope/", nullptr},
+    {"SOAP-ENC", "http://www.w3.org/2003/05/soap-encoding", "http://schemas.xmlsoap.org/soap/encoding/", nullptr},
+    {"xsi", "http://www.w3.org/2001/XMLSchema-instance", "http://www.w3.org/*/XMLSchema-instance", nullptr},
+    {"xsd", "http://www.w3.org/2001/XMLSchema", "http://www.w3.org/*/XMLSchema", nullptr},
+    {"wsa", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr, nullptr},
+    {"wsdd", "http://schemas.xmlsoap.org/ws/2005/04/discovery", nullptr, nullptr},
+    {"chan", "http://schemas.microsoft.com/ws/2005/02/duplex", nullptr, nullptr},
+    {"wsa5", "http://www.w3.org/2005/08/addressing", nullptr, nullptr},
+    {"OLD-SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+    {"c14n", "http://www.w3.org/2001/10/xml-exc-c14n#", nullptr, nullptr},
+    {"wsu", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd", nullptr, nullptr},
+    {"xenc", "http://www.w3.org/2001/04/xmlenc#", nullptr, nullptr},
+    {"wsc", "http://schemas.xmlsoap.org/ws/2005/02/sc", nullptr, nullptr},
+    {"ds", "http://www.w3.org/2000/09/xmldsig#", nullptr, nullptr},
+    {"wsse", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd", nullptr, nullptr},
+    {"xmime", "http://www.w3.org/2005/05/xmlmime", nullptr, nullptr},
+    {"xop", "http://www.w3.org/2004/08/xop/include", nullptr, nullptr},
+    {"tt", "http://www.onvif.org/ver10/schema", nullptr, nullptr},
+    {"wsrfbf", "http://docs.oasis-open.org/wsrf/bf-2", nullptr, nullptr},
+    {"wstop", "http://docs.oasis-open.org/wsn/t-1", nullptr, nullptr},
+    {"wsrfr", "http://docs.oasis-open.org/wsrf/r-2", nullptr, nullptr},
+};
+
+inline constexpr std::size_t kCommonCount = sizeof kCommonNamespaces / sizeof kCommonNamespaces[0];
+
+/** The shared prefixes, then the service's own, then the terminating row that gSOAP looks for. */
+template <std::size_t N>
+constexpr std::array<Namespace, kCommonCount + N + 1> withCommon(const Namespace (&own)[N])
+{
+    std::array<Namespace, kCommonCount + N + 1> table{};
+    for (std::size_t i = 0; i < kCommonCount; ++i)
+        table[i] = kCommonNamespaces[i];
+    for (std::size_t i = 0; i < N; ++i)
+        table[kCommonCount + i] = own[i];
+    return table;
+}
+
+inline constexpr Namespace kDeviceOwn[] = {
+    {"tds", "http://www.onvif.org/ver10/device/wsdl", nullptr, nullptr},
+    {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
+};
+
+} // namespace ns_soap_detail
+
+/** The device-management service. */
+inline constexpr auto gastDeviceNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);

@@ -1,0 +1,59 @@
+// Set-up and fault mapping of one SOAP request, and the WS-Security and WS-Addressing values that go with it.
+#pragma once
+
+#include <string>
+
+struct soap;
+struct Namespace;
+
+/** What every SOAP request does before its call and after a failed one. */
+class CSoapFunc {
+public:
+    /**
+     * Prepares a fresh context for one client call: keep-alive input, indented output, UTF-8 strings unchanged in
+     * both directions, sends that raise no SIGPIPE, and the library's receive time-out as the receive, send,
+     * connect and accept time-out. Returns 0, or -1 for a null context or a namespace table that gSOAP refuses.
+     * The caller releases the context after the call.
+     */
+    static int SoapInit(const Namespace* pstNamespaces, soap* pstSoap);
+
+    /**
+     * The library's error code for the state of a context after a call: 0 without error; 34 when the device
+     * answered HTTP 401, or for a refused login; 109 for a weak password, 5 for an invalid argument, 8 for an
+     * operation that the device does not support; 19 for any other failure without a fault subcode (transport
+     * errors, SOAP 1.1 faults) and -1 for a subcode that means nothing to us; 5 for a null context.
+     */
+    static int ConvertSoapError(soap* pstSoap);
+};
+
+/** The WS-Security UsernameToken and the WS-Addressing message identifier. */
+class COnvifFunc {
+public:
+    /**
+     * Writes a nonce of at most `iSize` - 1 characters and a terminating zero: 4 hexadecimal digits of a counter
+     * that no other nonce shares, 8 of a random value and 8 of the time in seconds, 20 in full. Requests pass 20
+     * and send all 20 bytes, the zero included. Returns 0, or -1 for a null output or a size below 1.
+     */
+    static int CalcNonce(int iSize, char* pszNonce);
+
+    /** A fresh message identifier: "urn:uuid:", a number from 8888 to 17887, "d68a-1dd2-11b2-a105-" and 12 random
+     *  hexadecimal digits. */
+    static std::string CalcGuid();
+
+    /**
+     * The UsernameToken password digest: SHA-1 over the nonce bytes, then the created text, then the password,
+     * written as 20 raw bytes into `pucHash`. Returns 1 on success, 0 when the digest cannot be computed and -1
+     * when a pointer is null.
+     */
+    static int CalcDigest(const char* pcCreated, const char* pszNonce, unsigned int uiNonceLen, const char* pcPassword,
+                          unsigned char* pucHash);
+
+    /**
+     * Puts a UsernameToken with a password digest into the context's SOAP header, reusing the header parts that
+     * the context already holds: the user name, the Base64 form of the 20 nonce bytes, the created text unchanged
+     * and the digest of all three. A non-null `pszId` becomes the token's wsu:Id, even when empty. Everything lives
+     * in the context's memory. Returns 0, or -1 for a null argument, a failed allocation or an incomplete token.
+     */
+    static int EncryptHeader(const char* pszId, const char* pszNonce, const char* pcCreated, const std::string& strUser,
+                             const std::string& strPassword, soap* pstSoap);
+};
