@@ -22,18 +22,30 @@ namespace {
 
 int udpSocket(const std::string& address, std::uint16_t port)
 {
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    if (inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1)
-        return -1;
-    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_storage local{};
+    socklen_t size = 0;
+    if (address.find(':') != std::string::npos) {
+        auto& v6 = reinterpret_cast<sockaddr_in6&>(local);
+        v6.sin6_family = AF_INET6;
+        v6.sin6_port = htons(port);
+        size = sizeof v6;
+        if (inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) != 1)
+            return -1;
+    } else {
+        auto& v4 = reinterpret_cast<sockaddr_in&>(local);
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        size = sizeof v4;
+        if (inet_pton(AF_INET, address.c_str(), &v4.sin_addr) != 1)
+            return -1;
+    }
+    const int fd = socket(local.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
     // A probing client binds the discovery port too, on every address, and asks for the same.
     const int on = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) != 0) {
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&local), size) != 0) {
         close(fd);
         return -1;
     }
@@ -74,7 +86,7 @@ struct DiscoveryResponder::Impl {
     explicit Impl(DiscoveryConfig c) : config(std::move(c)) {}
     ~Impl();
     void run();
-    void answer(const std::string& datagram, const sockaddr_in& from);
+    void answer(const std::string& datagram, const sockaddr_storage& from, socklen_t size);
 
     const DiscoveryConfig config;
     int fd = -1;
@@ -107,15 +119,15 @@ void DiscoveryResponder::Impl::run()
         if (!(watched[0].revents & POLLIN))
             continue;
         char buffer[65536];
-        sockaddr_in from{};
+        sockaddr_storage from{};
         socklen_t size = sizeof from;
         const ssize_t got = recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
         if (got > 0)
-            answer(std::string(buffer, static_cast<std::size_t>(got)), from);
+            answer(std::string(buffer, static_cast<std::size_t>(got)), from, size);
     }
 }
 
-void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockaddr_in& from)
+void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockaddr_storage& from, socklen_t size)
 {
     pugi::xml_document document;
     if (!document.load_buffer(datagram.data(), datagram.size()))
@@ -159,7 +171,7 @@ void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockadd
              "</env:Envelope>\n";
     recordSoap("ProbeMatches", "reply", reply);
     const int sender = config.mode == DiscoveryConfig::Mode::AnswerFromOther ? other : fd;
-    sendto(sender, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+    sendto(sender, reply.data(), reply.size(), 0, reinterpret_cast<const sockaddr*>(&from), size);
 }
 
 DiscoveryResponder::DiscoveryResponder(DiscoveryConfig config) : impl_(std::make_unique<Impl>(std::move(config)))

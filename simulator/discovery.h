@@ -16,7 +16,10 @@ struct DiscoveryConfig {
         AnswerFromOther, ///< answer from `answerFrom`, as a stranger would
     };
 
-    /** Where to listen; a 127.0.0.x address other than 127.0.0.1, where probing clients receive their answers. */
+    /**
+     * Where to listen: a 127.0.0.x address other than 127.0.0.1, where probing clients receive their answers, or
+     * "::1". A stranger's address (`answerFrom`) must be of the same family.
+     */
     std::string address = "127.0.0.2";
     std::uint16_t port = 3702;
     /** The device service addresses of the answer, sent blank-separated in one XAddrs. */

@@ -25,28 +25,24 @@ constexpr char kProbe[] =
 
 constexpr char kNetworkPrefix[] = "xmlns:dn=\"http://www.onvif.org/ver10/network/wsdl\"";
 
-/** A probing client on an ephemeral port of 127.0.0.1. */
+/** A probing client on an ephemeral port of 127.0.0.1 or ::1. */
 class Prober {
 public:
-    Prober()
+    explicit Prober(int family = AF_INET) : m_family(family)
     {
-        m_fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in local{};
-        local.sin_family = AF_INET;
-        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        m_fd = socket(family, SOCK_DGRAM, 0);
+        sockaddr_storage local{};
+        bind(m_fd, reinterpret_cast<sockaddr*>(&local), address(family == AF_INET ? "127.0.0.1" : "::1", 0, local));
     }
     ~Prober() { close(m_fd); }
 
-    void probe(const std::string& address, const std::string& declarations)
+    void probe(const std::string& to, const std::string& declarations)
     {
         std::string message = kProbe;
         message.replace(message.find("{types}"), 7, declarations);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(3702);
-        inet_pton(AF_INET, address.c_str(), &to.sin_addr);
-        sendto(m_fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+        sockaddr_storage target{};
+        const socklen_t size = address(to, 3702, target);
+        sendto(m_fd, message.data(), message.size(), 0, reinterpret_cast<sockaddr*>(&target), size);
     }
 
     /** The next datagram within `timeoutMs`, and the address that sent it; false when none came. */
@@ -56,18 +52,38 @@ public:
         if (poll(&watched, 1, timeoutMs) != 1)
             return false;
         char buffer[65536];
-        sockaddr_in from{};
+        sockaddr_storage from{};
         socklen_t size = sizeof from;
         const ssize_t got = recvfrom(m_fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
         if (got <= 0)
             return false;
         datagram.assign(buffer, static_cast<std::size_t>(got));
-        char text[INET_ADDRSTRLEN];
-        sender = inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+        char text[INET6_ADDRSTRLEN];
+        const void* where = m_family == AF_INET
+                                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in&>(from).sin_addr)
+                                : &reinterpret_cast<sockaddr_in6&>(from).sin6_addr;
+        sender = inet_ntop(m_family, where, text, sizeof text);
         return true;
     }
 
 private:
+    socklen_t address(const std::string& text, std::uint16_t port, sockaddr_storage& out) const
+    {
+        if (m_family == AF_INET6) {
+            auto& v6 = reinterpret_cast<sockaddr_in6&>(out);
+            v6.sin6_family = AF_INET6;
+            v6.sin6_port = htons(port);
+            inet_pton(AF_INET6, text.c_str(), &v6.sin6_addr);
+            return sizeof v6;
+        }
+        auto& v4 = reinterpret_cast<sockaddr_in&>(out);
+        v4.sin_family = AF_INET;
+        v4.sin_port = htons(port);
+        inet_pton(AF_INET, text.c_str(), &v4.sin_addr);
+        return sizeof v4;
+    }
+
+    int m_family;
     int m_fd = -1;
 };
 
@@ -91,24 +107,26 @@ std::string localText(const pugi::xml_document& document, const char* path)
 
 TEST(Discovery, AnswersAProbeWithEveryAddress)
 {
-    sim::DiscoveryConfig config;
-    config.address = "127.0.0.31";
-    config.xaddrs = {"http://127.0.0.31:8031/onvif/device_service", "http://[fe80::1]:8031/onvif/device_service"};
-    sim::DiscoveryResponder responder{config};
-    ASSERT_TRUE(responder.running());
+    for (const char* address : {"127.0.0.31", "::1"}) {
+        sim::DiscoveryConfig config;
+        config.address = address;
+        config.xaddrs = {"http://127.0.0.31:8031/onvif/device_service", "http://[::1]:8031/onvif/device_service"};
+        sim::DiscoveryResponder responder{config};
+        ASSERT_TRUE(responder.running()) << address;
 
-    Prober prober;
-    prober.probe("127.0.0.31", kNetworkPrefix);
-    std::string datagram, sender;
-    ASSERT_TRUE(prober.receive(datagram, sender, 5000));
-    EXPECT_EQ(sender, "127.0.0.31");
-    pugi::xml_document answer;
-    ASSERT_TRUE(answer.load_string(datagram.c_str()));
-    EXPECT_EQ(localText(answer, "Header/RelatesTo"), "urn:uuid:8888d68a-1dd2-11b2-a105-010203040506");
-    EXPECT_EQ(localText(answer, "Header/Action"), "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches");
-    EXPECT_EQ(localText(answer, "Body/ProbeMatches/ProbeMatch/XAddrs"),
-              "http://127.0.0.31:8031/onvif/device_service http://[fe80::1]:8031/onvif/device_service");
-    EXPECT_EQ(responder.probes().size(), 1u);
+        Prober prober(config.address == "::1" ? AF_INET6 : AF_INET);
+        prober.probe(address, kNetworkPrefix);
+        std::string datagram, sender;
+        ASSERT_TRUE(prober.receive(datagram, sender, 5000)) << address;
+        EXPECT_EQ(sender, address);
+        pugi::xml_document answer;
+        ASSERT_TRUE(answer.load_string(datagram.c_str()));
+        EXPECT_EQ(localText(answer, "Header/RelatesTo"), "urn:uuid:8888d68a-1dd2-11b2-a105-010203040506");
+        EXPECT_EQ(localText(answer, "Header/Action"), "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches");
+        EXPECT_EQ(localText(answer, "Body/ProbeMatches/ProbeMatch/XAddrs"),
+                  "http://127.0.0.31:8031/onvif/device_service http://[::1]:8031/onvif/device_service");
+        EXPECT_EQ(responder.probes().size(), 1u);
+    }
 }
 
 TEST(Discovery, StaysSilentOrAnswersFromAnotherAddress)
