@@ -6,7 +6,7 @@
 #include <mutex>
 #include <set>
 
-#include "simulator/onvif_http.h"
+#include "simulator/http_server.h"
 #include "simulator/onvif_services.h"
 #include "simulator/soap_record.h"
 #include "simulator/soap_xml.h"
@@ -21,6 +21,9 @@ const std::map<std::string, std::string> kOtherMakePrefixes = {
     {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
 };
 
+/** Where the vendor's own service is reached; it answers only what a test gives it. */
+constexpr const char* kPlusPath = "/onvif/plus";
+
 SoapReply notAuthorized()
 {
     return fault("env:Sender", {"ter:NotAuthorized"}, "Sender not authorized");
@@ -32,7 +35,7 @@ std::string hostInUrl(const std::string& address)
 }
 
 /** The SOAP action: the "action" parameter of a SOAP 1.2 content type, else a SOAP 1.1 SOAPAction header. */
-std::string actionOf(const HttpIn& in)
+std::string actionOf(const Request& in)
 {
     const std::string type = in.header("Content-Type");
     const std::size_t at = type.find("action=");
@@ -54,21 +57,20 @@ std::string actionOf(const HttpIn& in)
 struct OnvifDevice::Impl {
     explicit Impl(OnvifConfig c) : config(std::move(c)) {}
 
-    HttpOut handle(const HttpIn& in);
+    Reply handle(const Request& in);
     SoapReply answer(const pugi::xml_node& operation, const std::string& path, bool authorized);
     std::optional<Service> serviceAt(const std::string& path) const;
-    HttpOut send(const SoapReply& reply, const std::string& label, bool own);
+    Reply send(const SoapReply& reply, const std::string& label, bool own);
 
     const OnvifConfig config;
     DeviceModel model{config.model}; ///< what the device is now
     std::uint16_t port = 0;
+    std::unique_ptr<CHttpServer> http;
 
     mutable std::mutex lock;
     std::map<std::string, SoapReply> replies;
     std::vector<SoapRequest> requests;
     std::set<std::string> nonces;
-
-    std::unique_ptr<HttpEndpoint> http;
 };
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
@@ -80,13 +82,13 @@ std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) con
     return std::nullopt;
 }
 
-HttpOut OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, bool own)
+Reply OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, bool own)
 {
     std::string body = reply.body;
     if (own && model.otherMake)
         body = renamePrefixes(body, kOtherMakePrefixes);
     recordSoap(reply.label.empty() ? label : reply.label, "reply", body);
-    return HttpOut{reply.status, reply.contentType, body, {}};
+    return Reply{reply.status, {{"Content-Type", reply.contentType}}, body};
 }
 
 SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::string& path, bool authorized)
@@ -105,7 +107,7 @@ SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::
     return run(exchange);
 }
 
-HttpOut OnvifDevice::Impl::handle(const HttpIn& in)
+Reply OnvifDevice::Impl::handle(const Request& in)
 {
     pugi::xml_document document;
     const bool parsed = bool(document.load_buffer(in.body.data(), in.body.size()));
@@ -143,18 +145,42 @@ HttpOut OnvifDevice::Impl::handle(const HttpIn& in)
         SoapReply reply = fault("env:Sender", {}, "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
-    if (!serviceAt(in.path))
-        return HttpOut{404, "text/plain", "Not Found", {}};
     return send(answer(operation, in.path, request.authorized), request.operation, true);
 }
 
 OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std::move(config)))
 {
-    impl_->http = std::make_unique<HttpEndpoint>(impl_->config.address, impl_->config.port,
-                                                 [this](const HttpIn& in) { return impl_->handle(in); });
-    impl_->port = impl_->http->port();
+    Impl& d = *impl_;
+    d.http = std::make_unique<CHttpServer>(d.config.address);
+    if (!d.http->isRunning())
+        return;
+    d.port = static_cast<std::uint16_t>(d.http->port());
+    const auto soap = [&d](const Request& in) { return d.handle(in); };
+    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging})
+        d.http->setHandler("POST", servicePath(service, d.model), soap);
+    if (!d.model.otherMake)
+        d.http->setHandler("POST", kPlusPath, soap);
+    if (d.model.webPages) {
+        // The pages name the port the device is reached on as its own, so a client stays on it.
+        const std::string port = std::to_string(d.port);
+        const std::string rtsp = std::to_string(d.config.rtspPort);
+        d.http->setReply("GET", "/Version.html",
+                         Reply{200, {{"Content-Type", "text/html"}}, R"({"URL":"/Mapping.html"})"});
+        d.http->setReply(
+            "GET", "/Mapping.html",
+            Reply{200,
+                  {{"Content-Type", "text/html"}},
+                  R"({"HTTPPort":")" + port + R"(","RTSPPort":")" + rtsp + R"(","ONVIFPort":")" + port + R"("})"});
+    }
+    if (d.config.httpDigest) {
+        AuthConfig auth;
+        auth.user = d.config.user;
+        auth.password = d.config.password;
+        d.http->requireAuth(auth);
+    }
 }
 
+// The server goes first: its threads call into the rest.
 OnvifDevice::~OnvifDevice()
 {
     impl_->http.reset();
@@ -162,7 +188,11 @@ OnvifDevice::~OnvifDevice()
 
 bool OnvifDevice::running() const
 {
-    return impl_->http->running();
+    return impl_->http->isRunning();
+}
+CHttpServer& OnvifDevice::http()
+{
+    return *impl_->http;
 }
 std::uint16_t OnvifDevice::port() const
 {

@@ -12,6 +12,8 @@
 
 namespace sim {
 
+class CHttpServer;
+
 /** The kinds of device that the simulator can be. */
 enum class DeviceKind {
     Camera,        ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
@@ -71,6 +73,8 @@ struct DeviceModel {
     std::vector<std::string> videoOutputs;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
+    /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
+    bool webPages = true;
 };
 
 /** The model of each kind, as the simulator starts with it. */
@@ -82,7 +86,6 @@ struct OnvifConfig {
 
     DeviceModel model;
     std::string address = "127.0.0.1"; ///< where to listen: an IPv4 loopback address or "::1"
-    std::uint16_t port = 0;            ///< 0: an ephemeral port
     std::string user = "admin";
     std::string password = "Sim-Pa55word";
     /**
@@ -90,9 +93,10 @@ struct OnvifConfig {
      * client must rewrite; empty: the address and port it listens on.
      */
     std::string reportedHost;
-    bool imaging = true;     ///< whether the capabilities list an imaging address
-    bool deviceIO = true;    ///< whether the capabilities list a device-I/O address
-    bool httpDigest = false; ///< also ask for HTTP Digest before any SOAP is read
+    bool imaging = true;  ///< whether the capabilities list an imaging address
+    bool deviceIO = true; ///< whether the capabilities list a device-I/O address
+    /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
+    bool httpDigest = false;
     std::uint16_t rtspPort = 554;
 };
 
@@ -142,13 +146,18 @@ public:
     OnvifDevice(const OnvifDevice&) = delete;
     OnvifDevice& operator=(const OnvifDevice&) = delete;
 
-    /** Whether it is listening; false when the address or port could not be bound. */
+    /** Whether it is listening; false when the address could not be bound. */
     bool running() const;
     std::uint16_t port() const;
     const std::string& address() const;
     /** "http://address:port/onvif/device_service", with an IPv6 address in brackets. */
     std::string deviceUrl() const;
     const OnvifConfig& config() const;
+    /**
+     * The HTTP server behind the services, on the same port: for pages and faults of a test's own. A route that a
+     * test sets for a service path replaces the service.
+     */
+    CHttpServer& http();
 
     /**
      * Answers the operation `match` (a SOAP action, or the local name of the body's element) with `reply` from now

@@ -129,6 +129,7 @@ DeviceModel plainCamera()
     m.digitalInputs = {"DigitalInput0"};
     m.relays = {relay("RelayOutput0", "Monostable", 2000, "closed")};
     m.otherMake = true;
+    m.webPages = false;
     return m;
 }
 

@@ -90,6 +90,54 @@ TEST(OnvifDevice, ChecksTheUsernameTokenDigest)
     EXPECT_EQ(seen[4].username, "operator");
 }
 
+TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOn)
+{
+    sim::OnvifConfig config;
+    config.httpDigest = true;
+    sim::OnvifDevice device{config};
+    const std::string right = config.user + ":" + config.password;
+    struct Case {
+        const char* what;
+        std::string digest;
+        long status;
+    };
+    const Case cases[] = {
+        {"no credentials", "", 401},
+        {"wrong password", config.user + ":nope", 401},
+        {"right credentials", right, 200},
+    };
+    for (const Case& c : cases) {
+        const Token token = goodToken(device);
+        Reply reply;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>", &token), reply, "", c.digest);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.status == 200) << c.what;
+    }
+    // HTTP Digest does not stand in for the UsernameToken.
+    Reply reply;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>"), reply, "", right);
+    EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+    ASSERT_EQ(device.requests().size(), 2u);
+    EXPECT_EQ(device.requests()[0].authorization.substr(0, 7), "Digest ");
+}
+
+TEST(OnvifDevice, WebPagesNameThePortsItListensOn)
+{
+    sim::OnvifConfig config;
+    config.rtspPort = 8554;
+    sim::OnvifDevice camera{config};
+    sim::OnvifDevice plain{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
+    const std::string base = "http://127.0.0.1:" + std::to_string(camera.port());
+    Reply reply;
+    simtest::get(base + "/Version.html", reply);
+    EXPECT_EQ(reply.body, R"({"URL":"/Mapping.html"})");
+    simtest::get(base + "/Mapping.html", reply);
+    const std::string port = std::to_string(camera.port());
+    EXPECT_EQ(reply.body, R"({"HTTPPort":")" + port + R"(","RTSPPort":"8554","ONVIFPort":")" + port + R"("})");
+    simtest::get("http://127.0.0.1:" + std::to_string(plain.port()) + "/Version.html", reply);
+    EXPECT_EQ(reply.status, 404);
+}
+
 TEST(OnvifDevice, ListsTheProfilesOfEachKind)
 {
     struct Case {
@@ -348,19 +396,30 @@ TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
     simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>"), reply);
     EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
 
+    // The vendor's own service answers only what a test gives it; another make has none.
+    simtest::post(mediaUrl(device, "/onvif/plus"), simtest::envelope("<trt:GetProfiles/>", &token), reply,
+                  "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
+    EXPECT_EQ(reply.subcodes(), "ter:InvalidArgVal");
+    simtest::post(mediaUrl(device, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
+    EXPECT_EQ(reply.subcodes(), "ter:ActionNotSupported");
+    sim::OnvifDevice plain{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
+    simtest::post(mediaUrl(plain, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
+    EXPECT_EQ(reply.status, 404);
+
     device.clearReply("GetCapabilities");
     simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &token), reply);
     EXPECT_TRUE(reply.find("Media"));
 
     const std::vector<sim::SoapRequest> seen = device.requests();
-    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_EQ(seen.size(), 6u);
     EXPECT_EQ(seen[0].operation, "GetCapabilities");
     EXPECT_EQ(seen[0].ns, "http://www.onvif.org/ver10/device/wsdl");
     EXPECT_EQ(seen[0].field("Category"), "All");
     EXPECT_EQ(seen[1].action, "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
     EXPECT_EQ(seen[1].path, "/onvif/media_service");
-    EXPECT_EQ(device.operations(),
-              (std::vector<std::string>{"GetCapabilities", "GetProfiles", "GetCapabilities", "GetCapabilities"}));
+    EXPECT_EQ(seen[3].path, "/onvif/plus");
+    EXPECT_EQ(device.operations(), (std::vector<std::string>{"GetCapabilities", "GetProfiles", "GetCapabilities",
+                                                             "GetProfiles", "GetScopes", "GetCapabilities"}));
 }
 
 TEST(OnvifDevice, RecordsEveryMessageWhenAsked)

@@ -99,19 +99,13 @@ std::string envelope(std::string_view bodyContent, const Token* token, std::stri
            "</env:Body></env:Envelope>";
 }
 
-void post(const std::string& url, const std::string& body, Reply& reply, std::string_view action)
+namespace {
+
+void perform(CURL* curl, const std::string& url, Reply& reply)
 {
     reply.status = 0;
     reply.body.clear();
-    CURL* curl = curl_easy_init();
-    std::string type = "Content-Type: application/soap+xml; charset=utf-8";
-    if (!action.empty())
-        type += "; action=\"" + std::string(action) + "\"";
-    curl_slist* headers = curl_slist_append(nullptr, type.c_str());
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
@@ -119,9 +113,36 @@ void post(const std::string& url, const std::string& body, Reply& reply, std::st
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     if (curl_easy_perform(curl) == CURLE_OK)
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    reply.document.load_buffer(reply.body.data(), reply.body.size());
+}
+
+} // namespace
+
+void get(const std::string& url, Reply& reply)
+{
+    CURL* curl = curl_easy_init();
+    perform(curl, url, reply);
+    curl_easy_cleanup(curl);
+}
+
+void post(const std::string& url, const std::string& body, Reply& reply, std::string_view action,
+          const std::string& digest)
+{
+    CURL* curl = curl_easy_init();
+    std::string type = "Content-Type: application/soap+xml; charset=utf-8";
+    if (!action.empty())
+        type += "; action=\"" + std::string(action) + "\"";
+    curl_slist* headers = curl_slist_append(nullptr, type.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    if (!digest.empty()) {
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_DIGEST);
+        curl_easy_setopt(curl, CURLOPT_USERPWD, digest.c_str());
+    }
+    perform(curl, url, reply);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
-    reply.document.load_buffer(reply.body.data(), reply.body.size());
 }
 
 } // namespace simtest

@@ -34,8 +34,15 @@ std::string envelope(std::string_view bodyContent, const Token* token = nullptr,
                                                      "xmlns:tmd=\"http://www.onvif.org/ver10/deviceIO/wsdl\" "
                                                      "xmlns:tt=\"http://www.onvif.org/ver10/schema\"");
 
-/** POSTs `body` to `url`; status 0 when no answer came. */
-void post(const std::string& url, const std::string& body, Reply& reply, std::string_view action = "");
+/**
+ * POSTs `body` to `url`, answering a Digest challenge with `digest` ("user:password") when it is given; status 0
+ * when no answer came.
+ */
+void post(const std::string& url, const std::string& body, Reply& reply, std::string_view action = "",
+          const std::string& digest = "");
+
+/** GETs `url`. */
+void get(const std::string& url, Reply& reply);
 
 /** Base64 of `bytes`, by OpenSSL, so that the simulator's own coder is not checked against itself. */
 std::string base64(std::string_view bytes);
