@@ -425,6 +425,7 @@ TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
 TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
 {
     const std::filesystem::path folder = std::filesystem::current_path() / "record";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directory(folder);
     const char* outer = std::getenv("TAVRIN_SIM_RECORD");
     const std::string kept = outer ? outer : "";
