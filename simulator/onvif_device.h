@@ -114,7 +114,10 @@ struct SoapReply {
 /** A SOAP 1.2 envelope with the usual prefixes (env, tt, tds, trt, tmd, timg, ter) around `bodyContent`. */
 std::string envelope(std::string_view bodyContent);
 
-/** A SOAP 1.2 fault reply: `code` such as "env:Sender", subcodes such as {"ter:NotAuthorized"}, HTTP status 400. */
+/**
+ * A SOAP 1.2 fault reply: `code` such as "env:Sender", subcodes such as {"ter:NotAuthorized"}, outermost first;
+ * HTTP status 500 for a receiver's fault and 400 for any other.
+ */
 SoapReply fault(std::string_view code, const std::vector<std::string>& subcodes, std::string_view reason = "");
 
 /** One SOAP request as the device received it. */

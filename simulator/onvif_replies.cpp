@@ -526,9 +526,7 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
 
 SoapReply actionNotSupported()
 {
-    SoapReply reply = fault("env:Receiver", {"ter:ActionNotSupported"}, "The device does not support this action");
-    reply.status = 500;
-    return reply;
+    return fault("env:Receiver", {"ter:ActionNotSupported"}, "The device does not support this action");
 }
 
 } // namespace sim

@@ -167,7 +167,8 @@ SoapReply fault(std::string_view code, const std::vector<std::string>& subcodes,
     body += xmlEscape(reason.empty() ? std::string_view("The request was refused") : reason);
     body += "</env:Text></env:Reason></env:Fault>";
     SoapReply reply;
-    reply.status = 400;
+    // The SOAP 1.2 HTTP binding: the sender's faults are 400, the receiver's 500.
+    reply.status = localName(code) == "Receiver" ? 500 : 400;
     reply.body = envelope(body);
     return reply;
 }
