@@ -2,10 +2,8 @@
 // address of an answer, silence, strangers, and probes that run at once.
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,7 +11,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <future>
 #include <mutex>
 #include <string>
@@ -22,6 +19,7 @@
 
 #include "base/log_capture.h"
 #include "onvif/remotediscovery.h"
+#include "protocol/discovery_lock.h"
 #include "protocol/soap_responder.h"
 
 namespace {
@@ -148,22 +146,6 @@ private:
     int m_iSocket = -1;
     std::atomic<bool> m_bStop{false};
     std::thread m_oThread;
-};
-
-// Probes of other test programs share UDP port 3702; one at a time on this computer.
-class DiscoveryTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string path = (std::filesystem::temp_directory_path() / "tavrin-discovery-port.lock").string();
-        m_iLock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        ASSERT_GE(m_iLock, 0);
-        ASSERT_EQ(flock(m_iLock, LOCK_EX), 0);
-    }
-    void TearDown() override { close(m_iLock); }
-
-private:
-    int m_iLock = -1;
 };
 
 TEST_F(DiscoveryTest, TakesTheAddressOfTheProbedHost)
