@@ -1,5 +1,6 @@
 #include "onvif/deviceIO.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/bp_log.h"
@@ -40,6 +41,26 @@ CDeviceIO::CDeviceIO() : CSoapClient(gastDeviceIONamespaces.data()) {}
 void CDeviceIO::setDeviceIOUrl(const std::string& strUrl)
 {
     setUrl(strUrl);
+}
+
+int CDeviceIO::getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs)
+{
+    return call("Get digital inputs fail", [&](soap* pstSoap, const char* pszUrl) {
+        _tmd__GetDigitalInputs stRequest;
+        _tmd__GetDigitalInputsResponse stResponse;
+        if (soap_call___tmd__GetDigitalInputs(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED;
+        for (const tt__DigitalInput* pstInput : stResponse.DigitalInputs) {
+            if (!pstInput || !pstInput->token)
+                continue;
+            tagTAVRINAlarmInputInfo stInfo;
+            std::memset(&stInfo, 0, sizeof stInfo);
+            std::memcpy(stInfo.szToken, pstInput->token->data(),
+                        std::min(pstInput->token->size(), sizeof stInfo.szToken - 1));
+            vecInputs.push_back(stInfo);
+        }
+        return TAVRIN_E_SUCCEED;
+    });
 }
 
 int CDeviceIO::getVideoOutput(std::vector<std::string>& vecTokens, std::vector<std::string>& vecExtensions)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "soap/soap_request.h"
+#include "tavrin/alarm.h"
 
 namespace ns_OstrelDEV {
 
@@ -20,6 +21,10 @@ public:
 
     /** Replaces the device-I/O service address; empty means that the device has none. */
     void setDeviceIOUrl(const std::string& strUrl);
+
+    /** Appends one record per digital input that has a token, the token cut to 63 characters; others are passed
+     *  over. */
+    int getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs);
 
     /**
      * Appends the token of each video output to `vecTokens`, and the first extension element of each output that
