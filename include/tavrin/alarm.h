@@ -1,31 +1,281 @@
 /** @file
- * Alarm inputs and outputs: the records of their lists and of a relay switch.
+ * Alarms, exceptions and the other reports that devices push: the records that reach the application's callbacks,
+ * and the callbacks' argument lists.
+ *
+ * Every callback runs on a thread of the library, never on the thread that registered it, and is called one report
+ * at a time per kind. A record passed by pointer, and every pointer inside a record, is valid only while the
+ * callback runs: the library owns that memory and frees it when the callback returns, so copy what you keep.
+ * Texts are NUL-terminated; reserved bytes are zero.
  */
 #ifndef TAVRIN_ALARM_H
 #define TAVRIN_ALARM_H
 
 #include "tavrin/types.h"
 
-/** One alarm input of a device. */
-typedef struct tagTAVRINAlarmInputInfo {
-    char szToken[64]; /**< The input's token as the device names it: at most 63 characters and a zero. */
-} tagTAVRINAlarmInputInfo;
-TAVRIN_ASSERT_SIZE(tagTAVRINAlarmInputInfo, 64);
+TAVRIN_BEGIN_DECLS
 
-/** One alarm output (relay) of a device, as read and as written. */
-typedef struct tagTAVRINAlarmOutputInfo {
-    char szToken[64];   /**< The output's token: at most 63 characters and a zero; empty when the device names none. */
-    int32_t iChannelID; /**< The channel that the output belongs to; 0 unless a recorder's token names one. */
-    int32_t iIdleState; /**< The relay's state at rest: 1 open, 2 closed; 0 when the device reports no settings. */
-    int32_t iDelayTime; /**< Seconds that the output stays active after a trigger; 0 when no settings. */
-} tagTAVRINAlarmOutputInfo;
-TAVRIN_ASSERT_SIZE(tagTAVRINAlarmOutputInfo, 76);
+/** @name Exception types passed to the exception callback */
+/**@{*/
+/** The device stopped answering the keep-alive probe: it is offline. Repeated at each failing round. */
+#define TAVRIN_EXCEPTION_DEVICE_OFFLINE 0x8000
+/**
+ * The renewal of the device's permanent alarm subscription failed for the fourth time in a row; repeated at each
+ * further failing renewal until one succeeds. Register the alarm callback again to reconnect.
+ */
+#define TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST 0x8001
+/**@}*/
 
-/** Switches one alarm output. */
-typedef struct tagTAVRINTriggerAlarmOutput {
-    char szToken[64]; /**< The output's token, zero-terminated. */
-    int32_t iState;   /**< 0 active, 1 inactive. */
-} tagTAVRINTriggerAlarmOutput;
-TAVRIN_ASSERT_SIZE(tagTAVRINTriggerAlarmOutput, 68);
+/** @name Values of tagTAVRINAlarmInfoV2::dwInfoType */
+/**@{*/
+#define TAVRIN_ALARM_INFO_ONVIF 1 /**< The alarm is in `stAlarmInfo`. */
+#define TAVRIN_ALARM_INFO_HYLA 2  /**< The alarm is in `stAlarmDataEx`. */
+/**@}*/
+
+/** The most pictures that one heat-map or car-plate record carries. */
+#define TAVRIN_TMS_PIC_COMMON_NUM 10
+
+/**
+ * An alarm of an ONVIF notification or of a stream that failed.
+ *
+ * Type codes: 1 motion, 2 video loss, 3 tampering, 4 digital input, 5 high and 6 low temperature, 7 sound, 8 disk
+ * abnormal, 9 disk offline, 10 disk online, 11 storage nearly full, 12 storage full, 13 RAID disabled, 14 RAID
+ * degraded, 15 RAID recovered, 503 line crossed, 504 field entered, 505 face recognised, 506 image too blurry, 507
+ * scene changed, 508 object tracked, 509 loitering, 526 bandwidth changed, 601 encoder configuration changed, 602
+ * and 604 to 606 article and zone alarms, 603 people gathering; the code plus 1000 when the alarm has ended. 100 a
+ * channel came online, 101 it went offline, 106 it reported state 2, 0xFFFF any other channel state. Stream errors
+ * carry codes of their own (202 a live view failed).
+ */
+typedef struct tagTAVRINAlarmInfo {
+    int32_t dwAlarmType;          /**< The type code (above). */
+    int64_t llAlarmTime;          /**< When it happened, in seconds since 1970-01-01 00:00:00 UTC. */
+    int32_t dwChannelID;          /**< The channel that raised it. */
+    uint16_t wIndex;              /**< Disk slot, RAID index, rule index or field key, where the type has one. */
+    char* pszInputToken;          /**< The digital input's token for types 4 and 1004, else empty; never NULL. */
+    int32_t dwTotalBandwidth;     /**< Type 526: the total bandwidth. */
+    int32_t dwRemainingBandwidth; /**< Type 526: the bandwidth left. */
+    int32_t dwTotalStreamNum;     /**< Type 526: the number of streams. */
+    int32_t dwFreeStreamNum;      /**< Type 526: the number of free streams. */
+    int32_t dwMode;               /**< The stream of type 601, the play mode of a stream error; else 255. */
+    uint8_t byReserved[12];       /**< Reserved, zero. */
+} tagTAVRINAlarmInfo;
+
+/**
+ * An alarm that a HYLA device pushed.
+ *
+ * Type codes: 0 to 13 "MotionAlarmOn", "MotionAlarmOff", "MaskImageAlarmOn", "MaskImageAlarmOff", "AbnormalAudioOn",
+ * "AbnormalAudioOff", "LineDetectorCrossed", "FieldDetectorObjectsInside", "ObjectIsRecognized",
+ * "GlobalSceneChange", "ImageTooBlurryOn", "ImageTooBlurryOff", "InputAlarmOn", "InputAlarmOff"; 100 to 110
+ * "EnterArea" to "HeatMap"; 201 to 243 "DiskOffline" to "MultiZoneErrorRate", among them 222 "IPCOnline", 223
+ * "IPCOffline" and 224 "ChannelDeleted"; 255 a name that the library does not know.
+ */
+typedef struct tagTAVRINAlarmDataEx {
+    char szReference[64];     /**< The push's reference text, at most 63 characters. */
+    int32_t dwAlarmType;      /**< The type code (above). */
+    uint32_t dwTimeStamp;     /**< The device's time stamp. */
+    uint32_t dwAlarmSeq;      /**< The device's sequence number. */
+    uint32_t dwAlarmSrcType;  /**< The kind of source. */
+    uint32_t dwAlarmSrcID;    /**< The source; a channel number for channel alarms. */
+    char szAlarmSrcName[132]; /**< The source's name, at most 131 characters. */
+} tagTAVRINAlarmDataEx;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmDataEx, 216);
+
+/** Either kind of alarm, as the V2 alarm callback receives it. */
+typedef struct tagTAVRINAlarmInfoV2 {
+    int32_t dwInfoType;                 /**< #TAVRIN_ALARM_INFO_ONVIF or #TAVRIN_ALARM_INFO_HYLA. */
+    tagTAVRINAlarmInfo stAlarmInfo;     /**< The alarm for #TAVRIN_ALARM_INFO_ONVIF, else all zero. */
+    tagTAVRINAlarmDataEx stAlarmDataEx; /**< The alarm for #TAVRIN_ALARM_INFO_HYLA, else all zero. */
+    uint8_t byReserved[128];            /**< Reserved, zero. */
+} tagTAVRINAlarmInfoV2;
+
+/** One passenger-flow count. */
+typedef struct tagTAVRINPassengerFlowStatisticData {
+    int32_t dwChannelID;   /**< The channel that the push's path names. */
+    int64_t tReportTime;   /**< The device's report time. */
+    int32_t dwInterval;    /**< The counting interval. */
+    int32_t dwInNum;       /**< People in during the interval. */
+    int32_t dwOutNum;      /**< People out during the interval. */
+    int32_t dwTotalInNum;  /**< People in, in total. */
+    int32_t dwTotalOutNum; /**< People out, in total. */
+} tagTAVRINPassengerFlowStatisticData;
+
+/**
+ * An alarm that reached the alarm-listen address.
+ *
+ * Type codes: "MotionAlarmOn" 1, "MotionAlarmOff" 1001, "VideoLossAlarmOn" 2, "VideoLossAlarmOff" 1002,
+ * "MaskImageAlarmOn" 3, "MaskImageAlarmOff" 1003, "InputAlarmOn" 4, "InputAlarmOff" 1004, "AbnormalAudioOn" 7,
+ * "AbnormalAudioOff" 1007, "LineDetectorCrossed" 503, "ObjectIsRecognized" 505, "FieldDetectorObjectsInside" 504,
+ * "ImageTooBlurryOn" 506, "ImageTooBlurryOff" 1506, "GlobalSceneChange" 507, "AutoTrackingOn" 508, "DiskAbnormal" 8,
+ * "DiskOffline" 9, "IllegalLogin" 502, "DiskOnline" 10, "AutoTrackingOff" 1508; 0xFFFF for any other name.
+ */
+typedef struct tagTAVRINAlarmListenInfo {
+    int32_t dwAlarmType;     /**< The type code (above). */
+    int32_t dwAlarmSrcType;  /**< The kind of source. */
+    int64_t llTimeStamp;     /**< The device's time stamp. */
+    int32_t dwAlarmSrcID;    /**< The source. */
+    uint8_t byReserved[260]; /**< Reserved, zero. */
+} tagTAVRINAlarmListenInfo;
+
+/** The sender of an alarm that reached the alarm-listen address. */
+typedef struct tagTAVRINAlarmDeviceInfo {
+    char szIPAddr[16];       /**< The sender's IPv4 address in dotted decimals. */
+    int32_t dwAlarmSrcID;    /**< The alarm's source when its source type is 8 or 9, else 0. */
+    uint8_t byReserved[128]; /**< Reserved, zero. */
+} tagTAVRINAlarmDeviceInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmDeviceInfo, 148);
+
+/** One alarm that TAVRIN_PullAlarm() fetched. */
+typedef struct tagTAVRINPullAlarmInfo {
+    int32_t dwAlarmType; /**< The type code, as in tagTAVRINAlarmInfo. */
+    int32_t dwChannelID; /**< The channel for a recorder, else 0. */
+} tagTAVRINPullAlarmInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINPullAlarmInfo, 8);
+
+/** @name The records of a TMS device (face snapshots, heat maps, car plates) */
+/**@{*/
+
+/** One face of a face record: the rectangle from (X1, Y1) to (X2, Y2). */
+typedef struct tagTAVRINTMSPersionFaceInfo {
+    uint32_t udwFaceID;
+    int32_t dwPosX1;
+    int32_t dwPosY1;
+    int32_t dwPosX2;
+    int32_t dwPosY2;
+    uint8_t byReserved[96]; /**< Reserved, zero. */
+} tagTAVRINTMSPersionFaceInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersionFaceInfo, 116);
+
+/** One picture of a face record as the device described it. */
+typedef struct tagTAVRINTMSPersionPicInfo {
+    uint32_t udwFaceID;                     /**< The face that the picture shows. */
+    uint32_t udwPicSize;                    /**< The picture's length in the frame. */
+    char szPassTime[32];                    /**< When it was taken. */
+    tagTAVRINTMSPersionFaceInfo stFaceInfo; /**< The face of the same ID, zero when there is none. */
+    uint32_t udwImageType;
+    uint32_t udwImageFormat;
+    uint32_t udwImageWidth;
+    uint32_t udwImageHeight;
+    uint8_t byReserved[256]; /**< Reserved, zero. */
+} tagTAVRINTMSPersionPicInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersionPicInfo, 428);
+
+/** The person of a face record, and the fields of the end of a face capture. */
+typedef struct tagTAVRINTMSPersonInfo {
+    uint32_t udwFaceID; /**< 0 in a face record; the captured face at the end of a capture. */
+    char szCamID[32];
+    char szRecordID[32];
+    char szTollgateID[32];
+    char szPassTime[32];
+    uint32_t udwFaceCaptureFinish; /**< At the end of a capture: whether it finished. */
+} tagTAVRINTMSPersonInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersonInfo, 136);
+
+/** A parsed face record. */
+typedef struct tagTAVRINTMSFaceParseInfo {
+    uint32_t udwFaceNum;                    /**< The number of faces. */
+    uint32_t udwPicNum;                     /**< The number of pictures, the entries of `pstPicInfo`. */
+    char* pcPktPicData;                     /**< The frame's picture area, NULL when it could not be located. */
+    tagTAVRINTMSPersonInfo stPersonInfo;    /**< The person. */
+    uint8_t byReserved1[128];               /**< Reserved. */
+    tagTAVRINTMSPersionPicInfo* pstPicInfo; /**< The pictures; freed by the library. */
+    uint8_t byReserved2[64];                /**< Reserved. */
+} tagTAVRINTMSFaceParseInfo;
+
+/** One face picture, as the face-snapshot callback receives it. */
+typedef struct tagTAVRINTMSFaceSnapshotPicInfo {
+    uint32_t udwFaceID;
+    char* pcPicData; /**< The picture's bytes. */
+    uint32_t udwPicSize;
+    uint32_t udwImageType;
+    uint32_t udwImageFormat;
+    int32_t dwPosX1; /**< The face's rectangle, zero when the record had no face of this ID. */
+    int32_t dwPosY1;
+    int32_t dwPosX2;
+    int32_t dwPosY2;
+    uint8_t byFaceReserved[32]; /**< Reserved, zero. */
+    uint32_t udwImageWidth;
+    uint32_t udwImageHeight;
+    char szCamID[32];
+    char szRecordID[32];
+    char szTollgateID[32];
+    char szPassTime[32];     /**< When the picture was taken. */
+    uint8_t byReserved[100]; /**< Reserved, zero. */
+} tagTAVRINTMSFaceSnapshotPicInfo;
+
+/** One picture of a heat map or a car plate. */
+typedef struct tagTAVRINTMSPicData {
+    uint32_t udwPicSize; /**< The number of bytes. */
+    char* pcPicData;     /**< The bytes. */
+} tagTAVRINTMSPicData;
+
+/** A heat map, as the heat-map callback receives it. */
+typedef struct tagTAVRINTMSHeatMapInfo {
+    uint32_t udwPicNum; /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
+    char szDevID[32];
+    char szRecordID[16];
+    char szCollectTime[20];
+    uint32_t udwColumns;
+    uint32_t udwRows;
+    uint32_t udwHoldTime;
+    uint8_t byReserved[260]; /**< Reserved, zero. */
+    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM];
+} tagTAVRINTMSHeatMapInfo;
+
+/** A car plate, as the car-plate callback receives it. */
+typedef struct tagTAVRINTMSCarPlateInfo {
+    uint32_t udwPicNum; /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
+    char szCamID[32];
+    char szRecordID[16];
+    char szTollgateID[32];
+    char szPassTime[18];
+    char szLaneID[2];
+    char szCarPlate[32];
+    uint8_t byReserved[512]; /**< Reserved, zero. */
+    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM];
+} tagTAVRINTMSCarPlateInfo;
+
+/** One received TMS frame and what was read from it. */
+typedef struct tagTAVRINTMSInterface {
+    uint32_t udwTmsProtoVer;  /**< The frame's version, 2 or 3. */
+    uint32_t udwTmsProtoCmd;  /**< The frame's command. */
+    char* pszBuf;             /**< The received bytes. */
+    uint32_t udwBuffLen;      /**< Their number. */
+    uint32_t udwTmsPktLen;    /**< The frame's length. */
+    uint32_t udwHeaderParsed; /**< 1 once the header was accepted. */
+    uint8_t byReserved1[36];  /**< Reserved. */
+    tagTAVRINTMSFaceParseInfo stFaceInfo;
+    tagTAVRINTMSHeatMapInfo stHeatMapInfo;
+    tagTAVRINTMSCarPlateInfo stCarPlateInfo;
+    uint8_t byReserved2[256]; /**< Reserved. */
+} tagTAVRINTMSInterface;
+
+/**@}*/
+
+/** @name Callbacks. `lpUserID` is the device handle of the login; `pUser` the value given at registration. */
+/**@{*/
+
+/** An alarm of an ONVIF notification or a stream error; `dwChannel` equals `stAlarmInfo.dwChannelID`. */
+typedef void (*TAVRINAlarmCallBack)(void* lpUserID, int32_t dwChannel, tagTAVRINAlarmInfo stAlarmInfo, void* pBuf,
+                                    int32_t dwBufLen, void* pUser);
+/** Either kind of alarm; called in place of the other alarm callbacks when it is set. */
+typedef void (*TAVRINAlarmCallBackV2)(void* lpUserID, tagTAVRINAlarmInfoV2 stAlarmInfo, void* pUser);
+/** An alarm that a HYLA device pushed. */
+typedef void (*TAVRINAlarmCallBackEx)(void* lpUserID, tagTAVRINAlarmDataEx* pstAlarmData, void* pUser);
+/** A passenger-flow count. */
+typedef void (*TAVRINPassengerFlowCallBack)(void* lpUserID, tagTAVRINPassengerFlowStatisticData* pstData, void* pUser);
+/** One face picture; a record with several pictures gives one call each. */
+typedef void (*TAVRINFaceSnapshotCallBack)(void* lpUserID, tagTAVRINTMSFaceSnapshotPicInfo* pstInfo, void* pUser);
+/** A heat map. */
+typedef void (*TAVRINHeatMapCallBack)(void* lpUserID, tagTAVRINTMSHeatMapInfo* pstInfo, void* pUser);
+/** A car plate. */
+typedef void (*TAVRINCarPlateCallBack)(void* lpUserID, tagTAVRINTMSCarPlateInfo* pstInfo, void* pUser);
+/** An exception of the device: #TAVRIN_EXCEPTION_DEVICE_OFFLINE or #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST. */
+typedef void (*TAVRINExceptionCallBack)(void* lpUserID, int32_t dwType, void* pHandle, void* pUser);
+/** An alarm that reached the alarm-listen address; `pBuf` is NULL and `dwBufLen` 0. */
+typedef void (*TAVRINAlarmListenCallBack)(tagTAVRINAlarmDeviceInfo stDevice, tagTAVRINAlarmListenInfo stAlarm,
+                                          void* pBuf, int32_t dwBufLen, void* pUser);
+
+/**@}*/
+
+TAVRIN_END_DECLS
 
 #endif

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
-#include "tavrin/alarm.h"
 
 /** The device information as the device service reports it. */
 class COnvifDeviceInfo {
@@ -104,7 +104,7 @@ public:
      * without a token or settings is appended with those left 0. -1 after "RelayOutputs is null" when the reply
      * lists none.
      */
-    int getOutPutCfgs(std::vector<tagTAVRINAlarmOutputInfo>& vecOutputs);
+    int getOutPutCfgs(CAlarmOutputQryList& oOutputs);
     /** Writes the settings of the output that the record names, always bistable. 5 for an idle state other than
      *  1 or 2; nothing is sent then. */
     int setOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput);

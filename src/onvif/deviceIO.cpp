@@ -43,7 +43,7 @@ void CDeviceIO::setDeviceIOUrl(const std::string& strUrl)
     setUrl(strUrl);
 }
 
-int CDeviceIO::getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs)
+int CDeviceIO::getAlarmInputInfo(CAlarmInputQryList& oInputs)
 {
     return call("Get digital inputs fail", [&](soap* pstSoap, const char* pszUrl) {
         _tmd__GetDigitalInputs stRequest;
@@ -57,7 +57,7 @@ int CDeviceIO::getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs
             std::memset(&stInfo, 0, sizeof stInfo);
             std::memcpy(stInfo.szToken, pstInput->token->data(),
                         std::min(pstInput->token->size(), sizeof stInfo.szToken - 1));
-            vecInputs.push_back(stInfo);
+            oInputs.push(stInfo);
         }
         return TAVRIN_E_SUCCEED;
     });

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
-#include "tavrin/alarm.h"
 
 namespace ns_OstrelDEV {
 
@@ -24,7 +24,7 @@ public:
 
     /** Appends one record per digital input that has a token, the token cut to 63 characters; others are passed
      *  over. */
-    int getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs);
+    int getAlarmInputInfo(CAlarmInputQryList& oInputs);
 
     /**
      * Appends the token of each video output to `vecTokens`, and the first extension element of each output that

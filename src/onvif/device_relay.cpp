@@ -43,7 +43,7 @@ tagTAVRINAlarmOutputInfo readRelay(const tt__RelayOutput& stRelay)
 
 } // namespace
 
-int CDevice::getOutPutCfgs(std::vector<tagTAVRINAlarmOutputInfo>& vecOutputs)
+int CDevice::getOutPutCfgs(CAlarmOutputQryList& oOutputs)
 {
     return call("Get RelayOutputs fail", [&](soap* pstSoap, const char* pszUrl) {
         _tds__GetRelayOutputs stRequest;
@@ -56,9 +56,9 @@ int CDevice::getOutPutCfgs(std::vector<tagTAVRINAlarmOutputInfo>& vecOutputs)
         }
         for (const tt__RelayOutput* pstRelay : stResponse.RelayOutputs) {
             if (pstRelay)
-                vecOutputs.push_back(readRelay(*pstRelay));
+                oOutputs.push(readRelay(*pstRelay));
             else
-                vecOutputs.push_back(tagTAVRINAlarmOutputInfo{});
+                oOutputs.push(tagTAVRINAlarmOutputInfo{});
         }
         return TAVRIN_E_SUCCEED;
     });

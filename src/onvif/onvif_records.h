@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "base/find_list.h"
+#include "tavrin/alarm_io.h"
+
+/** The device's alarm inputs, as an alarm-input find handle hands them out. */
+using CAlarmInputQryList = CQueryList<tagTAVRINAlarmInputInfo>;
+/** The device's alarm outputs, as an alarm-output find handle hands them out. */
+using CAlarmOutputQryList = CQueryList<tagTAVRINAlarmOutputInfo>;
+
 /** A video source configuration of a media profile. */
 class COnvifVideoSourcCfg {
 public:

@@ -67,10 +67,7 @@ public:
     int modifyDeviceName(const char* pszName) { return m_oDevice.modifyDeviceName(pszName); }
     int reboot(std::string& strMessage) { return m_oDevice.reboot(strMessage); }
     int setSystemFactoryDefault(int iType) { return m_oDevice.setSystemFactoryDefault(iType); }
-    int getAlarmOutPutCfgs(std::vector<tagTAVRINAlarmOutputInfo>& vecOutputs)
-    {
-        return m_oDevice.getOutPutCfgs(vecOutputs);
-    }
+    int getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs) { return m_oDevice.getOutPutCfgs(oOutputs); }
     int setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oDevice.setOutPutCfgs(stOutput); }
     int triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
     {
@@ -96,10 +93,7 @@ public:
     }
 
     // The device-I/O service.
-    int getAlarmInputInfo(std::vector<tagTAVRINAlarmInputInfo>& vecInputs)
-    {
-        return m_oDeviceIO.getAlarmInputInfo(vecInputs);
-    }
+    int getAlarmInputInfo(CAlarmInputQryList& oInputs) { return m_oDeviceIO.getAlarmInputInfo(oInputs); }
     int getVideoOutput(std::vector<std::string>& vecTokens, std::vector<std::string>& vecExtensions)
     {
         return m_oDeviceIO.getVideoOutput(vecTokens, vecExtensions);

@@ -1,0 +1,303 @@
+// The members that move files: downloads into a file, uploads of a file as the body or as a multipart form.
+#include "base/http.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/bp_log.h"
+#include "base/network_param.h"
+#include "base/nonce.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+constexpr long kStatusOk = 200;
+constexpr long kUploadTimeout = 300;
+constexpr long kUploadLowSpeedTime = 60;
+
+const char* shown(const char* pszText)
+{
+    return pszText ? pszText : "(null)";
+}
+
+// A download's file beside its target, which replaces the target only when committed.
+class PendingFile {
+public:
+    explicit PendingFile(const char* pszTarget) : m_strTarget(pszTarget)
+    {
+        for (int attempt = 0; attempt < 16 && !m_pFile; ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, ".%08" PRIx32 "~", randomU32());
+            m_strPath = m_strTarget + suffix;
+            const int fd = open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0) {
+                if (errno != EEXIST)
+                    break;
+                continue;
+            }
+            m_pFile = fdopen(fd, "wb");
+            if (!m_pFile) {
+                close(fd);
+                unlink(m_strPath.c_str());
+            }
+        }
+    }
+    ~PendingFile() { discard(); }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    std::FILE* file() const { return m_pFile; }
+
+    /** Closes the file and moves it over the target; false, with nothing left behind, when either fails. */
+    bool commit()
+    {
+        const bool closed = std::fclose(m_pFile) == 0;
+        m_pFile = nullptr;
+        if (closed && std::rename(m_strPath.c_str(), m_strTarget.c_str()) == 0)
+            return true;
+        unlink(m_strPath.c_str());
+        return false;
+    }
+
+    void discard()
+    {
+        if (!m_pFile)
+            return;
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+        unlink(m_strPath.c_str());
+    }
+
+private:
+    std::string m_strTarget;
+    std::string m_strPath;
+    std::FILE* m_pFile = nullptr;
+};
+
+HttpRequest downloadRequest(const char* pszLogName, const std::string& strUrl, std::FILE* pFile)
+{
+    HttpRequest request;
+    request.pszLogName = pszLogName;
+    request.pszUrl = strUrl.c_str();
+    request.bFollowRedirects = true;
+    request.pBodyFile = pFile;
+    request.lConnectTimeout = 0;
+    request.lTimeout = goNetworkParam.getFileRepTimeOut();
+    return request;
+}
+
+// A file to upload: opened and sized before anything is sent, so that one that cannot be read fails at once
+// instead of being sent short.
+class UploadFile {
+public:
+    explicit UploadFile(const char* pszPath)
+    {
+        m_pFile = std::fopen(pszPath, "rb");
+        struct stat status;
+        if (m_pFile && (fstat(fileno(m_pFile), &status) != 0 || !S_ISREG(status.st_mode))) {
+            std::fclose(m_pFile);
+            m_pFile = nullptr;
+        }
+        if (!m_pFile)
+            return;
+        m_uSize = static_cast<unsigned long long>(status.st_size);
+        const char* slash = std::strrchr(pszPath, '/');
+        m_strName = slash ? slash + 1 : pszPath;
+    }
+    ~UploadFile()
+    {
+        if (m_pFile)
+            std::fclose(m_pFile);
+    }
+    UploadFile(const UploadFile&) = delete;
+    UploadFile& operator=(const UploadFile&) = delete;
+
+    std::FILE* file() const { return m_pFile; }
+    unsigned long long size() const { return m_uSize; }
+
+    /** Makes the request a multipart form whose one part carries the file under its own name. */
+    void addAsForm(HttpRequest& request, const char* pszPart) const
+    {
+        request.pszFormPart = pszPart;
+        request.pFormFile = m_pFile;
+        request.uFormSize = m_uSize;
+        request.pszFormFileName = m_strName.c_str();
+    }
+
+private:
+    std::FILE* m_pFile = nullptr;
+    unsigned long long m_uSize = 0;
+    std::string m_strName;
+};
+
+HttpRequest formRequest(const char* pszLogName, const std::string& strUrl, const std::string& strHeader)
+{
+    HttpRequest request;
+    request.pszLogName = pszLogName;
+    request.pszUrl = strUrl.c_str();
+    request.eMethod = HttpRequest::Method::Post;
+    request.vecHeaders = {strHeader};
+    request.bCaptureChallenge = true;
+    return request;
+}
+
+} // namespace
+
+int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const char* pszUser, const char* pszPassword)
+{
+    if (!pszFile) {
+        TLOG(4, "Http get file. Invalid param, pszFile : %s", shown(pszFile));
+        return -1;
+    }
+    PendingFile pending(pszFile);
+    if (!pending.file()) {
+        TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
+    request.vecHeaders = {"Content-Type: application/octet-stream"};
+    request.pszUser = pszUser;
+    request.pszPassword = pszPassword;
+    const HttpReply reply = exchange(request);
+    if (!reply.bHandle)
+        return -1;
+    if (!reply.ok() || reply.lStatus != kStatusOk) {
+        TLOG(4, "httpGetFile, Http curl perform fail. retcode : %d. Download fail, retcode : %ld", reply.iCurlCode,
+             reply.lStatus);
+        return -1;
+    }
+    if (!pending.commit()) {
+        TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    return 0;
+}
+
+int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& strHeader, const char* pszFile,
+                               std::string& strOut)
+{
+    if (!pszFile) {
+        TLOG(4, "httpGetFileByHeader. Invalid param, pszFile : %s", shown(pszFile));
+        return -1;
+    }
+    PendingFile pending(pszFile);
+    if (!pending.file()) {
+        TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
+    request.vecHeaders = {"Content-Type: application/json", strHeader};
+    request.bCaptureChallenge = true;
+    const HttpReply reply = exchange(request);
+    if (!reply.bHandle)
+        return -1;
+    strOut = reply.strChallenge;
+    if (!reply.ok()) {
+        TLOG(4, "httpGetFileByHeader, Http curl perform fail. retcode : %d. Download fail, retcode : %ld",
+             reply.iCurlCode, reply.lStatus);
+        return -1;
+    }
+    if (reply.lStatus == kStatusOk && !pending.commit()) {
+        TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    return 0;
+}
+
+int CHttp::httpPostFile(const std::string& strUrl, const char* pszFile, const char* pszUser, const char* pszPassword)
+{
+    if (!pszFile) {
+        TLOG(4, "httpPostFile, Http post file. Invalid param, pszFile : %p", static_cast<const void*>(pszFile));
+        return -1;
+    }
+    const UploadFile file(pszFile);
+    if (!file.file()) {
+        TLOG(4, "httpPostFile, Http post file. Open file fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    HttpRequest request;
+    request.pszLogName = __func__;
+    request.pszUrl = strUrl.c_str();
+    request.eMethod = HttpRequest::Method::Post;
+    request.pUploadFile = file.file();
+    request.uUploadSize = file.size();
+    request.vecHeaders = {"Content-Type: application/octet-stream"};
+    request.pszUser = pszUser;
+    request.pszPassword = pszPassword;
+    request.lConnectTimeout = 0;
+    request.lTimeout = kUploadTimeout;
+    request.lLowSpeedTime = kUploadLowSpeedTime;
+    request.bDiscardBody = true;
+    const HttpReply reply = exchange(request);
+    if (!reply.bHandle)
+        return -1;
+    if (!reply.ok() || reply.lStatus != kStatusOk) {
+        TLOG(4, "httpPostFile, Http curl perform fail. retcode : %d. Upload fail, retcode : %ld", reply.iCurlCode,
+             reply.lStatus);
+        return -1;
+    }
+    return 0;
+}
+
+int CHttp::httpPostFileByForm(const std::string& strUrl, const std::string& strHeader, const char* pszFile,
+                              std::string& strOut)
+{
+    if (!pszFile) {
+        TLOG(4, "Http post file by form. Invalid param, pszFile : %s", shown(pszFile));
+        return -1;
+    }
+    const UploadFile file(pszFile);
+    if (!file.file()) {
+        TLOG(4, "httpPostFileByForm, Http post file. Open file fail, pszFile : %s", pszFile);
+        return -1;
+    }
+    HttpRequest request = formRequest(__func__, strUrl, strHeader);
+    file.addAsForm(request, "file");
+    request.lConnectTimeout = 0;
+    request.lTimeout = kUploadTimeout;
+    const HttpReply reply = exchange(request);
+    if (!reply.bHandle)
+        return -1;
+    strOut = reply.text();
+    if (!reply.ok()) {
+        TLOG(4, "httpPostFileByForm, Http curl perform fail. retcode : %d. post file by commond fail, retcode : %ld",
+             reply.iCurlCode, reply.lStatus);
+        return -1;
+    }
+    return 0;
+}
+
+int CHttp::httpPostMimeAll(const std::string& strUrl, const std::string& strHeader, const std::string& strFile,
+                           std::string& strOut)
+{
+    const UploadFile file(strFile.c_str());
+    if (!file.file()) {
+        TLOG(4, "httpPostMimeAll, Http post file. Open file fail, pszFile : %s", strFile.c_str());
+        return -1;
+    }
+    HttpRequest request = formRequest(__func__, strUrl, strHeader);
+    file.addAsForm(request, "filename");
+    const HttpReply reply = exchange(request);
+    if (!reply.bHandle)
+        return -1;
+    if (reply.pszRefused)
+        TLOG(4, "httpPostMimeAll, %s fail, pCurlHandle : %p", reply.pszRefused, reply.pvHandle);
+    else if (!reply.ok())
+        TLOG(4, "httpPostMimeAll, curl_easy_perform fail, pCurlHandle : %p", reply.pvHandle);
+    if (!reply.ok()) {
+        TLOG(4, "httpPostMimeAll, finish fail, pCurlHandle : %p", reply.pvHandle);
+        return -1;
+    }
+    strOut = reply.text();
+    return 0;
+}
+
+} // namespace ns_OstrelDEV

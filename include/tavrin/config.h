@@ -1,0 +1,49 @@
+/** @file
+ * Reading and writing a device's settings by command code.
+ *
+ * Each command code names one setting and the record that carries it; a code is either read with
+ * TAVRIN_GetDevConfig() or written with TAVRIN_SetDevConfig(), never both. The buffer is handed to the device
+ * operation in place: a read fills it, a write reads it. A read does not clear the record first, so a field that
+ * the device does not report keeps what the application put there.
+ */
+#ifndef TAVRIN_CONFIG_H
+#define TAVRIN_CONFIG_H
+
+#include "tavrin/types.h"
+
+TAVRIN_BEGIN_DECLS
+
+/**
+ * Reads one setting of a logged-in device.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel, for the codes whose setting belongs to a channel; ignored by the others.
+ * @param dwCommand a code that is read.
+ * @param lpOutBuffer the application's record of the code, filled in place; it may be partly written on failure.
+ * @param dwOutBufferSize the size of that buffer in bytes; at least the size of the code's record.
+ * @param pdwBytesReturned must not be null; kept for older callers and not written.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a buffer too small for the
+ *         code's record (nothing is sent then), #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in,
+ *         #TAVRIN_E_FAILED for a code that is not read, else the code with which the device operation failed.
+ */
+TAVRIN_API int32_t TAVRIN_GetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpOutBuffer,
+                                       uint32_t dwOutBufferSize, uint32_t* pdwBytesReturned);
+
+/**
+ * Writes one setting of a logged-in device.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel, for the codes whose setting belongs to a channel; ignored by the others.
+ * @param dwCommand a code that is written.
+ * @param lpInBuffer the application's record of the code; only read.
+ * @param dwInBufferSize the size of that buffer in bytes; at least the size of the code's record.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a buffer too small for the
+ *         code's record (nothing is sent then), #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in,
+ *         #TAVRIN_E_FAILED for a code that is not written, else the code with which the device operation failed.
+ */
+TAVRIN_API int32_t TAVRIN_SetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpInBuffer,
+                                       uint32_t dwInBufferSize);
+
+TAVRIN_END_DECLS
+
+#endif

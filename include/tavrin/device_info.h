@@ -1,0 +1,97 @@
+/** @file
+ * What a device tells about itself and its channels: its kind, the integration information, the identity of the
+ * device behind each channel, the channel details and how its network bandwidth is shared.
+ *
+ * Texts are zero-terminated UTF-8 in fixed fields; a longer value from the device is cut to the field's size
+ * less one. The values of status, type and format codes are the device's own and pass unchanged.
+ */
+#ifndef TAVRIN_DEVICE_INFO_H
+#define TAVRIN_DEVICE_INFO_H
+
+#include "tavrin/types.h"
+
+TAVRIN_BEGIN_DECLS
+
+/** The kinds of device that the library tells apart. */
+typedef enum tagTAVRINDeviceType {
+    TAVRIN_DEVICE_UNKNOWN = 0,           /**< Not decided yet. */
+    TAVRIN_DEVICE_IPC = 1,               /**< IP camera. */
+    TAVRIN_DEVICE_FISHEYE_IPC = 2,       /**< Fish-eye IP camera. */
+    TAVRIN_DEVICE_ECONOMIC_FISHEYE = 3,  /**< Economy fish-eye camera. */
+    TAVRIN_DEVICE_NVR = 101,             /**< Network video recorder. */
+    TAVRIN_DEVICE_HYLA_NVR = 103,        /**< Recorder that reports itself as one over HYLA. */
+    TAVRIN_DEVICE_DECODER = 201,         /**< Video decoder. */
+    TAVRIN_DEVICE_DMC = 202,             /**< Video-wall controller. */
+    TAVRIN_DEVICE_ENCODER = 301,         /**< Video encoder. */
+    TAVRIN_DEVICE_VMS = 501,             /**< Video management server. */
+    TAVRIN_DEVICE_NOT_LOGGED_IN = 0xffff /**< What a HYLA session holds before its first login. */
+} tagTAVRINDeviceType;
+
+/** One software interface that a device offers, from its integration information. */
+typedef struct tagTAVRINSDKInfo {
+    char szType[64];    /**< The interface's name. */
+    char szVersion[64]; /**< Its version. */
+} tagTAVRINSDKInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINSDKInfo, 128);
+
+/** The identity of the device behind one channel (for a recorder, the camera on that channel). */
+typedef struct tagTAVRINChlDeviceInfo {
+    int32_t iChannelID;         /**< The channel, in the device's numbering. */
+    char szDeviceModel[64];     /**< Model name. */
+    char szSerialNumber[64];    /**< Serial number. */
+    char szFirmwareVersion[64]; /**< Firmware version. */
+    char szHardwareID[64];      /**< Hardware identification. */
+    char szUbootVersion[64];    /**< Boot-loader version. */
+    uint8_t byRes[512];         /**< Reserved; never written. */
+} tagTAVRINChlDeviceInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINChlDeviceInfo, 836);
+
+/** One video channel. */
+typedef struct tagTAVRINVideoChlDetailInfo {
+    int32_t dwChannelID;   /**< Channel number. */
+    int32_t bPtzSupported; /**< 1 when the channel has PTZ. */
+    uint32_t enStatus;     /**< Channel status; 2 marks a channel without PTZ, stream or address details. */
+    int32_t dwStreamNum;   /**< Number of streams. */
+    char szChnName[64];    /**< Channel name. */
+    uint8_t byRes[4];      /**< Reserved; never written. */
+} tagTAVRINVideoChlDetailInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINVideoChlDetailInfo, 84);
+
+/** One video channel with the source bound to it. */
+typedef struct tagTAVRINVideoChlDetailInfoEx {
+    int32_t dwChannelID;        /**< Channel number. */
+    int32_t bPtzSupported;      /**< 1 when the channel has PTZ. */
+    uint32_t enStatus;          /**< Channel status, as in tagTAVRINVideoChlDetailInfo. */
+    int32_t dwStreamNum;        /**< Number of streams. */
+    uint32_t enChannelType;     /**< Channel type code. */
+    uint32_t enVideoFormat;     /**< Video format code. */
+    uint32_t enAddressType;     /**< Type code of szAddress. */
+    char szAddress[64];         /**< Address of the source bound to the channel. */
+    uint32_t dwPort;            /**< Port of that source. */
+    char szChnName[64];         /**< Channel name. */
+    int32_t bAllowDistribution; /**< 1 when the channel's stream may be distributed. */
+    uint8_t byRes[92];          /**< Reserved; never written. */
+} tagTAVRINVideoChlDetailInfoEx;
+TAVRIN_ASSERT_SIZE(tagTAVRINVideoChlDetailInfoEx, 256);
+
+/**
+ * How a device's network bandwidth is shared, in the device's unit. The totals are the sums of the three parts
+ * that follow them, wrapping around at 32 bits.
+ */
+typedef struct tagstTAVRINBandWithInfo {
+    uint32_t udwTotalInput;    /**< Live + replay + free input. */
+    uint32_t udwLiveInput;     /**< Input taken by live view. */
+    uint32_t udwReplayInput;   /**< Input taken by replay and download. */
+    uint32_t udwFreeInput;     /**< Input still free. */
+    uint32_t udwTotalOutput;   /**< Live + replay + free output. */
+    uint32_t udwLiveOutput;    /**< Output taken by live view. */
+    uint32_t udwReplayOutput;  /**< Output taken by replay and download. */
+    uint32_t udwFreeOutput;    /**< Output still free. */
+    int32_t iCurrentStreamNum; /**< Streams now open; left as it was when the device does not say. */
+    int32_t iTotalStreamNum;   /**< Streams the device can open; left as it was when the device does not say. */
+} tagstTAVRINBandWithInfo;
+TAVRIN_ASSERT_SIZE(tagstTAVRINBandWithInfo, 40);
+
+TAVRIN_END_DECLS
+
+#endif

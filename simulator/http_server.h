@@ -1,0 +1,134 @@
+// The simulator's HTTP core: a server on a loopback address that answers from routes a test sets, records every
+// request, checks Digest and Basic credentials for real and misbehaves on demand.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+using Header = std::pair<std::string, std::string>;
+
+/** One part of a multipart form that the server received. */
+struct FormPart {
+    std::string name;
+    std::string fileName;
+    std::string contentType;
+    std::string content;
+};
+
+/** A request as the server received it. */
+struct Request {
+    std::string method;
+    std::string target; // path and query, as sent in the request line
+    std::string path;
+    std::string query; // without the "?"
+    std::vector<Header> headers;
+    std::string body; // empty for a multipart form, whose parts are in `parts`
+    std::vector<FormPart> parts;
+    int replyStatus = 0; // what the server answered
+
+    /** The first header of that name (any letter case), or an empty text. */
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+};
+
+/** A reply as a test gives it: sent as it stands, with Content-Length added. */
+struct Reply {
+    int status = 200;
+    std::vector<Header> headers;
+    std::string body;
+};
+
+/** Credentials that every request must carry, and the challenges that ask for them. */
+struct AuthConfig {
+    std::string user;
+    std::string password;
+    std::string realm = "tavrin-sim";
+    /** The challenges offered, one header line each, in this order: "Digest", "Basic" or a line of its own
+     *  (such as "Negotiate") that no credentials satisfy. */
+    std::vector<std::string> schemes = {"Digest"};
+    /** The Digest quality of protection offered ("auth", "auth,auth-int"); empty offers none (RFC 2069). */
+    std::string qop = "auth";
+    /** The body of the 401 reply. */
+    std::string body;
+};
+
+/** Ways to misbehave, decided per connection by its first request line. */
+enum class Fault {
+    None,
+    Silence,    // read the request and never answer
+    Trickle,    // send the reply a byte at a time, one per trickle interval
+    EarlyClose, // read the request and close the connection without a byte
+    Junk,       // answer with bytes that are no HTTP, then close
+};
+
+class CFrontDoor;
+struct FaultPlan;
+
+class CHttpServer {
+public:
+    using Handler = std::function<Reply(const Request&)>;
+
+    /** Listens on an ephemeral port of `host` ("127.0.0.1" or "::1"). */
+    explicit CHttpServer(const std::string& host = "127.0.0.1");
+    ~CHttpServer();
+    CHttpServer(const CHttpServer&) = delete;
+    CHttpServer& operator=(const CHttpServer&) = delete;
+
+    /** False when the server could not start. */
+    bool isRunning() const;
+    int port() const;
+    /** "http://host:port" followed by the target, with an IPv6 host in brackets. */
+    std::string url(const std::string& target) const;
+
+    /** Answers `method` requests for `path` (without query) with the reply; unknown routes get 404. */
+    void setReply(const std::string& method, const std::string& path, Reply reply);
+    /** Answers them with what the handler returns. The handler may run on any thread. */
+    void setHandler(const std::string& method, const std::string& path, Handler handler);
+
+    void requireAuth(AuthConfig config);
+    void clearAuth();
+
+    /** Misbehaves on connections whose first request is for `path`, or on all when it is empty. */
+    void setFault(Fault fault, const std::string& path = {});
+    void setTrickleInterval(std::chrono::milliseconds interval);
+
+    std::vector<Request> requests() const;
+    /** Waits until at least `count` requests have been recorded; false after the time-out. */
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds timeout) const;
+    void clearRequests();
+
+private:
+    struct Engine;
+
+    Reply answer(Request& request);
+    bool authorized(const Request& request);
+    Reply challenge();
+    FaultPlan faultFor(const std::string& path) const;
+
+    mutable std::mutex m_oMutex;
+    mutable std::condition_variable m_oRecorded;
+    std::map<std::pair<std::string, std::string>, Handler> m_mapRoutes;
+    std::unique_ptr<AuthConfig> m_pAuth;
+    std::set<std::string> m_setNonces;
+    Fault m_eFault = Fault::None;
+    std::string m_strFaultPath;
+    std::chrono::milliseconds m_oTrickle{200};
+    std::vector<Request> m_vecRequests;
+
+    std::string m_strHost;
+    std::unique_ptr<Engine> m_pEngine;
+    std::unique_ptr<CFrontDoor> m_pFront;
+};
+
+} // namespace sim

@@ -1,0 +1,59 @@
+// A simulated HYLA device: the reply envelope, device information, channel lists, bandwidth and an RSA key pair,
+// on the simulator's HTTP core, which checks Digest and Basic credentials for real. Anything else is a route and
+// a literal reply that a test gives.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "simulator/http_server.h"
+
+namespace sim {
+
+/** {"Response": {"StatusCode": ..., "CreatedID": ..., "Data": ...}}; a null `data` leaves "Data" out. */
+std::string hylaEnvelope(const nlohmann::json& data, int statusCode = 0, std::optional<unsigned> createdId = {});
+
+/** A 200 reply with the envelope as its JSON body. */
+Reply hylaReply(const nlohmann::json& data, int statusCode = 0);
+
+class CHylaDevice {
+public:
+    /** On an ephemeral port of `host` ("127.0.0.1" or "::1"). */
+    explicit CHylaDevice(const std::string& host = "127.0.0.1");
+    ~CHylaDevice();
+    CHylaDevice(const CHylaDevice&) = delete;
+    CHylaDevice& operator=(const CHylaDevice&) = delete;
+
+    CHttpServer& server() { return m_oServer; }
+    const CHttpServer& server() const { return m_oServer; }
+    int port() const { return m_oServer.port(); }
+
+    /** What GET `path` answers as "Data", read at each request. The main road's paths have values from the start:
+     *  System/DeviceInfo, Manage/Channel, Network/BandWidth, Channels/System/DeviceInfos,
+     *  Channels/System/ChannelDetailInfos and System/IntegrationInfo. */
+    void setData(const std::string& path, nlohmann::json data);
+    nlohmann::json data(const std::string& path) const;
+
+    /** The public key that System/Security/RSA hands out: exponent in decimal, modulus in hexadecimal. */
+    std::string keyE() const { return m_strE; }
+    std::string keyN() const { return m_strN; }
+    /** The password in a Base64 PIN encrypted with this device's key; nullopt when it does not decrypt. */
+    std::optional<std::string> decryptPin(const std::string& pin) const;
+
+private:
+    struct Key;
+
+    CHttpServer m_oServer;
+    mutable std::mutex m_oMutex;
+    std::map<std::string, nlohmann::json> m_mapData;
+    std::unique_ptr<Key> m_pKey;
+    std::string m_strE;
+    std::string m_strN;
+};
+
+} // namespace sim

@@ -1,0 +1,255 @@
+#include "simulator/onvif_device.h"
+
+#include <pugixml.hpp>
+
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "simulator/http_server.h"
+#include "simulator/onvif_services.h"
+#include "simulator/soap_record.h"
+#include "simulator/soap_xml.h"
+#include "simulator/wsse.h"
+
+namespace sim {
+
+namespace {
+
+/** The prefixes of another make's replies. */
+const std::map<std::string, std::string> kOtherMakePrefixes = {
+    {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
+};
+
+/** Where the vendor's own service is reached; it answers only what a test gives it. */
+constexpr const char* kPlusPath = "/onvif/plus";
+
+SoapReply notAuthorized()
+{
+    return fault("env:Sender", {"ter:NotAuthorized"}, "Sender not authorized");
+}
+
+std::string hostInUrl(const std::string& address)
+{
+    return address.find(':') != std::string::npos ? "[" + address + "]" : address;
+}
+
+/** The SOAP action: the "action" parameter of a SOAP 1.2 content type, else a SOAP 1.1 SOAPAction header. */
+std::string actionOf(const Request& in)
+{
+    const std::string type = in.header("Content-Type");
+    const std::size_t at = type.find("action=");
+    if (at != std::string::npos) {
+        std::size_t begin = at + 7;
+        const bool quoted = begin < type.size() && type[begin] == '"';
+        begin += quoted;
+        const std::size_t end = type.find(quoted ? "\"" : ";", begin);
+        return type.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    }
+    std::string action = in.header("SOAPAction");
+    if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
+        action = action.substr(1, action.size() - 2);
+    return action;
+}
+
+} // namespace
+
+struct OnvifDevice::Impl {
+    explicit Impl(OnvifConfig c) : config(std::move(c)) {}
+
+    Reply handle(const Request& in);
+    SoapReply answer(const pugi::xml_node& operation, const std::string& path, bool authorized);
+    std::optional<Service> serviceAt(const std::string& path) const;
+    Reply send(const SoapReply& reply, const std::string& label, bool own);
+
+    const OnvifConfig config;
+    DeviceModel model{config.model}; ///< what the device is now
+    std::uint16_t port = 0;
+    std::unique_ptr<CHttpServer> http;
+
+    mutable std::mutex lock;
+    std::map<std::string, SoapReply> replies;
+    std::vector<SoapRequest> requests;
+    std::set<std::string> nonces;
+};
+
+std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
+{
+    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging}) {
+        if (path == servicePath(service, model))
+            return service;
+    }
+    return std::nullopt;
+}
+
+Reply OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, bool own)
+{
+    std::string body = reply.body;
+    if (own && model.otherMake)
+        body = renamePrefixes(body, kOtherMakePrefixes);
+    recordSoap(reply.label.empty() ? label : reply.label, "reply", body);
+    return Reply{reply.status, {{"Content-Type", reply.contentType}}, body};
+}
+
+SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::string& path, bool authorized)
+{
+    const std::optional<Service> service = serviceAt(path);
+    const Operation run =
+        service ? findOperation(*service, elementNamespace(operation), localName(operation.name())) : nullptr;
+    if (!run)
+        return actionNotSupported();
+    if (!authorized)
+        return notAuthorized();
+    const std::string base =
+        "http://" +
+        (config.reportedHost.empty() ? hostInUrl(config.address) + ":" + std::to_string(port) : config.reportedHost);
+    Exchange exchange{operation, config, model, base, hostInUrl(config.address), port};
+    return run(exchange);
+}
+
+Reply OnvifDevice::Impl::handle(const Request& in)
+{
+    pugi::xml_document document;
+    const bool parsed = bool(document.load_buffer(in.body.data(), in.body.size()));
+    const pugi::xml_node body = childByLocalName(document.document_element(), "Body");
+    pugi::xml_node operation = body.first_child();
+    while (operation && operation.type() != pugi::node_element)
+        operation = operation.next_sibling();
+
+    SoapRequest request;
+    request.path = in.path;
+    request.action = actionOf(in);
+    request.operation = std::string(localName(operation.name()));
+    request.ns = operation ? elementNamespace(operation) : std::string();
+    request.envelope = in.body;
+    request.authorization = in.header("Authorization");
+    recordSoap(request.operation.empty() ? "unreadable" : request.operation, "request", in.body);
+
+    std::lock_guard<std::mutex> guard(lock);
+    const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
+    request.username = token.username;
+    // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
+    request.authorized = token.valid || (!token.present && request.operation == "GetSystemDateAndTime");
+    requests.push_back(request);
+
+    auto found = replies.find(request.action);
+    if (found == replies.end() || request.action.empty())
+        found = replies.find(request.operation);
+    if (found != replies.end()) {
+        const SoapReply reply = found->second;
+        if (reply.checkToken && !request.authorized)
+            return send(notAuthorized(), request.operation, true);
+        return send(reply, request.operation, false);
+    }
+    if (!parsed || !operation) {
+        SoapReply reply = fault("env:Sender", {}, "The request is not a SOAP envelope");
+        return send(reply, "unreadable", true);
+    }
+    return send(answer(operation, in.path, request.authorized), request.operation, true);
+}
+
+OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std::move(config)))
+{
+    Impl& d = *impl_;
+    d.http = std::make_unique<CHttpServer>(d.config.address);
+    if (!d.http->isRunning())
+        return;
+    d.port = static_cast<std::uint16_t>(d.http->port());
+    const auto soap = [&d](const Request& in) { return d.handle(in); };
+    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging})
+        d.http->setHandler("POST", servicePath(service, d.model), soap);
+    if (!d.model.otherMake)
+        d.http->setHandler("POST", kPlusPath, soap);
+    if (d.model.webPages) {
+        // The pages name the port the device is reached on as its own, so a client stays on it.
+        const std::string port = std::to_string(d.port);
+        const std::string rtsp = std::to_string(d.config.rtspPort);
+        d.http->setReply("GET", "/Version.html",
+                         Reply{200, {{"Content-Type", "text/html"}}, R"({"URL":"/Mapping.html"})"});
+        d.http->setReply(
+            "GET", "/Mapping.html",
+            Reply{200,
+                  {{"Content-Type", "text/html"}},
+                  R"({"HTTPPort":")" + port + R"(","RTSPPort":")" + rtsp + R"(","ONVIFPort":")" + port + R"("})"});
+    }
+    if (d.config.httpDigest) {
+        AuthConfig auth;
+        auth.user = d.config.user;
+        auth.password = d.config.password;
+        d.http->requireAuth(auth);
+    }
+}
+
+// The server goes first: its threads call into the rest.
+OnvifDevice::~OnvifDevice()
+{
+    impl_->http.reset();
+}
+
+bool OnvifDevice::running() const
+{
+    return impl_->http->isRunning();
+}
+CHttpServer& OnvifDevice::http()
+{
+    return *impl_->http;
+}
+std::uint16_t OnvifDevice::port() const
+{
+    return impl_->port;
+}
+const std::string& OnvifDevice::address() const
+{
+    return impl_->config.address;
+}
+const OnvifConfig& OnvifDevice::config() const
+{
+    return impl_->config;
+}
+
+std::string OnvifDevice::deviceUrl() const
+{
+    return "http://" + hostInUrl(impl_->config.address) + ":" + std::to_string(impl_->port) +
+           servicePath(Service::Device, impl_->model);
+}
+
+void OnvifDevice::setReply(const std::string& match, SoapReply reply)
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->replies[match] = std::move(reply);
+}
+
+void OnvifDevice::clearReply(const std::string& match)
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->replies.erase(match);
+}
+
+std::vector<SoapRequest> OnvifDevice::requests() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->requests;
+}
+
+std::vector<std::string> OnvifDevice::operations() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    std::vector<std::string> out;
+    for (const SoapRequest& request : impl_->requests)
+        out.push_back(request.operation);
+    return out;
+}
+
+void OnvifDevice::clearRequests()
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    impl_->requests.clear();
+}
+
+std::vector<RelayOutput> OnvifDevice::relays() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.relays;
+}
+
+} // namespace sim

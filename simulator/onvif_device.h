@@ -1,0 +1,187 @@
+// A simulated ONVIF device: the device, media and device-I/O services of a camera, recorder or decoder on a
+// loopback address. It checks every WS-Security UsernameToken for real and keeps state only where a login and the
+// alarm outputs need it; for anything else a test gives a literal reply and reads the request that came.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class CHttpServer;
+
+/** The kinds of device that the simulator can be. */
+enum class DeviceKind {
+    Camera,        ///< the vendor's camera: registration scopes, "IPC", one source, three profiles
+    Recorder,      ///< a recorder with four video and five audio sources
+    Decoder,       ///< a decoder with video outputs and no sources
+    PlainCamera,   ///< a camera of another make: standard scopes, other prefixes, unknown elements
+    FishEyeCamera, ///< the vendor's fish-eye camera: one source seen in four "Quad" views, a profile per view
+};
+
+/** One media profile. A profile without `fixed` leaves the attribute out. */
+struct MediaProfile {
+    std::string token;
+    std::string name;
+    std::optional<bool> fixed;
+    std::string videoSource; ///< token of the video source it encodes
+    /** Token of its video source configuration; empty: the one configuration of `videoSource`. */
+    std::string sourceConfiguration;
+    std::string audioSource; ///< token of the audio source, or empty for none
+    int width = 1920;
+    int height = 1080;
+    int frameRate = 25;
+    int bitrate = 4096;
+};
+
+/** One video source configuration: a view of a source. */
+struct SourceConfiguration {
+    std::string token;
+    std::string source;
+    std::string viewMode; ///< the ViewMode attribute, such as "Quad"; empty leaves it out
+};
+
+/** One relay output. `SetRelayOutputSettings` and `SetRelayOutputState` change it. */
+struct RelayOutput {
+    std::string token;
+    std::string mode = "Bistable";  ///< "Monostable" or "Bistable"
+    long long delayMs = 5000;       ///< DelayTime in milliseconds
+    std::string idleState = "open"; ///< "open" or "closed"
+    std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
+};
+
+/** What the device is: identity, scopes, sources, profiles and I/O. */
+struct DeviceModel {
+    std::string manufacturer;
+    std::string model;
+    std::string firmware;
+    std::string serial;
+    std::string hardwareId;
+    std::string hostname;
+    std::vector<std::string> scopes;
+    std::vector<std::string> videoSources;
+    std::vector<std::string> audioSources;
+    /** Empty: one configuration per video source, "Config_" and the source's token. */
+    std::vector<SourceConfiguration> sourceConfigurations;
+    std::vector<MediaProfile> profiles;
+    std::vector<std::string> digitalInputs;
+    std::vector<RelayOutput> relays;
+    std::vector<std::string> videoOutputs;
+    /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
+    bool otherMake = false;
+    /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
+    bool webPages = true;
+};
+
+/** The model of each kind, as the simulator starts with it. */
+DeviceModel modelOf(DeviceKind kind);
+
+/** How a simulated device is set up. */
+struct OnvifConfig {
+    explicit OnvifConfig(DeviceKind kind = DeviceKind::Camera) : model(modelOf(kind)) {}
+
+    DeviceModel model;
+    std::string address = "127.0.0.1"; ///< where to listen: an IPv4 loopback address or "::1"
+    std::string user = "admin";
+    std::string password = "Sim-Pa55word";
+    /**
+     * The host and port that the service addresses name ("127.0.0.9:80"), for a device behind a mapping that the
+     * client must rewrite; empty: the address and port it listens on.
+     */
+    std::string reportedHost;
+    bool imaging = true;  ///< whether the capabilities list an imaging address
+    bool deviceIO = true; ///< whether the capabilities list a device-I/O address
+    /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
+    bool httpDigest = false;
+    std::uint16_t rtspPort = 554;
+};
+
+/** A reply that a test sets for one operation. */
+struct SoapReply {
+    int status = 200;
+    std::string body; ///< sent as it stands; see `envelope` and `fault`
+    std::string contentType = "application/soap+xml; charset=utf-8";
+    /** The name under which the reply is recorded; deliberately broken replies are listed by it. */
+    std::string label;
+    /** Whether the UsernameToken must still be valid for this reply to be given (a NotAuthorized fault if not). */
+    bool checkToken = true;
+};
+
+/** A SOAP 1.2 envelope with the usual prefixes (env, tt, tds, trt, tmd, timg, ter) around `bodyContent`. */
+std::string envelope(std::string_view bodyContent);
+
+/**
+ * A SOAP 1.2 fault reply: `code` such as "env:Sender", subcodes such as {"ter:NotAuthorized"}, outermost first;
+ * HTTP status 500 for a receiver's fault and 400 for any other.
+ */
+SoapReply fault(std::string_view code, const std::vector<std::string>& subcodes, std::string_view reason = "");
+
+/** One SOAP request as the device received it. */
+struct SoapRequest {
+    std::string path;      ///< the HTTP path
+    std::string action;    ///< the SOAP action, from the content type or SOAPAction, or empty
+    std::string operation; ///< the local name of the body's first element
+    std::string ns;        ///< that element's namespace
+    std::string envelope;  ///< the whole request as received
+    std::string username;  ///< the UsernameToken's user name, or empty
+    bool authorized = false;
+    std::string authorization; ///< the HTTP Authorization header, or empty
+
+    /**
+     * The text of the body's element at `localPath`, a "/"-separated list of local names below the operation
+     * element ("StreamSetup/Transport/Protocol"); empty if there is none. "@name" as the last step reads an
+     * attribute.
+     */
+    std::string field(std::string_view localPath) const;
+    /** Whether the body holds an element at `localPath`. */
+    bool has(std::string_view localPath) const;
+};
+
+/** The simulated device. It listens from construction until destruction. */
+class OnvifDevice {
+public:
+    explicit OnvifDevice(OnvifConfig config = OnvifConfig());
+    ~OnvifDevice();
+    OnvifDevice(const OnvifDevice&) = delete;
+    OnvifDevice& operator=(const OnvifDevice&) = delete;
+
+    /** Whether it is listening; false when the address could not be bound. */
+    bool running() const;
+    std::uint16_t port() const;
+    const std::string& address() const;
+    /** "http://address:port/onvif/device_service", with an IPv6 address in brackets. */
+    std::string deviceUrl() const;
+    const OnvifConfig& config() const;
+    /**
+     * The HTTP server behind the services, on the same port: for pages and faults of a test's own. A route that a
+     * test sets for a service path replaces the service.
+     */
+    CHttpServer& http();
+
+    /**
+     * Answers the operation `match` (a SOAP action, or the local name of the body's element) with `reply` from now
+     * on, on any path, in place of what the device would say. A later call for the same match replaces it.
+     */
+    void setReply(const std::string& match, SoapReply reply);
+    /** Lets the device answer `match` itself again. */
+    void clearReply(const std::string& match);
+
+    /** Every SOAP request received so far, in order. */
+    std::vector<SoapRequest> requests() const;
+    /** The operations of those requests, in order. */
+    std::vector<std::string> operations() const;
+    void clearRequests();
+
+    /** The relay outputs as they are now. */
+    std::vector<RelayOutput> relays() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace sim

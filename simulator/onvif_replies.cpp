@@ -1,0 +1,532 @@
+// The replies of the simulated device's own operations. They are written with the usual prefixes; the device
+// renames them for another make.
+#include <pugixml.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <iterator>
+
+#include "simulator/onvif_services.h"
+#include "simulator/soap_xml.h"
+
+namespace sim {
+
+namespace {
+
+std::string el(std::string_view name, std::string_view text)
+{
+    std::string out = "<" + std::string(name) + ">" + xmlEscape(text) + "</" + std::string(name) + ">";
+    return out;
+}
+
+std::string el(std::string_view name, long long number)
+{
+    return el(name, std::to_string(number));
+}
+
+SoapReply ok(const std::string& content)
+{
+    SoapReply reply;
+    reply.body = envelope(content);
+    return reply;
+}
+
+SoapReply invalidArg(const char* detail)
+{
+    return fault("env:Sender", {"ter:InvalidArgVal", detail}, "The argument names nothing that the device has");
+}
+
+/** An element that the standard does not know, where the schema lets a device add its own. */
+std::string vendorExtra(const Exchange& x)
+{
+    return x.model.otherMake ? "<om:Tuning xmlns:om=\"urn:sim:other-make\" om:level=\"3\">day</om:Tuning>" : "";
+}
+
+std::string text(const pugi::xml_node& request, std::string_view path)
+{
+    return elementAt(request, path).text().get();
+}
+
+/** Milliseconds of an xs:duration of days, hours, minutes and seconds, or -1 when it is none. */
+long long parseDuration(std::string_view text)
+{
+    if (text.empty() || text[0] != 'P')
+        return -1;
+    double total = 0;
+    bool inTime = false;
+    bool any = false;
+    std::size_t i = 1;
+    while (i < text.size()) {
+        if (text[i] == 'T') {
+            inTime = true;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+            ++end;
+        if (end == i || end == text.size())
+            return -1;
+        const double value = std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
+        const char unit = text[end];
+        if (unit == 'D' && !inTime)
+            total += value * 86400;
+        else if (unit == 'H' && inTime)
+            total += value * 3600;
+        else if (unit == 'M' && inTime)
+            total += value * 60;
+        else if (unit == 'S' && inTime)
+            total += value;
+        else
+            return -1;
+        any = true;
+        i = end + 1;
+    }
+    return any ? std::llround(total * 1000) : -1;
+}
+
+std::string formatDuration(long long milliseconds)
+{
+    char buffer[40];
+    if (milliseconds % 1000 == 0)
+        std::snprintf(buffer, sizeof buffer, "PT%lldS", milliseconds / 1000);
+    else
+        std::snprintf(buffer, sizeof buffer, "PT%lld.%03lldS", milliseconds / 1000, milliseconds % 1000);
+    return buffer;
+}
+
+RelayOutput* findRelay(Exchange& x, const std::string& token)
+{
+    for (RelayOutput& relay : x.model.relays) {
+        if (relay.token == token)
+            return &relay;
+    }
+    return nullptr;
+}
+
+// Device service.
+
+SoapReply getCapabilities(Exchange& x)
+{
+    const DeviceModel& m = x.model;
+    std::string c = "<tds:GetCapabilitiesResponse><tds:Capabilities>";
+    c += "<tt:Device>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Device, m)) + "<tt:IO>" +
+         el("tt:InputConnectors", static_cast<long long>(m.digitalInputs.size())) +
+         el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:IO></tt:Device>";
+    if (x.config.imaging)
+        c += "<tt:Imaging>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Imaging, m)) + "</tt:Imaging>";
+    c += "<tt:Media>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Media, m)) +
+         "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
+         "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>" +
+         vendorExtra(x) + "</tt:Media>";
+    if (x.config.deviceIO) {
+        c += "<tt:Extension><tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
+             el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
+             el("tt:VideoOutputs", static_cast<long long>(m.videoOutputs.size())) +
+             el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
+             el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO></tt:Extension>";
+    }
+    return ok(c + "</tds:Capabilities></tds:GetCapabilitiesResponse>");
+}
+
+SoapReply getServices(Exchange& x)
+{
+    struct Entry {
+        Service service;
+        const char* ns;
+        bool listed;
+    };
+    const Entry entries[] = {
+        {Service::Device, ns::kDevice, true},
+        {Service::Media, ns::kMedia, true},
+        {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
+        {Service::Imaging, ns::kImaging, x.config.imaging},
+    };
+    std::string c = "<tds:GetServicesResponse>";
+    for (const Entry& entry : entries) {
+        if (!entry.listed)
+            continue;
+        c += "<tds:Service>" + el("tds:Namespace", entry.ns) +
+             el("tds:XAddr", x.serviceBase + servicePath(entry.service, x.model)) +
+             "<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>";
+    }
+    return ok(c + "</tds:GetServicesResponse>");
+}
+
+SoapReply getDeviceInformation(Exchange& x)
+{
+    const DeviceModel& m = x.model;
+    return ok("<tds:GetDeviceInformationResponse>" + el("tds:Manufacturer", m.manufacturer) + el("tds:Model", m.model) +
+              el("tds:FirmwareVersion", m.firmware) + el("tds:SerialNumber", m.serial) +
+              el("tds:HardwareId", m.hardwareId) + "</tds:GetDeviceInformationResponse>");
+}
+
+SoapReply getScopes(Exchange& x)
+{
+    std::string c = "<tds:GetScopesResponse>";
+    for (const std::string& scope : x.model.scopes) {
+        const bool configurable =
+            scope.find("/name/") != std::string::npos || scope.find("/location/") != std::string::npos;
+        c += "<tds:Scopes>" + el("tt:ScopeDef", configurable ? "Configurable" : "Fixed") + el("tt:ScopeItem", scope) +
+             "</tds:Scopes>";
+    }
+    return ok(c + "</tds:GetScopesResponse>");
+}
+
+std::string dateTime(const std::tm& t)
+{
+    return "<tt:Time>" + el("tt:Hour", t.tm_hour) + el("tt:Minute", t.tm_min) + el("tt:Second", t.tm_sec) +
+           "</tt:Time><tt:Date>" + el("tt:Year", t.tm_year + 1900) + el("tt:Month", t.tm_mon + 1) +
+           el("tt:Day", t.tm_mday) + "</tt:Date>";
+}
+
+SoapReply getSystemDateAndTime(Exchange&)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return ok("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual</tt:DateTimeType>"
+              "<tt:DaylightSavings>false</tt:DaylightSavings><tt:TimeZone><tt:TZ>GMT0</tt:TZ></tt:TimeZone>"
+              "<tt:UTCDateTime>" +
+              dateTime(utc) + "</tt:UTCDateTime><tt:LocalDateTime>" + dateTime(utc) +
+              "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>");
+}
+
+SoapReply getNetworkProtocols(Exchange& x)
+{
+    // The HTTP port is the one the device really listens on: a client takes it for its later requests.
+    auto protocol = [](const char* name, bool enabled, long long port) {
+        return "<tds:NetworkProtocols>" + el("tt:Name", name) + el("tt:Enabled", enabled ? "true" : "false") +
+               el("tt:Port", port) + "</tds:NetworkProtocols>";
+    };
+    return ok("<tds:GetNetworkProtocolsResponse>" + protocol("HTTP", true, x.port) + protocol("HTTPS", false, 443) +
+              protocol("RTSP", true, x.config.rtspPort) + "</tds:GetNetworkProtocolsResponse>");
+}
+
+SoapReply getHostname(Exchange& x)
+{
+    return ok("<tds:GetHostnameResponse><tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP>" +
+              el("tt:Name", x.model.hostname) + "</tds:HostnameInformation></tds:GetHostnameResponse>");
+}
+
+SoapReply getNetworkInterfaces(Exchange& x)
+{
+    const bool ipv4 = x.config.address.find(':') == std::string::npos;
+    std::string c = "<tds:GetNetworkInterfacesResponse><tds:NetworkInterfaces token=\"eth0\">"
+                    "<tt:Enabled>true</tt:Enabled><tt:Info><tt:Name>eth0</tt:Name>"
+                    "<tt:HwAddress>02:00:00:5e:10:01</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info>";
+    if (ipv4) {
+        c += "<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual>" + el("tt:Address", x.config.address) +
+             "<tt:PrefixLength>8</tt:PrefixLength></tt:Manual><tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4>";
+    } else {
+        c += "<tt:IPv6><tt:Enabled>true</tt:Enabled><tt:Config><tt:AcceptRouterAdvert>false</tt:AcceptRouterAdvert>"
+             "<tt:DHCP>Off</tt:DHCP><tt:Manual>" +
+             el("tt:Address", x.config.address) +
+             "<tt:PrefixLength>128</tt:PrefixLength></tt:Manual></tt:Config></tt:IPv6>";
+    }
+    return ok(c + "</tds:NetworkInterfaces></tds:GetNetworkInterfacesResponse>");
+}
+
+std::string relayOutput(const char* element, const Exchange& x, const RelayOutput& relay)
+{
+    return std::string("<") + element + " token=\"" + xmlEscape(relay.token) + "\"><tt:Properties>" +
+           el("tt:Mode", relay.mode) + el("tt:DelayTime", formatDuration(relay.delayMs)) +
+           el("tt:IdleState", relay.idleState) + "</tt:Properties>" + vendorExtra(x) + "</" + element + ">";
+}
+
+SoapReply getRelayOutputs(Exchange& x)
+{
+    std::string c = "<tds:GetRelayOutputsResponse>";
+    for (const RelayOutput& relay : x.model.relays)
+        c += relayOutput("tds:RelayOutputs", x, relay);
+    return ok(c + "</tds:GetRelayOutputsResponse>");
+}
+
+/** The device service names the relay and its settings apart; the device-I/O service sends a whole relay output. */
+SoapReply setRelayOutputSettings(Exchange& x)
+{
+    const bool deviceIO = elementNamespace(x.request) == ns::kDeviceIO;
+    const pugi::xml_node relayNode = deviceIO ? childByLocalName(x.request, "RelayOutput") : x.request;
+    const std::string token = deviceIO ? relayNode.attribute("token").value() : text(x.request, "RelayOutputToken");
+    const pugi::xml_node properties = childByLocalName(relayNode, "Properties");
+    const std::string mode = text(properties, "Mode");
+    const long long delay = parseDuration(text(properties, "DelayTime"));
+    const std::string idle = text(properties, "IdleState");
+    RelayOutput* relay = findRelay(x, token);
+    if (!relay)
+        return invalidArg("ter:RelayToken");
+    if ((mode != "Monostable" && mode != "Bistable") || delay < 0 || (idle != "open" && idle != "closed"))
+        return invalidArg("ter:ModeError");
+    relay->mode = mode;
+    relay->delayMs = delay;
+    relay->idleState = idle;
+    return ok(deviceIO ? "<tmd:SetRelayOutputSettingsResponse/>" : "<tds:SetRelayOutputSettingsResponse/>");
+}
+
+SoapReply setRelayOutputState(Exchange& x)
+{
+    RelayOutput* relay = findRelay(x, text(x.request, "RelayOutputToken"));
+    const std::string state = text(x.request, "LogicalState");
+    if (!relay)
+        return invalidArg("ter:RelayToken");
+    if (state != "active" && state != "inactive")
+        return invalidArg("ter:ModeError");
+    relay->logicalState = state;
+    return ok("<tds:SetRelayOutputStateResponse/>");
+}
+
+// Media service.
+
+const MediaProfile* findProfile(const Exchange& x, const std::string& token)
+{
+    for (const MediaProfile& profile : x.model.profiles) {
+        if (profile.token == token)
+            return &profile;
+    }
+    return nullptr;
+}
+
+/** The device's video source configurations: as the model lists them, else one per source. */
+std::vector<SourceConfiguration> configurations(const DeviceModel& model)
+{
+    if (!model.sourceConfigurations.empty())
+        return model.sourceConfigurations;
+    std::vector<SourceConfiguration> out;
+    for (const std::string& source : model.videoSources)
+        out.push_back({"Config_" + source, source, ""});
+    return out;
+}
+
+std::string configurationOf(const MediaProfile& profile)
+{
+    return profile.sourceConfiguration.empty() ? "Config_" + profile.videoSource : profile.sourceConfiguration;
+}
+
+std::string sourceConfiguration(const char* element, const Exchange& x, const SourceConfiguration& c)
+{
+    long long uses = 0;
+    for (const MediaProfile& profile : x.model.profiles)
+        uses += configurationOf(profile) == c.token;
+    std::string out = std::string("<") + element + " token=\"" + xmlEscape(c.token) + "\"";
+    if (!c.viewMode.empty())
+        out += " ViewMode=\"" + xmlEscape(c.viewMode) + "\"";
+    return out + ">" + el("tt:Name", c.token) + el("tt:UseCount", uses) + el("tt:SourceToken", c.source) +
+           "<tt:Bounds x=\"0\" y=\"0\" width=\"1920\" height=\"1080\"/></" + element + ">";
+}
+
+std::string encoderConfiguration(const char* element, const Exchange& x, const MediaProfile& p)
+{
+    return std::string("<") + element + " token=\"" + xmlEscape("Encoder_" + p.token) + "\">" +
+           el("tt:Name", "Encoder_" + p.token) + el("tt:UseCount", 1) + el("tt:Encoding", "H264") + "<tt:Resolution>" +
+           el("tt:Width", p.width) + el("tt:Height", p.height) + "</tt:Resolution>" + el("tt:Quality", 5) +
+           "<tt:RateControl>" + el("tt:FrameRateLimit", p.frameRate) + el("tt:EncodingInterval", 1) +
+           el("tt:BitrateLimit", p.bitrate) + "</tt:RateControl><tt:H264>" + el("tt:GovLength", 2L * p.frameRate) +
+           el("tt:H264Profile", "Main") +
+           "</tt:H264><tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>0.0.0.0</tt:IPv4Address>"
+           "</tt:Address><tt:Port>0</tt:Port><tt:TTL>1</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"
+           "<tt:SessionTimeout>PT60S</tt:SessionTimeout>" +
+           vendorExtra(x) + "</" + element + ">";
+}
+
+SoapReply getProfiles(Exchange& x)
+{
+    std::string c = "<trt:GetProfilesResponse>";
+    for (const MediaProfile& p : x.model.profiles) {
+        c += "<trt:Profiles token=\"" + xmlEscape(p.token) + "\"";
+        if (p.fixed)
+            c += *p.fixed ? " fixed=\"true\"" : " fixed=\"false\"";
+        if (x.model.otherMake)
+            c += " xmlns:om=\"urn:sim:other-make\" om:priority=\"1\"";
+        c += ">" + el("tt:Name", p.name);
+        for (const SourceConfiguration& configuration : configurations(x.model)) {
+            if (configuration.token == configurationOf(p))
+                c += sourceConfiguration("tt:VideoSourceConfiguration", x, configuration);
+        }
+        if (!p.audioSource.empty()) {
+            long long uses = 0;
+            for (const MediaProfile& other : x.model.profiles)
+                uses += other.audioSource == p.audioSource;
+            c += "<tt:AudioSourceConfiguration token=\"" + xmlEscape("Config_" + p.audioSource) + "\">" +
+                 el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", uses) +
+                 el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
+        }
+        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p) + "</trt:Profiles>";
+    }
+    return ok(c + "</trt:GetProfilesResponse>");
+}
+
+SoapReply getVideoSources(Exchange& x)
+{
+    std::string c = "<trt:GetVideoSourcesResponse>";
+    for (const std::string& source : x.model.videoSources) {
+        c += "<trt:VideoSources token=\"" + xmlEscape(source) +
+             "\"><tt:Framerate>25</tt:Framerate><tt:Resolution><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height>"
+             "</tt:Resolution></trt:VideoSources>";
+    }
+    return ok(c + "</trt:GetVideoSourcesResponse>");
+}
+
+SoapReply getAudioSources(Exchange& x)
+{
+    std::string c = "<trt:GetAudioSourcesResponse>";
+    for (const std::string& source : x.model.audioSources)
+        c += "<trt:AudioSources token=\"" + xmlEscape(source) + "\"><tt:Channels>1</tt:Channels></trt:AudioSources>";
+    return ok(c + "</trt:GetAudioSourcesResponse>");
+}
+
+SoapReply getVideoSourceConfigurations(Exchange& x)
+{
+    std::string c = "<trt:GetVideoSourceConfigurationsResponse>";
+    for (const SourceConfiguration& configuration : configurations(x.model))
+        c += sourceConfiguration("trt:Configurations", x, configuration);
+    return ok(c + "</trt:GetVideoSourceConfigurationsResponse>");
+}
+
+SoapReply getVideoEncoderConfigurations(Exchange& x)
+{
+    std::string c = "<trt:GetVideoEncoderConfigurationsResponse>";
+    for (const MediaProfile& p : x.model.profiles)
+        c += encoderConfiguration("trt:Configurations", x, p);
+    return ok(c + "</trt:GetVideoEncoderConfigurationsResponse>");
+}
+
+SoapReply getVideoEncoderConfiguration(Exchange& x)
+{
+    const std::string token = text(x.request, "ConfigurationToken");
+    for (const MediaProfile& p : x.model.profiles) {
+        if ("Encoder_" + p.token == token) {
+            return ok("<trt:GetVideoEncoderConfigurationResponse>" + encoderConfiguration("trt:Configuration", x, p) +
+                      "</trt:GetVideoEncoderConfigurationResponse>");
+        }
+    }
+    return invalidArg("ter:NoConfig");
+}
+
+SoapReply getStreamUri(Exchange& x)
+{
+    const MediaProfile* profile = findProfile(x, text(x.request, "ProfileToken"));
+    if (!profile)
+        return invalidArg("ter:NoProfile");
+    const std::string stream = text(x.request, "StreamSetup/Stream");
+    const std::string protocol = text(x.request, "StreamSetup/Transport/Protocol");
+    if ((stream != "RTP-Unicast" && stream != "RTP-Multicast") ||
+        (protocol != "UDP" && protocol != "TCP" && protocol != "RTSP" && protocol != "HTTP"))
+        return invalidArg("ter:InvalidStreamSetup");
+    const std::string uri = "rtsp://" + x.streamHost + ":" + std::to_string(x.config.rtspPort) + "/" + profile->token;
+    return ok("<trt:GetStreamUriResponse><trt:MediaUri>" + el("tt:Uri", uri) +
+              "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
+              "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout>" +
+              vendorExtra(x) + "</trt:MediaUri></trt:GetStreamUriResponse>");
+}
+
+SoapReply getSnapshotUri(Exchange& x)
+{
+    const MediaProfile* profile = findProfile(x, text(x.request, "ProfileToken"));
+    if (!profile)
+        return invalidArg("ter:NoProfile");
+    return ok("<trt:GetSnapshotUriResponse><trt:MediaUri>" +
+              el("tt:Uri", x.serviceBase + "/snapshot/" + profile->token + ".jpg") +
+              "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
+              "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>");
+}
+
+SoapReply setSynchronizationPoint(Exchange& x)
+{
+    if (!findProfile(x, text(x.request, "ProfileToken")))
+        return invalidArg("ter:NoProfile");
+    return ok("<trt:SetSynchronizationPointResponse/>");
+}
+
+// Device-I/O service.
+
+SoapReply getDigitalInputs(Exchange& x)
+{
+    std::string c = "<tmd:GetDigitalInputsResponse>";
+    for (const std::string& input : x.model.digitalInputs)
+        c += "<tmd:DigitalInputs token=\"" + xmlEscape(input) + "\" IdleState=\"open\">" + vendorExtra(x) +
+             "</tmd:DigitalInputs>";
+    return ok(c + "</tmd:GetDigitalInputsResponse>");
+}
+
+SoapReply getVideoOutputs(Exchange& x)
+{
+    std::string c = "<tmd:GetVideoOutputsResponse>";
+    for (const std::string& output : x.model.videoOutputs) {
+        c += "<tmd:VideoOutputs token=\"" + xmlEscape(output) + "\"><tt:Layout><tt:PaneLayout>" +
+             el("tt:Pane", "Pane_" + output) +
+             "<tt:Area bottom=\"-1\" top=\"1\" right=\"1\" left=\"-1\"/></tt:PaneLayout></tt:Layout>"
+             "<tt:Resolution><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:Resolution>"
+             "<tt:RefreshRate>60</tt:RefreshRate><tt:AspectRatio>1.78</tt:AspectRatio></tmd:VideoOutputs>";
+    }
+    return ok(c + "</tmd:GetVideoOutputsResponse>");
+}
+
+struct Entry {
+    Service service;
+    const char* ns;
+    const char* name;
+    Operation run;
+};
+
+const Entry kOperations[] = {
+    {Service::Device, ns::kDevice, "GetCapabilities", getCapabilities},
+    {Service::Device, ns::kDevice, "GetServices", getServices},
+    {Service::Device, ns::kDevice, "GetDeviceInformation", getDeviceInformation},
+    {Service::Device, ns::kDevice, "GetScopes", getScopes},
+    {Service::Device, ns::kDevice, "GetSystemDateAndTime", getSystemDateAndTime},
+    {Service::Device, ns::kDevice, "GetNetworkProtocols", getNetworkProtocols},
+    {Service::Device, ns::kDevice, "GetHostname", getHostname},
+    {Service::Device, ns::kDevice, "GetNetworkInterfaces", getNetworkInterfaces},
+    {Service::Device, ns::kDevice, "GetRelayOutputs", getRelayOutputs},
+    {Service::Device, ns::kDevice, "SetRelayOutputSettings", setRelayOutputSettings},
+    {Service::Device, ns::kDevice, "SetRelayOutputState", setRelayOutputState},
+    {Service::Media, ns::kMedia, "GetProfiles", getProfiles},
+    {Service::Media, ns::kMedia, "GetVideoSources", getVideoSources},
+    {Service::Media, ns::kMedia, "GetAudioSources", getAudioSources},
+    {Service::Media, ns::kMedia, "GetVideoSourceConfigurations", getVideoSourceConfigurations},
+    {Service::Media, ns::kMedia, "GetVideoEncoderConfigurations", getVideoEncoderConfigurations},
+    {Service::Media, ns::kMedia, "GetVideoEncoderConfiguration", getVideoEncoderConfiguration},
+    {Service::Media, ns::kMedia, "GetStreamUri", getStreamUri},
+    {Service::Media, ns::kMedia, "GetSnapshotUri", getSnapshotUri},
+    {Service::Media, ns::kMedia, "SetSynchronizationPoint", setSynchronizationPoint},
+    // The device-I/O service takes the relay requests of the device service as they are, but for the settings.
+    {Service::DeviceIO, ns::kDevice, "GetRelayOutputs", getRelayOutputs},
+    {Service::DeviceIO, ns::kDeviceIO, "SetRelayOutputSettings", setRelayOutputSettings},
+    {Service::DeviceIO, ns::kDevice, "SetRelayOutputState", setRelayOutputState},
+    {Service::DeviceIO, ns::kDeviceIO, "GetDigitalInputs", getDigitalInputs},
+    {Service::DeviceIO, ns::kDeviceIO, "GetVideoOutputs", getVideoOutputs},
+};
+
+} // namespace
+
+const char* servicePath(Service service, const DeviceModel& model)
+{
+    switch (service) {
+    case Service::Media:
+        return model.otherMake ? "/onvif/Media" : "/onvif/media_service";
+    case Service::DeviceIO:
+        return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
+    case Service::Imaging:
+        return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::Device:
+        break;
+    }
+    return "/onvif/device_service";
+}
+
+Operation findOperation(Service service, std::string_view ns, std::string_view name)
+{
+    for (const Entry& entry : kOperations) {
+        if (entry.service == service && entry.ns == ns && entry.name == name)
+            return entry.run;
+    }
+    return nullptr;
+}
+
+SoapReply actionNotSupported()
+{
+    return fault("env:Receiver", {"ter:ActionNotSupported"}, "The device does not support this action");
+}
+
+} // namespace sim

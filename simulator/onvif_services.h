@@ -1,0 +1,38 @@
+// The operations that the simulated ONVIF device answers itself, by service.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "simulator/onvif_device.h"
+
+namespace pugi {
+class xml_node;
+}
+
+namespace sim {
+
+enum class Service { Device, Media, DeviceIO, Imaging };
+
+/** The path of `service` on a device of this model. */
+const char* servicePath(Service service, const DeviceModel& model);
+
+/** What an operation is given. The model is the device's own, under its lock. */
+struct Exchange {
+    const pugi::xml_node& request; ///< the operation element of the body
+    const OnvifConfig& config;
+    DeviceModel& model;
+    std::string serviceBase; ///< "http://host:port" as the service addresses name it
+    std::string streamHost;  ///< the host of the stream addresses, an IPv6 address in brackets
+    std::uint16_t port;      ///< the port the device listens on
+};
+
+using Operation = SoapReply (*)(Exchange&);
+
+/** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
+Operation findOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The ActionNotSupported fault. */
+SoapReply actionNotSupported();
+
+} // namespace sim

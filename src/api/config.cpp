@@ -1,0 +1,78 @@
+#include "api/config.h"
+
+#include "api/frame.h"
+#include "base/bp_log.h"
+#include "tavrin/config.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+// Every configuration code that the library serves, in the order of the codes.
+const std::initializer_list<ConfigCommand> gastConfigCommands = {};
+
+OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection eDirection, CVavUzeice& device,
+                    std::int32_t iChannel, std::uint32_t uiCommand, void* pvBuffer, std::uint32_t uiSize)
+{
+    for (const ConfigCommand& row : table) {
+        if (row.uiCode != uiCommand || row.eDirection != eDirection)
+            continue;
+        if (uiSize < row.uiSize) {
+            if (eDirection == ConfigDirection::Get)
+                TLOG(4, "%s. Invalid param, out buffer size : [ %d ] <  need size [ %d ]", row.pszName,
+                     static_cast<int>(uiSize), static_cast<int>(row.uiSize));
+            else
+                TLOG(4, "%s. Invalid param, in buffer size : [ %d ] <  need size [ %d ]", row.pszName,
+                     static_cast<int>(uiSize), static_cast<int>(row.uiSize));
+            return OpResult::logged(TAVRIN_E_INVALID_PARAM);
+        }
+        return row.pfOperation(device, iChannel, pvBuffer);
+    }
+    return TAVRIN_E_FAILED;
+}
+
+} // namespace
+
+std::int32_t getDevConfig(std::initializer_list<ConfigCommand> table, void* lpUserID, std::int32_t dwChannelID,
+                          std::uint32_t dwCommand, void* lpOutBuffer, std::uint32_t dwOutBufferSize,
+                          std::uint32_t* pdwBytesReturned) noexcept
+{
+    const auto failLine = [&](int iCode) {
+        TLOG(4, "Get Dev Cfg fail, retcode : %d, command Type : %d", iCode, static_cast<int>(dwCommand));
+    };
+    return deviceCall(Frame("TAVRIN_GetDevConfig").failLine(failLine),
+                      {ARG(lpUserID), ARG(lpOutBuffer), ARG(pdwBytesReturned)}, nullptr, [&](CVavUzeice& device) {
+                          return runCommand(table, ConfigDirection::Get, device, dwChannelID, dwCommand, lpOutBuffer,
+                                            dwOutBufferSize);
+                      });
+}
+
+std::int32_t setDevConfig(std::initializer_list<ConfigCommand> table, void* lpUserID, std::int32_t dwChannelID,
+                          std::uint32_t dwCommand, void* lpInBuffer, std::uint32_t dwInBufferSize) noexcept
+{
+    const auto failLine = [&](int iCode) {
+        TLOG(4, "Set Dev Cfg fail, retcode : %d, command Type : %d", iCode, static_cast<int>(dwCommand));
+    };
+    return deviceCall(Frame("TAVRIN_SetDevConfig").failLine(failLine), {ARG(lpUserID), ARG(lpInBuffer)}, nullptr,
+                      [&](CVavUzeice& device) {
+                          return runCommand(table, ConfigDirection::Set, device, dwChannelID, dwCommand, lpInBuffer,
+                                            dwInBufferSize);
+                      });
+}
+
+} // namespace ns_OstrelDEV
+
+int32_t TAVRIN_GetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpOutBuffer,
+                            uint32_t dwOutBufferSize, uint32_t* pdwBytesReturned)
+{
+    return ns_OstrelDEV::getDevConfig(ns_OstrelDEV::gastConfigCommands, lpUserID, dwChannelID, dwCommand, lpOutBuffer,
+                                      dwOutBufferSize, pdwBytesReturned);
+}
+
+int32_t TAVRIN_SetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpInBuffer,
+                            uint32_t dwInBufferSize)
+{
+    return ns_OstrelDEV::setDevConfig(ns_OstrelDEV::gastConfigCommands, lpUserID, dwChannelID, dwCommand, lpInBuffer,
+                                      dwInBufferSize);
+}

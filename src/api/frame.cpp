@@ -1,0 +1,96 @@
+#include "api/frame.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "base/bp_log.h"
+#include "base/last_error.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+std::string textf(const char* pszFormat, ...)
+{
+    char szText[512];
+    va_list args;
+    va_start(args, pszFormat);
+    const int iLength = vsnprintf(szText, sizeof szText, pszFormat, args);
+    va_end(args);
+    return iLength < 0 ? std::string() : std::string(szText);
+}
+
+bool Frame::argumentsValid(std::initializer_list<Arg> args) const
+{
+    for (const Arg& arg : args) {
+        if (arg.pvValue)
+            continue;
+        if (!arg.pszLine)
+            TLOG(4, "%s. Invalid param, %s : %p", m_pszPrefix, arg.pszName, arg.pvValue);
+        else if (*arg.pszLine)
+            TLOG(4, "%s%p", arg.pszLine, arg.pvValue);
+        setLastError(TAVRIN_E_INVALID_PARAM);
+        return false;
+    }
+    return true;
+}
+
+int Frame::checkValues() const
+{
+    const int iCode = m_fnCheck ? m_fnCheck() : 0;
+    if (iCode != 0)
+        setLastError(iCode);
+    return iCode;
+}
+
+void Frame::deviceNotFound(const void* pvHandle) const
+{
+    TLOG(4, "%s. Not find the device userID : %p", m_pszPrefix, pvHandle);
+    setLastError(TAVRIN_E_USER_NOT_ONLINE);
+}
+
+void Frame::notInitialised() const
+{
+    TLOG(4, "%s. The SDK is not initialised", m_pszPrefix);
+    setLastError(TAVRIN_E_NULL_POINT);
+}
+
+std::int32_t Frame::finish(const OpResult& result, const void* pvHandle) const
+{
+    return finishWith(result, true, pvHandle);
+}
+
+std::int32_t Frame::finish(const OpResult& result) const
+{
+    return finishWith(result, false, nullptr);
+}
+
+std::int32_t Frame::finishWith(const OpResult& result, bool bHasHandle, const void* pvHandle) const
+{
+    if (result.iCode == 0)
+        return TAVRIN_TRUE;
+    const char* pszWords = m_pszWords ? m_pszWords : m_pszPrefix;
+    if (!result.bLogged) {
+        if (m_fnFailLine)
+            m_fnFailLine(result.iCode);
+        else if (bHasHandle)
+            TLOG(4, "%s fail, retcode : %d, userID : %p%s", pszWords, result.iCode, pvHandle, m_strExtra.c_str());
+        else
+            TLOG(4, "%s fail, retcode : %d%s", pszWords, result.iCode, m_strExtra.c_str());
+    }
+    if (m_bStoreFailure)
+        setLastError(result.iCode);
+    return TAVRIN_FALSE;
+}
+
+void Frame::escaped(bool bOutOfMemory) const noexcept
+{
+    if (bOutOfMemory) {
+        TLOG(5, "%s. malloc memory failed", m_pszPrefix);
+        setLastError(TAVRIN_E_NO_MEMORY);
+    } else {
+        TLOG(5, "%s. Unexpected failure", m_pszPrefix);
+        setLastError(TAVRIN_E_FAILED);
+    }
+}
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,225 @@
+// The frame of every exported function: the argument checks in order, the reference that the handle gives, the
+// failure line and the last error. No exception leaves it, and every reference it takes is given back.
+//
+//     int32_t TAVRIN_GetThing(void* lpUserID, int32_t dwChannelID, tagTAVRINThing* pstThing)
+//     {
+//         return deviceCall(Frame(__func__).extra(textf(", chl : %d", dwChannelID)), {ARG(lpUserID), ARG(pstThing)},
+//                           "Get thing", [&](CVavUzeice& device) { return device.getThing(dwChannelID, *pstThing); });
+//     }
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "device/VavUzeice.h"
+#include "session/sigleObject.h"
+#include "tavrin/types.h"
+
+namespace ns_OstrelDEV {
+
+/** One pointer argument, for the check that refuses it when null. */
+struct Arg {
+    template <class T>
+    Arg(const char* pszArgName, T* pValue, const char* pszOwnLine = nullptr) noexcept
+        : pszName(pszArgName), pvValue(static_cast<const void*>(pValue)), pszLine(pszOwnLine)
+    {
+    }
+    template <class R, class... A>
+    Arg(const char* pszArgName, R (*pfValue)(A...), const char* pszOwnLine = nullptr) noexcept
+        : pszName(pszArgName), pvValue(reinterpret_cast<const void*>(pfValue)), pszLine(pszOwnLine)
+    {
+    }
+
+    const char* pszName;
+    const void* pvValue;
+    // The null line's text up to the pointer, in place of "<name>. Invalid param, <argument> : "; "" logs nothing.
+    const char* pszLine;
+};
+
+/** An argument checked under its own name. */
+#define ARG(x) ::ns_OstrelDEV::Arg(#x, (x))
+/** An argument whose null line is a text of its own, up to the pointer. */
+#define ARG_LINE(x, line) ::ns_OstrelDEV::Arg(#x, (x), line)
+
+/** What an operation hands back: 0, or the code it failed with. */
+struct OpResult {
+    OpResult(int iResult) noexcept : iCode(iResult) {}
+    /** A failure whose line the operation has written itself. */
+    static OpResult logged(int iResult) noexcept
+    {
+        OpResult result(iResult);
+        result.bLogged = true;
+        return result;
+    }
+
+    int iCode;
+    bool bLogged = false;
+};
+
+/** printf into a text, for the values that a failure line carries besides its code. */
+std::string textf(const char* pszFormat, ...) __attribute__((format(printf, 1, 2)));
+
+/**
+ * How one exported function speaks: its name, and what it does otherwise than the common form. Made from the
+ * function's name (`__func__`), so that a frame that differs in nothing is just that name.
+ */
+class Frame {
+public:
+    Frame(const char* pszFunction) noexcept : m_pszPrefix(pszFunction) {}
+
+    /** Names the call in its argument and handle lines by `pszPrefix` in place of the function's name. */
+    Frame& prefix(const char* pszPrefix) noexcept
+    {
+        m_pszPrefix = pszPrefix;
+        return *this;
+    }
+    /** The words in front of " fail, retcode : %d" in the failure line. */
+    Frame& words(const char* pszWords) noexcept
+    {
+        m_pszWords = pszWords;
+        return *this;
+    }
+    /** Values appended to the common failure line, formatted with textf. */
+    Frame& extra(std::string strExtra)
+    {
+        m_strExtra = std::move(strExtra);
+        return *this;
+    }
+    /** Writes the failure line with `fnLine(code)` in place of the common one. */
+    Frame& failLine(std::function<void(int)> fnLine)
+    {
+        m_fnFailLine = std::move(fnLine);
+        return *this;
+    }
+    /**
+     * Runs `fnCheck` after the argument checks and before the handle is looked up: 0 goes on, anything else is the
+     * code that the call fails with. It writes its own line.
+     */
+    Frame& check(std::function<int()> fnCheck)
+    {
+        m_fnCheck = std::move(fnCheck);
+        return *this;
+    }
+    /** The operation's failure is logged, but not stored as the last error. */
+    Frame& keepLastError() noexcept
+    {
+        m_bStoreFailure = false;
+        return *this;
+    }
+
+    const char* name() const noexcept { return m_pszPrefix; }
+
+    // The steps, for the call shapes below.
+
+    /** Checks each argument in order; the first null one is logged and stored (5). */
+    bool argumentsValid(std::initializer_list<Arg> args) const;
+    /** The value check; 0 or the code stored. */
+    int checkValues() const;
+    /** Logs and stores that `pvHandle` is no registered device (103). */
+    void deviceNotFound(const void* pvHandle) const;
+    /** Logs and stores that the library is not initialised (4). */
+    void notInitialised() const;
+    /** TRUE for 0; else the failure line (unless the operation wrote its own) and the code stored. */
+    std::int32_t finish(const OpResult& result, const void* pvHandle) const;
+    /** The same for a call without a device handle, whose common failure line names none. */
+    std::int32_t finish(const OpResult& result) const;
+    /** What an exception that reached the frame becomes. */
+    void escaped(bool bOutOfMemory) const noexcept;
+
+private:
+    std::int32_t finishWith(const OpResult& result, bool bHasHandle, const void* pvHandle) const;
+
+    const char* m_pszPrefix;
+    const char* m_pszWords = nullptr;
+    std::string m_strExtra;
+    std::function<void(int)> m_fnFailLine;
+    std::function<int()> m_fnCheck;
+    bool m_bStoreFailure = true;
+};
+
+/** Runs `fnBody` and turns an exception into the frame's failure and `onEscape`. */
+template <class R, class Body>
+R guarded(const Frame& frame, R onEscape, Body&& fnBody) noexcept
+{
+    try {
+        return fnBody();
+    } catch (const std::bad_alloc&) {
+        frame.escaped(true);
+    } catch (...) {
+        frame.escaped(false);
+    }
+    return onEscape;
+}
+
+/**
+ * The device shape: `args` (the device handle first) are checked, the handle gives a referenced device, and
+ * `fnOp(registry, device)` runs while the reference is held and gives `result`. False, with the failure logged and
+ * stored, when the call ends before the operation.
+ */
+template <class Op>
+bool withDevice(const Frame& frame, std::initializer_list<Arg> args, Op&& fnOp, OpResult& result)
+{
+    if (!frame.argumentsValid(args) || frame.checkValues() != 0)
+        return false;
+    const void* pvHandle = args.size() != 0 ? args.begin()->pvValue : nullptr;
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry) {
+        frame.deviceNotFound(pvHandle);
+        return false;
+    }
+    const CDeviceRef device(*registry, pvHandle);
+    if (!device.get()) {
+        frame.deviceNotFound(pvHandle);
+        return false;
+    }
+    result = fnOp(*registry, *device.get());
+    return true;
+}
+
+/** An exported function on a device handle: TRUE when `fnOp(device)` gives 0. */
+template <class Op>
+std::int32_t deviceCall(Frame frame, std::initializer_list<Arg> args, const char* pszWords, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        frame.words(pszWords);
+        OpResult result(0);
+        if (!withDevice(
+                frame, args, [&](CSingleObjectDEV&, CVavUzeice& device) { return OpResult(fnOp(device)); }, result))
+            return 0;
+        return frame.finish(result, args.begin()->pvValue);
+    });
+}
+
+/** An exported function that needs the library initialised but no handle: TRUE when `fnOp(registry)` gives 0. */
+template <class Op>
+std::int32_t registryCall(Frame frame, std::initializer_list<Arg> args, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        if (!frame.argumentsValid(args) || frame.checkValues() != 0)
+            return 0;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (!registry) {
+            frame.notInitialised();
+            return 0;
+        }
+        return frame.finish(OpResult(fnOp(*registry)));
+    });
+}
+
+/** An exported function that works in any state: TRUE when `fnOp()` gives 0. */
+template <class Op>
+std::int32_t plainCall(Frame frame, std::initializer_list<Arg> args, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        if (!frame.argumentsValid(args) || frame.checkValues() != 0)
+            return 0;
+        return frame.finish(OpResult(fnOp()));
+    });
+}
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,94 @@
+// The one push listener: a TCP server that reads whole messages from many peers at once.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "base/thread.h"
+
+namespace ns_OstrelDEV {
+
+/**
+ * Tells where the first message of a connection's bytes ends: its length when the bytes hold a whole message, 0
+ * while more must come, -1 when they can never become one (the connection is then dropped).
+ */
+using MessageFramer = std::function<long(std::string_view data)>;
+
+/** What a listener serves and how patient it is with its peers. */
+struct CListenerParam {
+    /** The name in its log lines. */
+    std::string strName;
+    /** The local address, IPv4 or IPv6 text; empty binds every IPv4 address. */
+    std::string strAddress;
+    /** The port to bind; 0 takes the first free one of [iFirstPort, iLastPort). */
+    int iPort = 0;
+    int iFirstPort = 0;
+    int iLastPort = 0;
+    /** Cuts messages; none: a message is what the peer sent until it closed or fell silent. */
+    MessageFramer fnFramer;
+    /** Whether the bytes left when the peer closes, falls silent or runs out of time are handed over too. */
+    bool bDeliverRest = false;
+    /** The most bytes one connection may hold unframed; beyond them the rest is a message or the peer is dropped. */
+    std::size_t nMaxMessage = 65535;
+    /** A connection is closed after this long without a byte, */
+    std::chrono::milliseconds oIdleTimeout{5000};
+    /** and after this long in all, so that a peer that trickles bytes holds nothing for ever. */
+    std::chrono::milliseconds oDeadline{30000};
+    /** The most connections held open at once; more wait in the listen backlog. */
+    std::size_t nMaxConnections = 64;
+    /** The pause after an accept failed (out of descriptors, say), so that the loop does not spin. */
+    std::chrono::milliseconds oAcceptPause{100};
+};
+
+/** The sender of a message. */
+struct CPeer {
+    std::string strAddress; // the peer's address as text
+    int iPort = 0;          // its TCP port
+};
+
+/**
+ * Binds a port and serves every connection on it from one thread, which watches all open connections at once: a
+ * silent or slow peer delays nobody else. Each whole message goes to the handler on that thread, one at a time; the
+ * handler copies what it keeps. Nothing is ever sent back.
+ */
+class CListener : public JThread {
+public:
+    using Handler = std::function<void(const CPeer& peer, const std::string& strMessage)>;
+
+    CListener(CListenerParam param, Handler fnHandler);
+    ~CListener() override;
+
+    /**
+     * Binds and listens: 0, or 9 when no port could be had (a taken port, one outside 1 to 65535, an address that is
+     * not local). The port really bound is `port()` only after success; a failure changes nothing.
+     */
+    int open();
+    /** Opens if needed and starts serving: 0, 9, or 25 when the thread cannot be started. */
+    int start();
+    /** Stops serving at once, even when a peer is in the middle of a message, and closes every socket. */
+    void stop();
+    /** The bound port; 0 before the first successful `open`. */
+    int port() const;
+
+protected:
+    void* Thread() override;
+
+private:
+    int bindOne(int iPort);
+    void closeSockets();
+
+    const CListenerParam m_oParam;
+    const Handler m_fnHandler;
+    mutable std::mutex m_oMutex;
+    int m_iListenSocket = -1;
+    int m_iWakeFd = -1; // written by stop, so that a wait on the sockets ends at once
+    int m_iPort = 0;
+    std::thread::id m_oThreadId; // of the running loop, so that a stop from the handler does not wait for itself
+};
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,178 @@
+// The HYLA adapter: one per logged-in device, it sends the device's HTTP/JSON requests and reads their replies.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "base/lock.h"
+#include "hyla/lists.h"
+#include "hyla/request.h"
+#include "tavrin/device_info.h"
+
+namespace ns_OstrelDEV {
+
+/** Where and as whom the adapter's requests go. */
+class CLoginInfoHYLAEx {
+public:
+    std::uint16_t m_usPort = 0;
+    std::string m_strUserName;
+    std::string m_strPassword;
+    std::string m_strDeviceIP; // an IPv6 address may stand without brackets
+    std::string m_strLocalIP;  // this host's address toward the device
+    tagTAVRINDeviceType m_eDeviceType = TAVRIN_DEVICE_NOT_LOGGED_IN;
+};
+
+/** One channel as the device lists it. */
+class CChlInfoHYLA {
+public:
+    int m_bOnline = 0;
+    int m_bBound = 0;
+    std::string m_strName;
+    std::string m_strID; // as received, with its first 14 characters written as "0"
+};
+
+/** The identity of a device, or of the device behind one of its channels. */
+class CHYLADeviceInfo {
+public:
+    int m_iChannelID = 0;
+    int m_iDeviceType = 0;
+    std::string m_strDeviceModel;
+    std::string m_strSerialNumber;
+    std::string m_strFirmwareVersion;
+    std::string m_strHardwareID;
+    std::string m_strUbootVersion;
+};
+
+class CHYLAPlus {
+public:
+    CHYLAPlus() = default;
+    CHYLAPlus(const CHYLAPlus&) = delete;
+    CHYLAPlus& operator=(const CHYLAPlus&) = delete;
+
+    // Login record. Requests copy it once, so each sees one complete set.
+
+    void setlogininfo(const std::string& strDeviceIP, std::uint16_t usPort, const std::string& strUserName,
+                      const std::string& strPassword, tagTAVRINDeviceType eDeviceType);
+    void getlogininfo(std::string& strDeviceIP, std::uint16_t& usPort, std::string& strUserName,
+                      std::string& strPassword, tagTAVRINDeviceType& eDeviceType) const;
+    void setLocalIP(const std::string& strLocalIP);
+    CLoginInfoHYLAEx loginInfo() const;
+
+    // Authentication (request.cpp). The challenge is a reply's header text, never its body.
+
+    /** 1 when a header line starts with "WWW-Authenticate:". */
+    static int isHttpAuth(const std::string& strHeaders);
+    /** The Digest line for the challenge with the login record's credentials; `strPath` is the uri. */
+    void httpDigestAuth(const std::string& strMethod, const std::string& strChallenge, const std::string& strPath,
+                        std::string& strHeader) const;
+    /** The Basic line of the login record's credentials, of any length. */
+    void encodeToBase64(std::string& strHeader) const;
+    static void parseDigestHeader(const std::string& strChallenge, const std::string& strName, std::string& strValue);
+    static void CalcHttpDigest(const std::string& strUser, const std::string& strPasswd, const std::string& strMethod,
+                               const std::string& strUri, const std::string& strChallenge, std::string& strHeader);
+
+    // The request (request.cpp).
+
+    /**
+     * Sends the call: first without credentials, then, when the reply's headers ask for it, once with a Digest
+     * (whenever offered) or Basic line; then reads the envelope from the body. The failure texts of the call are
+     * logged at level 4. 5 and nothing sent for a path or URL over 1023 characters.
+     */
+    Reply request(const HylaCall& stCall) const;
+    /** The same to the address, port and credentials of `stLogin`. */
+    static Reply request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin);
+    /** A GET whose both attempts log `pszFailure`. */
+    Reply get(const std::string& strPath, const char* pszFailure) const;
+
+    /**
+     * Reads a reply envelope from the first "{" of the text: 0 with "Data" and the tree (the caller frees it),
+     * the "StatusCode" when it is not 0, else -1. A missing "StatusCode" leaves `iStatus`.
+     */
+    static int parseResponse(const char* pszRetBuf, int& iStatus, cJSON** ppData, cJSON** ppRoot);
+    /** The last "CreatedID" that any adapter read. */
+    static std::uint32_t getCreatedID();
+
+    // Channels (channels.cpp).
+
+    /** Reads the device's channel list into a new map, which replaces the old one only on success. */
+    int updateBaseInfo();
+    /** The channel list of a reply's "Data" into `mapChl`: 0, -1 without "Channel", 41 when empty. */
+    static int GetChannelList(const Reply& oReply, std::map<int, CChlInfoHYLA>& mapChl);
+    /** The key of an ID text: its hexadecimal value from the 15th character on; rewrites the text. */
+    static int getChlIDByRes(std::string& strID);
+    /** A camera counts its channels from 0: the application's number less 1, never below 0. */
+    int convIPCChannelID(int iChannel) const;
+    /** The decimal number between the first two "/" of a message: 0, 5 for null, -1. */
+    static int parseChannelID(const char* pszBuf, int& iChannel);
+    std::map<int, CChlInfoHYLA> channelMap() const;
+
+    // Device information (device_info.cpp).
+
+    int getDeviceInfo(CHYLADeviceInfo& oInfo);
+    int getChlDeviceInfo(int iChannel, CHYLADeviceInfo& oInfo);
+
+    // Lists (lists.cpp). Records are appended; a failure leaves the list.
+
+    int getSDKInfoList(CSDKInfoList& oList);
+    int getChlDeviceInfoList(CDevChlInfoQryList& oList);
+    int getChlDeviceDetailList(CDevChlDetailQryList& oList);
+    int getChlDeviceDetailListEx(CDevChlDetailQryListEx& oList);
+
+    // Network (network.cpp).
+
+    /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
+    int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
+
+    // Credentials of video sources and the device's RSA key (security.cpp).
+
+    /**
+     * Fetches the device's RSA key with the given address and credentials, which serve this request only. 0 and
+     * the adapter switched to RSA; -1 when the reply lacks a key text, and the key and mode stay as they were.
+     */
+    int getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPort, const std::string& strUserName,
+                        const std::string& strPassword);
+    /**
+     * Puts "RSAPublicKey" into the source object and, with `bWithLogin`, "LoginName" and "PIN", encoded by the
+     * adapter's mode: scrambled, or the password encrypted with the device's key. 0; 5 for a credential over 192
+     * characters to be scrambled; 17 when a key is held and the password cannot be encrypted; 7.
+     */
+    int addCredentials(cJSON* pSource, const std::string& strUserName, const std::string& strPassword,
+                       bool bWithLogin) const;
+    /**
+     * Sends the call, whose body is `pRoot`; when the device answers 60068 it fetches the key with the login
+     * record, puts the credentials RSA-encoded at the end of `pSource` and sends once more, whatever the result.
+     */
+    Reply requestWithKey(HylaCall stCall, cJSON* pRoot, cJSON* pSource, const std::string& strUserName,
+                         const std::string& strPassword);
+    /** Whether credentials are scrambled (non-zero) or RSA-encrypted (0). */
+    int stringEncode() const;
+    void setStringEncode(int bStringEncode);
+
+private:
+    struct KeyState {
+        int bStringEncode;
+        std::string strE;
+        std::string strN;
+    };
+    KeyState keyState() const;
+    static int parseEnvelope(const char* pszText, bool bDataOptional, int& iStatus, cJSON*& pData, cJSON*& pRoot);
+    int putCredentials(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
+                       const std::string& strPassword) const;
+    static int putKey(cJSON* pSource, const KeyState& stKey);
+
+    mutable std::mutex m_oStateLock; // guards the login record, the key texts and the mode
+    CLoginInfoHYLAEx m_stLoginInfo;
+    mutable CRWLock m_oChlLock;
+    std::map<int, CChlInfoHYLA> m_mapChlInfo;
+    std::string m_strRSAPublicKeyE; // decimal
+    std::string m_strRSAPublicKeyN; // hexadecimal
+    int m_bStringEncode = 1;
+    std::atomic<std::uint32_t> m_udwSubscribeID{0};
+
+    static std::atomic<std::uint32_t> m_udwCreatedID;
+};
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,92 @@
+#include "session/sigleObject.h"
+
+#include <new>
+
+using ns_OstrelDEV::CVavUzeice;
+
+namespace {
+
+// Read and written only with the atomic shared-pointer functions.
+std::shared_ptr<CSingleObjectDEV> s_pSingleObjDEV;
+
+// Frees what the registry still holds of a device that has left its map.
+void retire(CFindIndex& index, CVavUzeice* pDevice) noexcept
+{
+    for (const auto& entry : index.drop(*pDevice))
+        delete entry.second;
+    pDevice->ReleaseRef();
+}
+
+} // namespace
+
+CSingleObjectDEV::~CSingleObjectDEV()
+{
+    // No holder is left, so nothing else reaches the maps.
+    for (const auto& entry : m_mapDevice)
+        retire(m_oFindIndex, entry.second);
+}
+
+std::shared_ptr<CSingleObjectDEV> CSingleObjectDEV::current() noexcept
+{
+    return std::atomic_load(&s_pSingleObjDEV);
+}
+
+bool CSingleObjectDEV::create() noexcept
+{
+    if (current())
+        return true;
+    try {
+        std::atomic_store(&s_pSingleObjDEV, std::make_shared<CSingleObjectDEV>());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+void CSingleObjectDEV::destroy() noexcept
+{
+    std::atomic_store(&s_pSingleObjDEV, std::shared_ptr<CSingleObjectDEV>());
+}
+
+CVavUzeice* CSingleObjectDEV::getDeviceRef(const void* pvHandle)
+{
+    JReadAutoLock guard(m_oDeviceLock);
+    const auto found = m_mapDevice.find(pvHandle);
+    if (found == m_mapDevice.end())
+        return nullptr;
+    found->second->AddRef();
+    return found->second;
+}
+
+void CSingleObjectDEV::releaseDeviceRef(CVavUzeice* pDevice) noexcept
+{
+    if (pDevice)
+        pDevice->ReleaseRef();
+}
+
+void CSingleObjectDEV::addDevice(CVavUzeice* pDevice)
+{
+    JWriteAutoLock guard(m_oDeviceLock);
+    m_mapDevice[pDevice] = pDevice;
+}
+
+bool CSingleObjectDEV::removeDevice(const void* pvHandle)
+{
+    CVavUzeice* pDevice = nullptr;
+    {
+        JWriteAutoLock guard(m_oDeviceLock);
+        const auto found = m_mapDevice.find(pvHandle);
+        if (found == m_mapDevice.end())
+            return false;
+        pDevice = found->second;
+        m_mapDevice.erase(found);
+    }
+    retire(m_oFindIndex, pDevice);
+    return true;
+}
+
+void CSingleObjectDEV::setKeepAliveParam(unsigned uiWaitTime, unsigned uiTryTimes) noexcept
+{
+    m_dwWaitTime = uiWaitTime;
+    m_dwTryTimes = uiTryTimes == 0 ? 1 : uiTryTimes;
+}

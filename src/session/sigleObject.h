@@ -1,0 +1,76 @@
+// The registry: every logged-in device, found again by its handle only while it is registered, and the settings
+// and indexes that the sessions share.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+#include "base/lock.h"
+#include "device/VavUzeice.h"
+#include "session/find_index.h"
+
+/**
+ * There is one registry while the library is initialised. Holders get it as a shared pointer, which keeps it
+ * alive but holds no lock, so a call that is still running when the library is cleaned up ends on the registry it
+ * started with while every new call finds none.
+ */
+class CSingleObjectDEV {
+public:
+    CSingleObjectDEV() = default;
+    /** Frees the find lists of the devices still registered and drops the registry's references to them. */
+    ~CSingleObjectDEV();
+    CSingleObjectDEV(const CSingleObjectDEV&) = delete;
+    CSingleObjectDEV& operator=(const CSingleObjectDEV&) = delete;
+
+    /** The registry, or null before initialisation and after clean-up. */
+    static std::shared_ptr<CSingleObjectDEV> current() noexcept;
+    /** Makes the registry unless there is one; false when it cannot be made. */
+    static bool create() noexcept;
+    /** Forgets the registry; it goes with its last holder. */
+    static void destroy() noexcept;
+
+    /**
+     * The registered device behind `pvHandle` with one more reference, or null. The handle is only compared,
+     * never followed, so any value is safe.
+     */
+    ns_OstrelDEV::CVavUzeice* getDeviceRef(const void* pvHandle);
+    /** Gives back a reference taken by getDeviceRef; null is ignored. */
+    static void releaseDeviceRef(ns_OstrelDEV::CVavUzeice* pDevice) noexcept;
+
+    /** Registers a device, which hands its creator's reference to the registry; its address becomes its handle. */
+    void addDevice(ns_OstrelDEV::CVavUzeice* pDevice);
+    /**
+     * Takes the device behind `pvHandle` out, frees its find lists and drops the registry's reference; a holder
+     * that still uses the device keeps it until it lets go. False when the handle is not registered.
+     */
+    bool removeDevice(const void* pvHandle);
+
+    /** The keep-alive interval in seconds and the failed attempts after which a device is offline (0 counts as 1). */
+    void setKeepAliveParam(unsigned uiWaitTime, unsigned uiTryTimes) noexcept;
+    unsigned getWaitTime() const noexcept { return m_dwWaitTime; }
+    unsigned getTryTimes() const noexcept { return m_dwTryTimes; }
+
+    CFindIndex& findIndex() noexcept { return m_oFindIndex; }
+
+private:
+    CRWLock m_oDeviceLock;
+    std::map<const void*, ns_OstrelDEV::CVavUzeice*> m_mapDevice;
+    std::atomic<unsigned> m_dwWaitTime{15};
+    std::atomic<unsigned> m_dwTryTimes{3};
+    CFindIndex m_oFindIndex;
+};
+
+/** Holds a device reference from the registry and gives it back when it ends. */
+class CDeviceRef {
+public:
+    CDeviceRef(CSingleObjectDEV& registry, const void* pvHandle) : m_pDevice(registry.getDeviceRef(pvHandle)) {}
+    ~CDeviceRef() { CSingleObjectDEV::releaseDeviceRef(m_pDevice); }
+    CDeviceRef(const CDeviceRef&) = delete;
+    CDeviceRef& operator=(const CDeviceRef&) = delete;
+
+    ns_OstrelDEV::CVavUzeice* get() const noexcept { return m_pDevice; }
+
+private:
+    ns_OstrelDEV::CVavUzeice* m_pDevice;
+};

@@ -1,0 +1,85 @@
+// A device's end of a TCP connection on the loopback, and a wait on a condition.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+
+/** Waits up to 10 s for `condition`; true once it holds. */
+inline bool eventually(const std::function<bool()>& condition,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+/** A client connection to 127.0.0.1. */
+class CTestPeer {
+public:
+    explicit CTestPeer(int iPort)
+    {
+        m_iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            close(m_iSocket);
+            m_iSocket = -1;
+        }
+    }
+    ~CTestPeer() { hangUp(); }
+    CTestPeer(const CTestPeer&) = delete;
+    CTestPeer& operator=(const CTestPeer&) = delete;
+
+    bool connected() const { return m_iSocket >= 0; }
+    bool send(const std::string& strData) const
+    {
+        return m_iSocket >= 0 &&
+               ::send(m_iSocket, strData.data(), strData.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strData.size());
+    }
+    /** Sends one byte at a time, each in a segment of its own. */
+    bool trickle(const std::string& strData) const
+    {
+        for (char c : strData) {
+            if (!send(std::string(1, c)))
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return true;
+    }
+    /** Whatever arrives within `limit`, up to the peer's close. */
+    std::string receive(std::chrono::milliseconds limit) const
+    {
+        timeval timeout{static_cast<time_t>(limit.count() / 1000),
+                        static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+        setsockopt(m_iSocket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+        std::string strData;
+        char szBuffer[4096];
+        ssize_t lRead = 0;
+        while ((lRead = recv(m_iSocket, szBuffer, sizeof(szBuffer), 0)) > 0)
+            strData.append(szBuffer, static_cast<std::size_t>(lRead));
+        return strData;
+    }
+    void hangUp()
+    {
+        if (m_iSocket >= 0)
+            close(m_iSocket);
+        m_iSocket = -1;
+    }
+
+private:
+    int m_iSocket = -1;
+};

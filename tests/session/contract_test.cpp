@@ -1,0 +1,152 @@
+// Every exported function keeps one contract: a null pointer, a stale or foreign handle, and a call before
+// TAVRIN_Init or after TAVRIN_Cleanup give the documented code and never crash. Each export is one row.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/last_error.h"
+#include "session_support.h"
+#include "tavrin/TavrinSDK.h"
+
+using namespace session_test;
+
+namespace {
+
+/** What a function needs besides its arguments, and so how it fails without it. */
+enum class Needs {
+    Nothing,    // works in any state
+    Registry,   // the library initialised: 4 before
+    Device,     // a device handle, first: 103 for one that is not logged in
+    FindHandle, // a find handle, first: its family's code for one that is not open (0: it succeeds)
+    PlayHandle, // a play handle, first: 2003 for one that is not open
+};
+
+struct Export {
+    const char* pszName;
+    Needs eNeeds;
+    bool bHasPointers; // besides the handle
+    std::intptr_t (*pfCall)(void* pvHandle, bool bNullPointers);
+    int iUnknownHandle;
+};
+
+/** A pointer argument of any type: writable scratch memory, or null. */
+struct AnyPointer {
+    void* pvValue;
+    template <class T>
+    operator T*() const
+    {
+        return static_cast<T*>(pvValue);
+    }
+};
+alignas(16) unsigned char g_aucScratch[65536];
+
+Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
+{
+    return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
+}
+
+// One row: the export's name, what it needs, whether it takes pointers besides the handle, the call with `h` as
+// the handle and PTR for each pointer, and the code for a handle that is not open.
+#define PTR (AnyPointer{bNull ? nullptr : g_aucScratch})
+#define EXPORT(name, needs, pointers, call, unknown)                                                                   \
+    row(                                                                                                               \
+        #name, Needs::needs, pointers,                                                                                 \
+        [](void* h, bool bNull) -> std::intptr_t { return (void)h, (void)bNull, (std::intptr_t)(call); }, unknown)
+
+const Export gastExports[] = {
+    EXPORT(TAVRIN_SetLogPath, Nothing, true, TAVRIN_SetLogPath(bNull ? nullptr : "logs"), 0),
+    EXPORT(TAVRIN_SetRevTimeOut, Nothing, true, TAVRIN_SetRevTimeOut(PTR), 0),
+    EXPORT(TAVRIN_ConfigLogFile, Nothing, false, TAVRIN_ConfigLogFile(31457280, 10), 0),
+    EXPORT(TAVRIN_SetWriteLogFlag, Nothing, false, TAVRIN_SetWriteLogFlag(1), 0),
+    EXPORT(TAVRIN_SetMaxDecChlNum, Nothing, false, TAVRIN_SetMaxDecChlNum(16), 0),
+    EXPORT(TAVRIN_GetLastError, Nothing, false, TAVRIN_GetLastError(), 0),
+    EXPORT(TAVRIN_GetSDKVersion, Nothing, false, TAVRIN_GetSDKVersion(), 0),
+    EXPORT(TAVRIN_SetConnectTime, Registry, false, TAVRIN_SetConnectTime(15, 3), 0),
+    EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
+    EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
+};
+
+constexpr int kUnset = 0x7e57;
+
+/** The code of a call that fails for want of the library, or 0 when it need not fail. */
+int beforeInitCode(const Export& row)
+{
+    switch (row.eNeeds) {
+    case Needs::Nothing:
+        return 0;
+    case Needs::Registry:
+        return TAVRIN_E_NULL_POINT;
+    case Needs::Device:
+    case Needs::FindHandle:
+    case Needs::PlayHandle:
+        return row.iUnknownHandle;
+    }
+    return 0;
+}
+
+bool takesHandle(const Export& row)
+{
+    return row.eNeeds == Needs::Device || row.eNeeds == Needs::FindHandle || row.eNeeds == Needs::PlayHandle;
+}
+
+void expectFailure(const Export& row, void* pvHandle, bool bNullPointers, int iCode, const char* pszWhen)
+{
+    ns_OstrelDEV::setLastError(kUnset); // so that a call that stores nothing shows
+    const std::intptr_t result = row.pfCall(pvHandle, bNullPointers);
+    EXPECT_EQ(result, 0) << row.pszName << " " << pszWhen;
+    EXPECT_EQ(TAVRIN_GetLastError(), iCode) << row.pszName << " " << pszWhen;
+}
+
+void expectOutsideTheLibrary(const char* pszWhen)
+{
+    int iStranger = 0;
+    for (const Export& row : gastExports) {
+        const int iCode = beforeInitCode(row);
+        if (iCode != 0)
+            expectFailure(row, &iStranger, false, iCode, pszWhen);
+        else
+            row.pfCall(&iStranger, false);
+        if (row.bHasPointers)
+            expectFailure(row, &iStranger, true, TAVRIN_E_INVALID_PARAM, pszWhen);
+    }
+}
+
+TEST(Contract, BeforeInit)
+{
+    expectOutsideTheLibrary("before init");
+}
+
+TEST(Contract, AfterCleanup)
+{
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    ASSERT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    expectOutsideTheLibrary("after cleanup");
+}
+
+class ContractInitialised : public Initialised {};
+
+TEST_F(ContractInitialised, NullStaleAndForeignHandles)
+{
+    int iForeign = 0;
+    logOut();
+    void* pvStale = handle();
+    for (const Export& row : gastExports) {
+        if (row.bHasPointers)
+            expectFailure(row, &iForeign, true, TAVRIN_E_INVALID_PARAM, "null pointer");
+        if (!takesHandle(row))
+            continue;
+        expectFailure(row, nullptr, false, TAVRIN_E_INVALID_PARAM, "null handle");
+        for (void* pvHandle : {pvStale, static_cast<void*>(&iForeign)}) {
+            if (row.iUnknownHandle == 0) {
+                EXPECT_NE(row.pfCall(pvHandle, false), 0) << row.pszName;
+            } else {
+                expectFailure(row, pvHandle, false, row.iUnknownHandle, "unknown handle");
+            }
+        }
+    }
+}
+
+} // namespace

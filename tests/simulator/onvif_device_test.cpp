@@ -1,0 +1,459 @@
+// The simulated ONVIF device, driven with raw requests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "simulator/onvif_device.h"
+#include "soap_client.h"
+
+namespace {
+
+using simtest::Reply;
+using simtest::Token;
+
+std::string mediaUrl(const sim::OnvifDevice& device, const char* path = "/onvif/media_service")
+{
+    return "http://127.0.0.1:" + std::to_string(device.port()) + path;
+}
+
+Token goodToken(const sim::OnvifDevice& device)
+{
+    return Token{device.config().user, device.config().password, "", "", "PasswordDigest"};
+}
+
+std::vector<std::string> attributes(const Reply& reply, const char* element, const char* attribute)
+{
+    std::vector<std::string> out;
+    for (pugi::xml_node node = reply.find(element); node; node = node.next_sibling(node.name()))
+        out.push_back(node.attribute(attribute) ? node.attribute(attribute).value() : "(none)");
+    return out;
+}
+
+TEST(OnvifDevice, ChecksTheUsernameTokenDigest)
+{
+    sim::OnvifDevice device;
+    ASSERT_TRUE(device.running());
+    const std::string user = device.config().user;
+    const std::string password = device.config().password;
+    // A nonce as the library sends it, 19 digits and a zero byte, with a digest worked out apart from this code.
+    const std::string libraryNonce("0123456789abcdef012\0", 20);
+    const Token known{user, password, libraryNonce, "2026-12-28T19:00:00Z", "PasswordDigest"};
+    const std::string knownRequest = simtest::envelope("<tds:GetDeviceInformation/>", &known);
+    ASSERT_NE(knownRequest.find("yUZynha+KBSLRojpDSjrSy8tpfs="), std::string::npos);
+
+    struct Case {
+        const char* what;
+        std::string request;
+        bool accepted;
+    };
+    const Token wrongPassword{user, password + "x", "", "", "PasswordDigest"};
+    const Token wrongUser{"operator", password, "", "", "PasswordDigest"};
+    const Token plainText{user, password, "", "", "PasswordText"};
+    const Token emptyPassword{user, "", "", "", "PasswordDigest"};
+    const Token fresh = goodToken(device);
+    const Case cases[] = {
+        {"known digest", knownRequest, true},
+        {"the same nonce again", knownRequest, false},
+        {"fresh digest", simtest::envelope("<tds:GetDeviceInformation/>", &fresh), true},
+        {"wrong password", simtest::envelope("<tds:GetDeviceInformation/>", &wrongPassword), false},
+        {"wrong user", simtest::envelope("<tds:GetDeviceInformation/>", &wrongUser), false},
+        {"password as text", simtest::envelope("<tds:GetDeviceInformation/>", &plainText), false},
+        {"empty password", simtest::envelope("<tds:GetDeviceInformation/>", &emptyPassword), false},
+        {"no token", simtest::envelope("<tds:GetDeviceInformation/>"), false},
+    };
+    for (const Case& c : cases) {
+        Reply reply;
+        simtest::post(device.deviceUrl(), c.request, reply);
+        if (c.accepted) {
+            EXPECT_EQ(reply.status, 200) << c.what;
+            EXPECT_STREQ(reply.find("Manufacturer").text().get(), "Tavrin Sim") << c.what;
+        } else {
+            EXPECT_EQ(reply.status, 400) << c.what;
+            EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized") << c.what;
+            EXPECT_STREQ(reply.find("Code").child("env:Value").text().get(), "env:Sender") << c.what;
+        }
+    }
+    // The clock may be asked without a token, but not with a wrong one.
+    Reply reply;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetSystemDateAndTime/>"), reply);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.find("UTCDateTime"));
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetSystemDateAndTime/>", &wrongPassword), reply);
+    EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+
+    const std::vector<sim::SoapRequest> seen = device.requests();
+    ASSERT_EQ(seen.size(), std::size(cases) + 2);
+    EXPECT_TRUE(seen[0].authorized);
+    EXPECT_EQ(seen[0].username, user);
+    EXPECT_FALSE(seen[1].authorized);
+    EXPECT_EQ(seen[4].username, "operator");
+}
+
+TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOn)
+{
+    sim::OnvifConfig config;
+    config.httpDigest = true;
+    sim::OnvifDevice device{config};
+    const std::string right = config.user + ":" + config.password;
+    struct Case {
+        const char* what;
+        std::string digest;
+        long status;
+    };
+    const Case cases[] = {
+        {"no credentials", "", 401},
+        {"wrong password", config.user + ":nope", 401},
+        {"right credentials", right, 200},
+    };
+    for (const Case& c : cases) {
+        const Token token = goodToken(device);
+        Reply reply;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>", &token), reply, "", c.digest);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.status == 200) << c.what;
+    }
+    // HTTP Digest does not stand in for the UsernameToken.
+    Reply reply;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>"), reply, "", right);
+    EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+    ASSERT_EQ(device.requests().size(), 2u);
+    EXPECT_EQ(device.requests()[0].authorization.substr(0, 7), "Digest ");
+}
+
+TEST(OnvifDevice, WebPagesNameThePortsItListensOn)
+{
+    sim::OnvifConfig config;
+    config.rtspPort = 8554;
+    sim::OnvifDevice camera{config};
+    sim::OnvifDevice plain{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
+    const std::string base = "http://127.0.0.1:" + std::to_string(camera.port());
+    Reply reply;
+    simtest::get(base + "/Version.html", reply);
+    EXPECT_EQ(reply.body, R"({"URL":"/Mapping.html"})");
+    simtest::get(base + "/Mapping.html", reply);
+    const std::string port = std::to_string(camera.port());
+    EXPECT_EQ(reply.body, R"({"HTTPPort":")" + port + R"(","RTSPPort":"8554","ONVIFPort":")" + port + R"("})");
+    simtest::get("http://127.0.0.1:" + std::to_string(plain.port()) + "/Version.html", reply);
+    EXPECT_EQ(reply.status, 404);
+}
+
+TEST(OnvifDevice, ListsTheProfilesOfEachKind)
+{
+    struct Case {
+        sim::DeviceKind kind;
+        const char* path;
+        std::vector<std::string> tokens;
+        std::vector<std::string> fixed;
+        const char* envelopePrefix;
+    };
+    const Case cases[] = {
+        {sim::DeviceKind::Camera,
+         "/onvif/media_service",
+         {"Profile_1", "Profile_2", "Profile_3"},
+         {"true", "false", "(none)"},
+         "env:"},
+        {sim::DeviceKind::Recorder,
+         "/onvif/media_service",
+         {"Profile_1_1", "Profile_1_2", "Profile_2_1", "Profile_2_2", "Profile_3_1", "Profile_3_2", "Profile_4_1",
+          "Profile_4_2"},
+         {"true", "true", "true", "true", "true", "true", "true", "true"},
+         "env:"},
+        {sim::DeviceKind::Decoder, "/onvif/media_service", {}, {}, "env:"},
+        {sim::DeviceKind::PlainCamera,
+         "/onvif/Media",
+         {"MainProfileToken", "SubProfileToken"},
+         {"true", "false"},
+         "SOAP-ENV:"},
+        {sim::DeviceKind::FishEyeCamera,
+         "/onvif/media_service",
+         {"Profile_View_1", "Profile_View_2", "Profile_View_3", "Profile_View_4"},
+         {"true", "true", "true", "true"},
+         "env:"},
+    };
+    for (const Case& c : cases) {
+        sim::OnvifDevice device{sim::OnvifConfig(c.kind)};
+        const Token token = goodToken(device);
+        Reply reply;
+        simtest::post(mediaUrl(device, c.path), simtest::envelope("<trt:GetProfiles/>", &token), reply);
+        EXPECT_EQ(reply.status, 200) << c.path;
+        EXPECT_EQ(reply.document.document_element().name(), std::string(c.envelopePrefix) + "Envelope");
+        EXPECT_EQ(attributes(reply, "Profiles", "token"), c.tokens);
+        EXPECT_EQ(attributes(reply, "Profiles", "fixed"), c.fixed);
+        // A fish-eye camera ties each profile to a view of its one source.
+        std::vector<std::string> views;
+        for (pugi::xml_node profile = reply.find("Profiles"); profile; profile = profile.next_sibling(profile.name())) {
+            const pugi::xml_node configuration = profile.first_element_by_path("tt:VideoSourceConfiguration");
+            views.push_back(configuration.attribute("ViewMode").value());
+        }
+        EXPECT_EQ(views,
+                  std::vector<std::string>(c.tokens.size(), c.kind == sim::DeviceKind::FishEyeCamera ? "Quad" : ""));
+        // Another make adds what the standard does not know; a reader must skip it.
+        EXPECT_EQ(bool(reply.find("Tuning")), c.kind == sim::DeviceKind::PlainCamera);
+    }
+}
+
+TEST(OnvifDevice, AnswersEveryOperationOfTheMainRoad)
+{
+    struct Operation {
+        const char* path;
+        const char* request;
+    };
+    const Operation operations[] = {
+        {"device_service", "<tds:GetCapabilities><tds:Category>All</tds:Category></tds:GetCapabilities>"},
+        {"device_service", "<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability></tds:GetServices>"},
+        {"device_service", "<tds:GetDeviceInformation/>"},
+        {"device_service", "<tds:GetScopes/>"},
+        {"device_service", "<tds:GetSystemDateAndTime/>"},
+        {"device_service", "<tds:GetNetworkProtocols/>"},
+        {"device_service", "<tds:GetHostname/>"},
+        {"device_service", "<tds:GetNetworkInterfaces/>"},
+        {"device_service", "<tds:GetRelayOutputs/>"},
+        {"media_service", "<trt:GetProfiles/>"},
+        {"media_service", "<trt:GetVideoSources/>"},
+        {"media_service", "<trt:GetAudioSources/>"},
+        {"media_service", "<trt:GetVideoSourceConfigurations/>"},
+        {"media_service", "<trt:GetVideoEncoderConfigurations/>"},
+        {"media_service", "<trt:GetVideoEncoderConfiguration><trt:ConfigurationToken>Encoder_{profile}"
+                          "</trt:ConfigurationToken></trt:GetVideoEncoderConfiguration>"},
+        {"media_service", "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+                          "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup><trt:ProfileToken>{profile}"
+                          "</trt:ProfileToken></trt:GetStreamUri>"},
+        {"media_service", "<trt:GetSnapshotUri><trt:ProfileToken>{profile}</trt:ProfileToken></trt:GetSnapshotUri>"},
+        {"media_service", "<trt:SetSynchronizationPoint><trt:ProfileToken>{profile}</trt:ProfileToken>"
+                          "</trt:SetSynchronizationPoint>"},
+        {"deviceio_service", "<tds:GetRelayOutputs/>"},
+        {"deviceio_service", "<tmd:GetDigitalInputs/>"},
+        {"deviceio_service", "<tmd:GetVideoOutputs/>"},
+    };
+    for (const sim::DeviceKind kind : {sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder,
+                                       sim::DeviceKind::PlainCamera, sim::DeviceKind::FishEyeCamera}) {
+        sim::OnvifConfig config(kind);
+        config.address = kind == sim::DeviceKind::Camera || kind == sim::DeviceKind::Decoder ? "::1" : "127.0.0.1";
+        sim::OnvifDevice device{config};
+        ASSERT_TRUE(device.running());
+        const sim::DeviceModel& model = device.config().model;
+        const bool other = model.otherMake;
+        for (const Operation& operation : operations) {
+            std::string request = operation.request;
+            if (request.find("{profile}") != std::string::npos && model.profiles.empty())
+                continue;
+            for (std::size_t at; (at = request.find("{profile}")) != std::string::npos;)
+                request.replace(at, 9, model.profiles.back().token);
+            std::string path = std::string("/onvif/") + operation.path;
+            if (other && path != "/onvif/device_service")
+                path = path == "/onvif/media_service" ? "/onvif/Media" : "/onvif/DeviceIO";
+            const Token token = goodToken(device);
+            Reply reply;
+            const std::string host = config.address == "::1" ? "[::1]" : config.address;
+            simtest::post("http://" + host + ":" + std::to_string(device.port()) + path,
+                          simtest::envelope(request, &token), reply);
+            const std::string name = request.substr(5, request.find_first_of("/>") - 5);
+            EXPECT_EQ(reply.status, 200) << name << " " << model.model;
+            EXPECT_TRUE(reply.find(name + "Response")) << name << " " << model.model;
+        }
+    }
+}
+
+TEST(OnvifDevice, ServiceAddressesNameTheReportedHost)
+{
+    sim::OnvifConfig mapped;
+    mapped.reportedHost = "127.0.0.9:80";
+    mapped.imaging = false;
+    sim::OnvifDevice device{mapped};
+    sim::OnvifDevice direct;
+    const Token mappedToken = goodToken(device);
+    const Token directToken = goodToken(direct);
+
+    Reply reply;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &mappedToken), reply);
+    EXPECT_STREQ(reply.find("Media").child("tt:XAddr").text().get(), "http://127.0.0.9:80/onvif/media_service");
+    EXPECT_STREQ(reply.find("DeviceIO").child("tt:XAddr").text().get(), "http://127.0.0.9:80/onvif/deviceio_service");
+    EXPECT_FALSE(reply.find("Imaging"));
+
+    simtest::post(direct.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &directToken), reply);
+    const std::string own = "http://127.0.0.1:" + std::to_string(direct.port());
+    EXPECT_EQ(reply.find("Media").child("tt:XAddr").text().get(), own + "/onvif/media_service");
+    EXPECT_EQ(reply.find("Imaging").child("tt:XAddr").text().get(), own + "/onvif/imaging_service");
+
+    // The device's HTTP port is the one it listens on, whatever the addresses say.
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetNetworkProtocols/>", &mappedToken), reply);
+    EXPECT_STREQ(reply.find("NetworkProtocols").child("tt:Port").text().get(), std::to_string(device.port()).c_str());
+}
+
+TEST(OnvifDevice, AnswersOnlyTheOperationsOfEachService)
+{
+    sim::OnvifDevice device;
+    const Token token = goodToken(device);
+    struct Case {
+        const char* path;
+        const char* operation;
+        bool answered;
+    };
+    const Case cases[] = {
+        {"/onvif/media_service",
+         "<trt:GetStreamUri><trt:StreamSetup><tt:Stream>RTP-Unicast</tt:Stream><tt:Transport>"
+         "<tt:Protocol>RTSP</tt:Protocol></tt:Transport></trt:StreamSetup>"
+         "<trt:ProfileToken>Profile_2</trt:ProfileToken></trt:GetStreamUri>",
+         true},
+        {"/onvif/device_service", "<trt:GetProfiles/>", false},
+        // The element of another service, though its name is right.
+        {"/onvif/media_service", "<tmd:GetVideoSources/>", false},
+        {"/onvif/deviceio_service", "<tds:GetRelayOutputs/>", true},
+        {"/onvif/device_service", "<tmd:GetDigitalInputs/>", false},
+        {"/onvif/device_service",
+         "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
+         "</tds:SetSystemFactoryDefault>",
+         false},
+    };
+    for (const Case& c : cases) {
+        Reply reply;
+        simtest::post(mediaUrl(device, c.path), simtest::envelope(c.operation, &token), reply);
+        if (c.answered)
+            EXPECT_EQ(reply.status, 200) << c.path << " " << c.operation;
+        else
+            EXPECT_EQ(reply.subcodes(), "ter:ActionNotSupported") << c.path << " " << c.operation;
+    }
+    Reply reply;
+    simtest::post(mediaUrl(device), simtest::envelope(cases[0].operation, &token), reply);
+    EXPECT_EQ(reply.find("Uri").text().get(), std::string("rtsp://127.0.0.1:554/Profile_2"));
+    simtest::post(mediaUrl(device, "/onvif/other"), simtest::envelope("<tds:GetScopes/>", &token), reply);
+    EXPECT_EQ(reply.status, 404);
+}
+
+TEST(OnvifDevice, KeepsTheRelaySettingsAndState)
+{
+    sim::OnvifDevice device;
+    const Token token = goodToken(device);
+    Reply reply;
+    simtest::post(
+        device.deviceUrl(),
+        simtest::envelope("<tds:SetRelayOutputSettings><tds:RelayOutputToken>AlarmOut_1</tds:RelayOutputToken>"
+                          "<tds:Properties><tt:Mode>Monostable</tt:Mode><tt:DelayTime>PT0H0M10S</tt:DelayTime>"
+                          "<tt:IdleState>closed</tt:IdleState></tds:Properties></tds:SetRelayOutputSettings>",
+                          &token),
+        reply);
+    EXPECT_EQ(reply.status, 200);
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope("<tds:SetRelayOutputState><tds:RelayOutputToken>AlarmOut_1</tds:RelayOutputToken>"
+                                    "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
+                                    &token),
+                  reply);
+    EXPECT_EQ(reply.status, 200);
+    ASSERT_EQ(device.relays().size(), 1u);
+    EXPECT_EQ(device.relays()[0].mode, "Monostable");
+    EXPECT_EQ(device.relays()[0].delayMs, 10000);
+    EXPECT_EQ(device.relays()[0].idleState, "closed");
+    EXPECT_EQ(device.relays()[0].logicalState, "active");
+
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetRelayOutputs/>", &token), reply);
+    EXPECT_STREQ(reply.find("DelayTime").text().get(), "PT10S");
+    EXPECT_STREQ(reply.find("IdleState").text().get(), "closed");
+
+    // The device-I/O form names the relay inside a whole relay output.
+    simtest::post(mediaUrl(device, "/onvif/deviceio_service"),
+                  simtest::envelope("<tmd:SetRelayOutputSettings><tmd:RelayOutput token=\"AlarmOut_1\"><tt:Properties>"
+                                    "<tt:Mode>Bistable</tt:Mode><tt:DelayTime>PT1.5S</tt:DelayTime>"
+                                    "<tt:IdleState>open</tt:IdleState></tt:Properties></tmd:RelayOutput>"
+                                    "</tmd:SetRelayOutputSettings>",
+                                    &token),
+                  reply);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(device.relays()[0].delayMs, 1500);
+
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope("<tds:SetRelayOutputState><tds:RelayOutputToken>AlarmOut_9</tds:RelayOutputToken>"
+                                    "<tds:LogicalState>active</tds:LogicalState></tds:SetRelayOutputState>",
+                                    &token),
+                  reply);
+    EXPECT_EQ(reply.subcodes(), "ter:InvalidArgVal ter:RelayToken");
+}
+
+TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
+{
+    sim::OnvifDevice device;
+    const Token token = goodToken(device);
+    sim::SoapReply noMedia;
+    noMedia.body = sim::envelope("<tds:GetCapabilitiesResponse><tds:Capabilities/></tds:GetCapabilitiesResponse>");
+    device.setReply("GetCapabilities", noMedia);
+    device.setReply("http://www.onvif.org/ver10/media/wsdl/GetProfiles",
+                    sim::fault("env:Sender", {"ter:InvalidArgVal"}));
+
+    Reply reply;
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope("<tds:GetCapabilities><tds:Category>All</tds:Category>"
+                                    "</tds:GetCapabilities>",
+                                    &token),
+                  reply);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_TRUE(reply.find("Capabilities"));
+    EXPECT_FALSE(reply.find("Media"));
+    simtest::post(mediaUrl(device), simtest::envelope("<trt:GetProfiles/>", &token), reply,
+                  "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
+    EXPECT_EQ(reply.subcodes(), "ter:InvalidArgVal");
+
+    // A literal reply is still given only to a signed request, unless the test says otherwise.
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>"), reply);
+    EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+
+    // The vendor's own service answers only what a test gives it; another make has none.
+    simtest::post(mediaUrl(device, "/onvif/plus"), simtest::envelope("<trt:GetProfiles/>", &token), reply,
+                  "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
+    EXPECT_EQ(reply.subcodes(), "ter:InvalidArgVal");
+    simtest::post(mediaUrl(device, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
+    EXPECT_EQ(reply.subcodes(), "ter:ActionNotSupported");
+    sim::OnvifDevice plain{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
+    simtest::post(mediaUrl(plain, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
+    EXPECT_EQ(reply.status, 404);
+
+    device.clearReply("GetCapabilities");
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &token), reply);
+    EXPECT_TRUE(reply.find("Media"));
+
+    const std::vector<sim::SoapRequest> seen = device.requests();
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].operation, "GetCapabilities");
+    EXPECT_EQ(seen[0].ns, "http://www.onvif.org/ver10/device/wsdl");
+    EXPECT_EQ(seen[0].field("Category"), "All");
+    EXPECT_EQ(seen[1].action, "http://www.onvif.org/ver10/media/wsdl/GetProfiles");
+    EXPECT_EQ(seen[1].path, "/onvif/media_service");
+    EXPECT_EQ(seen[3].path, "/onvif/plus");
+    EXPECT_EQ(device.operations(), (std::vector<std::string>{"GetCapabilities", "GetProfiles", "GetCapabilities",
+                                                             "GetProfiles", "GetScopes", "GetCapabilities"}));
+}
+
+TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
+{
+    const std::filesystem::path folder = std::filesystem::current_path() / "record";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    const char* outer = std::getenv("TAVRIN_SIM_RECORD");
+    const std::string kept = outer ? outer : "";
+    setenv("TAVRIN_SIM_RECORD", folder.c_str(), 1);
+    {
+        sim::OnvifDevice device;
+        const Token token = goodToken(device);
+        Reply reply;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>", &token), reply);
+        sim::SoapReply broken;
+        broken.body = "not XML";
+        broken.label = "JunkReply";
+        device.setReply("GetHostname", broken);
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetHostname/>", &token), reply);
+        EXPECT_EQ(reply.body, "not XML");
+    }
+    if (outer)
+        setenv("TAVRIN_SIM_RECORD", kept.c_str(), 1);
+    else
+        unsetenv("TAVRIN_SIM_RECORD");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        names.push_back(name.substr(name.find('-', name.find('-') + 1) + 1));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"GetHostname-request.xml", "GetScopes-reply.xml",
+                                               "GetScopes-request.xml", "JunkReply-reply.xml"}));
+}
+
+} // namespace
