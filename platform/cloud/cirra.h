@@ -238,7 +238,10 @@ int CIRRA_GetLastError();
  * with CIRRA_ERR_PARAM.
  */
 int CIRRA_SetLogPath(const char* pszLogPath);
-/** The largest body, in bytes, that a connection sends in one piece (1 to 65535, 1400 at start); 1 or 0. */
+/**
+ * The largest piece, in bytes, that a relayed connection carries; the service is told it whenever a connection is
+ * opened (1 to 65535, 1400 at start). 1 or 0.
+ */
 int CIRRA_SetT2UPayLoad(int32_t dwPayLoad);
 /** Seconds that one request may take, connecting included (1 to 300, 10 at start); 1 or 0. */
 int CIRRA_SetTimeout(int32_t dwSeconds);

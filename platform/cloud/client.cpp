@@ -123,6 +123,12 @@ long cirraTimeout()
     return tables().lTimeout;
 }
 
+int cirraPayLoad()
+{
+    std::lock_guard<std::mutex> guard(tables().oMutex);
+    return tables().iPayLoad;
+}
+
 bool cirraTerminated(const char* pszText, std::size_t uSize)
 {
     return pszText && std::memchr(pszText, '\0', uSize) != nullptr;
@@ -506,14 +512,12 @@ void* CIRRA_Login(const char* pszSrvUrl, const char* pszUserName, const char* ps
     std::string strSrvUrl;
     if (!cirraServerUrl(pszSrvUrl, strSrvUrl) || !pszUserName || !*pszUserName || !pszPassword)
         return cirraFailHandle(CIRRA_ERR_PARAM);
-    cJSON* pBody = cJSON_CreateObject();
-    if (!pBody || !cJSON_AddStringToObject(pBody, "user", pszUserName) ||
-        !cJSON_AddStringToObject(pBody, "password", pszPassword)) {
-        cJSON_Delete(pBody);
-        return cirraFailHandle(CIRRA_ERR_MEMORY);
-    }
+    int iCode = 0;
+    cJSON* pBody = cirraBody({{"user", pszUserName}, {"password", pszPassword}}, iCode);
+    if (!pBody)
+        return cirraFailHandle(iCode);
     CCirraReply reply;
-    if (const int iCode = cirraPost(strSrvUrl, nullptr, "login", pBody, reply)) {
+    if ((iCode = cirraPost(strSrvUrl, nullptr, "login", pBody, reply))) {
         TLOG(4, "Cloud login fail, url : %s, user : %s, cloud code : %d", strSrvUrl.c_str(), pszUserName, iCode);
         return cirraFailHandle(iCode);
     }

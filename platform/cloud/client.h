@@ -138,6 +138,8 @@ int cirraCloseList(void* pList, CCirraList::Kind eKind);
 
 /** Settings that every request uses. */
 long cirraTimeout();
+/** The largest piece that a relayed connection carries; the service is told it on connecting. */
+int cirraPayLoad();
 
 // Pull streams registered for keep-alive, per account: request ID to live ID.
 int cirraPullStreams(void* pAccount, std::map<std::string, std::string>& mapStreams);

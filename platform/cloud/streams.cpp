@@ -138,7 +138,8 @@ void* CIRRA_Connect(void* pAccount, const char* pszDevUserName, int32_t dwMode, 
     if (!pstNetWork || dwMode < 1 || dwMode > 5)
         return cirraFailHandle(CIRRA_ERR_PARAM);
     CCirraReply reply;
-    if (!cirraCall(pAccount, "device/connect", {{"devUserName", pszDevUserName}, {"mode", dwMode}}, &reply))
+    if (!cirraCall(pAccount, "device/connect",
+                   {{"devUserName", pszDevUserName}, {"mode", dwMode}, {"payload", cirraPayLoad()}}, &reply))
         return nullptr;
     const cJSON* pID = reply.item("connection");
     if (!cJSON_IsString(pID) || !*pID->valuestring)

@@ -181,6 +181,10 @@ TEST_F(CloudTest, SettingsRefuseValuesOutOfRange)
     EXPECT_EQ(CIRRA_SetT2UPayLoad(70000), 0);
     EXPECT_EQ(CIRRA_GetLastError(), CIRRA_ERR_PARAM);
     EXPECT_EQ(CIRRA_SetT2UPayLoad(1200), 1);
+    void* pAccount = login();
+    tagCIRRADeviceNetWork net{};
+    ASSERT_NE(CIRRA_Connect(pAccount, "dev-0001", 1, nullptr, &net), nullptr);
+    EXPECT_THAT(m_oCloud.server().requests().back().body, HasSubstr(R"("payload":1200)"));
     EXPECT_EQ(CIRRA_SetLogPath("."), 1);
     EXPECT_EQ(CIRRA_SetLogPath("./no/such/directory"), 0);
     EXPECT_EQ(CIRRA_SetLogPath(nullptr), 0);
