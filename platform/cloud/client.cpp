@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "base/http.h"
 
 namespace ns_OstrelDEV {
@@ -91,7 +92,6 @@ int transportCode(int iCurlCode)
     case CURLE_OPERATION_TIMEDOUT:
         return CIRRA_ERR_TIMEOUT;
     case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_ISSUER_ERROR:
@@ -247,11 +247,13 @@ int cirraPost(const std::string& strSrvUrl, const char* pszToken, const char* ps
     request.lConnectTimeout = lTimeout;
     request.lTimeout = lTimeout;
     const HttpReply http = CHttp::exchange(request);
+    const std::string strLogUrl = CCommonFuncDEV::MaskUrl(strUrl); // the application's address may hold a password
     if (!http.bHandle)
         return CIRRA_ERR_MEMORY;
     if (!http.ok()) {
         const int iCode = transportCode(http.iCurlCode);
-        TLOG(4, "Cloud request fail, url : %s, curl code : %d, cloud code : %d", strUrl.c_str(), http.iCurlCode, iCode);
+        TLOG(4, "Cloud request fail, url : %s, curl code : %d, cloud code : %d", strLogUrl.c_str(), http.iCurlCode,
+             iCode);
         return iCode;
     }
 
@@ -259,13 +261,13 @@ int cirraPost(const std::string& strSrvUrl, const char* pszToken, const char* ps
     const cJSON* pCode = reply.item("code");
     if (!cJSON_IsObject(reply.pRoot.get()) || !cJSON_IsNumber(pCode)) {
         const int iCode = http.lStatus == 401 ? CIRRA_ERR_SESSION : CIRRA_ERR_REPLY;
-        TLOG(4, "Cloud request fail, url : %s, http status : %ld, cloud code : %d", strUrl.c_str(), http.lStatus,
+        TLOG(4, "Cloud request fail, url : %s, http status : %ld, cloud code : %d", strLogUrl.c_str(), http.lStatus,
              iCode);
         return iCode;
     }
     const int iCode = pCode->valueint;
     if (iCode != 0)
-        TLOG(4, "Cloud request refused, url : %s, http status : %ld, cloud code : %d", strUrl.c_str(), http.lStatus,
+        TLOG(4, "Cloud request refused, url : %s, http status : %ld, cloud code : %d", strLogUrl.c_str(), http.lStatus,
              iCode);
     return iCode;
 }
@@ -518,7 +520,8 @@ void* CIRRA_Login(const char* pszSrvUrl, const char* pszUserName, const char* ps
         return cirraFailHandle(iCode);
     CCirraReply reply;
     if ((iCode = cirraPost(strSrvUrl, nullptr, "login", pBody, reply))) {
-        TLOG(4, "Cloud login fail, url : %s, user : %s, cloud code : %d", strSrvUrl.c_str(), pszUserName, iCode);
+        TLOG(4, "Cloud login fail, url : %s, user : %s, cloud code : %d", CCommonFuncDEV::MaskUrl(strSrvUrl).c_str(),
+             pszUserName, iCode);
         return cirraFailHandle(iCode);
     }
     const cJSON* pToken = reply.item("token");

@@ -167,7 +167,7 @@ int lookUp(void* pAccount, const char* pszOperation, const char* pszKey, const c
     return readOut(reply, "device", readDevice, pstDevInfo);
 }
 
-/** Adds an array of what pfnAdd makes of each index to the body; false when memory runs out or pfnAdd fails. */
+/** Adds an array of what pfnAdd makes of each index to the body: 0, or pfnAdd's code or CIRRA_ERR_MEMORY. */
 template <typename Add>
 int addArray(cJSON* pBody, const char* pszKey, int iCount, Add pfnAdd)
 {
@@ -176,8 +176,10 @@ int addArray(cJSON* pBody, const char* pszKey, int iCount, Add pfnAdd)
         return CIRRA_ERR_MEMORY;
     for (int i = 0; i < iCount; ++i) {
         cJSON* pItem = nullptr;
-        if (const int iCode = pfnAdd(i, pItem))
+        if (const int iCode = pfnAdd(i, pItem)) {
+            cJSON_Delete(pItem);
             return iCode;
+        }
         if (!cJSON_AddItemToArray(pArray, pItem)) {
             cJSON_Delete(pItem);
             return CIRRA_ERR_MEMORY;

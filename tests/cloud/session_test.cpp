@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "base/log_capture.h"
 #include "cloud_fixture.h"
 
 using cloudtest::CloudTest;
@@ -61,6 +62,29 @@ TEST_F(CloudTest, SecretsTravelInBodiesAndHeadersOnly)
         EXPECT_THAT(request.target, Not(HasSubstr(token)));
     }
     EXPECT_EQ(CIRRA_FindCloseDevList(pList), 1);
+}
+
+TEST_F(CloudTest, TheLogHoldsNoPassword)
+{
+    LogCapture log;
+    const std::string url = "http://ops:url-pw@" + m_oCloud.url().substr(std::string("http://").size());
+    EXPECT_EQ(CIRRA_Login(url.c_str(), "alice", "body-pw"), nullptr);
+    const auto lines = log.all();
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_THAT(line, Not(HasSubstr("url-pw")));
+        EXPECT_THAT(line, Not(HasSubstr("body-pw")));
+    }
+    EXPECT_THAT(lines.back(), HasSubstr("ops:***@"));
+}
+
+TEST_F(CloudTest, AnAddressWithoutSchemeIsSpokenToOverTls)
+{
+    ASSERT_EQ(CIRRA_SetTimeout(1), 1);
+    const std::string bare = m_oCloud.url().substr(std::string("http://").size());
+    EXPECT_EQ(CIRRA_Login(bare.c_str(), "alice", "s3cret&pw"), nullptr);
+    EXPECT_EQ(CIRRA_GetLastError(), CIRRA_ERR_TIMEOUT); // the plain server waits for a request line that never comes
+    EXPECT_TRUE(m_oCloud.server().requests().empty());
 }
 
 TEST_F(CloudTest, AServerThatMisbehavesGivesATransportCodeWithinTheTimeOut)
