@@ -87,7 +87,8 @@ struct CCloudService::State {
     std::map<std::string, Account> accounts;
     std::vector<CloudDevice> unclaimed;
     std::map<std::string, std::string> tokens;                         // token to account
-    std::map<std::string, std::string> connections;                    // connection to device user name
+    std::map<std::string, std::string> connections;                    // connection to the session that opened it
+    std::string token;                                                 // the session of the request being answered
     std::map<std::string, CloudPullStream> pulls;                      // by request ID
     std::map<std::string, std::pair<std::string, CloudEndpoint>> ddns; // name to password and address
     std::map<std::string, int> refusals;
@@ -297,7 +298,7 @@ CCloudService::CCloudService(const std::string& host) : m_oServer(host), m_pStat
              if (it == device.endpoints.end())
                  throw Failure{kModeRefused};
              const std::string connection = s.next("connection-");
-             s.connections[connection] = device.devUserName;
+             s.connections[connection] = s.token;
              const CloudEndpoint& endpoint = it->second;
              return ok({{"connection", connection},
                         {"ip", endpoint.ip},
@@ -538,8 +539,12 @@ CCloudService::CCloudService(const std::string& host) : m_oServer(host), m_pStat
                 if (it == s.tokens.end())
                     return asReply(401, {{"code", kSession}, {"message", "no such session"}});
                 user = it->second;
-                if (name == "logout")
+                s.token = it->first;
+                if (name == "logout") {
+                    for (auto connection = s.connections.begin(); connection != s.connections.end();)
+                        connection = connection->second == s.token ? s.connections.erase(connection) : ++connection;
                     s.tokens.erase(it);
+                }
             }
             const auto refusal = s.refusals.find(name);
             if (refusal != s.refusals.end() && refusal->second != 0)

@@ -1,7 +1,10 @@
 // The cloud client's session: login and its refusals, what travels where, a server that misbehaves, logout.
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "base/log_capture.h"
 #include "cloud_fixture.h"
@@ -164,8 +167,10 @@ TEST_F(CloudTest, LogoutEndsTheSessionAndFreesEverythingOpenedThroughIt)
     void* pOtherList = CIRRA_FindDevList(pOther);
     ASSERT_NE(pOtherList, nullptr);
 
+    ASSERT_EQ(m_oCloud.connections(), 1u);
     EXPECT_EQ(CIRRA_Logout(pAccount), 1);
     EXPECT_EQ(m_oCloud.sessions(), 1u);
+    EXPECT_EQ(m_oCloud.connections(), 0u);
 
     tagCIRRADevInfo device{};
     tagCIRRADevChlInfo channel{};
@@ -196,6 +201,36 @@ TEST_F(CloudTest, LogoutEndsTheSessionAndFreesEverythingOpenedThroughIt)
     EXPECT_EQ(CIRRA_FindCloseDevList(pOtherList), 1);
     EXPECT_EQ(CIRRA_Logout(pOther), 1);
     EXPECT_EQ(m_oCloud.sessions(), 0u);
+}
+
+TEST_F(CloudTest, LogoutWhileOtherThreadsUseTheAccount)
+{
+    void* pAccount = login();
+    ASSERT_NE(pAccount, nullptr);
+    void* pList = CIRRA_FindDevList(pAccount);
+    ASSERT_NE(pList, nullptr);
+    std::atomic<bool> bLoggedOut{false};
+    std::atomic<int> iAfter{0}; // calls that began after the logout and still worked
+    std::vector<std::thread> vecThreads;
+    for (int i = 0; i < 3; ++i)
+        vecThreads.emplace_back([&] {
+            while (!bLoggedOut) {
+                tagCIRRADevInfo device{};
+                CIRRA_FindNextDevInfo(pList, &device);
+                CIRRA_AddKeepAlivePullStreamParam(pAccount, "r", "dev-0001/1/0");
+                if (void* pOther = CIRRA_FindDevList(pAccount))
+                    CIRRA_FindCloseDevList(pOther);
+            }
+            tagCIRRADevInfo device{};
+            iAfter += CIRRA_FindNextDevInfo(pList, &device) + CIRRA_AddKeepAlivePullStreamParam(pAccount, "r", "x");
+            iAfter += CIRRA_FindDevList(pAccount) != nullptr;
+        });
+    ASSERT_TRUE(m_oCloud.server().waitForRequests(10, std::chrono::seconds(10)));
+    EXPECT_EQ(CIRRA_Logout(pAccount), 1);
+    bLoggedOut = true;
+    for (std::thread& thread : vecThreads)
+        thread.join();
+    EXPECT_EQ(iAfter, 0);
 }
 
 TEST_F(CloudTest, SettingsRefuseValuesOutOfRange)
