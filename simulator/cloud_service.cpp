@@ -138,7 +138,7 @@ Reply asReply(int status, const json& body)
 
 } // namespace
 
-CCloudService::CCloudService(const std::string& host) : m_oServer(host), m_pState(std::make_unique<State>())
+CCloudService::CCloudService(const std::string& host) : m_pState(std::make_unique<State>()), m_oServer(host)
 {
     using Op = State::Operation;
     struct Route {

@@ -99,8 +99,8 @@ public:
 private:
     struct State;
 
+    std::unique_ptr<State> m_pState; // outlives the server, whose threads answer from it
     CHttpServer m_oServer;
-    std::unique_ptr<State> m_pState;
 };
 
 } // namespace sim
