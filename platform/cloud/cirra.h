@@ -239,7 +239,7 @@ int CIRRA_GetLastError();
  */
 int CIRRA_SetLogPath(const char* pszLogPath);
 /**
- * The largest piece, in bytes, that a relayed connection carries; the service is told it whenever a connection is
+ * The largest chunk, in bytes, that a relayed connection carries; the service is told it whenever a connection is
  * opened (1 to 65535, 1400 at start). 1 or 0.
  */
 int CIRRA_SetT2UPayLoad(int32_t dwPayLoad);

@@ -138,7 +138,7 @@ int cirraCloseList(void* pList, CCirraList::Kind eKind);
 
 /** Settings that every request uses. */
 long cirraTimeout();
-/** The largest piece that a relayed connection carries; the service is told it on connecting. */
+/** The largest chunk that a relayed connection carries; the service is told it on connecting. */
 int cirraPayLoad();
 
 // Pull streams registered for keep-alive, per account: request ID to live ID.
