@@ -18,7 +18,6 @@
 // Cloud codes of the client itself. The service's own codes pass through unchanged (8 wrong user name or
 // password, 12 no such item, and the others listed in the protocol).
 enum {
-    CIRRA_ERR_FAILED = -1,     // the service refused without a code
     CIRRA_ERR_CERTIFICATE = 2, // the server's certificate could not be verified
     CIRRA_ERR_REPLY = 3,       // the reply is not what the protocol promises
     CIRRA_ERR_MEMORY = 4,
