@@ -204,6 +204,25 @@ TEST_F(ChannelsTest, AnEconomyFishEyeCameraIsOneChannelWhoseStreamsAreTheViews)
     EXPECT_EQ(vecList[0].dwStreamNum, 4);
 }
 
+TEST_F(ChannelsTest, AChannelReportedRemovedIsGoneUntilItIsReadAgain)
+{
+    start(sim::DeviceKind::Recorder, kRecorder);
+    ASSERT_EQ(device().getSourceChnInfo(), 0);
+    tagTAVRINVideoChlDetailInfo stInfo{};
+    EXPECT_EQ(device().updateVideoChlInfo(2, 102), TAVRIN_E_INVALID_PARAM);
+    EXPECT_TRUE(m_oLog.has("Query video chl info failed, unknown update type : 102"));
+    EXPECT_EQ(device().updateVideoChlInfo(5, 100), TAVRIN_E_INVALID_PARAM);
+
+    ASSERT_EQ(device().updateVideoChlInfo(2, 106), 0);
+    EXPECT_EQ(TAVRIN_QueryVideoChlInfo(handle(), 2, &stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(device().updateVideoChlInfo(2, 101), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(device().getVideoInNum(), 4);
+
+    ASSERT_EQ(device().updateVideoChlInfo(2, 100), 0);
+    ASSERT_EQ(TAVRIN_QueryVideoChlInfo(handle(), 2, &stInfo), TAVRIN_TRUE);
+    EXPECT_EQ(stInfo.dwStreamNum, 2);
+}
+
 TEST_F(ChannelsTest, ADecoderNumbersItsOutputsInTheOrderRead)
 {
     start(sim::DeviceKind::Decoder, {TAVRIN_DEVICE_DECODER, 1, 0});
@@ -339,6 +358,19 @@ TEST(ChannelTable, RelayTokensNameTheirChannelsOnlyInTheDForm)
                                  static_cast<const void*>(c.pszToken))),
                   c.bLogged);
     }
+}
+
+TEST(ChannelTable, ARecordingTokenIsReplacedPerChannel)
+{
+    CVavUzeice oDevice;
+    oDevice.saveRecordingToken(2, "first");
+    oDevice.saveRecordingToken(2, "second");
+    JReadAutoLock guard(oDevice.recordingTokenLock());
+    const ns_OstrelDEV::CRecordingToken* pToken = oDevice.getChnRecordingToken(2);
+    ASSERT_NE(pToken, nullptr);
+    EXPECT_EQ(pToken->m_strRecordingToken, "second");
+    EXPECT_EQ(pToken->m_iChannelID, 2);
+    EXPECT_EQ(oDevice.getChnRecordingToken(1), nullptr);
 }
 
 TEST(ChannelTable, TheNameScopeGivesTheDeviceName)
