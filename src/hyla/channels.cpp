@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bp_log.h"
+#include "hyla/hyla_alarm.h"
 #include "hyla/hylaplus.h"
 
 namespace ns_OstrelDEV {
@@ -78,25 +79,7 @@ int CHYLAPlus::convIPCChannelID(int iChannel) const
 
 int CHYLAPlus::parseChannelID(const char* pszBuf, int& iChannel)
 {
-    if (!pszBuf) {
-        TLOG(4, "Parse channel ID. Invalid param. pszBuf : %p", static_cast<const void*>(pszBuf));
-        return 5;
-    }
-    const char* pszFirst = std::strchr(pszBuf, '/');
-    const char* pszSecond = pszFirst ? std::strchr(pszFirst + 1, '/') : nullptr;
-    if (!pszSecond) {
-        TLOG(4, "Parse channel ID fail, buffer : %s", pszBuf);
-        return -1;
-    }
-    const int iLength = static_cast<int>(pszSecond - pszFirst - 1);
-    if (iLength >= 8) {
-        TLOG(4, "Parse channel ID fail, dwChlLen : %d, buffer : %s", iLength, pszBuf);
-        return -1;
-    }
-    char szChannel[8] = {};
-    std::memcpy(szChannel, pszFirst + 1, static_cast<std::size_t>(iLength));
-    iChannel = std::atoi(szChannel);
-    return 0;
+    return ns_OstrelDEV::parseChannelID(pszBuf, iChannel);
 }
 
 std::map<int, CChlInfoHYLA> CHYLAPlus::channelMap() const
