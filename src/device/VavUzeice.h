@@ -137,7 +137,6 @@ public:
     int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
     int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
     int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
-    // ---- End of channel tables --------------------------------------------------------------------------------
 
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
@@ -178,7 +177,7 @@ private:
     mutable CRWLock m_oScopesLock;
     std::vector<std::string> m_vecScopes;
 
-    // ---- Channel tables ---------------------------------------------------------------------------------------
+    // ---- Channel tables -----------------------------------------------------------------------------------
     CRWLock m_oVideoInLock;
     std::map<int, CVideoIn> m_mapVideoIn;
     std::atomic<int> m_iVideoInNum{0}; // kept from its first positive value on
@@ -186,7 +185,6 @@ private:
     std::map<int, CVideoOut> m_mapVideoOut;
     CRWLock m_oRecordingTokenLock;
     std::map<int, CRecordingToken> m_mapRecordingToken;
-    // ---- End of channel tables ----------------------------------------------------------------------------
 };
 
 } // namespace ns_OstrelDEV
