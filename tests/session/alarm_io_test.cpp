@@ -12,7 +12,7 @@ using namespace session_test;
 
 namespace {
 
-class AlarmIoTest : public ChannelsTest {
+class AlarmIoTest : public SimulatedDevice {
 protected:
     void expectOutputs(Identity stIdentity, const std::vector<int>& vecChannels);
 };

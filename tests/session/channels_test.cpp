@@ -18,6 +18,8 @@ using namespace session_test;
 
 namespace {
 
+class ChannelsTest : public SimulatedDevice {};
+
 std::vector<tagTAVRINVideoChlDetailInfo> zeroed(std::size_t uiCount)
 {
     std::vector<tagTAVRINVideoChlDetailInfo> vecList(uiCount);

@@ -24,7 +24,7 @@ struct Identity {
 };
 
 /** The library initialised and one device registered, logged in to its simulators as a login would leave it. */
-class ChannelsTest : public testing::Test {
+class SimulatedDevice : public testing::Test {
 protected:
     void start(sim::OnvifConfig stConfig, Identity stIdentity, const std::string& strHylaHost = "127.0.0.1")
     {

@@ -18,7 +18,7 @@ const nlohmann::json gjIdentity = {{"DeviceModel", std::string(80, 'M')},
                                    {"HardewareID", "HW-9"},
                                    {"UbootVersion", "U9"}};
 
-class DeviceInfoTest : public ChannelsTest {
+class DeviceInfoTest : public SimulatedDevice {
 protected:
     void expectChannelNumbering(const char* pszHost);
     std::vector<std::string> hylaPaths() const
