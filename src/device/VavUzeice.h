@@ -1,14 +1,21 @@
 // One logged-in device: the object whose address the application holds as its device handle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/find_list.h"
 #include "base/lock.h"
 #include "base/ref_object.h"
+#include "hyla/hylaplus.h"
+#include "onvif/onvif_records.h"
+#include "onvif/onvifmanage.h"
+#include "tavrin/alarm_io.h"
+#include "tavrin/device_info.h"
 
 namespace ns_OstrelDEV {
 
@@ -41,6 +48,95 @@ public:
     int getIsCloudLogin() const { return m_iIsCloudLogin; }
     int getDevType() const { return m_iDevType; }
     int getManufacturer() const { return m_iManufacturer; }
+    /** The type and maker that the login read from the device's scopes. */
+    void setDevType(int iDevType) { m_iDevType = iDevType; }
+    void setManufacturer(int iManufacturer) { m_iManufacturer = iManufacturer; }
+
+    // The protocol adapters, held by value and built sending nothing.
+    COnvif& onvif() { return m_oOnvif; }
+    CHYLAPlus& hyla() { return m_oHylaPlus; }
+
+    /** The device's ONVIF scopes, as the login read them. */
+    void setScopes(std::vector<std::string> vecScopes);
+
+    // ---- Channel tables (channels.cpp) ------------------------------------------------------------------------
+    // Channel numbers and stream types as the application names them, translated to the device's tokens. The
+    // video-input table is rebuilt whole from the media service; the output table only grows; the recording
+    // tokens are stored by recording searches.
+
+    /** Reads sources, profiles and (fish-eye) views and rebuilds the video-input table; 0 or the read's code. */
+    int getSourceChnInfo();
+    void saveVideoInToken(const std::vector<std::string>& vecAudioSources,
+                          const std::vector<std::string>& vecVideoSources,
+                          const std::vector<COnvifMediaProfile>& vecProfiles);
+    /** One channel per view of a fish-eye camera in a multi-view mode. */
+    void saveVideoConfigurationInToken(const std::vector<std::string>& vecAudioSources,
+                                       const std::vector<tagTAVRINFishEyeInfo>& vecConfigurations,
+                                       const std::vector<COnvifMediaProfile>& vecProfiles);
+    /** Appends outputs numbered from the table's size plus 1; a number already held keeps its entry. */
+    void saveVideoOutToken(const std::vector<std::string>& vecOutputs);
+    void saveRecordingToken(int iChannel, const std::string& strToken);
+    /** The channel's recording; null when none is stored. The caller holds m_oRecordingTokenLock for reading. */
+    CRecordingToken* getChnRecordingToken(int iChannel);
+    CRWLock& recordingTokenLock() { return m_oRecordingTokenLock; }
+
+    // Look-ups. getChnVideoIn and getVideoInParam take no lock: the caller holds videoInLock() while it uses the
+    // record, which a rebuild frees.
+
+    CRWLock& videoInLock() { return m_oVideoInLock; }
+    /** 0 and the channel's profile token for the stream type; 5 when the channel, stream or token is missing. */
+    int getProfileToken(int iChannel, int iStreamType, std::string& strToken);
+    CVideoIn* getChnVideoIn(int iChannel);
+    CVideoInParam* getVideoInParam(CVideoIn& oVideoIn, int iStreamType);
+    /** The output's record; null when absent. The table is written only while logging in. */
+    const CVideoOut* getChnVideoOut(int iOutput);
+    /**
+     * The channel that a relay output token names: "AlarmOutput_D<n>_..." stores n (1 to 255) and gives 0;
+     * "AlarmOutput_<n>" gives 0 and leaves `iChannel`; anything else 5.
+     */
+    int outPutToken2ChannelID(const char* pszRelayOutputToken, int& iChannel);
+    /** The device's video-input count; a count still unset becomes the table's size. */
+    int getVideoInNum();
+    int getVideoOutNum();
+    void setVideoInNum(int iVideoInNum) { m_iVideoInNum = iVideoInNum; }
+    /** 0 and the name that the name scope carries (escapes as they stand); -1 without scopes. */
+    int getDevName(std::string& strName);
+
+    // Channel lists (channel_lists.cpp).
+
+    /** Rebuilds the table, then fills one record per channel; 16 and the needed count when `iCount` is short. */
+    int queryVideoChlList(int& iCount, tagTAVRINVideoChlDetailInfo* pstList);
+    int queryVideoChlListEx(int& iCount, tagTAVRINVideoChlDetailInfoEx* pstList);
+    /** One channel from the table as it stands; 5 for a channel it does not hold. */
+    int queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stInfo);
+    /** 100 re-reads the channel, 101 and 106 remove it; 5 for another type. */
+    int updateVideoChlInfo(int iChannel, int iUpdateType);
+    /** Removes one channel; the caller holds videoInLock() for writing. */
+    int deleteChnVideoInfo(int iChannel);
+    int getChlDeviceDetailList(CDevChlDetailQryList& oList) { return m_oHylaPlus.getChlDeviceDetailList(oList); }
+    int getChlDeviceDetailListEx(CDevChlDetailQryListEx& oList) { return m_oHylaPlus.getChlDeviceDetailListEx(oList); }
+
+    // Alarm inputs and outputs (alarm_io.cpp).
+
+    /** Channel 0: the device's digital inputs, at most 64. */
+    int getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stList);
+    /** Channel 0: the device's relay outputs, at most 64; a recorder's tokens name their channels. */
+    int getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stList);
+    int setAlarmOutputInfo(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oOnvif.setAlarmOutPutCfgs(stOutput); }
+    int triggerAlarmOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
+    {
+        return m_oOnvif.triggerAlarmRelayOutput(stTrigger);
+    }
+    /** The digital inputs, for a find list. */
+    int getAlarmInputList(CAlarmInputQryList& oList) { return m_oOnvif.getAlarmInputInfo(oList); }
+    /** The relay outputs, for a find list; a recorder's tokens name their channels. */
+    int getAlarmOutputList(CAlarmOutputQryList& oList);
+
+    // The devices behind the channels (device_info.cpp).
+
+    int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
+    int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
+    int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
 
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
@@ -56,6 +152,10 @@ public:
     std::map<const void*, CBaseQuery*> closeFindLists() noexcept;
 
 private:
+    /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
+    template <class List>
+    int queryChannels(int& iCount, typename List::RecordType* pstList, int (CVavUzeice::*pfDetails)(List&));
+
     CRWLock m_oFindListLock;
     std::map<const void*, CBaseQuery*> m_mapFindList;
     bool m_bFindListsClosed = false; // under m_oFindListLock
@@ -72,6 +172,19 @@ private:
     int m_iManufacturer = -1;
     int m_iDevType = 0;
     int m_iIsCloudLogin = 0;
+    CHYLAPlus m_oHylaPlus;
+    COnvif m_oOnvif;
+    mutable CRWLock m_oScopesLock;
+    std::vector<std::string> m_vecScopes;
+
+    // ---- Channel tables -----------------------------------------------------------------------------------
+    CRWLock m_oVideoInLock;
+    std::map<int, CVideoIn> m_mapVideoIn;
+    std::atomic<int> m_iVideoInNum{0}; // kept from its first positive value on
+    CRWLock m_oVideoOutLock;
+    std::map<int, CVideoOut> m_mapVideoOut;
+    CRWLock m_oRecordingTokenLock;
+    std::map<int, CRecordingToken> m_mapRecordingToken;
 };
 
 } // namespace ns_OstrelDEV
