@@ -332,6 +332,77 @@ TEST_F(Login, SilentDeviceFailsAfterTheReceiveTimeOut)
     ASSERT_TRUE(TAVRIN_SetRevTimeOut(&stTimeout));
 }
 
+TEST_F(Login, DomainNameResolvesAndOpensANewSessionEachTime)
+{
+    // Without web pages to say otherwise, a device reached by name counts as reached through the name.
+    OnvifDevice plain(OnvifConfig(DeviceKind::PlainCamera));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvFirst = TAVRIN_Login_All("localhost", port16(plain.port()), "admin", "Sim-Pa55word", &stInfo);
+    ASSERT_NE(pvFirst, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDevLoginSuccessInfo stReached{};
+    ASSERT_TRUE(TAVRIN_GetDevLoginSuccessInfo(pvFirst, &stReached));
+    EXPECT_EQ(stReached.dwNetWorkMode, 1);
+    void* pvSecond = TAVRIN_Login_All("localhost", port16(plain.port()), "admin", "Sim-Pa55word", &stInfo);
+    EXPECT_NE(pvSecond, nullptr);
+    EXPECT_NE(pvSecond, pvFirst) << "the session keeps the resolved address, which the name does not match";
+}
+
+TEST(LoginPages, VersionPageNamesTheMappingPage)
+{
+    sim::CHttpServer pages;
+    const struct {
+        const char* pszBody;
+        int iResult;
+        const char* pszPath;
+    } astCases[] = {
+        {R"({"URL":"Mapping.html"})", 0, "/Mapping.html"},
+        {R"({"URL":"/ports/map.html"})", 0, "/ports/map.html"},
+        {R"({"URL":""})", 0, ""},
+        {"<html><body>Not Found</body></html>", TAVRIN_E_JSON_ERROR, "unchanged"},
+        {R"({"URL":5})", -1, "unchanged"},
+    };
+    ns_OstrelDEV::CVavUzeice device;
+    for (const auto& stCase : astCases) {
+        pages.setReply("GET", "/Version.html", sim::Reply{200, {}, stCase.pszBody});
+        std::string strPath = "unchanged";
+        EXPECT_EQ(device.parseVersionHtml(pages.url("/Version.html"), strPath), stCase.iResult) << stCase.pszBody;
+        EXPECT_EQ(strPath, stCase.pszPath) << stCase.pszBody;
+    }
+}
+
+TEST(LoginPages, MappingPageDecidesTheNetworkModeAndItsPorts)
+{
+    sim::CHttpServer pages;
+    const struct {
+        const char* pszBody;
+        int iPort;
+        int iResult;
+        int iMode; // 9: unchanged
+        int iRtsp;
+        int iOnvif;
+    } astCases[] = {
+        {R"({"HTTPPort":"80","NATHTTPPort":"8080","RTSPPort":"10554","ONVIFPort":"8000"})", 80, 0, 0, 10554, 8000},
+        {R"({"HTTPPort":"80","NATHTTPPort":"8080","RTSPPort":"10554","NATONVIFPort":"18000"})", 8080, 0, 1, 554, 18000},
+        {R"({"HTTPPort":"8080","NATHTTPPort":"8080","ONVIFPort":"1","NATONVIFPort":"2"})", 8080, 0, 0, 554, 1},
+        {R"({"HTTPPort":"80","ONVIFPort":"123456789"})", 80, 0, 0, 554, 1234567},
+        {R"({"HTTPPort":80,"NATHTTPPort":8080})", 80, TAVRIN_E_JSON_ERROR, 9, 554, 4000},
+        {R"({"HTTPPort":"80","NATHTTPPort":"8080"})", 81, TAVRIN_E_JSON_ERROR, 9, 554, 4000},
+        {"<html></html>", 80, TAVRIN_E_JSON_ERROR, 9, 554, 4000},
+    };
+    for (const auto& stCase : astCases) {
+        ns_OstrelDEV::CVavUzeice device;
+        device.setNetWorkMode(9);
+        pages.setReply("GET", "/Mapping.html", sim::Reply{200, {}, stCase.pszBody});
+        int iRtsp = 554;
+        int iOnvif = 4000;
+        EXPECT_EQ(device.parseMappingHtml(stCase.iPort, pages.url("/Mapping.html"), iRtsp, iOnvif), stCase.iResult)
+            << stCase.pszBody;
+        EXPECT_EQ(device.getNetWorkMode(), stCase.iMode) << stCase.pszBody;
+        EXPECT_EQ(iRtsp, stCase.iRtsp) << stCase.pszBody;
+        EXPECT_EQ(iOnvif, stCase.iOnvif) << stCase.pszBody;
+    }
+}
+
 // A password changed during the session reaches the adapters together with the session's own copy.
 TEST_F(Login, ChangedPasswordReachesEveryUser)
 {
