@@ -16,7 +16,7 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-// The scope URI prefix of the ONVIF Core specification, and the scopes that the recognised kinds carry.
+// The scope URI prefix that ONVIF defines, and the scope that carries the video-source count.
 constexpr char kScopePrefix[] = "onvif://www.onvif.org/";
 constexpr char kVideoSourceScope[] = "onvif://www.onvif.org/VideoSourceNumber/";
 
