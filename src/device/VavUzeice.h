@@ -16,6 +16,7 @@
 #include "onvif/onvifmanage.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
+#include "tavrin/login.h"
 
 namespace ns_OstrelDEV {
 
@@ -138,6 +139,49 @@ public:
     int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
     int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
 
+    // ---- Session (login.cpp) ----------------------------------------------------------------------------------
+    // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
+    // login writes its members without locks.
+
+    /**
+     * Logs the new object in to the device at `strAddr` (IPv4 or IPv6 address, or a domain name) and `usPort` (0:
+     * found by a discovery probe): ports from the device's web pages or its network protocols, the ONVIF login, the
+     * scopes that decide maker, type and video-source count, admission by the login mode, the channel tables, the
+     * login data handed to the HYLA adapter, and the HYLA type. 0; 37 for a maker that the login mode does not
+     * admit; 42 for a management server; else the code of the request that ended it.
+     */
+    int login(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
+              const std::string& strPasswd);
+    /** The same without the HYLA type, and with channel tables only for decoders and wall controllers. */
+    int loginV2(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
+                const std::string& strPasswd);
+    /** 1 admits only the devices whose scopes name one of the known kinds; any other value every device. */
+    void setLoginMode(int iLoginMode) { m_iLoginMode = iLoginMode; }
+    int getLoginMode() const { return m_iLoginMode; }
+    /** This host's address on the connection that carried the ONVIF login. */
+    std::string getLocalIP() const { return m_strLocalIP; }
+    std::vector<std::string> getScopes() const;
+
+    /** Asks the HYLA service at the address for the device's RSA key, which the adapter then encrypts with. */
+    int getRSAPublicKey(const std::string& strAddr, int iPort, const std::string& strUsername,
+                        const std::string& strPasswd);
+    /** The HTTP and RTSP ports from the device's network protocols; 0 or the request's code. */
+    int updateNetworkPort();
+    /** The path of the port-mapping page that the version page at `strUrl` names. 0, the GET's code, 40, -1. */
+    int parseVersionHtml(std::string strUrl, std::string& strPath);
+    /**
+     * Sets the network mode by the name that the mapping page at `strUrl` gives `iPort` (0 the device's own HTTP
+     * port, 1 its NAT port) and writes that mode's RTSP and ONVIF ports where the page has them. 0, the GET's code,
+     * or 40.
+     */
+    int parseMappingHtml(int iPort, std::string strUrl, int& iRtspPort, int& iOnvifPort);
+    /** Reads the scopes afresh; after a failure the list is empty. */
+    int getScopesInfo();
+    /** Maker and type from the scopes; both stay when no known kind matches. Always 0. */
+    int getDevManuAndType();
+    /** The video-source count from the scopes; -1 when there are none. */
+    int getVideoSourceNum();
+
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
 
@@ -185,6 +229,18 @@ private:
     std::map<int, CVideoOut> m_mapVideoOut;
     CRWLock m_oRecordingTokenLock;
     std::map<int, CRecordingToken> m_mapRecordingToken;
+
+    // ---- Session ------------------------------------------------------------------------------------------
+    struct LoginRoad;
+    int runLogin(const LoginRoad& road, const std::string& strAddr, std::uint16_t usPort,
+                 const std::string& strUsername, const std::string& strPasswd);
+    /** Ports and network mode from the web pages; false when they give none. */
+    bool readWebPorts();
+    /** `pszAddr` is the address as the login was given it, for the failure lines. */
+    int readChannelTables(bool bAllChannelTables, const char* pszAddr);
+
+    int m_iLoginMode = 1;
+    std::string m_strLocalIP;
 };
 
 } // namespace ns_OstrelDEV
