@@ -1,0 +1,460 @@
+// Live RTSP streams from a real server through the media module into the player.
+
+#include "platform/media/zemp_rm.h"
+#include "platform/player/port.h"
+#include "platform/player/trplayer.h"
+#include "simulator/rtsp_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for `condition`, checking it often, for at most `limit`.
+template <typename F>
+bool waitFor(F condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the session layer does: the module's packets of a session go to the port opened for it.
+std::mutex g_routeMutex;
+std::map<unsigned long, unsigned int> g_routes;
+
+int routePacket(unsigned long session, const void* data, int length)
+{
+    unsigned int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        auto it = g_routes.find(session);
+        if (it == g_routes.end())
+            return 0;
+        port = it->second;
+    }
+    return TRPlayer_InputMediaData(port, data, length);
+}
+
+std::atomic<int> g_errors{0};
+void onModuleError(unsigned long, tagRMSessionErrorType)
+{
+    ++g_errors;
+}
+
+// The payload hand-over of the session layer: module encode types to player kinds and codecs.
+void handPayloads(unsigned long session, unsigned int port)
+{
+    tagRMPayloadType entries[2] = {};
+    long long count = 2;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, entries));
+    tagPlayerPayloadType player[2] = {};
+    static const std::map<int, std::pair<int, int>> kMap = {{1, {1, 0}}, {2, {1, 1}}, {3, {1, 2}},
+                                                            {4, {0, 2}}, {5, {0, 3}}, {9, {0, 4}}};
+    for (long long i = 0; i < count; ++i) {
+        player[i].byPayloadType = entries[i].byPayloadType;
+        player[i].iMediaKind = kMap.at(entries[i].iEncodeType).first;
+        player[i].iCodec = kMap.at(entries[i].iEncodeType).second;
+        player[i].iValue = entries[i].iValue;
+    }
+    ASSERT_EQ(1, TRPlayer_SetPayloadType(port, static_cast<int>(count), player));
+    tagRMAudioInfo audio{};
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetAudioInfo(session, &audio));
+    tagPlayerAudioInfo playerAudio{audio.byChannels, audio.byBitsPerSample, audio.bySampleRateKHz, 0};
+    ASSERT_EQ(1, TRPlayer_SetAudioInfo(port, &playerAudio));
+}
+
+struct Seen {
+    std::mutex mutex;
+    int raw = 0;
+    bool rawFirstIsRtp = false;
+    int parsedVideo = 0;
+    bool firstParsedKey = false;
+    unsigned int encodeType = 0;
+    unsigned int width = 0, height = 0;
+    int decoded = 0;
+    unsigned int decodedWidth = 0;
+    bool planesSet = false;
+    int parsedAudio = 0;
+    unsigned int audioCodec = 99;
+    int wave = 0;
+    std::atomic<bool> freed{false};
+    std::atomic<int> afterFree{0};
+
+    int count(int Seen::*field)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return this->*field;
+    }
+};
+
+void onRaw(unsigned int, const std::uint8_t* data, unsigned int length, unsigned int type, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    if (seen.raw++ == 0) {
+        seen.rawFirstIsRtp = type == TRPLAYER_DATA_RTP && length >= 12 && (data[0] >> 6) == 2;
+    }
+}
+
+void onParsedVideo(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    if (seen.parsedVideo++ == 0)
+        seen.firstParsedKey = data->uiKeyFrame == 1 && data->uiLength > 0;
+    seen.encodeType = data->uiEncodeType;
+    seen.width = data->uiWidth;
+    seen.height = data->uiHeight;
+}
+
+void onDecoded(unsigned int, const tagPlayerPictureData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    ++seen.decoded;
+    seen.decodedWidth = data->uiWidth;
+    seen.planesSet = data->apPlane[0] && data->apPlane[1] && data->apPlane[2] && data->auiStride[0] >= 640;
+}
+
+void onParsedAudio(unsigned int, const tagPlayerParseAudioData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    ++seen.parsedAudio;
+    seen.audioCodec = data->uiCodec;
+}
+
+void onWave(unsigned int, const tagPlayerWaveData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (data->uiLength > 0 && data->uiSampleRate > 0)
+        ++seen.wave;
+}
+
+class StreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
+        ASSERT_EQ(1, TRPlayer_Init());
+        s_server = new sim::RtspServer;
+        s_server->mount("/h264", sim::RtspServer::launch("h264", "pcmu"));
+        s_server->mount("/h265", sim::RtspServer::launch("h265", "pcma"));
+        s_server->mount("/jpeg", sim::RtspServer::launch("jpeg", "aac"));
+        s_server->mount("/silent", sim::RtspServer::launch("h264", ""));
+    }
+    static void TearDownTestSuite()
+    {
+        ZEMP_RM_Cleanup();
+        TRPlayer_Cleanup();
+        delete s_server;
+    }
+
+    // Opens `path` on a new port, the way a live view over TCP does; false when the module refused.
+    int open(const std::string& url, bool udp = false, unsigned short localPort = 0)
+    {
+        EXPECT_EQ(1, TRPlayer_AllocPort(&m_port));
+        EXPECT_EQ(1, TRPlayer_SetPacketBuffer(m_port, 2000, 0));
+        if (!udp) {
+            EXPECT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+        }
+        EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&m_session));
+        {
+            std::lock_guard<std::mutex> lock(g_routeMutex);
+            g_routes[m_session] = m_port;
+        }
+        const int result =
+            ZEMP_RM_StartStreamBySession(m_session, url.c_str(), udp ? ZEMP_RM_FLAG_UDP : 0, "", localPort, 1, 1.0, 0,
+                                         0, 0, udp ? nullptr : routePacket, 1, m_buffer);
+        if (result != ZEMP_RM_OK)
+            return result;
+        if (udp) {
+            EXPECT_EQ(1, TRPlayer_OpenNetStream(m_port, "", localPort, "0.0.0.0", 0, 0));
+        }
+        handPayloads(m_session, m_port);
+        return result;
+    }
+
+    void close()
+    {
+        ZEMP_RM_StopStream(m_session);
+        TRPlayer_StopRecord(m_port);
+        TRPlayer_FreePort(m_port);
+        m_port = 0;
+    }
+
+    void TearDown() override
+    {
+        if (m_port)
+            close();
+    }
+
+    static sim::RtspServer* s_server;
+    unsigned int m_port = 0;
+    unsigned long m_session = 0;
+    char m_buffer[64] = {};
+};
+
+sim::RtspServer* StreamTest::s_server = nullptr;
+
+struct CodecCase {
+    const char* path;
+    unsigned int encodeType;
+    unsigned int audioCodec;
+};
+
+class CodecTest : public StreamTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
+{
+    const CodecCase& c = GetParam();
+    Seen seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url(c.path)));
+    ASSERT_EQ(1, TRPlayer_SetSourceMediaDataCB(m_port, onRaw, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(m_port, onWave, 1, &seen));
+
+    ASSERT_TRUE(waitFor([&] {
+        return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::wave) >= 3 && seen.count(&Seen::raw) >= 1;
+    }));
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_TRUE(seen.rawFirstIsRtp);
+        EXPECT_TRUE(seen.firstParsedKey);
+        EXPECT_EQ(c.encodeType, seen.encodeType);
+        EXPECT_EQ(640u, seen.width);
+        EXPECT_EQ(360u, seen.height);
+        EXPECT_EQ(640u, seen.decodedWidth);
+        EXPECT_TRUE(seen.planesSet);
+        EXPECT_EQ(c.audioCodec, seen.audioCodec);
+    }
+    int width = 0, height = 0, type = 0;
+    EXPECT_EQ(1, TRPlayer_GetPictureSize(m_port, &width, &height));
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(360, height);
+    EXPECT_EQ(1, TRPlayer_GetEncodeType(m_port, &type));
+    EXPECT_EQ(static_cast<int>(c.encodeType), type);
+
+    // Rates are measured over a window that needs a moment of stream.
+    int frameRate = 0;
+    EXPECT_TRUE(waitFor([&] { return TRPlayer_GetFrameRate(m_port, &frameRate) == 1 && frameRate >= 20; }));
+    EXPECT_LE(frameRate, 32);
+    int bitRate = 0;
+    EXPECT_EQ(1, TRPlayer_GetBitRate(m_port, &bitRate));
+    EXPECT_GT(bitRate, 8000);
+    unsigned long received = 0, lost = 1;
+    EXPECT_EQ(1, TRPlayer_GetLostPacketRate(m_port, &received, &lost));
+    EXPECT_GT(received, 50u);
+    EXPECT_EQ(0u, lost);
+
+    ASSERT_EQ(1, TRPlayer_SnatchOnce(m_port, "picture.jpg", 0, nullptr));
+    const std::string jpeg = readFile("picture.jpg");
+    ASSERT_GT(jpeg.size(), 1000u);
+    EXPECT_EQ('\xff', jpeg[0]);
+    EXPECT_EQ('\xd8', jpeg[1]);
+
+    ZEMP_RM_StopStream(m_session);
+    EXPECT_EQ(1, TRPlayer_FreePort(m_port));
+    seen.freed = true;
+    m_port = 0;
+    // A freed port is gone: its calls fail harmlessly.
+    EXPECT_EQ(0, TRPlayer_GetPictureSize(m_port, &width, &height));
+    EXPECT_EQ(0, seen.afterFree.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
+                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU},
+                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA},
+                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC}));
+
+TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
+{
+    Seen seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/silent")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 10; }));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_EQ(nullptr, port->pDecoder);
+        EXPECT_EQ(nullptr, port->pSound); // no audio track, and no sound asked for
+    }
+    ASSERT_EQ(1, TRPlayer_SnatchOnce(m_port, "still.bmp", 1, nullptr));
+    const std::string bmp = readFile("still.bmp");
+    ASSERT_EQ(54u + 640u * 3 * 360, bmp.size());
+    EXPECT_EQ("BM", bmp.substr(0, 2));
+
+    // A decoded-picture callback starts decoding at once, from the frames since the last key frame.
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 1; }));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, nullptr, 0, nullptr));
+    std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+    std::lock_guard<std::mutex> lock(port->mutex);
+    EXPECT_EQ(nullptr, port->pDecoder);
+}
+
+TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
+{
+    Seen seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264"), true, 20002));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3; }));
+    EXPECT_TRUE(seen.firstParsedKey);
+    unsigned short rtp = 1, rtcp = 1;
+    char address[64] = {};
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPortWithIP(m_session, &rtp, &rtcp, address));
+    EXPECT_STREQ("127.0.0.1", address);
+    // No session was started with this local port.
+    unsigned int other = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&other));
+    EXPECT_EQ(0, TRPlayer_OpenNetStream(other, "", 20004, "0.0.0.0", 0, 0));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_SESSION), TRPlayer_GetLastError());
+    TRPlayer_FreePort(other);
+}
+
+TEST_F(StreamTest, StartReportsTheServersRefusal)
+{
+    sim::RtspServer guarded;
+    guarded.requireCredentials("admin", "p@ss/w%41");
+    guarded.mount("/live", sim::RtspServer::launch("h264", "pcmu"));
+    const std::string host = "127.0.0.1:" + std::to_string(guarded.port());
+
+    struct Case {
+        std::string url;
+        int result;
+    };
+    const Case cases[] = {
+        {"rtsp://admin:p%40ss%2Fw%2541@" + host + "/live", ZEMP_RM_OK},
+        {"rtsp://admin:wrong@" + host + "/live", ZEMP_RM_ERR_AUTH},
+        {"rtsp://admin:p%40ss%2Fw%2541@" + host + "/nothing", ZEMP_RM_ERR_NOT_FOUND},
+        {"rtsp://127.0.0.1:1/live", ZEMP_RM_ERR_CONNECT},
+        {"http://" + host + "/live", ZEMP_RM_ERR_PARAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        unsigned long session = 0;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+        EXPECT_EQ(c.result, ZEMP_RM_StartStreamBySession(session, c.url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routePacket,
+                                                         1, m_buffer));
+        EXPECT_EQ(c.result == ZEMP_RM_OK ? ZEMP_RM_OK : ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
+    }
+}
+
+TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)
+{
+    unsigned long first = 0, second = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&first));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&second));
+    EXPECT_NE(0u, first);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ZEMP_RM_ERR_SESSION, ZEMP_RM_PauseStream(first));
+
+    std::vector<unsigned int> ports(128);
+    for (unsigned int& port : ports)
+        ASSERT_EQ(1, TRPlayer_AllocPort(&port));
+    unsigned int extra = 0;
+    EXPECT_EQ(0, TRPlayer_AllocPort(&extra));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_PORT), TRPlayer_GetLastError());
+    const unsigned int last = ports.back();
+    for (unsigned int port : ports) {
+        EXPECT_NE(0u, port);
+        EXPECT_EQ(1, TRPlayer_FreePort(port));
+    }
+    ASSERT_EQ(1, TRPlayer_AllocPort(&extra));
+    EXPECT_GT(extra, last);
+    EXPECT_EQ(0, TRPlayer_FreePort(ports.front()));
+    EXPECT_EQ(1, TRPlayer_FreePort(extra));
+}
+
+TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
+{
+    Seen seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "no/such/folder/clip.mp4", 0, nullptr));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FILE), TRPlayer_GetLastError());
+    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mp4", 0, nullptr));
+    const int from = seen.count(&Seen::parsedVideo);
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= from + 60; }));
+    ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
+
+    unsigned int file = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&file));
+    ASSERT_EQ(1, TRPlayer_OpenMediaFile(file, "clip.mp4"));
+    unsigned int length = 0;
+    EXPECT_EQ(1, TRPlayer_GetFileTime(file, &length));
+    EXPECT_GE(length, 1u);
+    EXPECT_LE(length, 4u);
+    EXPECT_EQ(1, TRPlayer_StartPlay(file, nullptr));
+    EXPECT_EQ(1, TRPlayer_SpeedPlay(file, 3));
+    EXPECT_EQ(1, TRPlayer_PausePlay(file, 1));
+    EXPECT_EQ(1, TRPlayer_SetPlayedTime(file, 1));
+    EXPECT_EQ(1, TRPlayer_SnatchOnce(file, "from-file.jpg", 0, nullptr));
+    EXPECT_EQ(0, TRPlayer_SpeedPlay(file, 7));
+    EXPECT_EQ(1, TRPlayer_CloseMediaFile(file));
+    EXPECT_EQ(1, TRPlayer_FreePort(file));
+
+    std::ofstream("broken.mp4") << "not a movie";
+    ASSERT_EQ(1, TRPlayer_AllocPort(&file));
+    EXPECT_EQ(0, TRPlayer_OpenMediaFile(file, "broken.mp4"));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FORMAT), TRPlayer_GetLastError());
+    EXPECT_EQ(1, TRPlayer_FreePort(file));
+}
+
+// A stop from inside a data callback must not wait for the thread it runs on.
+unsigned long g_stopSession = 0;
+unsigned int g_stopPort = 0;
+std::atomic<int> g_stops{0};
+void stopFromInside(unsigned int, const tagPlayerParseVideoData*, void*, long long)
+{
+    if (g_stops++ == 0) {
+        ZEMP_RM_StopStream(g_stopSession);
+        TRPlayer_FreePort(g_stopPort);
+    }
+}
+
+TEST_F(StreamTest, StopFromInsideACallbackReturns)
+{
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    g_stopSession = m_session;
+    g_stopPort = m_port;
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, stopFromInside, 1, nullptr));
+    ASSERT_TRUE(waitFor([] { return g_stops.load() >= 1; }));
+    int width, height;
+    ASSERT_TRUE(waitFor([&] { return TRPlayer_GetPictureSize(m_port, &width, &height) == 0; }));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_PORT), TRPlayer_GetLastError());
+    m_port = 0;
+}
+
+} // namespace
