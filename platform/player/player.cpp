@@ -96,13 +96,12 @@ void RateWindow::add(std::uint64_t amount)
 
 double RateWindow::rate() const
 {
-    const Clock::time_point now = Clock::now();
-    trim(now);
+    trim(Clock::now());
     if (m_entries.size() < 2)
         return 0;
-    const double span = std::chrono::duration<double>(now - m_entries.front().first).count();
-    // The first entry opens the span; what it counted came before it.
-    return span > 0 ? (m_ullTotal - m_entries.front().second) / span : 0;
+    // Over at least a second of entries: the first opens the span, what it counted came before it.
+    const double span = std::chrono::duration<double>(m_entries.back().first - m_entries.front().first).count();
+    return span >= 1 ? (m_ullTotal - m_entries.front().second) / span : 0;
 }
 
 Port::~Port()
@@ -113,6 +112,9 @@ Port::~Port()
         gst_sample_unref(pLastPicture);
     for (Track* track : {video.get(), audio.get()})
         if (track && track->pParsedCaps)
+            gst_caps_unref(track->pParsedCaps);
+    for (auto& track : retired)
+        if (track->pParsedCaps)
             gst_caps_unref(track->pParsedCaps);
 }
 
@@ -171,11 +173,13 @@ void closePort(const std::shared_ptr<Port>& port)
     }
     if (port->uiUdpSession)
         trgst::detachUdpSession(port->uiUdpSession);
-    auto finish = [drop, recorder, file = std::shared_ptr<FilePlayer>(std::move(file))]() mutable {
+    // The port outlives its pipelines, whose threads point into it; earlier drops posted to the worker go first.
+    auto finish = [port, drop, recorder, file = std::shared_ptr<FilePlayer>(std::move(file))]() mutable {
         if (recorder)
             recorder->stop();
         file.reset();
         dropAll(drop);
+        trgst::drain();
     };
     if (t_uiInCallbackOf == port->uiId)
         trgst::post(std::move(finish));
@@ -395,6 +399,9 @@ int TRPlayer_InputMediaData(unsigned int uiPort, const void* pData, int iLength)
             return fail(TRPLAYER_ERR_STATE);
     }
     const auto* data = static_cast<const std::uint8_t*>(pData);
+    // RTP version 2, or a side record of the media module (first byte 0); FLV input is not taken yet.
+    if ((data[0] >> 6) != 2 && data[0] != 0)
+        return fail(TRPLAYER_ERR_FORMAT);
     inputPacket(*port, data, static_cast<std::size_t>(iLength));
     return 1;
 }

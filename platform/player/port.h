@@ -74,14 +74,12 @@ struct Port {
     enum class Source { None, Input, Net, File } source = Source::None;
     std::size_t packetLimit = 2000;
     bool bPayloadSet = false;
-    bool bFlv = false;
     std::deque<std::string> pending; // packets that came before the payload types
     std::string capsByPayload[128];
     std::unique_ptr<Track> video;
     std::unique_ptr<Track> audio;
+    std::deque<std::unique_ptr<Track>> retired; // closed tracks: their threads may still be running
     std::uint32_t uiUdpSession = 0;
-    GstElement* pFlvPipeline = nullptr; // FLV input: app source and demuxer feed the tracks' parsers
-    GstElement* pFlvSource = nullptr;
     int iFluency = 0;
     std::uint64_t ullReceived = 0;
     std::uint64_t ullLost = 0;
@@ -145,7 +143,6 @@ void leave(Port& port);
 /** Stream side (stream.cpp). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);
-void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);
 void applyPayloads(Port& port, std::deque<GstElement*>& drop);
 /** Hands on, in order, the packets that waited for the payload types; outside the mutex. */
 void drainPending(Port& port);

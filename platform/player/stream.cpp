@@ -599,19 +599,14 @@ void inputPacket(Port& port, const std::uint8_t* data, std::size_t length)
     }
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        if (!port.bPayloadSet && !port.bFlv && length >= 3 && std::memcmp(data, "FLV", 3) == 0)
-            port.bFlv = true;
-        if (!port.bFlv && (!port.bPayloadSet || !port.pending.empty())) {
+        if (!port.bPayloadSet || !port.pending.empty()) {
             // Until the tracks are described (and while what waited is handed on), packets wait in order.
             if (port.pending.size() < port.packetLimit)
                 port.pending.emplace_back(reinterpret_cast<const char*>(data), length);
             return;
         }
     }
-    if (port.bFlv)
-        inputFlv(port, data, length);
-    else
-        dispatchPacket(port, data, length);
+    dispatchPacket(port, data, length);
 }
 
 void drainPending(Port& port)
@@ -642,16 +637,14 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
         if (*slot) {
             if ((*slot)->pPipeline)
                 drop.push_back((*slot)->pPipeline);
-            if ((*slot)->pParsedCaps)
-                gst_caps_unref((*slot)->pParsedCaps);
-            slot->reset();
+            port.retired.push_back(std::move(*slot));
         }
-    for (GstElement** pipeline : {&port.pDecoder, &port.pSound, &port.pRender, &port.pFlvPipeline})
+    for (GstElement** pipeline : {&port.pDecoder, &port.pSound, &port.pRender})
         if (*pipeline) {
             drop.push_back(*pipeline);
             *pipeline = nullptr;
         }
-    port.pDecoderSource = port.pSoundSource = port.pSoundVolume = port.pRenderSource = port.pFlvSource = nullptr;
+    port.pDecoderSource = port.pSoundSource = port.pSoundVolume = port.pRenderSource = nullptr;
     for (GstBuffer* buffer : port.gop)
         gst_buffer_unref(buffer);
     port.gop.clear();
@@ -663,7 +656,6 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     for (std::string& caps : port.capsByPayload)
         caps.clear();
     port.bPayloadSet = false;
-    port.bFlv = false;
     port.iWidth = port.iHeight = 0;
     port.source = Port::Source::None;
 }

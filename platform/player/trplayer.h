@@ -1,5 +1,5 @@
-// The player: takes RTP packets (from the media module), FLV bytes (from the RTMP library) or a local file on a
-// port, and parses, decodes, renders into an X11 window, plays sound, records and takes snapshots.
+// The player: takes RTP packets (from the media module) or a local file on a port, and parses, decodes, renders into an
+// X11 window, plays sound, records and takes snapshots.
 //
 // Every call returns 1 on success; on any other result TRPlayer_GetLastError tells why (per thread). Port numbers
 // are never 0 and never reused, so a call on a freed port fails harmlessly. Callbacks run on the player's own
@@ -41,7 +41,7 @@ enum { TRPLAYER_VIDEO_H264 = 2, TRPLAYER_VIDEO_JPEG = 3, TRPLAYER_VIDEO_H265 = 4
 enum { TRPLAYER_AUDIO_PCMU = 0, TRPLAYER_AUDIO_PCMA = 1, TRPLAYER_AUDIO_AAC = 2 };
 
 /** The data type of the raw-stream callback. */
-enum { TRPLAYER_DATA_RTP = 1, TRPLAYER_DATA_FLV = 2 };
+enum { TRPLAYER_DATA_RTP = 1 };
 
 /** One payload type of a stream: 16 bytes. */
 struct tagPlayerPayloadType {
@@ -176,10 +176,10 @@ int TRPlayer_SetPacketBuffer(unsigned int uiPort, int iPackets, int iReserved);
 int TRPlayer_OpenNetStream(unsigned int uiPort, const char* pszLocalIP, unsigned short usLocalPort,
                            const char* pszPeerIP, unsigned short usPeerPort, int iReserved);
 int TRPlayer_CloseNetStream(unsigned int uiPort);
-/** Opens the port for TRPlayer_InputMediaData: RTP packets with their side records, or FLV bytes. */
+/** Opens the port for TRPlayer_InputMediaData: RTP packets with the module's side records. */
 int TRPlayer_OpenInputStream(unsigned int uiPort, int iReserved1, int iReserved2, int iReserved3);
 int TRPlayer_CloseInputStream(unsigned int uiPort);
-/** One RTP packet (or side record), or a run of FLV bytes. Returns 1 when taken. */
+/** One RTP packet or side record; anything else fails with TRPLAYER_ERR_FORMAT. Returns 1 when taken. */
 int TRPlayer_InputMediaData(unsigned int uiPort, const void* pData, int iLength);
 /** Describes the stream's tracks: at most one video and one audio entry. */
 int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayloadType* pstEntries);

@@ -266,7 +266,7 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
     // Rates are measured over a window that needs a moment of stream.
     int frameRate = 0;
     EXPECT_TRUE(waitFor([&] { return TRPlayer_GetFrameRate(m_port, &frameRate) == 1 && frameRate >= 20; }));
-    EXPECT_LE(frameRate, 32);
+    EXPECT_LE(frameRate, 30);
     int bitRate = 0;
     EXPECT_EQ(1, TRPlayer_GetBitRate(m_port, &bitRate));
     EXPECT_GT(bitRate, 8000);
