@@ -19,23 +19,7 @@ struct RtspServer::Impl {
     GstRTSPAuth* auth = nullptr;
     std::thread thread;
     int port = 0;
-    std::atomic<int> clients{0};
 };
-
-namespace {
-
-void onClientClosed(GstRTSPClient*, gpointer user)
-{
-    --*static_cast<std::atomic<int>*>(user);
-}
-
-void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
-{
-    ++*static_cast<std::atomic<int>*>(user);
-    g_signal_connect(client, "closed", G_CALLBACK(onClientClosed), user);
-}
-
-} // namespace
 
 RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
 {
@@ -47,7 +31,6 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
     m_impl->server = gst_rtsp_server_new();
     gst_rtsp_server_set_address(m_impl->server, address.c_str());
     gst_rtsp_server_set_service(m_impl->server, "0");
-    g_signal_connect(m_impl->server, "client-connected", G_CALLBACK(onClientConnected), &m_impl->clients);
     gst_rtsp_server_attach(m_impl->server, m_impl->context);
     m_impl->port = gst_rtsp_server_get_bound_port(m_impl->server);
     m_impl->thread = std::thread([loop = m_impl->loop] { g_main_loop_run(loop); });
@@ -104,11 +87,6 @@ int RtspServer::port() const
 std::string RtspServer::url(const std::string& path) const
 {
     return "rtsp://" + m_impl->address + ":" + std::to_string(m_impl->port) + path;
-}
-
-int RtspServer::clients() const
-{
-    return m_impl->clients;
 }
 
 std::string RtspServer::launch(const std::string& video, const std::string& audio, int gop, const std::string& pattern)

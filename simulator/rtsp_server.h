@@ -25,8 +25,6 @@ public:
     int port() const;
     /** rtsp://address:port/path */
     std::string url(const std::string& path) const;
-    /** How many clients are connected now. */
-    int clients() const;
 
     /** A launch line: 640x360 25 fps test picture in `video` ("h264", "h265", "jpeg"), `audio` ("pcmu", "pcma",
      *  "aac" or empty), key frame every `gop` frames. */

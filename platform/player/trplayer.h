@@ -8,7 +8,8 @@
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
 // TRPLAYER_ERR_UNSUPPORTED), GPU decoding (TRPlayer_AbleGpuDecode succeeds only when switching it off), drawing
-// handles other than a cairo context, and Wayland windows.
+// handles other than a cairo context, Wayland windows, and (for now) FLV input and the voice back channel,
+// whose calls fail with TRPLAYER_ERR_UNSUPPORTED.
 #pragma once
 
 #include <cstdint>

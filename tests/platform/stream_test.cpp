@@ -216,6 +216,7 @@ protected:
     }
 
     static sim::RtspServer* s_server;
+    Seen m_seen;
     unsigned int m_port = 0;
     unsigned long m_session = 0;
     char m_buffer[64] = {};
@@ -234,7 +235,7 @@ class CodecTest : public StreamTest, public ::testing::WithParamInterface<CodecC
 TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
 {
     const CodecCase& c = GetParam();
-    Seen seen;
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url(c.path)));
     ASSERT_EQ(1, TRPlayer_SetSourceMediaDataCB(m_port, onRaw, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
@@ -297,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
 
 TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
 {
-    Seen seen;
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/silent")));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 10; }));
@@ -323,7 +324,7 @@ TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWor
 
 TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
 {
-    Seen seen;
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264"), true, 20002));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
@@ -398,7 +399,7 @@ TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)
 
 TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
 {
-    Seen seen;
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
