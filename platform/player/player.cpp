@@ -393,16 +393,27 @@ int TRPlayer_InputMediaData(unsigned int uiPort, const void* pData, int iLength)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
+    const auto* data = static_cast<const std::uint8_t*>(pData);
+    const auto length = static_cast<std::size_t>(iLength);
+    bool flv;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         if (port->source != Port::Source::Input)
             return fail(TRPLAYER_ERR_STATE);
+        // The RTMP library's bytes start with the FLV header; no payload type is ever set for them.
+        if (!port->bFlv && !port->bPayloadSet && port->pending.empty() && length >= 3 &&
+            std::memcmp(data, "FLV", 3) == 0)
+            port->bFlv = true;
+        flv = port->bFlv;
     }
-    const auto* data = static_cast<const std::uint8_t*>(pData);
-    // RTP version 2, or a side record of the media module (first byte 0); FLV input is not taken yet.
+    if (flv) {
+        inputFlv(*port, data, length);
+        return 1;
+    }
+    // RTP version 2, or a side record of the media module (first byte 0).
     if ((data[0] >> 6) != 2 && data[0] != 0)
         return fail(TRPLAYER_ERR_FORMAT);
-    inputPacket(*port, data, static_cast<std::size_t>(iLength));
+    inputPacket(*port, data, length);
     return 1;
 }
 

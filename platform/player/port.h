@@ -74,6 +74,9 @@ struct Port {
     enum class Source { None, Input, Net, File } source = Source::None;
     std::size_t packetLimit = 2000;
     bool bPayloadSet = false;
+    bool bFlv = false;                  // the input is FLV (from the RTMP library), not RTP
+    GstElement* pFlvPipeline = nullptr; // app source and demuxer; their pads feed the tracks' parsers
+    GstElement* pFlvSource = nullptr;
     std::deque<std::string> pending; // packets that came before the payload types
     std::string capsByPayload[128];
     std::unique_ptr<Track> video;
@@ -143,6 +146,8 @@ void leave(Port& port);
 /** Stream side (stream.cpp). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);
+/** FLV bytes, in any runs; the first starts with the FLV header. */
+void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);
 void applyPayloads(Port& port, std::deque<GstElement*>& drop);
 /** Hands on, in order, the packets that waited for the payload types; outside the mutex. */
 void drainPending(Port& port);

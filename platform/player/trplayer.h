@@ -8,8 +8,8 @@
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
 // TRPLAYER_ERR_UNSUPPORTED), GPU decoding (TRPlayer_AbleGpuDecode succeeds only when switching it off), drawing
-// handles other than a cairo context, Wayland windows, and (for now) FLV input and the voice back channel,
-// whose calls fail with TRPLAYER_ERR_UNSUPPORTED.
+// handles other than a cairo context, Wayland windows, H.265 in FLV, and (for now) the voice back channel, whose
+// calls fail with TRPLAYER_ERR_UNSUPPORTED.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +42,7 @@ enum { TRPLAYER_VIDEO_H264 = 2, TRPLAYER_VIDEO_JPEG = 3, TRPLAYER_VIDEO_H265 = 4
 enum { TRPLAYER_AUDIO_PCMU = 0, TRPLAYER_AUDIO_PCMA = 1, TRPLAYER_AUDIO_AAC = 2 };
 
 /** The data type of the raw-stream callback. */
-enum { TRPLAYER_DATA_RTP = 1 };
+enum { TRPLAYER_DATA_RTP = 1, TRPLAYER_DATA_FLV = 2 };
 
 /** One payload type of a stream: 16 bytes. */
 struct tagPlayerPayloadType {
@@ -177,10 +177,13 @@ int TRPlayer_SetPacketBuffer(unsigned int uiPort, int iPackets, int iReserved);
 int TRPlayer_OpenNetStream(unsigned int uiPort, const char* pszLocalIP, unsigned short usLocalPort,
                            const char* pszPeerIP, unsigned short usPeerPort, int iReserved);
 int TRPlayer_CloseNetStream(unsigned int uiPort);
-/** Opens the port for TRPlayer_InputMediaData: RTP packets with the module's side records. */
+/** Opens the port for TRPlayer_InputMediaData: RTP packets with the module's side records, or FLV bytes. */
 int TRPlayer_OpenInputStream(unsigned int uiPort, int iReserved1, int iReserved2, int iReserved3);
 int TRPlayer_CloseInputStream(unsigned int uiPort);
-/** One RTP packet or side record; anything else fails with TRPLAYER_ERR_FORMAT. Returns 1 when taken. */
+/**
+ * One RTP packet or side record, or a run of FLV bytes (recognised by the FLV header of the first run); anything
+ * else fails with TRPLAYER_ERR_FORMAT. Returns 1 when taken.
+ */
 int TRPlayer_InputMediaData(unsigned int uiPort, const void* pData, int iLength);
 /** Describes the stream's tracks: at most one video and one audio entry. */
 int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayloadType* pstEntries);

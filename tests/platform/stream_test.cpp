@@ -3,6 +3,7 @@
 #include "platform/media/zemp_rm.h"
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
+#include "platform/rtmp/trrtmp.h"
 #include "simulator/rtsp_server.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,14 @@
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -456,6 +465,89 @@ TEST_F(StreamTest, StopFromInsideACallbackReturns)
     ASSERT_TRUE(waitFor([&] { return TRPlayer_GetPictureSize(m_port, &width, &height) == 0; }));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_PORT), TRPlayer_GetLastError());
     m_port = 0;
+}
+
+// A free TCP port on the loopback address, for a server that cannot pick its own.
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Runs a program to its end; true when it succeeded.
+bool run(const std::vector<const char*>& argv)
+{
+    std::vector<char*> args;
+    for (const char* arg : argv)
+        args.push_back(const_cast<char*>(arg));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the RTMP library hands on: FLV bytes in runs of any size, with no payload type ever set.
+TEST_F(StreamTest, FlvBytesAreRecognisedAndDecoded)
+{
+    ASSERT_TRUE(run({"ffmpeg",    "-hide_banner",
+                     "-loglevel", "error",
+                     "-f",        "lavfi",
+                     "-i",        "testsrc=size=640x360:rate=25",
+                     "-f",        "lavfi",
+                     "-i",        "sine=frequency=440:sample_rate=16000",
+                     "-t",        "2",
+                     "-c:v",      "libx264",
+                     "-preset",   "ultrafast",
+                     "-g",        "25",
+                     "-c:a",      "aac",
+                     "clip.flv"}));
+    const std::string flv = readFile("clip.flv");
+    ASSERT_GT(flv.size(), 1000u);
+
+    Seen& seen = m_seen;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    for (std::size_t at = 0; at < flv.size(); at += 4000)
+        ASSERT_EQ(1, TRPlayer_InputMediaData(m_port, flv.data() + at,
+                                             static_cast<int>(std::min<std::size_t>(4000, flv.size() - at))));
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3; }));
+    EXPECT_TRUE(seen.firstParsedKey);
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_VIDEO_H264), seen.encodeType);
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_AUDIO_AAC), seen.audioCodec);
+    EXPECT_EQ(640u, seen.decodedWidth);
+
+    // Bytes that are neither RTP nor FLV are refused.
+    unsigned int other = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&other));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(other, 0, 0, 0));
+    EXPECT_EQ(0, TRPlayer_InputMediaData(other, "GIF89a", 6));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FORMAT), TRPlayer_GetLastError());
+    EXPECT_EQ(1, TRPlayer_FreePort(other));
+}
+
+TEST(RtmpTest, StartFailsWithoutAServerAndStopsOnlyWhatIsOpen)
+{
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
+    const std::string url = "rtmp://127.0.0.1:" + std::to_string(freePort()) + "/live/test";
+    unsigned int stream = 0;
+    EXPECT_EQ(TRRTMP_ERR_CONNECT,
+              TRRtmp_StartStream(url.c_str(), 0, "", 0, 0, 0, 0, nullptr, nullptr, 0, nullptr, &stream, nullptr));
+    EXPECT_NE(0u, stream);
+    EXPECT_EQ(TRRTMP_ERR_STREAM, TRRtmp_StopStream(stream));
+    EXPECT_EQ(TRRTMP_ERR_PARAM, TRRtmp_StartStream("rtsp://127.0.0.1/x", 0, "", 0, 0, 0, 0, nullptr, nullptr, 0,
+                                                   nullptr, &stream, nullptr));
 }
 
 } // namespace
