@@ -38,6 +38,7 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
 
 RtspServer::~RtspServer()
 {
+    dropClients();
     g_main_loop_quit(m_impl->loop);
     m_impl->thread.join();
     GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(m_impl->server);
@@ -77,6 +78,12 @@ void RtspServer::requireCredentials(const std::string& user, const std::string& 
     g_free(basic);
     gst_rtsp_auth_add_digest(m_impl->auth, user.c_str(), password.c_str(), token);
     gst_rtsp_token_unref(token);
+}
+
+void RtspServer::dropClients()
+{
+    gst_rtsp_server_client_filter(
+        m_impl->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
 }
 
 int RtspServer::port() const

@@ -21,6 +21,8 @@ public:
     void mount(const std::string& path, const std::string& launch);
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
+    /** Closes the connection of every client, as a device that goes away does. */
+    void dropClients();
     /** The port the server listens on. */
     int port() const;
     /** rtsp://address:port/path */

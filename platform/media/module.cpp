@@ -44,6 +44,7 @@ struct Track {
 struct Session {
     std::uint32_t uiId = 0;
     bool bUdp = false;
+    bool bRanged = false; // a playback or download, which ends at the end of its range
     unsigned short usLocalPort = 0;
     ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
     std::string strHost;
@@ -331,10 +332,11 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         break;
     }
     case GST_MESSAGE_EOS:
+        // A live stream has no end: the server closed it.
         if (!session.bStopping) {
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-            reportError(session.uiId, RM_SESSION_ERR_END_OF_RANGE);
+            reportError(session.uiId, session.bRanged ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
         }
         break;
     case GST_MESSAGE_ELEMENT:
@@ -504,7 +506,7 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID)
 }
 
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char*,
-                                 unsigned short usLocalPort, int, double, long long, long long, int,
+                                 unsigned short usLocalPort, int, double, long long, long long llEnd, int,
                                  ZEMP_RM_DATA_CALLBACK pfnData, int iMode, char*)
 {
     std::string location, user, password, host;
@@ -525,6 +527,7 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
             return ZEMP_RM_ERR_FULL;
         session->uiId = static_cast<std::uint32_t>(ulSessionID);
         session->bUdp = udp;
+        session->bRanged = llEnd > 0;
         session->usLocalPort = usLocalPort;
         session->pfnData = pfnData ? pfnData : module().pfnData;
         session->strHost = host;

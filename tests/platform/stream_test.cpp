@@ -63,10 +63,21 @@ int routePacket(unsigned long session, const void* data, int length)
     return TRPlayer_InputMediaData(port, data, length);
 }
 
-std::atomic<int> g_errors{0};
-void onModuleError(unsigned long, tagRMSessionErrorType)
+std::mutex g_errorMutex;
+std::map<unsigned long, tagRMSessionErrorType> g_errors;
+void onModuleError(unsigned long session, tagRMSessionErrorType type)
 {
-    ++g_errors;
+    std::lock_guard<std::mutex> lock(g_errorMutex);
+    g_errors[session] = type;
+}
+bool errorOf(unsigned long session, tagRMSessionErrorType& type)
+{
+    std::lock_guard<std::mutex> lock(g_errorMutex);
+    auto it = g_errors.find(session);
+    if (it == g_errors.end())
+        return false;
+    type = it->second;
+    return true;
 }
 
 // The payload hand-over of the session layer: module encode types to player kinds and codecs.
@@ -440,6 +451,68 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     EXPECT_EQ(0, TRPlayer_OpenMediaFile(file, "broken.mp4"));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FORMAT), TRPlayer_GetLastError());
     EXPECT_EQ(1, TRPlayer_FreePort(file));
+}
+
+TEST_F(StreamTest, ADeviceThatGoesAwayIsReportedAsALostConnection)
+{
+    auto device = std::make_unique<sim::RtspServer>();
+    device->mount("/live", sim::RtspServer::launch("h264", "pcmu"));
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(device->url("/live")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    tagRMSessionErrorType type;
+    EXPECT_FALSE(errorOf(m_session, type));
+    device->dropClients();
+    ASSERT_TRUE(waitFor([&] { return errorOf(m_session, type); }));
+    EXPECT_EQ(RM_SESSION_ERR_CONNECTION_LOST, type);
+    close();
+}
+
+TEST_F(StreamTest, CleanupStopsWhatIsOpenAndInitFollows)
+{
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    const unsigned long session = m_session;
+    const unsigned int port = m_port;
+    m_port = 0;
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
+    EXPECT_EQ(1, TRPlayer_Cleanup());
+    EXPECT_EQ(ZEMP_RM_ERR_NOT_INIT, ZEMP_RM_GetSpareSessionNo(&m_session));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
+    ASSERT_EQ(1, TRPlayer_Init());
+    EXPECT_EQ(ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
+    EXPECT_EQ(0, TRPlayer_FreePort(port));
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    EXPECT_NE(port, m_port);
+}
+
+TEST_F(StreamTest, SoundPlaysOrFallsBackToSilence)
+{
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(m_port, onWave, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_OpenSound(m_port));
+    ASSERT_EQ(1, TRPlayer_SetSoundVolume(m_port, 100));
+    int volume = 0, quiet = 1;
+    EXPECT_EQ(1, TRPlayer_GetSoundVolume(m_port, &volume));
+    EXPECT_EQ(100, volume);
+    EXPECT_EQ(0, TRPlayer_SetSoundVolume(m_port, 256));
+    EXPECT_EQ(1, TRPlayer_GetSoundQuietStatus(m_port, &quiet));
+    EXPECT_EQ(0, quiet);
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::wave) >= 5; }));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_NE(nullptr, port->pSound);
+    }
+    EXPECT_EQ(1, TRPlayer_CloseSound(m_port));
+    EXPECT_EQ(0, TRPlayer_CloseSound(m_port));
+    // The voice back channel is not carried: it fails rather than pretend.
+    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 3, 0, 0, 20002, "", 0, 1));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_UNSUPPORTED), TRPlayer_GetLastError());
 }
 
 // A stop from inside a data callback must not wait for the thread it runs on.
