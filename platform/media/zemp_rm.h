@@ -82,9 +82,10 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID);
  * percent-encoded) and returns when the server has answered PLAY, or with the server's refusal, or
  * ZEMP_RM_ERR_TIMEOUT. Over TCP every RTP packet goes to `pfnData` (or the data callback of ZEMP_RM_Init), with
  * the records of the stream's description beside them; over UDP the player attaches to the session by
- * `usLocalPort`, the module's first choice of receiving port (any free pair will do). `iMode` 2 asks for the
- * least latency. `llBegin` and `llEnd` are the wanted range of a playback in seconds (0 for live).
- * `pszSessionBuf` (64 bytes, may be null) receives the server's session identifier.
+ * `usLocalPort` (the receiving sockets are any free pairs). `iMode` 2 asks for the least latency. `llEnd` above 0
+ * marks a playback or download: its end is reported as the end of the range, while the end of a live stream is
+ * a lost connection. Begin and end are not yet sent to the server, nor speeds other than 9. `pszSessionBuf` is not
+ * used by this module.
  */
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char* pszLocalIP,
                                  unsigned short usLocalPort, int iStreamType, double dSpeed, long long llBegin,

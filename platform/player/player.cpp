@@ -438,6 +438,13 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
             if (!known || entry.byPayloadType > 127)
                 return fail(TRPLAYER_ERR_FORMAT);
             std::unique_ptr<Track>& slot = video ? port->video : port->audio;
+            if (slot && slot->pPipeline &&
+                (slot->iPayloadType != entry.byPayloadType || slot->iCodec != entry.iCodec)) {
+                // The stream changed its format: the old parser goes, a new one starts from the next packets.
+                drop.push_back(slot->pPipeline);
+                slot->pPipeline = nullptr;
+                port->retired.push_back(std::move(slot));
+            }
             if (!slot) {
                 slot = std::make_unique<Track>();
                 slot->pPort = port.get();
@@ -448,7 +455,7 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
             slot->iClockRate = entry.iValue;
         }
         port->bPayloadSet = true;
-        applyPayloads(*port, drop);
+        applyPayloads(*port);
     }
     dropAll(drop);
     drainPending(*port);

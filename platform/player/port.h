@@ -148,7 +148,8 @@ void closeStream(Port& port, std::deque<GstElement*>& drop);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);
 /** FLV bytes, in any runs; the first starts with the FLV header. */
 void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);
-void applyPayloads(Port& port, std::deque<GstElement*>& drop);
+/** Builds the parsers of the tracks whose codec is known. */
+void applyPayloads(Port& port);
 /** Hands on, in order, the packets that waited for the payload types; outside the mutex. */
 void drainPending(Port& port);
 /** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */

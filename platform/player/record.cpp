@@ -53,10 +53,12 @@ std::shared_ptr<Recorder> Recorder::start(const std::string& path, int format, G
         return nullptr;
     }
     std::fclose(probe);
-    std::string description = "appsrc name=video format=time ! " + std::string(videoParserOf(videoCodec)) + " ! " +
-                              (format == 0 ? "qtmux" : "matroskamux") + " name=mux ! filesink name=file";
+    // The muxer's pads are named: its caps are not known when the description is linked.
+    std::string description = "appsrc name=video format=time ! " + std::string(videoParserOf(videoCodec)) +
+                              " ! mux.video_%u " + (format == 0 ? "qtmux" : "matroskamux") +
+                              " name=mux ! filesink name=file";
     if (audioCaps)
-        description += " appsrc name=audio format=time ! mux.";
+        description += " appsrc name=audio format=time ! mux.audio_%u";
     std::string text;
     GstElement* pipeline = trgst::makePipeline(description, text);
     if (!pipeline) {

@@ -575,7 +575,7 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
     }
 }
 
-void applyPayloads(Port& port, std::deque<GstElement*>&)
+void applyPayloads(Port& port)
 {
     for (Track* track : {port.video.get(), port.audio.get()})
         if (track)

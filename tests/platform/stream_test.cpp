@@ -425,10 +425,22 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
     EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "no/such/folder/clip.mp4", 0, nullptr));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FILE), TRPlayer_GetLastError());
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "clip.avi", 2, nullptr));
     ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mp4", 0, nullptr));
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "again.mp4", 0, nullptr)); // one recording at a time
     const int from = seen.count(&Seen::parsedVideo);
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= from + 60; }));
     ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
+    EXPECT_EQ(0, TRPlayer_StopRecord(m_port));
+    // Matroska takes the same tracks.
+    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mkv", 1, nullptr));
+    const int mkvFrom = seen.count(&Seen::parsedVideo);
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= mkvFrom + 30; }));
+    ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
+    unsigned int mkv = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&mkv));
+    EXPECT_EQ(1, TRPlayer_OpenMediaFile(mkv, "clip.mkv"));
+    EXPECT_EQ(1, TRPlayer_FreePort(mkv));
 
     unsigned int file = 0;
     ASSERT_EQ(1, TRPlayer_AllocPort(&file));

@@ -1,6 +1,7 @@
 // The live picture in an X11 window of the caller's, on a virtual display that the test starts.
 
 #include "platform/media/zemp_rm.h"
+#include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "simulator/rtsp_server.h"
 
@@ -38,6 +39,13 @@ unsigned int g_port = 0;
 int routeToPort(unsigned long, const void* data, int length)
 {
     return TRPlayer_InputMediaData(g_port, data, length);
+}
+
+std::atomic<int> g_draws{0};
+void onDraw(void*, void* context, void* user, long long)
+{
+    if (context && user == &g_draws)
+        ++g_draws;
 }
 
 struct Rgb {
@@ -111,6 +119,7 @@ TEST_F(WindowTest, LivePictureFillsTheWindowAndZoomShowsAQuarter)
     void* window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window));
     ASSERT_EQ(1, TRPlayer_AllocPort(&g_port));
     ASSERT_EQ(1, TRPlayer_OpenInputStream(g_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetDrawMediaDataCB(g_port, onDraw, &g_draws));
     // A window can be given before any stream exists.
     ASSERT_EQ(1, TRPlayer_StartPlay(g_port, window));
     unsigned long session = 0;
@@ -139,8 +148,17 @@ TEST_F(WindowTest, LivePictureFillsTheWindowAndZoomShowsAQuarter)
     const tagPlayerRect outside{0, 0, 10001, 5000};
     EXPECT_EQ(0, TRPlayer_SetDigitalZoom(g_port, window, &outside));
 
-    ZEMP_RM_StopStream(session);
+    EXPECT_GT(g_draws.load(), 0); // the drawing callback saw each picture with a cairo context
+
+    // Without the window nothing needs pictures any more, so decoding stops.
     EXPECT_EQ(1, TRPlayer_StopPlay(g_port, window));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(g_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_EQ(nullptr, port->pDecoder);
+        EXPECT_EQ(nullptr, port->pRender);
+    }
+    ZEMP_RM_StopStream(session);
     EXPECT_EQ(1, TRPlayer_FreePort(g_port));
 }
 
