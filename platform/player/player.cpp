@@ -154,6 +154,12 @@ void dropAll(std::deque<GstElement*>& drop)
     drop.clear();
 }
 
+void dropLater(Port& port, std::deque<GstElement*>& drop)
+{
+    trgst::post([keep = port.shared_from_this(), drop]() mutable { dropAll(drop); });
+    drop.clear();
+}
+
 namespace {
 
 // Closes what the port has open; from a callback of the port itself the pipelines go down on the worker.
@@ -173,13 +179,12 @@ void closePort(const std::shared_ptr<Port>& port)
     }
     if (port->uiUdpSession)
         trgst::detachUdpSession(port->uiUdpSession);
-    // The port outlives its pipelines, whose threads point into it; earlier drops posted to the worker go first.
+    // The port outlives its pipelines, whose threads point into it (drops posted earlier hold it too).
     auto finish = [port, drop, recorder, file = std::shared_ptr<FilePlayer>(std::move(file))]() mutable {
         if (recorder)
             recorder->stop();
         file.reset();
         dropAll(drop);
-        trgst::drain();
     };
     if (t_uiInCallbackOf == port->uiId)
         trgst::post(std::move(finish));

@@ -64,7 +64,7 @@ struct Track {
 class Recorder;
 class FilePlayer;
 
-struct Port {
+struct Port : std::enable_shared_from_this<Port> {
     explicit Port(unsigned int id) : uiId(id) {}
     ~Port();
 
@@ -211,5 +211,7 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode);
 
 /** Drops pipelines outside every lock. */
 void dropAll(std::deque<GstElement*>& drop);
+/** Drops them on the worker, for a stream thread that cannot wait for itself; the port lives until then. */
+void dropLater(Port& port, std::deque<GstElement*>& drop);
 
 } // namespace trplayer

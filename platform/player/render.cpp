@@ -154,7 +154,8 @@ void pushPicture(Port& port, GstSample* sample)
             port.pRenderSource = child(port.pRender, "src");
             applyPicture(port);
             if (gst_element_set_state(port.pRender, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-                trgst::post([pipeline = port.pRender] { trgst::dropPipeline(pipeline); });
+                std::deque<GstElement*> drop{port.pRender};
+                dropLater(port, drop);
                 port.pRender = nullptr;
                 port.pRenderSource = nullptr;
                 runMessage(port.uiId, TRPLAYER_ERR_WINDOW);

@@ -290,7 +290,7 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
     }
     // Pipelines of a changed description go down on the worker: this is a stream thread.
     if (!drop.empty())
-        trgst::post([drop]() mutable { dropAll(drop); });
+        dropLater(port, drop);
 }
 
 // A parsed video frame: statistics, key-frame store, callback, recorder and decoder.
@@ -365,7 +365,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
     }
     gst_sample_unref(sample);
     if (!drop.empty())
-        trgst::post([drop]() mutable { dropAll(drop); });
+        dropLater(port, drop);
     return GST_FLOW_OK;
 }
 
@@ -413,7 +413,7 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
     }
     gst_sample_unref(sample);
     if (!drop.empty())
-        trgst::post([drop]() mutable { dropAll(drop); });
+        dropLater(port, drop);
     return GST_FLOW_OK;
 }
 

@@ -490,6 +490,20 @@ TEST_F(StreamTest, CleanupStopsWhatIsOpenAndInitFollows)
     EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
     EXPECT_EQ(1, TRPlayer_Cleanup());
     EXPECT_EQ(ZEMP_RM_ERR_NOT_INIT, ZEMP_RM_GetSpareSessionNo(&m_session));
+
+    // Set up for one session, the second cannot start.
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(1, onModuleError, routePacket, routePacket, nullptr));
+    const std::string url = s_server->url("/h264");
+    unsigned long first = 0, second = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&first));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&second));
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamBySession(first, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    EXPECT_EQ(ZEMP_RM_ERR_FULL,
+              ZEMP_RM_StartStreamBySession(second, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    EXPECT_EQ(ZEMP_RM_ERR_FULL, ZEMP_RM_GetSpareSessionNo(&second));
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
+
     ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
     ASSERT_EQ(1, TRPlayer_Init());
     EXPECT_EQ(ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
