@@ -2,8 +2,15 @@
 
 #include "simulator/rtsp_server.h"
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <gst/rtsp-server/rtsp-server.h>
+// These two headers lack the C linkage guards of the others.
+extern "C" {
+#include <gst/rtsp-server/rtsp-onvif-media-factory.h>
+#include <gst/rtsp-server/rtsp-onvif-media.h>
+#include <gst/rtsp-server/rtsp-onvif-server.h>
+}
 
 #include <atomic>
 #include <mutex>
@@ -19,6 +26,7 @@ struct RtspServer::Impl {
     GstRTSPAuth* auth = nullptr;
     std::thread thread;
     int port = 0;
+    std::atomic<long long> voiceBytes{0};
 };
 
 RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
@@ -28,7 +36,7 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
     m_impl->address = address;
     m_impl->context = g_main_context_new();
     m_impl->loop = g_main_loop_new(m_impl->context, FALSE);
-    m_impl->server = gst_rtsp_server_new();
+    m_impl->server = gst_rtsp_onvif_server_new(); // a plain server that also understands back channels
     gst_rtsp_server_set_address(m_impl->server, address.c_str());
     gst_rtsp_server_set_service(m_impl->server, "0");
     gst_rtsp_server_attach(m_impl->server, m_impl->context);
@@ -39,7 +47,17 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
 RtspServer::~RtspServer()
 {
     dropClients();
-    g_main_loop_quit(m_impl->loop);
+    // Quit from inside the loop: a loop that has not started running yet would miss a quit from here.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        m_impl->loop, nullptr);
+    g_source_attach(quit, m_impl->context);
+    g_source_unref(quit);
     m_impl->thread.join();
     GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(m_impl->server);
     gst_rtsp_session_pool_cleanup(pool);
@@ -62,6 +80,55 @@ void RtspServer::mount(const std::string& path, const std::string& launch)
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+namespace {
+
+GstFlowReturn onVoice(GstAppSink* sink, gpointer user)
+{
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    *static_cast<std::atomic<long long>*>(user) +=
+        static_cast<long long>(gst_buffer_get_size(gst_sample_get_buffer(sample)));
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
+{
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "voice");
+    if (sink) {
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = onVoice;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, user, nullptr);
+        gst_object_unref(sink);
+    }
+    gst_object_unref(bin);
+}
+
+} // namespace
+
+void RtspServer::mountWithVoice(const std::string& path, const std::string& launch)
+{
+    GstRTSPMediaFactory* factory = gst_rtsp_onvif_media_factory_new();
+    gst_rtsp_media_factory_set_launch(factory, launch.c_str());
+    gst_rtsp_onvif_media_factory_set_backchannel_launch(
+        GST_RTSP_ONVIF_MEDIA_FACTORY(factory),
+        "( capsfilter caps=\"application/x-rtp,media=audio,payload=0,clock-rate=8000,encoding-name=PCMU\" "
+        "name=depay_backchannel ! rtppcmudepay ! appsink name=voice sync=false async=false )");
+    gst_rtsp_media_factory_set_shared(factory, FALSE);
+    gst_rtsp_media_factory_set_media_gtype(factory, GST_TYPE_RTSP_ONVIF_MEDIA);
+    g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), &m_impl->voiceBytes);
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
+    gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    g_object_unref(mounts);
+}
+
+long long RtspServer::voiceBytes() const
+{
+    return m_impl->voiceBytes;
 }
 
 void RtspServer::requireCredentials(const std::string& user, const std::string& password)

@@ -19,6 +19,13 @@ public:
      * one pipeline.
      */
     void mount(const std::string& path, const std::string& launch);
+    /**
+     * Serves `path` like mount() and also takes voice: a G.711 mu-law back channel for clients that ask for one.
+     * What arrives is counted by voiceBytes().
+     */
+    void mountWithVoice(const std::string& path, const std::string& launch);
+    /** The bytes of voice payload received over every back channel so far. */
+    long long voiceBytes() const;
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
     /** Closes the connection of every client, as a device that goes away does. */

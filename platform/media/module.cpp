@@ -57,6 +57,11 @@ struct Session {
     std::list<Track> tracks;
     bool bHaveVideo = false;
     bool bHaveAudio = false;
+    bool bWantBackchannel = false;
+    int iBackchannel = -1; // the stream number of the voice back channel
+    int iBackchannelCodec = 0;
+    int iSelected = 0;    // tracks to receive
+    bool bPlayed = false; // the server answered PLAY
     int iSpeed = 9;
 
     std::atomic<bool> bStopping{false};
@@ -149,17 +154,26 @@ std::string fieldText(const GstStructure* structure, const char* name)
 }
 
 // At most one video and one audio track of a kind that the player can take; metadata is never set up.
-gboolean onSelectStream(GstElement*, guint, GstCaps* caps, gpointer user)
+gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
 {
     Session* session = static_cast<Session*>(user);
     const GstStructure* structure = gst_caps_get_structure(caps, 0);
     const std::string media = fieldText(structure, "media");
     const int code = encodeTypeOf(media, fieldText(structure, "encoding-name"));
     std::lock_guard<std::mutex> lock(session->mutex);
+    if (gst_structure_has_field(structure, "a-sendonly")) {
+        // The device's ear: only G.711, and only when a voice session asked for it.
+        if (!session->bWantBackchannel || session->iBackchannel >= 0 || (code != 1 && code != 2))
+            return FALSE;
+        session->iBackchannel = static_cast<int>(num);
+        session->iBackchannelCodec = code;
+        return TRUE;
+    }
     bool& taken = media == "video" ? session->bHaveVideo : session->bHaveAudio;
     if (code == 0 || taken)
         return FALSE;
     taken = true;
+    ++session->iSelected;
     return TRUE;
 }
 
@@ -225,6 +239,8 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
+void startIfComplete(Session& session);
+
 void onPadAdded(GstElement*, GstPad* pad, gpointer user)
 {
     Session& session = *static_cast<Session*>(user);
@@ -259,12 +275,25 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer user)
     GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
     gst_pad_link(pad, sinkPad);
     gst_object_unref(sinkPad);
+    startIfComplete(session);
 }
 
-// rtspsrc exposes the tracks once PLAY has been answered; when all are there the start is complete.
+// rtspsrc exposes the tracks once PLAY has been answered; when all are there the start is complete. A back
+// channel has no pad and keeps rtspsrc from saying that no more pads come, so PLAY and the count tell too.
 void onNoMorePads(GstElement*, gpointer user)
 {
     markStarted(*static_cast<Session*>(user), ZEMP_RM_OK);
+}
+
+void startIfComplete(Session& session)
+{
+    bool complete;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        complete = session.bPlayed && static_cast<int>(session.tracks.size()) >= session.iSelected;
+    }
+    if (complete)
+        markStarted(session, ZEMP_RM_OK);
 }
 
 int codeOfError(const GError* error, const char* debug)
@@ -339,6 +368,23 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
             reportError(session.uiId, session.bRanged ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
         }
         break;
+    case GST_MESSAGE_PROGRESS: {
+        GstProgressType type;
+        gchar* code = nullptr;
+        gchar* text = nullptr;
+        gst_message_parse_progress(message, &type, &code, &text);
+        if (type == GST_PROGRESS_TYPE_COMPLETE && code && std::strcmp(code, "request") == 0 && text &&
+            std::strstr(text, "PLAY")) {
+            {
+                std::lock_guard<std::mutex> lock(session.mutex);
+                session.bPlayed = true;
+            }
+            startIfComplete(session);
+        }
+        g_free(code);
+        g_free(text);
+        break;
+    }
     case GST_MESSAGE_ELEMENT:
         if (gst_message_has_name(message, "GstRTSPSrcTimeout") && !session.bStopping)
             reportError(session.uiId, RM_SESSION_ERR_NO_DATA);
@@ -439,6 +485,8 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
                  mode == 2 ? 0 : 100, nullptr);
     if (!user.empty())
         g_object_set(session.pSource, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
+    if (session.bWantBackchannel)
+        gst_util_set_object_arg(G_OBJECT(session.pSource), "backchannel", "onvif");
     g_signal_connect(session.pSource, "select-stream", G_CALLBACK(onSelectStream), &session);
     g_signal_connect(session.pSource, "pad-added", G_CALLBACK(onPadAdded), &session);
     g_signal_connect(session.pSource, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
@@ -505,15 +553,26 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID)
     return ZEMP_RM_OK;
 }
 
-int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char*,
-                                 unsigned short usLocalPort, int, double, long long, long long llEnd, int,
-                                 ZEMP_RM_DATA_CALLBACK pfnData, int iMode, char*)
+namespace {
+
+struct StartRequest {
+    std::uint32_t uiId = 0;
+    const char* pszUrl = nullptr;
+    bool bUdp = false;
+    bool bRanged = false;
+    bool bBackchannel = false;
+    unsigned short usLocalPort = 0;
+    ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
+    int iMode = 1;
+};
+
+// Both starts: register the session, build its pipeline and wait for DESCRIBE, SETUP and PLAY.
+int startSession(const StartRequest& request)
 {
     std::string location, user, password, host;
-    if (!pszUrl || !splitAddress(pszUrl, location, user, password, host))
+    if (!request.pszUrl || !splitAddress(request.pszUrl, location, user, password, host))
         return ZEMP_RM_ERR_PARAM;
-    const bool udp = (iFlags & ZEMP_RM_FLAG_UDP) != 0;
-    if (udp && usLocalPort == 0)
+    if (request.bUdp && request.usLocalPort == 0)
         return ZEMP_RM_ERR_PARAM;
 
     auto session = std::make_shared<Session>();
@@ -521,15 +580,14 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
         std::lock_guard<std::mutex> lock(module().mutex);
         if (!module().bReady)
             return ZEMP_RM_ERR_NOT_INIT;
-        if (module().spare.erase(static_cast<std::uint32_t>(ulSessionID)) == 0 || ulSessionID > UINT32_MAX)
-            return ZEMP_RM_ERR_SESSION;
         if (static_cast<int>(module().sessions.size()) >= module().iMax)
             return ZEMP_RM_ERR_FULL;
-        session->uiId = static_cast<std::uint32_t>(ulSessionID);
-        session->bUdp = udp;
-        session->bRanged = llEnd > 0;
-        session->usLocalPort = usLocalPort;
-        session->pfnData = pfnData ? pfnData : module().pfnData;
+        session->uiId = request.uiId;
+        session->bUdp = request.bUdp;
+        session->bRanged = request.bRanged;
+        session->bWantBackchannel = request.bBackchannel;
+        session->usLocalPort = request.usLocalPort;
+        session->pfnData = request.pfnData ? request.pfnData : module().pfnData;
         session->strHost = host;
         module().sessions.emplace(session->uiId, session);
     }
@@ -541,7 +599,7 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
         stopSession(session);
         return code;
     };
-    if (!buildPipeline(*session, location, user, password, iMode))
+    if (!buildPipeline(*session, location, user, password, request.iMode))
         return fail(ZEMP_RM_ERR_REFUSED);
     if (gst_element_set_state(session->pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         markStarted(*session, ZEMP_RM_ERR_CONNECT);
@@ -553,19 +611,56 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
         result = session->iStartResult;
         if (result == ZEMP_RM_OK && session->tracks.empty())
             result = ZEMP_RM_ERR_NO_STREAM;
+        if (result == ZEMP_RM_OK && request.bBackchannel && session->iBackchannel < 0)
+            result = ZEMP_RM_ERR_UNSUPPORTED;
     }
     if (result != ZEMP_RM_OK) {
         RMLOG(4, "RTSP session %u did not start, code %d", session->uiId, result);
         return fail(result);
     }
-    RMLOG(2, "RTSP session %u playing over %s", session->uiId, udp ? "UDP" : "TCP");
+    RMLOG(2, "RTSP session %u playing over %s", session->uiId, request.bUdp ? "UDP" : "TCP");
     return ZEMP_RM_OK;
 }
 
-int ZEMP_RM_StartStreamEx2(const char*, int, const char*, unsigned short, int, int, double, long long, long long,
-                           ZEMP_RM_DATA_CALLBACK, int, unsigned long*, char*)
+} // namespace
+
+int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char*,
+                                 unsigned short usLocalPort, int, double, long long, long long llEnd, int,
+                                 ZEMP_RM_DATA_CALLBACK pfnData, int iMode, char*)
 {
-    return ZEMP_RM_ERR_UNSUPPORTED;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        if (!module().bReady)
+            return ZEMP_RM_ERR_NOT_INIT;
+        if (ulSessionID > UINT32_MAX || module().spare.erase(static_cast<std::uint32_t>(ulSessionID)) == 0)
+            return ZEMP_RM_ERR_SESSION;
+    }
+    StartRequest request;
+    request.uiId = static_cast<std::uint32_t>(ulSessionID);
+    request.pszUrl = pszUrl;
+    request.bUdp = (iFlags & ZEMP_RM_FLAG_UDP) != 0;
+    request.bRanged = llEnd > 0;
+    request.usLocalPort = usLocalPort;
+    request.pfnData = pfnData;
+    request.iMode = iMode;
+    return startSession(request);
+}
+
+int ZEMP_RM_StartStreamEx2(const char* pszUrl, int, const char*, unsigned short usLocalPort, int, int, double,
+                           long long, long long, ZEMP_RM_DATA_CALLBACK pfnData, int iMode, unsigned long* pulSessionID,
+                           char*)
+{
+    if (!pulSessionID)
+        return ZEMP_RM_ERR_PARAM;
+    StartRequest request;
+    request.uiId = trgst::nextSessionNumber();
+    request.pszUrl = pszUrl;
+    request.bBackchannel = true;
+    request.usLocalPort = usLocalPort;
+    request.pfnData = pfnData;
+    request.iMode = iMode;
+    *pulSessionID = request.uiId; // before any data can arrive
+    return startSession(request);
 }
 
 int ZEMP_RM_StopStream(unsigned long ulSessionID)
@@ -645,7 +740,15 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket)
 {
     if (!pllSocket)
         return ZEMP_RM_ERR_PARAM;
-    return findSession(ulSessionID) ? ZEMP_RM_ERR_UNSUPPORTED : ZEMP_RM_ERR_SESSION;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (session->iBackchannel < 0)
+        return ZEMP_RM_ERR_UNSUPPORTED;
+    // The back channel travels inside the RTSP connection; its handle is the session's number.
+    *pllSocket = session->uiId;
+    return ZEMP_RM_OK;
 }
 
 namespace {
@@ -733,6 +836,34 @@ std::uint32_t attachUdpSession(unsigned short localPort, PacketSink sink)
     session->queue.clear();
     session->sink = std::move(sink);
     return session->uiId;
+}
+
+int backchannelCodec(std::uint32_t id)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session)
+        return 0;
+    std::lock_guard<std::mutex> lock(session->mutex);
+    return session->iBackchannel >= 0 ? session->iBackchannelCodec : 0;
+}
+
+bool pushBackchannel(std::uint32_t id, GstSample* sample)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session || session->bStopping)
+        return false;
+    int stream;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        stream = session->iBackchannel;
+    }
+    if (stream < 0)
+        return false;
+    GstFlowReturn result = GST_FLOW_ERROR;
+    // rtspsrc takes the reference it is given.
+    g_signal_emit_by_name(session->pSource, "push-backchannel-sample", static_cast<guint>(stream),
+                          gst_sample_ref(sample), &result);
+    return result == GST_FLOW_OK;
 }
 
 void detachUdpSession(std::uint32_t id)

@@ -92,8 +92,10 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
                                  long long llEnd, int iReserved, ZEMP_RM_DATA_CALLBACK pfnData, int iMode,
                                  char* pszSessionBuf);
 /**
- * Starts a session with a voice back channel. This module does not carry one: it returns
- * ZEMP_RM_ERR_UNSUPPORTED and starts nothing.
+ * Starts a session over TCP that also asks the device for its voice back channel (G.711), and writes the new
+ * session number to `*pulSessionID` before any data arrives. A device without one refuses the
+ * request (the code is then the server's refusal), or answers without it: ZEMP_RM_ERR_UNSUPPORTED. The other arguments
+ * are as for ZEMP_RM_StartStreamBySession, or reserved.
  */
 int ZEMP_RM_StartStreamEx2(const char* pszUrl, int iStreamType, const char* pszLocalIP, unsigned short usLocalPort,
                            int iTransport, int iReserved, double dSpeed, long long llBegin, long long llEnd,
@@ -108,7 +110,10 @@ int ZEMP_RM_GetPortWithIP(unsigned long ulSessionID, unsigned short* pusRtpPort,
 int ZEMP_RM_GetPayloadType(unsigned long ulSessionID, long long* pllCount, tagRMPayloadType* pstEntries);
 /** The audio track; succeeds with all zero when the stream has none. */
 int ZEMP_RM_GetAudioInfo(unsigned long ulSessionID, tagRMAudioInfo* pstInfo);
-/** The socket of the voice back channel; this module has none, so it fails with ZEMP_RM_ERR_UNSUPPORTED. */
+/**
+ * The handle of the voice back channel, for TRPlayer_OpenVoiceSvc. The channel travels inside the RTSP
+ * connection, so the handle is the session's number rather than a socket of its own.
+ */
 int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket);
 
 /** Resumes the session (speed codes 0 to 36; 9 is normal speed). */

@@ -117,6 +117,18 @@ struct Port : std::enable_shared_from_this<Port> {
     bool bMuted = false;
     int iVolume = 255;
     int iMicVolume = 255;
+    bool bMicQuiet = false;
+
+    // Voice to the device: microphone or pushed samples, encoded to G.711 in 20 ms RTP packets.
+    GstElement* pVoice = nullptr;
+    GstElement* pVoiceSource = nullptr; // pushed samples only
+    GstElement* pVoiceVolume = nullptr;
+    std::uint32_t uiVoiceSession = 0;
+    int iVoiceCodec = -1; // TRPLAYER_AUDIO_PCMU or _PCMA; unset follows the device
+    std::string voiceCaps;
+    std::uint32_t uiVoiceSsrcSession = 0; // the session that the source and sequence below belong to
+    std::uint32_t uiVoiceSsrc = 0;
+    unsigned int uiVoiceNextSeq = 0;
 
     // Window.
     void* pWindow = nullptr;

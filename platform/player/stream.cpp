@@ -740,12 +740,14 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
                 drop.push_back((*slot)->pPipeline);
             port.retired.push_back(std::move(*slot));
         }
-    for (GstElement** pipeline : {&port.pDecoder, &port.pSound, &port.pRender, &port.pFlvPipeline})
+    for (GstElement** pipeline : {&port.pDecoder, &port.pSound, &port.pRender, &port.pFlvPipeline, &port.pVoice})
         if (*pipeline) {
             drop.push_back(*pipeline);
             *pipeline = nullptr;
         }
     port.pDecoderSource = port.pSoundSource = port.pSoundVolume = port.pRenderSource = port.pFlvSource = nullptr;
+    port.pVoiceSource = port.pVoiceVolume = nullptr;
+    port.uiVoiceSession = 0;
     port.bFlv = false;
     for (GstBuffer* buffer : port.gop)
         gst_buffer_unref(buffer);

@@ -8,8 +8,7 @@
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
 // TRPLAYER_ERR_UNSUPPORTED), GPU decoding (TRPlayer_AbleGpuDecode succeeds only when switching it off), drawing
-// handles other than a cairo context, Wayland windows, H.265 in FLV, and (for now) the voice back channel, whose
-// calls fail with TRPLAYER_ERR_UNSUPPORTED.
+// handles other than a cairo context, Wayland windows, H.265 in FLV, and the sound of local files.
 #pragma once
 
 #include <cstdint>
@@ -222,7 +221,13 @@ int TRPlayer_SetSoundVolume(unsigned int uiPort, int iVolume);
 int TRPlayer_GetSoundVolume(unsigned int uiPort, int* piVolume);
 int TRPlayer_SetSoundQuietStatus(unsigned int uiPort, int iQuiet);
 int TRPlayer_GetSoundQuietStatus(unsigned int uiPort, int* piQuiet);
-/** Voice (a back channel to the device): 0 turns the microphone on, 1 off. */
+/**
+ * Voice to the device, through the back channel of a media-module session (ZEMP_RM_StartStreamEx2). `iSocket` is
+ * the handle of ZEMP_RM_GetSendSocket. Mode 2 sends what TRPlayer_VoiceInputData pushes, the other modes (1, 3,
+ * 4) the microphone, or silence on a host without one; either is sent as G.711 in 20 ms packets. Sound is opened
+ * separately (TRPlayer_OpenSound). SetMicQuietStatus: 0 turns the microphone on, 1 off; volumes are 0 to 255.
+ * SetVoiceEncodeType takes TRPLAYER_AUDIO_PCMU or _PCMA; the device's own choice wins.
+ */
 int TRPlayer_SetMicQuietStatus(unsigned int uiPort, int iQuiet);
 int TRPlayer_SetMicVolume(unsigned int uiPort, int iVolume);
 int TRPlayer_GetMicVolume(unsigned int uiPort, int* piVolume);

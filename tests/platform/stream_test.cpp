@@ -536,9 +536,55 @@ TEST_F(StreamTest, SoundPlaysOrFallsBackToSilence)
     }
     EXPECT_EQ(1, TRPlayer_CloseSound(m_port));
     EXPECT_EQ(0, TRPlayer_CloseSound(m_port));
-    // The voice back channel is not carried: it fails rather than pretend.
-    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 3, 0, 0, 20002, "", 0, 1));
-    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_UNSUPPORTED), TRPlayer_GetLastError());
+    // This session has no back channel to the device.
+    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 3, static_cast<int>(m_session), 0, 20002, "", 0, 1));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_SESSION), TRPlayer_GetLastError());
+}
+
+TEST_F(StreamTest, VoiceReachesTheDeviceThroughTheBackChannel)
+{
+    sim::RtspServer device;
+    device.mountWithVoice("/talk", sim::RtspServer::launch("h264", "pcmu"));
+    const std::string url = device.url("/talk");
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamEx2(url.c_str(), 10, "", 20002, 1, 0, 1.0, 0, 0, nullptr, 1, &session, m_buffer));
+    m_session = session;
+    long long socket = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSendSocket(session, &socket));
+    ASSERT_EQ(1, TRPlayer_SetVoiceEncodeType(m_port, 0, 0, 1));
+    ASSERT_EQ(1, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
+    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
+
+    // One second of a 16 kHz stereo tone, pushed in pieces: 8000 bytes of G.711 reach the device.
+    std::vector<std::int16_t> samples(16000 * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i / 2 % 40 < 20) ? 8000 : -8000);
+    const tagPlayerSampleParam param{16000, 2, 16};
+    for (std::size_t at = 0; at < samples.size(); at += 640)
+        ASSERT_EQ(1, TRPlayer_VoiceInputData(m_port, samples.data() + at, 640 * 2, &param));
+    EXPECT_TRUE(waitFor([&] { return device.voiceBytes() >= 7000; }));
+    EXPECT_LE(device.voiceBytes(), 8000);
+    EXPECT_EQ(1, TRPlayer_CloseVoiceSvc(m_port));
+    EXPECT_EQ(0, TRPlayer_VoiceInputData(m_port, samples.data(), 640, nullptr));
+
+    // Opened again on the same session, the microphone (silence on a host without one) keeps sending.
+    ASSERT_EQ(1, TRPlayer_OpenVoiceSvc(m_port, 1, static_cast<int>(socket), 0, 20002, "", 0, 1));
+    ASSERT_EQ(1, TRPlayer_SetMicVolume(m_port, 128));
+    int volume = 0;
+    EXPECT_EQ(1, TRPlayer_GetMicVolume(m_port, &volume));
+    EXPECT_EQ(128, volume);
+    const long long before = device.voiceBytes();
+    EXPECT_TRUE(waitFor([&] { return device.voiceBytes() >= before + 1600; }));
+    EXPECT_EQ(1, TRPlayer_SetMicQuietStatus(m_port, 1));
+    EXPECT_EQ(1, TRPlayer_CloseVoiceSvc(m_port));
+
+    // A device without a back channel refuses the voice start.
+    unsigned long plain = 0;
+    EXPECT_NE(ZEMP_RM_OK, ZEMP_RM_StartStreamEx2(s_server->url("/h264").c_str(), 10, "", 20004, 1, 0, 1.0, 0, 0,
+                                                 nullptr, 1, &plain, m_buffer));
 }
 
 // A stop from inside a data callback must not wait for the thread it runs on.
