@@ -112,6 +112,32 @@ GstFlowReturn onVoicePacket(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
+// The samples being sent, as they go to the encoder, for the voice data callback.
+GstFlowReturn onVoiceWave(GstAppSink* sink, gpointer user)
+{
+    Port& port = *static_cast<Port*>(user);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    Callback<PLAYER_WAVE_CALLBACK> voice;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        voice = port.voiceCb;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (voice.pfn && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        if (enter(port)) {
+            const tagPlayerWaveData data{map.data, static_cast<std::uint32_t>(map.size), 8000};
+            voice.pfn(port.uiId, &data, voice.pUser, 0);
+            leave(port);
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
 // True when the microphone delivers within a second: without a device the automatic source may still open one
 // that never sends.
 bool hasMicrophone(GstElement* pipeline)
@@ -155,10 +181,12 @@ GstElement* makeVoice(Port& port, int mode, bool device)
                                          : "audiotestsrc is-live=true wave=silence";
     const std::string description =
         source +
-        " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=8000,channels=1 ! volume "
-        "name=volume ! " +
+        " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,rate=8000,channels=1 ! volume name=volume ! "
+        "tee name=t ! queue ! " +
         (alaw ? "alawenc ! rtppcmapay" : "mulawenc ! rtppcmupay") +
-        " name=pay min-ptime=20000000 max-ptime=20000000 ! appsink name=sink sync=false enable-last-sample=false";
+        " name=pay min-ptime=20000000 max-ptime=20000000 ! appsink name=sink sync=false enable-last-sample=false "
+        "t. ! queue max-size-buffers=50 max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=wave "
+        "sync=false enable-last-sample=false";
     std::string error;
     GstElement* pipeline = trgst::makePipeline(description, error);
     if (!pipeline) {
@@ -176,6 +204,11 @@ GstElement* makeVoice(Port& port, int mode, bool device)
     g_object_set(pay, "ssrc", port.uiVoiceSsrc, "seqnum-offset", static_cast<int>(port.uiVoiceNextSeq & 0xffff),
                  nullptr);
     gst_object_unref(pay);
+    GstElement* wave = gst_bin_get_by_name(GST_BIN(pipeline), "wave");
+    GstAppSinkCallbacks waveCallbacks{};
+    waveCallbacks.new_sample = onVoiceWave;
+    gst_app_sink_set_callbacks(GST_APP_SINK(wave), &waveCallbacks, &port, nullptr);
+    gst_object_unref(wave);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "sink");
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = onVoicePacket;

@@ -555,6 +555,8 @@ TEST_F(StreamTest, VoiceReachesTheDeviceThroughTheBackChannel)
     long long socket = 0;
     ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSendSocket(session, &socket));
     ASSERT_EQ(1, TRPlayer_SetVoiceEncodeType(m_port, 0, 0, 1));
+    Seen& seen = m_seen;
+    ASSERT_EQ(1, TRPlayer_SetParseVoiceDataCB(m_port, onWave, 1, &seen));
     ASSERT_EQ(1, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
     EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
 
@@ -566,6 +568,7 @@ TEST_F(StreamTest, VoiceReachesTheDeviceThroughTheBackChannel)
     for (std::size_t at = 0; at < samples.size(); at += 640)
         ASSERT_EQ(1, TRPlayer_VoiceInputData(m_port, samples.data() + at, 640 * 2, &param));
     EXPECT_TRUE(waitFor([&] { return device.voiceBytes() >= 7000; }));
+    EXPECT_GT(seen.count(&Seen::wave), 0); // the voice data callback saw what was sent
     EXPECT_LE(device.voiceBytes(), 8000);
     EXPECT_EQ(1, TRPlayer_CloseVoiceSvc(m_port));
     EXPECT_EQ(0, TRPlayer_VoiceInputData(m_port, samples.data(), 640, nullptr));
