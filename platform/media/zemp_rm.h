@@ -36,7 +36,7 @@ enum tagRMSessionErrorType {
 /** Bits of the flag word of ZEMP_RM_StartStreamBySession. */
 enum {
     ZEMP_RM_FLAG_UDP = 0x1,      ///< receive over UDP; otherwise interleaved over the RTSP connection
-    ZEMP_RM_FLAG_DOWNLOAD = 0x2, ///< a download: the data is not paced for display
+    ZEMP_RM_FLAG_DOWNLOAD = 0x2, ///< a download; for now carried at the server's pace, like a playback
 };
 
 /** One payload type of a session: 16 bytes. */

@@ -2,6 +2,7 @@
 
 #include "platform/player/port.h"
 
+#include <gst/app/gstappsink.h>
 #include <gst/video/videooverlay.h>
 
 #include <cstdio>
@@ -45,9 +46,24 @@ std::unique_ptr<FilePlayer> FilePlayer::open(Port& port, const std::string& path
         return nullptr;
     }
     gst_object_ref_sink(player->m_pPipeline);
-    // Until the start names a window the pictures go nowhere; the sound of a file is not played.
+    // Until the start names a window the pictures go nowhere. The sound comes out paced by the file's clock,
+    // as 16-bit mono, and goes on to the sound device only while the sound is open.
+    GstElement* audio = gst_element_factory_make("appsink", nullptr);
+    GstCaps* samples = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=1");
+    g_object_set(audio, "caps", samples, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(samples);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* sink, gpointer user) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_FLUSHING;
+        fileSamples(*static_cast<Port*>(user), sample);
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(audio), &callbacks, &port, nullptr);
     g_object_set(player->m_pPipeline, "uri", uri, "video-sink", gst_element_factory_make("fakesink", nullptr),
-                 "audio-sink", gst_element_factory_make("fakesink", nullptr), nullptr);
+                 "audio-sink", audio, nullptr);
     g_free(uri);
     if (gst_element_set_state(player->m_pPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         !settle(player->m_pPipeline)) {
@@ -154,8 +170,6 @@ bool FilePlayer::snapshot(const std::string& path, int mode, unsigned int& error
     gst_sample_unref(sample);
     return error == TRPLAYER_OK;
 }
-
-void FilePlayer::setSound(bool, int, bool) {}
 
 } // namespace trplayer
 

@@ -167,6 +167,8 @@ void drainPending(Port& port);
 /** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */
 void updateDecoding(Port& port, std::deque<GstElement*>& drop);
 int snapshot(Port& port, const std::string& path, int mode);
+/** A file's decoded sound (16-bit mono): to the sound device when it is open, and to the callback. */
+void fileSamples(Port& port, GstSample* sample);
 void setFluency(Port& port);
 
 /** Window (render.cpp). */
@@ -208,7 +210,6 @@ public:
     bool seek(unsigned int seconds, unsigned int& error);
     unsigned int length() const { return m_uiLength; }
     bool snapshot(const std::string& path, int mode, unsigned int& error);
-    void setSound(bool on, int volume, bool muted);
     GstElement* pipeline() const { return m_pPipeline; }
 
 private:

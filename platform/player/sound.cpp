@@ -23,8 +23,6 @@ int onStream(unsigned int id, F action)
     int result;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
-        if (port->file)
-            return fail(TRPLAYER_ERR_UNSUPPORTED);
         result = action(*port);
         updateDecoding(*port, drop);
         if (port->pSoundVolume)

@@ -544,7 +544,66 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
     return pipeline;
 }
 
+// The sound device of a file: the file's decoded samples come through TRPlayer's own app sink (file.cpp).
+GstElement* makeFileSound(Port& port, bool device)
+{
+    const std::string description = std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! "
+                                                "audioresample ! ") +
+                                    (device ? "autoaudiosink sync=false" : "fakesink sync=false");
+    std::string error;
+    GstElement* pipeline = trgst::makePipeline(description, error);
+    if (!pipeline)
+        return nullptr;
+    port.pSoundSource = byName(pipeline, "src");
+    gst_object_unref(port.pSoundSource);
+    port.pSoundVolume = byName(pipeline, "volume");
+    gst_object_unref(port.pSoundVolume);
+    g_object_set(port.pSoundVolume, "volume", port.iVolume / 255.0, "mute", port.bMuted, nullptr);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        trgst::dropPipeline(pipeline);
+        port.pSoundSource = port.pSoundVolume = nullptr;
+        return nullptr;
+    }
+    return pipeline;
+}
+
 } // namespace
+
+void fileSamples(Port& port, GstSample* sample)
+{
+    GstElement* source = nullptr;
+    Callback<PLAYER_WAVE_CALLBACK> wave;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        wave = port.decodeAudioCb;
+        if (port.pSoundSource) {
+            source = GST_ELEMENT(gst_object_ref(port.pSoundSource));
+            GstCaps* caps = gst_sample_get_caps(sample);
+            GstCaps* current = gst_app_src_get_caps(GST_APP_SRC(source));
+            if (caps && (!current || !gst_caps_is_equal(caps, current)))
+                gst_app_src_set_caps(GST_APP_SRC(source), caps);
+            if (current)
+                gst_caps_unref(current);
+        }
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (source) {
+        gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
+        gst_object_unref(source);
+    }
+    int rate = 0;
+    gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
+    GstMapInfo map;
+    if (wave.pfn && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        if (enter(port)) {
+            const tagPlayerWaveData data{map.data, static_cast<std::uint32_t>(map.size),
+                                         static_cast<std::uint32_t>(rate)};
+            wave.pfn(port.uiId, &data, wave.pUser, 0);
+            leave(port);
+        }
+        gst_buffer_unmap(buffer, &map);
+    }
+}
 
 void updateDecoding(Port& port, std::deque<GstElement*>& drop)
 {
@@ -563,6 +622,18 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
         port.pLastPicture = nullptr;
     }
     const bool wantSound = port.bSoundOpen || port.decodeAudioCb.pfn;
+    if (port.file) {
+        // A file decodes its sound anyway; only the way to the sound device comes and goes.
+        if (port.bSoundOpen && !port.pSound) {
+            port.pSound = makeFileSound(port, true);
+            if (!port.pSound)
+                port.pSound = makeFileSound(port, false);
+        } else if (!port.bSoundOpen && port.pSound) {
+            drop.push_back(port.pSound);
+            port.pSound = port.pSoundSource = port.pSoundVolume = nullptr;
+        }
+        return;
+    }
     if (wantSound && !port.pSound && port.audio && port.audio->pParsedCaps) {
         port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, port.bSoundOpen);
         if (!port.pSound && port.bSoundOpen)

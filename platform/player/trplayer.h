@@ -8,7 +8,8 @@
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
 // TRPLAYER_ERR_UNSUPPORTED), GPU decoding (TRPlayer_AbleGpuDecode succeeds only when switching it off), drawing
-// handles other than a cairo context, Wayland windows, H.265 in FLV, and the sound of local files.
+// handles other than a cairo context, Wayland windows, H.265 in FLV, and the picture and parsed-frame callbacks
+// of local files.
 #pragma once
 
 #include <cstdint>

@@ -449,14 +449,18 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     EXPECT_EQ(1, TRPlayer_GetFileTime(file, &length));
     EXPECT_GE(length, 1u);
     EXPECT_LE(length, 4u);
+    Seen fileSeen;
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(file, onWave, 1, &fileSeen));
+    ASSERT_EQ(1, TRPlayer_OpenSound(file));
     EXPECT_EQ(1, TRPlayer_StartPlay(file, nullptr));
+    EXPECT_TRUE(waitFor([&] { return fileSeen.count(&Seen::wave) >= 3; })); // the recorded G.711 plays
     EXPECT_EQ(1, TRPlayer_SpeedPlay(file, 3));
     EXPECT_EQ(1, TRPlayer_PausePlay(file, 1));
     EXPECT_EQ(1, TRPlayer_SetPlayedTime(file, 1));
     EXPECT_EQ(1, TRPlayer_SnatchOnce(file, "from-file.jpg", 0, nullptr));
     EXPECT_EQ(0, TRPlayer_SpeedPlay(file, 7));
     EXPECT_EQ(1, TRPlayer_CloseMediaFile(file));
-    EXPECT_EQ(1, TRPlayer_FreePort(file));
+    EXPECT_EQ(1, TRPlayer_FreePort(file)); // before fileSeen goes
 
     std::ofstream("broken.mp4") << "not a movie";
     ASSERT_EQ(1, TRPlayer_AllocPort(&file));
