@@ -6,7 +6,7 @@
 
 namespace ns_OstrelDEV {
 
-CTavrinPlus::CTavrinPlus() : CSoapClient(gastTavrinPlusNamespaces) {}
+CTavrinPlus::CTavrinPlus() : CSoapClient(tavrinPlusNamespaces) {}
 
 void CTavrinPlus::setPlusUrl(const std::string& strUrl)
 {
