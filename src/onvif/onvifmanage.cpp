@@ -26,6 +26,8 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oSearch.setLoginInfo(stLoginInfo);
+    m_oReplay.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -74,6 +76,8 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oSearch.setSearchUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getSearchUrl(), strAddr, iAddrType, usPort));
+    m_oReplay.setRePlayUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getReplayUrl(), strAddr, iAddrType, usPort));
     return TAVRIN_E_SUCCEED;
 }
 
