@@ -114,7 +114,7 @@ public:
         return m_oDeviceIO.getComCfgInfo(strToken, uiType);
     }
 
-    int startFirmwareUpgrade(COnvifUpgradeInfo& stInfo) { return m_oDevice.startFirmwareUpgrade(stInfo); }
+    int upgradeDevFirmware(COnvifUpgradeInfo& stInfo) { return m_oDevice.startFirmwareUpgrade(stInfo); }
     int getRecordingSummary(int& iCount) { return m_oDevice.getRecordingSummary(iCount); }
 
     // The recording search and replay services.

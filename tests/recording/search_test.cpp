@@ -231,7 +231,7 @@ TEST(DeviceService, HoldsUpgradeDurationsInTheIntRange)
                                      "<tds:ExpectedDownTime>P30000D</tds:ExpectedDownTime>"
                                      "</tds:StartFirmwareUpgradeResponse>"));
     COnvifUpgradeInfo stInfo;
-    ASSERT_EQ(recorder.onvif.startFirmwareUpgrade(stInfo), 0);
+    ASSERT_EQ(recorder.onvif.upgradeDevFirmware(stInfo), 0);
     EXPECT_EQ(stInfo.m_strUploadUrl, "http://127.0.0.1/upload");
     EXPECT_EQ(stInfo.m_iUploadDelay, 5000);
     // 30000 days in milliseconds would wrap into a small number if cut to 32 bits.
