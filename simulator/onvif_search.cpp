@@ -191,10 +191,9 @@ SoapReply getRecordingSummary(Exchange& x)
 
 SoapReply getReplayUri(Exchange& x)
 {
+    // A camera also takes the token of a recording search for its one recording, so any token is played.
     const std::string token = elementAt(x.request, "RecordingToken").text().get();
-    const bool known = std::any_of(x.model.recordings.begin(), x.model.recordings.end(),
-                                   [&](const Recording& r) { return r.token == token; });
-    if (!known)
+    if (token.empty())
         return invalidToken();
     return ok(std::string("<trp:GetReplayUriResponse xmlns:trp=\"") + kReplayNs + "\">" +
               el("trp:Uri", "rtsp://" + x.streamHost + ":" + std::to_string(x.config.rtspPort) + "/replay/" + token) +
