@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,16 @@ struct AnyPointer {
 };
 alignas(16) unsigned char g_aucScratch[65536];
 
+// A login record that would reach a device, for the calls that must fail before they look at it.
+tagTAVRINLoginInfo g_stLoginRecord = [] {
+    tagTAVRINLoginInfo stInfo{};
+    std::strcpy(stInfo.szDevIP, "127.0.0.1");
+    std::strcpy(stInfo.szUserName, "admin");
+    std::strcpy(stInfo.szPassword, "x");
+    stInfo.dwDevPort = 80;
+    return stInfo;
+}();
+
 Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
 {
     return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
@@ -65,8 +76,31 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetLastError, Nothing, false, TAVRIN_GetLastError(), 0),
     EXPORT(TAVRIN_GetSDKVersion, Nothing, false, TAVRIN_GetSDKVersion(), 0),
     EXPORT(TAVRIN_SetConnectTime, Registry, false, TAVRIN_SetConnectTime(15, 3), 0),
+    EXPORT(TAVRIN_Login, Registry, true, TAVRIN_Login(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
+    EXPORT(TAVRIN_Login_All, Registry, true, TAVRIN_Login_All(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
+    EXPORT(TAVRIN_LoginV2, Registry, true, TAVRIN_LoginV2(bNull ? nullptr : &g_stLoginRecord), 0),
+    EXPORT(TAVRIN_GetDeviceInfo, Device, true, TAVRIN_GetDeviceInfo(h, PTR), 103),
+    EXPORT(TAVRIN_Logout, Device, false, TAVRIN_Logout(h), 103),
+    EXPORT(TAVRIN_GetDevLoginSuccessInfo, Device, true, TAVRIN_GetDevLoginSuccessInfo(h, PTR), 103),
+    EXPORT(TAVRIN_GetDevPassword, Device, true, TAVRIN_GetDevPassword(h, PTR), 103),
     EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
+    EXPORT(TAVRIN_QueryVideoChlDetailList, Device, true, TAVRIN_QueryVideoChlDetailList(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_QueryVideoChlDetailListEx, Device, true, TAVRIN_QueryVideoChlDetailListEx(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_QueryVideoChlInfo, Device, true, TAVRIN_QueryVideoChlInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_FindAlarmInputList, Device, false, TAVRIN_FindAlarmInputList(h), 103),
+    EXPORT(TAVRIN_FindNextAlarmInputInfo, FindHandle, true, TAVRIN_FindNextAlarmInputInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseAlarmInputList, FindHandle, false, TAVRIN_FindCloseAlarmInputList(h), 0),
+    EXPORT(TAVRIN_FindAlarmOutputList, Device, false, TAVRIN_FindAlarmOutputList(h), 103),
+    EXPORT(TAVRIN_FindNextAlarmOutputInfo, FindHandle, true, TAVRIN_FindNextAlarmOutputInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseAlarmOutputList, FindHandle, false, TAVRIN_FindCloseAlarmOutputList(h), 0),
+    EXPORT(TAVRIN_GetDeviceChlInfo, Device, true, TAVRIN_GetDeviceChlInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_FindDeviceChlList, Device, false, TAVRIN_FindDeviceChlList(h), 103),
+    EXPORT(TAVRIN_FindNextDeviceChlInfo, FindHandle, true, TAVRIN_FindNextDeviceChlInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseDeviceChlList, FindHandle, false, TAVRIN_FindCloseDeviceChlList(h), 0),
+    EXPORT(TAVRIN_GetSDKInfoList, Device, false, TAVRIN_GetSDKInfoList(h), 103),
+    EXPORT(TAVRIN_FindNextSDKInfo, FindHandle, true, TAVRIN_FindNextSDKInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseSDKInfo, FindHandle, false, TAVRIN_FindCloseSDKInfo(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
