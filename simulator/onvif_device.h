@@ -3,7 +3,9 @@
 // alarm outputs need it; for anything else a test gives a literal reply and reads the request that came.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +56,21 @@ struct RelayOutput {
     std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
+/** A recording that the search, replay and plus services know. */
+struct Recording {
+    std::string token;
+    std::string source;             ///< the video source it was made from
+    long long begin = 0;            ///< seconds since 1970 UTC
+    long long end = 0;              ///< seconds since 1970 UTC
+    std::vector<std::string> types; ///< the record types that the plus search names, such as "Motion"
+};
+
+/** A search that the device runs: the result elements that it has still to hand out. */
+struct SearchJob {
+    std::vector<std::string> results;
+    std::size_t next = 0;
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -75,6 +92,15 @@ struct DeviceModel {
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
+    /** What a search finds, in the order it hands them out. */
+    std::vector<Recording> recordings;
+    /** At most this many results in one reply of a search; 0: all at once. */
+    std::size_t resultsPerPass = 0;
+    /** False: a search hands out what it has found and then says "Searching" for ever. */
+    bool searchCompletes = true;
+    /** The searches that have not been ended, by token. */
+    std::map<std::string, SearchJob> searches;
+    int searchCount = 0; ///< searches started so far, for the next token
 };
 
 /** The model of each kind, as the simulator starts with it. */
@@ -95,6 +121,7 @@ struct OnvifConfig {
     std::string reportedHost;
     bool imaging = true;  ///< whether the capabilities list an imaging address
     bool deviceIO = true; ///< whether the capabilities list a device-I/O address
+    bool search = false;  ///< whether the capabilities list search and replay addresses
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
     std::uint16_t rtspPort = 554;

@@ -120,13 +120,17 @@ SoapReply getCapabilities(Exchange& x)
          "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
          "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>" +
          vendorExtra(x) + "</tt:Media>";
+    std::string extension;
     if (x.config.deviceIO) {
-        c += "<tt:Extension><tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
-             el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
-             el("tt:VideoOutputs", static_cast<long long>(m.videoOutputs.size())) +
-             el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
-             el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO></tt:Extension>";
+        extension += "<tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
+                     el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
+                     el("tt:VideoOutputs", static_cast<long long>(m.videoOutputs.size())) +
+                     el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
+                     el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO>";
     }
+    extension += recordingCapabilities(x);
+    if (!extension.empty())
+        c += "<tt:Extension>" + extension + "</tt:Extension>";
     return ok(c + "</tds:Capabilities></tds:GetCapabilitiesResponse>");
 }
 
@@ -509,6 +513,13 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
     case Service::Imaging:
         return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::Search:
+        return "/onvif/search_service";
+    case Service::Replay:
+        return "/onvif/replay_service";
+    case Service::Plus:
+        // Where the devices' private service is reached; it answers its searches and what a test gives it.
+        return "/onvif/plus";
     case Service::Device:
         break;
     }
@@ -521,7 +532,7 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;
     }
-    return nullptr;
+    return findRecordingOperation(service, ns, name);
 }
 
 SoapReply actionNotSupported()

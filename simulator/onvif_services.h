@@ -12,7 +12,7 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging };
+enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus };
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -31,6 +31,12 @@ using Operation = SoapReply (*)(Exchange&);
 
 /** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
 Operation findOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The operations of the search, replay and plus services (onvif_search.cpp), as findOperation. */
+Operation findRecordingOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
+std::string recordingCapabilities(const Exchange& x);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

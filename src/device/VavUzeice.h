@@ -17,6 +17,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/login.h"
+#include "tavrin/record.h"
 
 namespace ns_OstrelDEV {
 
@@ -182,6 +183,24 @@ public:
     /** The video-source count from the scopes; -1 when there are none. */
     int getVideoSourceNum();
 
+    // Recording search and replay addresses (record.cpp). Each gives 0 or a code; lists are appended to. Every
+    // search that starts on the device is ended before its operation returns.
+
+    /** By time range: the event search, and on a recorder the recording search when the event search fails. */
+    int getRecordFileList(const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    /** By the condition's file type over the plus service; 254 when the search cannot be started or collected. */
+    int getRecordFileListByEventType(const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    /** Starts a plus search for the condition's record types: 5 for a bad count, -1 for a type outside 1 to 12. */
+    int findFileByEvent(const tagTAVRINEventFindCond& stCond, std::string& strSearchToken);
+    /** Starts a plus search for motion in the condition's grid: 5 for a bad sensitivity or cell value. */
+    int findFileBySmart(const tagTAVRINSmartFindCond& stCond, std::string& strSearchToken);
+    /** Collects the hits of a plus search of the channel, ends it and stores the channel's recording token. */
+    int findEventFileList(int iChannel, const std::string& strSearchToken, CRecordQryList& oList);
+    /** The replay address of the channel's stored recording; 5 until a search of the channel has stored one. */
+    int getReplayUrl(int iChannel, std::string& strUrl);
+    /** The replay address of a recording token, asked for over RTSP. */
+    int getReplayUrlByToken(const std::string& strRecordingToken, std::string& strUrl);
+
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
 
@@ -196,6 +215,18 @@ public:
     std::map<const void*, CBaseQuery*> closeFindLists() noexcept;
 
 private:
+    // Recording search steps (record.cpp).
+    enum class SourceLine { kRecordings, kEventType, kByEvent, kBySmart };
+    int videoSourceToken(int iChannel, SourceLine eLine, std::string& strToken);
+    int findEventsAndResult(int iChannel, const tagTAVRINFindCond& stCond, CRecordQryList& oList,
+                            std::string& strSearchToken);
+    int findRecordingsAndResult(int iChannel, const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    int findByEventType(int iChannel, const tagTAVRINFindCond& stCond, std::string& strSearchToken);
+    /** Ends a search as the device type wants it ended, whichever service started it; the result is not used. */
+    void endSearchByType(const std::string& strSearchToken);
+    /** Stores the first record's token as the channel's recording token, when there is one. */
+    void saveFirstRecordingToken(int iChannel, const CRecordQryList& oList);
+
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>
     int queryChannels(int& iCount, typename List::RecordType* pstList, int (CVavUzeice::*pfDetails)(List&));

@@ -40,6 +40,8 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oSearch.setLoginInfo(stLoginInfo);
+    m_oReplay.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -94,6 +96,8 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
             CCommonFuncDEV::ReplaceUrl((m_oDevice.*stRow.pfnGetUrl)(), strAddr, iAddrType, usPort);
     JWriteAutoLock oGuard(m_oLock);
     m_astrServiceUrls.swap(astrServiceUrls);
+    m_oSearch.setSearchUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getSearchUrl(), strAddr, iAddrType, usPort));
+    m_oReplay.setRePlayUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getReplayUrl(), strAddr, iAddrType, usPort));
     return TAVRIN_E_SUCCEED;
 }
 

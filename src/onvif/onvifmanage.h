@@ -13,6 +13,8 @@
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/remotediscovery.h"
+#include "onvif/replay.h"
+#include "onvif/search.h"
 #include "soap/soap_request.h"
 
 namespace ns_OstrelDEV {
@@ -121,12 +123,59 @@ public:
 
     // The plus service.
     int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks) { return m_oPlus.getDisksInfo(vecDisks); }
+    int upgradeDevFirmware(COnvifUpgradeInfo& stInfo) { return m_oDevice.startFirmwareUpgrade(stInfo); }
+    int getRecordingSummary(int& iCount) { return m_oDevice.getRecordingSummary(iCount); }
+
+    // The recording search and replay services.
+    int findRecordings(const std::string& strSourceToken, std::int64_t tBegin, std::int64_t tEnd,
+                       std::string& strSearchToken)
+    {
+        return m_oSearch.findRecordings(strSourceToken, tBegin, tEnd, strSearchToken);
+    }
+    int findRecordingsResult(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oSearch.getRecordingsResult(strSearchToken, oList);
+    }
+    int findEvents(const std::string& strSourceToken, std::int64_t tBegin, std::int64_t tEnd,
+                   std::string& strSearchToken)
+    {
+        return m_oSearch.findEvents(strSourceToken, tBegin, tEnd, strSearchToken);
+    }
+    int getEventSearchResult(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oSearch.getEventSearchResult(strSearchToken, oList);
+    }
+    int endFind(const std::string& strSearchToken) { return m_oSearch.endSearch(strSearchToken); }
+    /** The client takes the transport protocol before the stream type; this forwarder the other way round. */
+    int getRePlayUri(const std::string& strRecordingToken, int iProtocol, int iStreamType, std::string& strUrl)
+    {
+        return m_oReplay.getReplayUrl(strRecordingToken, iStreamType, iProtocol, strUrl);
+    }
+
+    // Recording and smart search over the plus service.
+    int startRecordingSearch(const std::string& strRecordingRef, const tagTAVRINFindCond& stCond,
+                             std::string& strSearchToken)
+    {
+        return m_oPlus.startRecordingSearch(strRecordingRef, stCond, strSearchToken);
+    }
+    int startSmartSearch(const std::string& strRecordingRef, const COnvifFindSmartCond& stCond,
+                         std::string& strSearchToken)
+    {
+        return m_oPlus.startSmartSearch(strRecordingRef, stCond, strSearchToken);
+    }
+    int getRecordingSearchResults(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oPlus.GetRecordingSearchResults(strSearchToken, oList);
+    }
+    int endRecordingSearch(const std::string& strSearchToken) { return m_oPlus.endRecordingSearch(strSearchToken); }
 
 private:
     CDevice m_oDevice;
     CMedia m_oMedia;
     CRemoteDiscovery m_oDiscovery;
     CTavrinPlus m_oPlus;
+    CSearch m_oSearch;
+    CReplay m_oReplay;
     CDeviceIO m_oDeviceIO;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;

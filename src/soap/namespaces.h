@@ -107,6 +107,14 @@ inline constexpr Namespace kDeviceIOOwn[] = {
     {"tmd", "http://www.onvif.org/ver10/deviceIO/wsdl", nullptr, nullptr},
 };
 
+inline constexpr Namespace kSearchOwn[] = {
+    {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
+};
+
+inline constexpr Namespace kReplayOwn[] = {
+    {"trp", "http://www.onvif.org/ver10/replay/wsdl", nullptr, nullptr},
+};
+
 } // namespace ns_soap_detail
 
 /** The device-management service. */
@@ -123,3 +131,9 @@ inline constexpr auto gastMediaNamespaces = ns_soap_detail::withCommon(ns_soap_d
 
 /** The device-I/O service. */
 inline constexpr auto gastDeviceIONamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);
+
+/** The recording search service. */
+inline constexpr auto gastSearchNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kSearchOwn);
+
+/** The replay service. */
+inline constexpr auto gastReplayNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kReplayOwn);

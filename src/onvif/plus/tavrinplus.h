@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "onvif/record_param.h"
 #include "soap/soap_request.h"
+#include "tavrin/record.h"
 
 /** One disk of a recorder as the plus service reports it; capacities are in the device's own unit. */
 class COnvifDisksInfo {
@@ -33,6 +35,31 @@ public:
 
     /** Appends one record per disk in reply order; a reply without disks appends nothing and gives 0. */
     int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks);
+    // Recording and smart search (search.cpp). A start gives the search token, GetRecordingSearchResults
+    // collects the hits of that search and endRecordingSearch ends it. Each gives 0, the frame's codes or its own
+    // as noted; the token is written on success only, and hits stay in the list whatever ends the collection.
+
+    /**
+     * Starts a search of one source for one record type, `stCond.dwFileType` (1 to 12, else 5); stream type 2
+     * asks for the third stream's recordings. -1 when the reply carries no token.
+     */
+    int startRecordingSearch(const std::string& strRecordingRef, const tagTAVRINFindCond& stCond,
+                             std::string& strSearchToken);
+    /**
+     * Starts a search of one source for the condition's record types and, when any of columns, rows and
+     * sensitivity is set, for motion in the grid's selected cells. -1 when the grid is wanted but absent or the
+     * reply carries no token; 5 for a grid of more than 396 cells.
+     */
+    int startSmartSearch(const std::string& strRecordingRef, const COnvifFindSmartCond& stCond,
+                         std::string& strSearchToken);
+    /**
+     * Appends one record per hit until the device says "Completed": token, span and the codes of the record types
+     * it names (names outside the table are passed over). A hit without a span is passed over. 41 for a reply
+     * without a result list; 19 when the device stops bringing hits (see CSearchPace).
+     */
+    int GetRecordingSearchResults(const std::string& strSearchToken, CRecordQryList& oList);
+    /** Ends a search on the device. */
+    int endRecordingSearch(const std::string& strSearchToken);
 };
 
 } // namespace ns_OstrelDEV
