@@ -55,7 +55,57 @@ inline constexpr Namespace kDeviceOwn[] = {
     {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
 };
 
+inline constexpr Namespace kDiscovery[] = {
+    kCommonNamespaces[0],
+    kCommonNamespaces[1],
+    kCommonNamespaces[2],
+    kCommonNamespaces[3],
+    {"wsa", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr, nullptr},
+    {"wsdd", "http://schemas.xmlsoap.org/ws/2005/04/discovery", nullptr, nullptr},
+    {"wsa5", "http://www.w3.org/2005/08/addressing", nullptr, nullptr},
+    {"OLD-SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+    {"tdn", "http://www.onvif.org/ver10/network/wsdl", nullptr, nullptr},
+    // The Probe asks for "dn:NetworkVideoTransmitter", so that prefix must be declared as well.
+    {"dn", "http://www.onvif.org/ver10/network/wsdl", nullptr, nullptr},
+    {"wsnt", "http://docs.oasis-open.org/wsn/b-2", nullptr, nullptr},
+    {"xop", "http://www.w3.org/2004/08/xop/include", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
+inline constexpr Namespace kTavrinPlus[] = {
+    kCommonNamespaces[0],
+    kCommonNamespaces[1],
+    kCommonNamespaces[2],
+    kCommonNamespaces[3],
+    {"wsa", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr, nullptr},
+    {"chan", "http://schemas.microsoft.com/ws/2005/02/duplex", nullptr, nullptr},
+    {"wsa5", "http://www.w3.org/2005/08/addressing", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr},
+    {"OLD-SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+    {"c14n", "http://www.w3.org/2001/10/xml-exc-c14n#", nullptr, nullptr},
+    {"wsu", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd", nullptr, nullptr},
+    {"xenc", "http://www.w3.org/2001/04/xmlenc#", nullptr, nullptr},
+    {"wsc", "http://schemas.xmlsoap.org/ws/2005/02/sc", nullptr, nullptr},
+    {"ds", "http://www.w3.org/2000/09/xmldsig#", nullptr, nullptr},
+    {"wsse", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd",
+     "http://docs.oasis-open.org/wss/oasis-wss-wssecurity-secext-1.1.xsd", nullptr},
+    {"tplt", "http://www.onvif.org/ver10/plus/schema", nullptr, nullptr},
+    {"xmime", "http://www.w3.org/2005/05/xmlmime", nullptr, nullptr},
+    {"xop", "http://www.w3.org/2004/08/xop/include", nullptr, nullptr},
+    {"tt", "http://www.onvif.org/ver10/schema", nullptr, nullptr},
+    {"wsrfbf", "http://docs.oasis-open.org/wsrf/bf-2", nullptr, nullptr},
+    {"wsnt", "http://docs.oasis-open.org/wsn/b-2", nullptr, nullptr},
+    {"wstop", "http://docs.oasis-open.org/wsn/t-1", nullptr, nullptr},
+    {"tpl", "http://www.onvif.org/ver10/plus/wsdl", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
 } // namespace ns_soap_detail
 
 /** The device-management service. */
 inline constexpr auto gastDeviceNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
+
+/** The unicast WS-Discovery probe. */
+inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDiscovery;
+
+/** The plus service. */
+inline constexpr const Namespace* gastTavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;

@@ -1,0 +1,121 @@
+// The client of a device's ONVIF device-management service. At login it learns the addresses of the device's
+// other services, which the manager hands to their clients.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "soap/soap_request.h"
+
+/** The device information as the device service reports it. */
+class COnvifDeviceInfo {
+public:
+    std::string m_strManufacturer;
+    std::string m_strModel;
+    std::string m_strFirmwareVersion;
+    std::string m_strSerialNumber;
+    std::string m_strHardwareId;
+    int m_iReserved = 0; ///< set and read by nothing
+};
+
+/** One network protocol that the device serves, with one port. */
+class COnvifProtocols {
+public:
+    int m_iProtocolType = 0; ///< 0 HTTP, 1 HTTPS, 2 RTSP
+    int m_iEnabled = 0;      ///< 1 when the device serves it
+    int m_iPort = 0;
+};
+
+/** Whether the device gives itself an IPv4 link-local address. */
+class COnvifZeroCfg {
+public:
+    int m_iEnabled = 0; ///< 1 when zero configuration is on
+};
+
+namespace ns_OstrelDEV {
+
+class CDevice : public CSoapClient {
+public:
+    CDevice();
+
+    /** Replaces the device service address, the endpoint of every operation below. */
+    void setDevUrl(const std::string& strUrl);
+    std::string getDevUrl() const;
+
+    /**
+     * Asks the device for its services and stores their addresses as it names them. The local address of the
+     * connection is kept first. The plus address is the media address up to the first "media" of its path, then
+     * "plus"; without one it stays as it was. 0; the fault's code after "Get Cap Fail, ..."; -1 without
+     * `Capabilities` or without a media address (nothing stored then).
+     */
+    int getCapabilities();
+
+    /** The local address of the connection that carried the last good GetCapabilities. */
+    std::string getLocalIP() const;
+
+    std::string getMediaUrl() const;
+    std::string getEventsUrl() const;
+    std::string getImagingUrl() const;
+    std::string getPTZUrl() const;
+    std::string getSearchUrl() const;
+    std::string getReplayUrl() const;
+    std::string getTavrinPlusUrl() const;
+    std::string getDisplayUrl() const;
+    std::string getReceiverUrl() const;
+    std::string getAnalysisUrl() const;
+    std::string getDeviceIOUrl() const;
+
+    // Identity and maintenance (device_identity.cpp). Each gives 0, the frame's codes, or its own as noted; an
+    // output is written only on success.
+
+    /** The host name; a reply whose information has no `Name` leaves the text as it was. -1 without information. */
+    int getHostname(std::string& strName);
+    /** Sets the host name, never from DHCP. */
+    int setHostname(const std::string& strName);
+    /** Appends the device's scope URIs in reply order; entries without an item are skipped. */
+    int getScopes(std::vector<std::string>& vecScopes);
+    /** Makes the name scope, the name's bytes unchanged, the device's one configurable scope. 5 for null. */
+    int modifyDeviceName(const char* pszName);
+    /** Fills the fields whose elements the reply carries; the others keep what they held. */
+    int getDeviceInfo(COnvifDeviceInfo& stInfo);
+    /** Reboots the device and keeps its message; -1 without a message. */
+    int reboot(std::string& strMessage);
+    /** 0 hard, 1 soft; any other value goes out as its number. */
+    int setSystemFactoryDefault(int iType);
+
+    // Network protocols and zero configuration (device_network.cpp).
+
+    /** Appends one record per protocol: its first port, or 0 (logged) when it has none. */
+    int getNetworkProtocols(std::vector<COnvifProtocols>& vecProtocols);
+    /** Sends one entry per record, each with one port, the first with an empty extension. 5 for an empty list. */
+    int setNetworkProtocols(const std::vector<COnvifProtocols>& vecProtocols);
+    /** -1 without `ZeroConfiguration` in the reply. */
+    int getZeroCfg(COnvifZeroCfg& stZeroCfg);
+    /** Sends no interface token: an empty element. */
+    int setZeroCfg(const COnvifZeroCfg& stZeroCfg);
+
+private:
+    // The addresses that GetCapabilities found, replaced together.
+    struct tagServiceUrls {
+        std::string strMedia;
+        std::string strEvents;
+        std::string strImaging;
+        std::string strPTZ;
+        std::string strSearch;
+        std::string strReplay;
+        std::string strTavrinPlus;
+        std::string strDisplay;
+        std::string strReceiver;
+        std::string strAnalysis;
+        std::string strDeviceIO;
+        std::string strLocalIP;
+    };
+
+    std::string readUrl(std::string tagServiceUrls::*pstrMember) const;
+
+    mutable CRWLock m_oUrlLock; // guards m_stUrls
+    tagServiceUrls m_stUrls;
+};
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,109 @@
+#include "onvif/onvifmanage.h"
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+// The longest device service address that a login makes.
+constexpr std::size_t kMaxDevUrl = 131;
+
+} // namespace
+
+int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassword)
+{
+    COnvifLoginInfo stLoginInfo;
+    {
+        JWriteAutoLock oGuard(m_oLock);
+        m_stLoginInfo.m_strPassword = strPassword;
+        m_stLoginInfo.m_strUserName = strUser;
+        stLoginInfo = m_stLoginInfo;
+    }
+    m_oDevice.setLoginInfo(stLoginInfo);
+    m_oPlus.setLoginInfo(stLoginInfo);
+    return TAVRIN_E_SUCCEED;
+}
+
+int COnvif::getLoginInfo(std::string& strUser, std::string& strPassword) const
+{
+    JReadAutoLock oGuard(m_oLock);
+    strUser = m_stLoginInfo.m_strUserName;
+    strPassword = m_stLoginInfo.m_strPassword;
+    return TAVRIN_E_SUCCEED;
+}
+
+int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPort, const std::string& strUser,
+                  const std::string& strPassword)
+{
+    setLoginInfo(strUser, strPassword);
+
+    std::string strDevUrl;
+    if (usPort != 0) {
+        const bool bBrackets = iAddrType == 1 || (strAddr.find(':') != std::string::npos && strAddr[0] != '[');
+        strDevUrl = "http://" + (bBrackets ? "[" + strAddr + "]" : strAddr) + ":" + std::to_string(usPort) +
+                    "/onvif/device_service";
+        if (strDevUrl.size() > kMaxDevUrl) {
+            TLOG(4, "login, Invalid param, address too long : %zu", strAddr.size());
+            return TAVRIN_E_INVALID_PARAM;
+        }
+    } else {
+        const int iRet = m_oDiscovery.probe(strAddr, iAddrType);
+        if (iRet != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Get devevie Url fail, retcode : %d, IP : %s", iRet, strAddr.c_str());
+            return iRet;
+        }
+        strDevUrl = m_oDiscovery.getDeviceUrl();
+    }
+    {
+        JWriteAutoLock oGuard(m_oLock);
+        m_strDevUrl = strDevUrl;
+    }
+    m_oDevice.setDevUrl(strDevUrl);
+
+    const int iRet = m_oDevice.getCapabilities();
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get Capabilities fail, retcode : %d, IP : %s", iRet, strAddr.c_str());
+        return iRet;
+    }
+    // Devices behind a mapping report their inner address; port 0 keeps the addresses as reported.
+    m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
+    return TAVRIN_E_SUCCEED;
+}
+
+int COnvif::getRecordingCap() const
+{
+    return !m_oDevice.getSearchUrl().empty() && !m_oDevice.getReplayUrl().empty() ? 1 : 0;
+}
+
+void COnvif::setLoginMode(int iLoginMode)
+{
+    JWriteAutoLock oGuard(m_oLock);
+    m_iLoginMode = iLoginMode;
+}
+
+int COnvif::getLoginMode() const
+{
+    JReadAutoLock oGuard(m_oLock);
+    return m_iLoginMode;
+}
+
+std::string COnvif::getLocalIP() const
+{
+    return m_oDevice.getLocalIP();
+}
+
+std::string COnvif::getDeviceUrl() const
+{
+    JReadAutoLock oGuard(m_oLock);
+    return m_strDevUrl;
+}
+
+std::string COnvif::getPlusUrl() const
+{
+    return m_oPlus.getPlusUrl();
+}
+
+} // namespace ns_OstrelDEV

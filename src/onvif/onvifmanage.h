@@ -1,0 +1,79 @@
+// The ONVIF side of one device: a client per service, the probe and the master login record. It finds every
+// service address at login and forwards the device object's operations to the clients, one line each.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "onvif/device.h"
+#include "onvif/plus/tavrinplus.h"
+#include "onvif/remotediscovery.h"
+#include "soap/soap_request.h"
+
+namespace ns_OstrelDEV {
+
+class COnvif {
+public:
+    COnvif() = default;
+    COnvif(const COnvif&) = delete;
+    COnvif& operator=(const COnvif&) = delete;
+
+    /** Stores the credentials and gives every client a copy; requests already running keep theirs. Returns 0. */
+    int setLoginInfo(const std::string& strUser, const std::string& strPassword);
+    /** Copies the user name and password out. Returns 0. */
+    int getLoginInfo(std::string& strUser, std::string& strPassword) const;
+
+    /**
+     * Logs in: the credentials; the device service at "http://<address>:<port>/onvif/device_service" (an IPv6 host
+     * in brackets), or where a probe finds it when the port is 0; its capabilities; then every service address to
+     * its client, with host and port replaced by the login address and port unless the port is 0. 0; 5 for an
+     * address that does not fit; the probe's code after "Get devevie Url fail, ..."; the device client's code after
+     * "Get Capabilities fail, ...".
+     */
+    int login(const std::string& strAddr, int iAddrType, unsigned short usPort, const std::string& strUser,
+              const std::string& strPassword);
+
+    /** 1 when the device names both a recording search and a replay service, else 0. */
+    int getRecordingCap() const;
+
+    /** Stores the device object's login mode; nothing here reads it. */
+    void setLoginMode(int iLoginMode);
+    int getLoginMode() const;
+    /** The local address of the connection that carried the login's GetCapabilities. */
+    std::string getLocalIP() const;
+    /** The device service address of the last login. */
+    std::string getDeviceUrl() const;
+    /** The plus service address as its client holds it, empty when the device has none. */
+    std::string getPlusUrl() const;
+
+    // The device-management service.
+    int getHostname(std::string& strName) { return m_oDevice.getHostname(strName); }
+    int setHostname(const std::string& strName) { return m_oDevice.setHostname(strName); }
+    int getNetworkProtocols(std::vector<COnvifProtocols>& vecProtocols)
+    {
+        return m_oDevice.getNetworkProtocols(vecProtocols);
+    }
+    int setNetworkProtocols(const std::vector<COnvifProtocols>& vecProtocols)
+    {
+        return m_oDevice.setNetworkProtocols(vecProtocols);
+    }
+    int getZeroCfg(COnvifZeroCfg& stZeroCfg) { return m_oDevice.getZeroCfg(stZeroCfg); }
+    int setZeroCfg(const COnvifZeroCfg& stZeroCfg) { return m_oDevice.setZeroCfg(stZeroCfg); }
+    int getDeviceInfo(COnvifDeviceInfo& stInfo) { return m_oDevice.getDeviceInfo(stInfo); }
+    int getScopes(std::vector<std::string>& vecScopes) { return m_oDevice.getScopes(vecScopes); }
+    int modifyDeviceName(const char* pszName) { return m_oDevice.modifyDeviceName(pszName); }
+    int reboot(std::string& strMessage) { return m_oDevice.reboot(strMessage); }
+    int setSystemFactoryDefault(int iType) { return m_oDevice.setSystemFactoryDefault(iType); }
+
+private:
+    CDevice m_oDevice;
+    CRemoteDiscovery m_oDiscovery;
+    CTavrinPlus m_oPlus;
+    mutable CRWLock m_oLock; // guards the three below
+    COnvifLoginInfo m_stLoginInfo;
+    std::string m_strDevUrl;
+    int m_iLoginMode = 1;
+};
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,251 @@
+#include "soap/soap_request.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <ctime>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "gsoap/soapH.h"
+#include "soap/soap_func.h"
+#include "tavrin/errors.h"
+
+namespace {
+
+using PfnOpen = SOAP_SOCKET (*)(soap*, const char*, const char*, int);
+
+// What one request copied from its client, and what it learns on the way; the context's user pointer names it.
+struct tagSoapRequest {
+    COnvifLoginInfo stLogin;
+    std::string strUrl;
+    std::string strClock;
+    const CSoapFailure* pstFailure = nullptr;
+    const CSoapCallOptions* pstOptions = nullptr;
+    PfnOpen pfnOpen = nullptr;
+    std::string strLocalIP;
+};
+
+// The log lines of a request carry the operation's file and line.
+#define REQUEST_LOG(request, level, ...)                                                                               \
+    Log_WriteLogDEV((level), (request).pstFailure->m_pszFile, (request).pstFailure->m_iLine, kTavrinLogModule,         \
+                    __VA_ARGS__)
+
+std::string maskedUrl(const tagSoapRequest& stRequest)
+{
+    return CCommonFuncDEV::MaskUrl(stRequest.strUrl);
+}
+
+std::string socketLocalAddress(SOAP_SOCKET iSocket)
+{
+    sockaddr_storage stLocal{};
+    socklen_t uiLength = sizeof stLocal;
+    if (getsockname(iSocket, reinterpret_cast<sockaddr*>(&stLocal), &uiLength) != 0)
+        return std::string();
+    char szText[INET6_ADDRSTRLEN] = {};
+    const void* pvAddress = nullptr;
+    if (stLocal.ss_family == AF_INET)
+        pvAddress = &reinterpret_cast<const sockaddr_in&>(stLocal).sin_addr;
+    else if (stLocal.ss_family == AF_INET6)
+        pvAddress = &reinterpret_cast<const sockaddr_in6&>(stLocal).sin6_addr;
+    if (!pvAddress || !inet_ntop(stLocal.ss_family, pvAddress, szText, sizeof szText))
+        return std::string();
+    return szText;
+}
+
+// Connects as gSOAP would, then notes the local end of the connection while it is open.
+SOAP_SOCKET openAndNoteLocalAddress(soap* pstSoap, const char* pszEndpoint, const char* pszHost, int iPort)
+{
+    tagSoapRequest& stRequest = *static_cast<tagSoapRequest*>(pstSoap->user);
+    const SOAP_SOCKET iSocket = stRequest.pfnOpen(pstSoap, pszEndpoint, pszHost, iPort);
+    if (soap_valid_socket(iSocket))
+        stRequest.strLocalIP = socketLocalAddress(iSocket);
+    return iSocket;
+}
+
+// Adds the UsernameToken that the request's options ask for: 0, or -1 after its failure line.
+int addSecurity(tagSoapRequest& stRequest, soap* pstSoap)
+{
+    const ESoapSecurity eSecurity = stRequest.pstOptions->m_eSecurity;
+    if (eSecurity == ESoapSecurity::kNone)
+        return TAVRIN_E_SUCCEED;
+    // 19 digits and a zero byte; all 20 bytes are the nonce.
+    char szNonce[20] = {};
+    COnvifFunc::CalcNonce(sizeof szNonce, szNonce);
+    std::string strCreated = stRequest.strClock;
+    if (eSecurity == ESoapSecurity::kComputerClock) {
+        const std::time_t tNow = std::time(nullptr);
+        std::tm stUtc{};
+        char szCreated[32] = {};
+        gmtime_r(&tNow, &stUtc);
+        std::strftime(szCreated, sizeof szCreated, "%Y-%m-%dT%H:%M:%SZ", &stUtc);
+        strCreated = szCreated;
+    }
+    const COnvifLoginInfo& stLogin = stRequest.stLogin;
+    const int iRet = COnvifFunc::EncryptHeader(stLogin.m_strTokenId.c_str(), szNonce, strCreated.c_str(),
+                                               stLogin.m_strUserName, stLogin.m_strPassword, pstSoap);
+    if (iRet == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    if (eSecurity == ESoapSecurity::kDeviceClock)
+        REQUEST_LOG(stRequest, 4, "Set Encrypt Header token digest fail, retcode : %d, url : %s", iRet,
+                    maskedUrl(stRequest).c_str());
+    else
+        REQUEST_LOG(stRequest, 4, "Set user name token digest fail, retcode : %d, url : %s", iRet,
+                    maskedUrl(stRequest).c_str());
+    return TAVRIN_E_FAILED;
+}
+
+// A new SOAP header for the next call: WS-Addressing if asked for, then the security token. 0 or -1.
+int prepareHeader(tagSoapRequest& stRequest, soap* pstSoap)
+{
+    // After a call the header may hold what the reply carried; nothing of it goes out again.
+    pstSoap->header = nullptr;
+    if (const char* pszAction = stRequest.pstOptions->m_pszAction) {
+        soap_header(pstSoap);
+        if (!pstSoap->header)
+            return TAVRIN_E_FAILED;
+        pstSoap->header->wsa5__MessageID = soap_strdup(pstSoap, COnvifFunc::CalcGuid().c_str());
+        pstSoap->header->wsa5__To = soap_strdup(pstSoap, stRequest.strUrl.c_str());
+        pstSoap->header->wsa5__Action = soap_strdup(pstSoap, pszAction);
+        if (!pstSoap->header->wsa5__MessageID || !pstSoap->header->wsa5__To || !pstSoap->header->wsa5__Action)
+            return TAVRIN_E_FAILED;
+    }
+    return addSecurity(stRequest, pstSoap);
+}
+
+void logFailure(const tagSoapRequest& stRequest, int iCode)
+{
+    const CSoapFailure& stFailure = *stRequest.pstFailure;
+    const std::string strUrl = maskedUrl(stRequest);
+    switch (stFailure.m_eForm) {
+    case CSoapFailure::kUrlOnly:
+        REQUEST_LOG(stRequest, 4, "%s, url : %s.", stFailure.m_pszWords, strUrl.c_str());
+        break;
+    case CSoapFailure::kCodeOnly:
+        REQUEST_LOG(stRequest, 4, "%s,retcode:%d", stFailure.m_pszWords, iCode);
+        break;
+    case CSoapFailure::kCodeAndUrl:
+        REQUEST_LOG(stRequest, 4, "%s, retcode : %d, url : %s", stFailure.m_pszWords, iCode, strUrl.c_str());
+        break;
+    }
+}
+
+} // namespace
+
+CAutoSoap::~CAutoSoap()
+{
+    if (!m_pstSoap)
+        return;
+    soap_destroy(m_pstSoap);
+    soap_end(m_pstSoap);
+    soap_free(m_pstSoap);
+    m_pstSoap = nullptr;
+}
+
+namespace ns_OstrelDEV {
+
+void CSoapClient::setLoginInfo(const COnvifLoginInfo& stLoginInfo)
+{
+    JWriteAutoLock oGuard(m_oLock);
+    m_stLoginInfo = stLoginInfo;
+}
+
+COnvifLoginInfo CSoapClient::getLoginInfo() const
+{
+    JReadAutoLock oGuard(m_oLock);
+    return m_stLoginInfo;
+}
+
+void CSoapClient::setUrl(const std::string& strUrl)
+{
+    JWriteAutoLock oGuard(m_oLock);
+    m_strUrl = strUrl;
+}
+
+std::string CSoapClient::getUrl() const
+{
+    JReadAutoLock oGuard(m_oLock);
+    return m_strUrl;
+}
+
+void CSoapClient::setDeviceClock(const std::string& strClock)
+{
+    JWriteAutoLock oGuard(m_oLock);
+    m_strDeviceClock = strClock;
+}
+
+int CSoapClient::resign(soap* pstSoap)
+{
+    if (!pstSoap || !pstSoap->user)
+        return TAVRIN_E_FAILED;
+    tagSoapRequest& stRequest = *static_cast<tagSoapRequest*>(pstSoap->user);
+    return prepareHeader(stRequest, pstSoap);
+}
+
+std::string CSoapClient::localAddress(const soap* pstSoap)
+{
+    if (!pstSoap || !pstSoap->user)
+        return std::string();
+    return static_cast<const tagSoapRequest*>(pstSoap->user)->strLocalIP;
+}
+
+int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& options, PfnBody pfnBody,
+                     const void* pvBody) const
+{
+    tagSoapRequest stRequest;
+    stRequest.pstFailure = &failure;
+    stRequest.pstOptions = &options;
+    {
+        JReadAutoLock oGuard(m_oLock);
+        stRequest.stLogin = m_stLoginInfo;
+        stRequest.strUrl = m_strUrl;
+        if (options.m_eSecurity == ESoapSecurity::kDeviceClock)
+            stRequest.strClock = m_strDeviceClock;
+    }
+    if (stRequest.strUrl.empty()) {
+        REQUEST_LOG(stRequest, 4, "No Support.");
+        return TAVRIN_E_FAILED;
+    }
+
+    CAutoSoap oSoap(soap_new());
+    soap* pstSoap = oSoap.get();
+    if (!pstSoap) {
+        REQUEST_LOG(stRequest, 5, "malloc memory failed");
+        return TAVRIN_E_NO_MEMORY;
+    }
+    const int iInit = CSoapFunc::SoapInit(m_pstNamespaces, pstSoap);
+    if (iInit != TAVRIN_E_SUCCEED) {
+        REQUEST_LOG(stRequest, 4, "Init stDevSoap fail.");
+        return iInit;
+    }
+    if (options.m_iRecvTimeOut > 0)
+        pstSoap->recv_timeout = options.m_iRecvTimeOut;
+    if (options.m_iSendTimeOut > 0)
+        pstSoap->send_timeout = options.m_iSendTimeOut;
+    if (options.m_bMtom)
+        soap_set_omode(pstSoap, SOAP_ENC_MTOM);
+    pstSoap->user = &stRequest;
+    stRequest.pfnOpen = pstSoap->fopen;
+    pstSoap->fopen = openAndNoteLocalAddress;
+
+    if (prepareHeader(stRequest, pstSoap) != TAVRIN_E_SUCCEED) {
+        if (pstSoap->error == SOAP_EOM)
+            REQUEST_LOG(stRequest, 5, "malloc memory failed");
+        return TAVRIN_E_FAILED;
+    }
+
+    const int iResult = pfnBody(pvBody, pstSoap, stRequest.strUrl.c_str());
+    if (pstSoap->error == SOAP_EOM) {
+        REQUEST_LOG(stRequest, 5, "malloc memory failed");
+        return TAVRIN_E_NO_MEMORY;
+    }
+    if (pstSoap->error != SOAP_OK) {
+        const int iCode = CSoapFunc::ConvertSoapError(pstSoap);
+        logFailure(stRequest, iCode);
+        return options.m_bKeepResult ? iResult : iCode;
+    }
+    return iResult;
+}
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,30 @@
+// Probes send from UDP port 3702, where only one socket of this computer receives the answers: test programs that
+// probe take this lock for the length of a test.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+class DiscoveryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string path = (std::filesystem::temp_directory_path() / "tavrin-discovery-port.lock").string();
+        m_iLock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(m_iLock, 0);
+        ASSERT_EQ(flock(m_iLock, LOCK_EX), 0);
+    }
+    void TearDown() override
+    {
+        if (m_iLock >= 0)
+            close(m_iLock);
+    }
+
+private:
+    int m_iLock = -1;
+};
