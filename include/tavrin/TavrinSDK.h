@@ -5,6 +5,7 @@
 #define TAVRIN_SDK_ALL_H
 
 #include "tavrin/alarm.h"
+#include "tavrin/alarm_io.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"

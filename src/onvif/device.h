@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
 
 /** The device information as the device service reports it. */
@@ -94,6 +95,21 @@ public:
     int getZeroCfg(COnvifZeroCfg& stZeroCfg);
     /** Sends no interface token: an empty element. */
     int setZeroCfg(const COnvifZeroCfg& stZeroCfg);
+
+    // Relay outputs (device_relay.cpp).
+
+    /**
+     * Appends one record per relay output, in reply order: its token (at most 63 characters), and from its
+     * settings the idle state (1 open, 2 closed) and the delay in whole seconds, 5 for a delay of none. An output
+     * without a token or settings is appended with those left 0. -1 after "RelayOutputs is null" when the reply
+     * lists none.
+     */
+    int getOutPutCfgs(CAlarmOutputQryList& oOutputs);
+    /** Writes the settings of the output that the record names, always bistable. 5 for an idle state other than
+     *  1 or 2; nothing is sent then. */
+    int setOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput);
+    /** Sets the output that the record names active (0) or inactive (1); 5 for any other state. */
+    int triggerRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger);
 
 private:
     // The addresses that GetCapabilities found, replaced together.

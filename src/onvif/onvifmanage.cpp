@@ -23,7 +23,9 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
         stLoginInfo = m_stLoginInfo;
     }
     m_oDevice.setLoginInfo(stLoginInfo);
+    m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
+    m_oDeviceIO.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -69,7 +71,9 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
         return iRet;
     }
     // Devices behind a mapping report their inner address; port 0 keeps the addresses as reported.
+    m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
+    m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
     return TAVRIN_E_SUCCEED;
 }
 

@@ -7,6 +7,8 @@
 
 #include "base/lock.h"
 #include "onvif/device.h"
+#include "onvif/deviceIO.h"
+#include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/remotediscovery.h"
 #include "soap/soap_request.h"
@@ -65,11 +67,57 @@ public:
     int modifyDeviceName(const char* pszName) { return m_oDevice.modifyDeviceName(pszName); }
     int reboot(std::string& strMessage) { return m_oDevice.reboot(strMessage); }
     int setSystemFactoryDefault(int iType) { return m_oDevice.setSystemFactoryDefault(iType); }
+    int getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs) { return m_oDevice.getOutPutCfgs(oOutputs); }
+    int setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oDevice.setOutPutCfgs(stOutput); }
+    int triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
+    {
+        return m_oDevice.triggerRelayOutput(stTrigger);
+    }
+
+    // The media service.
+    int getProfiles(std::vector<COnvifMediaProfile>& vecProfiles) { return m_oMedia.getProfiles(vecProfiles); }
+    int getStreamUrl(const std::string& strProfileToken, int iStreamType, int iProtocol, std::string& strUrl)
+    {
+        return m_oMedia.getStreamUrl(strProfileToken, iStreamType, iProtocol, strUrl);
+    }
+    int getSnapshotUrl(const std::string& strProfileToken, std::string& strUrl)
+    {
+        return m_oMedia.getSnapshotUrl(strProfileToken, strUrl);
+    }
+    int makeKeyFrame(const std::string& strProfileToken) { return m_oMedia.setSynchronizationPoint(strProfileToken); }
+    int getAudioSources(std::vector<std::string>& vecTokens) { return m_oMedia.getAudioSources(vecTokens); }
+    int getVideoSources(std::vector<std::string>& vecTokens) { return m_oMedia.getVideoSources(vecTokens); }
+    int getVideoSourceConfigurations(std::vector<tagTAVRINFishEyeInfo>& vecConfigurations)
+    {
+        return m_oMedia.getVideoSourceConfigurations(vecConfigurations);
+    }
+
+    // The device-I/O service.
+    int getAlarmInputInfo(CAlarmInputQryList& oInputs) { return m_oDeviceIO.getAlarmInputInfo(oInputs); }
+    int getVideoOutput(std::vector<std::string>& vecTokens, std::vector<std::string>& vecExtensions)
+    {
+        return m_oDeviceIO.getVideoOutput(vecTokens, vecExtensions);
+    }
+    int getVideoOutputCfg(std::string strToken, std::string& strExtension)
+    {
+        return m_oDeviceIO.getVideoOutputCfg(strToken, strExtension);
+    }
+    int setVideoOutputCfg(std::string strToken, const std::string& strExtension)
+    {
+        return m_oDeviceIO.setVideoOutputCfg(strToken, strExtension);
+    }
+    int getComList(std::vector<std::string>& vecTokens) { return m_oDeviceIO.getComList(vecTokens); }
+    int getComCfgInfo(const std::string& strToken, unsigned int& uiType)
+    {
+        return m_oDeviceIO.getComCfgInfo(strToken, uiType);
+    }
 
 private:
     CDevice m_oDevice;
+    CMedia m_oMedia;
     CRemoteDiscovery m_oDiscovery;
     CTavrinPlus m_oPlus;
+    CDeviceIO m_oDeviceIO;
     mutable CRWLock m_oLock; // guards the three below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

@@ -99,6 +99,14 @@ inline constexpr Namespace kTavrinPlus[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
+inline constexpr Namespace kMediaOwn[] = {
+    {"trt", "http://www.onvif.org/ver10/media/wsdl", nullptr, nullptr},
+};
+
+inline constexpr Namespace kDeviceIOOwn[] = {
+    {"tmd", "http://www.onvif.org/ver10/deviceIO/wsdl", nullptr, nullptr},
+};
+
 } // namespace ns_soap_detail
 
 /** The device-management service. */
@@ -109,3 +117,9 @@ inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDis
 
 /** The plus service. */
 inline constexpr const Namespace* gastTavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;
+
+/** The media service. */
+inline constexpr auto gastMediaNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);
+
+/** The device-I/O service. */
+inline constexpr auto gastDeviceIONamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);

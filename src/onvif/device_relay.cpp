@@ -1,0 +1,103 @@
+// Relay outputs: the device's alarm outputs.
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "gsoap/soapH.h"
+#include "onvif/device.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+constexpr int kIdleOpen = 1;
+constexpr int kIdleClosed = 2;
+constexpr long long kMsPerSecond = 1000;
+// What a relay that reports no positive delay is taken to hold.
+constexpr int kDefaultDelaySeconds = 5;
+
+// A token from a caller's fixed array, which need not hold a zero.
+template <std::size_t N>
+std::string tokenOf(const char (&szToken)[N])
+{
+    return std::string(szToken, strnlen(szToken, N));
+}
+
+tagTAVRINAlarmOutputInfo readRelay(const tt__RelayOutput& stRelay)
+{
+    tagTAVRINAlarmOutputInfo stOutput;
+    std::memset(&stOutput, 0, sizeof stOutput);
+    if (stRelay.token)
+        std::memcpy(stOutput.szToken, stRelay.token->data(),
+                    std::min(stRelay.token->size(), sizeof stOutput.szToken - 1));
+    if (const tt__RelayOutputSettings* pstSettings = stRelay.Properties) {
+        stOutput.iIdleState = pstSettings->IdleState == tt__RelayIdleState__closed ? kIdleClosed : kIdleOpen;
+        stOutput.iDelayTime = pstSettings->DelayTime >= 1 ? static_cast<int32_t>(pstSettings->DelayTime / kMsPerSecond)
+                                                          : kDefaultDelaySeconds;
+    }
+    return stOutput;
+}
+
+} // namespace
+
+int CDevice::getOutPutCfgs(CAlarmOutputQryList& oOutputs)
+{
+    return call("Get RelayOutputs fail", [&](soap* pstSoap, const char* pszUrl) {
+        _tds__GetRelayOutputs stRequest;
+        _tds__GetRelayOutputsResponse stResponse;
+        if (soap_call___tds__GetRelayOutputs(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED;
+        if (stResponse.RelayOutputs.empty()) {
+            TLOG(4, "RelayOutputs is null");
+            return TAVRIN_E_FAILED;
+        }
+        for (const tt__RelayOutput* pstRelay : stResponse.RelayOutputs) {
+            if (pstRelay)
+                oOutputs.push(readRelay(*pstRelay));
+            else
+                oOutputs.push(tagTAVRINAlarmOutputInfo{});
+        }
+        return TAVRIN_E_SUCCEED;
+    });
+}
+
+int CDevice::setOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput)
+{
+    return call("Set RelayOutputSettings fail", [&](soap* pstSoap, const char* pszUrl) {
+        if (stOutput.iIdleState != kIdleOpen && stOutput.iIdleState != kIdleClosed) {
+            TLOG(4, "Output cfg parament is error, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
+            return TAVRIN_E_INVALID_PARAM;
+        }
+        tt__RelayOutputSettings stSettings;
+        stSettings.Mode = tt__RelayMode__Bistable;
+        stSettings.DelayTime = static_cast<long long>(stOutput.iDelayTime) * kMsPerSecond;
+        stSettings.IdleState = stOutput.iIdleState == kIdleOpen ? tt__RelayIdleState__open : tt__RelayIdleState__closed;
+        _tds__SetRelayOutputSettings stRequest;
+        stRequest.RelayOutputToken = tokenOf(stOutput.szToken);
+        stRequest.Properties = &stSettings;
+        _tds__SetRelayOutputSettingsResponse stResponse;
+        soap_call___tds__SetRelayOutputSettings(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
+        return TAVRIN_E_SUCCEED;
+    });
+}
+
+int CDevice::triggerRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
+{
+    if (stTrigger.iState != tt__RelayLogicalState__active && stTrigger.iState != tt__RelayLogicalState__inactive) {
+        TLOG(4, "Set relay output state, Invalid param, state : %d", stTrigger.iState);
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    return call("Set relay output state fail", [&](soap* pstSoap, const char* pszUrl) {
+        _tds__SetRelayOutputState stRequest;
+        stRequest.RelayOutputToken = tokenOf(stTrigger.szToken);
+        stRequest.LogicalState = static_cast<tt__RelayLogicalState>(stTrigger.iState);
+        _tds__SetRelayOutputStateResponse stResponse;
+        soap_call___tds__SetRelayOutputState(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
+        return TAVRIN_E_SUCCEED;
+    });
+}
+
+} // namespace ns_OstrelDEV
