@@ -75,7 +75,7 @@ struct OnvifDevice::Impl {
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
 {
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging}) {
+    for (const Service service : kServices) {
         if (path == servicePath(service, model))
             return service;
     }
@@ -156,7 +156,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         return;
     d.port = static_cast<std::uint16_t>(d.http->port());
     const auto soap = [&d](const Request& in) { return d.handle(in); };
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging})
+    for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", kPlusPath, soap);
@@ -250,6 +250,12 @@ std::vector<RelayOutput> OnvifDevice::relays() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.relays;
+}
+
+PtzState OnvifDevice::ptz() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.ptz;
 }
 
 } // namespace sim

@@ -120,6 +120,8 @@ SoapReply getCapabilities(Exchange& x)
          "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
          "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>" +
          vendorExtra(x) + "</tt:Media>";
+    if (x.config.ptz)
+        c += "<tt:PTZ>" + el("tt:XAddr", x.serviceBase + servicePath(Service::PTZ, m)) + "</tt:PTZ>";
     if (x.config.deviceIO) {
         c += "<tt:Extension><tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
              el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
@@ -142,6 +144,7 @@ SoapReply getServices(Exchange& x)
         {Service::Media, ns::kMedia, true},
         {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
         {Service::Imaging, ns::kImaging, x.config.imaging},
+        {Service::PTZ, ns::kPTZ, x.config.ptz},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -509,6 +512,8 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
     case Service::Imaging:
         return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::PTZ:
+        return model.otherMake ? "/onvif/PTZ" : "/onvif/ptz_service";
     case Service::Device:
         break;
     }
@@ -517,6 +522,8 @@ const char* servicePath(Service service, const DeviceModel& model)
 
 Operation findOperation(Service service, std::string_view ns, std::string_view name)
 {
+    if (service == Service::PTZ)
+        return findPtzOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

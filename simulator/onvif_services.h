@@ -12,7 +12,11 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging };
+enum class Service { Device, Media, DeviceIO, Imaging, PTZ };
+
+/** Every service, in the order of the enumeration. */
+inline constexpr Service kServices[] = {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging,
+                                        Service::PTZ};
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -31,6 +35,9 @@ using Operation = SoapReply (*)(Exchange&);
 
 /** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
 Operation findOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */
+Operation findPtzOperation(std::string_view ns, std::string_view name);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

@@ -26,6 +26,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oPTZ.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -74,6 +75,7 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     return TAVRIN_E_SUCCEED;
 }
 
