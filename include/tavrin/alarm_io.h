@@ -6,6 +6,8 @@
 
 #include "tavrin/types.h"
 
+TAVRIN_BEGIN_DECLS
+
 /** One alarm input of a device. */
 typedef struct tagTAVRINAlarmInputInfo {
     char szToken[64]; /**< The input's token as the device names it: at most 63 characters and a zero. */
@@ -27,5 +29,50 @@ typedef struct tagTAVRINTriggerAlarmOutput {
     int32_t iState;   /**< 0 active, 1 inactive. */
 } tagTAVRINTriggerAlarmOutput;
 TAVRIN_ASSERT_SIZE(tagTAVRINTriggerAlarmOutput, 68);
+
+/** The most entries that a list of alarm inputs or outputs holds; a device's longer list is cut. */
+#define TAVRIN_MAX_ALARM_IO_NUM 64
+
+/** A device's or a channel's alarm inputs. */
+typedef struct tagTAVRINAlarmInputInfoList {
+    uint32_t dwSize;                                                /**< Entries filled, from the first. */
+    tagTAVRINAlarmInputInfo astAlarmInput[TAVRIN_MAX_ALARM_IO_NUM]; /**< The inputs in the device's order. */
+} tagTAVRINAlarmInputInfoList;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmInputInfoList, 4100);
+
+/** A device's or a channel's alarm outputs. */
+typedef struct tagTAVRINAlarmOutputList {
+    uint32_t dwSize;                                                  /**< Entries filled, from the first. */
+    tagTAVRINAlarmOutputInfo astAlarmOutput[TAVRIN_MAX_ALARM_IO_NUM]; /**< The outputs in the device's order. */
+} tagTAVRINAlarmOutputList;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmOutputList, 4868);
+
+/**
+ * Finds a device's alarm inputs (see find.h), one record per input that has a token, in the device's order.
+ *
+ * @return a find handle, also for a device without inputs; NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
+ *         #TAVRIN_E_FAILED for a device without the I/O service, else the device's code.
+ */
+TAVRIN_API void* TAVRIN_FindAlarmInputList(void* lpUserID);
+/** Copies the next alarm input out. */
+TAVRIN_API int32_t TAVRIN_FindNextAlarmInputInfo(void* lpFindHandle, tagTAVRINAlarmInputInfo* pstAlarmInputInfo);
+/** Frees a list of TAVRIN_FindAlarmInputList(). */
+TAVRIN_API int32_t TAVRIN_FindCloseAlarmInputList(void* lpFindHandle);
+
+/**
+ * Finds a device's alarm outputs (see find.h), one zero-filled record per output in the device's order: the token,
+ * the idle state and the delay in whole seconds (5 for a delay under a millisecond). A recorder's output whose
+ * token is "AlarmOutput_D<n>_..." belongs to channel n.
+ *
+ * @return a find handle, or NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE, #TAVRIN_E_FAILED for a device
+ *         that reports no outputs, else the device's code.
+ */
+TAVRIN_API void* TAVRIN_FindAlarmOutputList(void* lpUserID);
+/** Copies the next alarm output out. */
+TAVRIN_API int32_t TAVRIN_FindNextAlarmOutputInfo(void* lpFindHandle, tagTAVRINAlarmOutputInfo* pstAlarmOutputInfo);
+/** Frees a list of TAVRIN_FindAlarmOutputList(). */
+TAVRIN_API int32_t TAVRIN_FindCloseAlarmOutputList(void* lpFindHandle);
+
+TAVRIN_END_DECLS
 
 #endif

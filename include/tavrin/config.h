@@ -14,6 +14,22 @@
 TAVRIN_BEGIN_DECLS
 
 /**
+ * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
+ * channel numbers a recorder's tokens set; another channel, those of that channel.
+ */
+#define TAVRIN_GET_ALARM_OUTPUTCFG 150
+/**
+ * Writes one alarm output's settings (tagTAVRINAlarmOutputInfo: token, idle state 1 open or 2 closed, which any
+ * other value refuses with #TAVRIN_E_INVALID_PARAM before anything is sent, and the delay in seconds). The relay
+ * is written in bistable mode.
+ */
+#define TAVRIN_SET_ALARM_OUTPUTCFG 151
+/** Switches one alarm output (tagTAVRINTriggerAlarmOutput: token, state 0 active or 1 inactive). */
+#define TAVRIN_TRIGGER_ALARM_OUTPUT 152
+/** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150. */
+#define TAVRIN_GET_ALARM_INPUTCFG 153
+
+/**
  * Reads one setting of a logged-in device.
  *
  * @param lpUserID the device handle.

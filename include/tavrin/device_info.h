@@ -92,6 +92,89 @@ typedef struct tagstTAVRINBandWithInfo {
 } tagstTAVRINBandWithInfo;
 TAVRIN_ASSERT_SIZE(tagstTAVRINBandWithInfo, 40);
 
+/**
+ * Lists the video channels of a logged-in device. The channel model is read afresh from the device; a device that
+ * reports channel details gives each record its status and name, paired with the records by position.
+ *
+ * @param lpUserID the device handle.
+ * @param pdwCount in: the records that the array holds; out: the device's number of video channels, also when the
+ *        array is too short.
+ * @param pstVideoChlList the application's array, filled from its first record, one per channel in ascending
+ *        order; records past the channel count are left as they were. Zero it first: a name that the device does
+ *        not report stays as the record held it.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer, #TAVRIN_E_USER_NOT_ONLINE,
+ *         #TAVRIN_E_BUFFER_TOO_SMALL with the needed count in `*pdwCount`, else the code of the failed read. A device
+ *         that reports no channel details is no failure.
+ */
+TAVRIN_API int32_t TAVRIN_QueryVideoChlDetailList(void* lpUserID, int32_t* pdwCount,
+                                                  tagTAVRINVideoChlDetailInfo* pstVideoChlList);
+
+/**
+ * TAVRIN_QueryVideoChlDetailList() with the extended record, which also carries the channel type, video format,
+ * the address and port of the source bound to the channel and whether its stream may be distributed.
+ */
+TAVRIN_API int32_t TAVRIN_QueryVideoChlDetailListEx(void* lpUserID, int32_t* pdwCount,
+                                                    tagTAVRINVideoChlDetailInfoEx* pstVideoChlList);
+
+/**
+ * Reads one video channel from the channel model as the library holds it, without asking the device.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel, from 1.
+ * @param pstVideoChlInfo receives the channel number, stream count, status and PTZ flag; its name and reserved bytes
+ *        are left as they were.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a channel that the device
+ *         does not have (also before the channel model has been read: a session opened with TAVRIN_LoginV2()
+ *         reads it with the first channel list), #TAVRIN_E_USER_NOT_ONLINE.
+ */
+TAVRIN_API int32_t TAVRIN_QueryVideoChlInfo(void* lpUserID, int32_t dwChannelID,
+                                            tagTAVRINVideoChlDetailInfo* pstVideoChlInfo);
+
+/**
+ * Reads the identity of the device behind one channel of a recorder.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel, as the application counts it.
+ * @param pstStatisticCond receives the five texts and channel number 0; `byRes` is left as it was, and so is the
+ *        whole record on failure.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer, #TAVRIN_E_USER_NOT_ONLINE,
+ *         else the device's or the transport's code.
+ */
+TAVRIN_API int32_t TAVRIN_GetDeviceChlInfo(void* lpUserID, int32_t dwChannelID,
+                                           tagTAVRINChlDeviceInfo* pstStatisticCond);
+
+/**
+ * Finds the identities of the devices behind all channels of a recorder (see find.h).
+ *
+ * @return a find handle, or NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE, #TAVRIN_E_NO_RESULT when the
+ *         device lists none, #TAVRIN_E_FAILED for a reply without the list, else the device's code.
+ */
+TAVRIN_API void* TAVRIN_FindDeviceChlList(void* lpUserID);
+
+/**
+ * Copies the next identity out: the channel number and the five texts; the record's `byRes` is left as it was.
+ */
+TAVRIN_API int32_t TAVRIN_FindNextDeviceChlInfo(void* lpFindHandle, tagTAVRINChlDeviceInfo* pstDeviceInfo);
+
+/** Frees a list of TAVRIN_FindDeviceChlList(). */
+TAVRIN_API int32_t TAVRIN_FindCloseDeviceChlList(void* lpFindHandle);
+
+/**
+ * Finds the software interfaces that a device offers (see find.h).
+ *
+ * @return a find handle, or NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE, #TAVRIN_E_NO_RESULT when the
+ *         device lists none, #TAVRIN_E_FAILED for a reply without the list, else the device's code.
+ */
+TAVRIN_API void* TAVRIN_GetSDKInfoList(void* lpUserID);
+
+/** Copies the next interface out. */
+TAVRIN_API int32_t TAVRIN_FindNextSDKInfo(void* lpFindHandle, tagTAVRINSDKInfo* pstSDKInfo);
+
+/**
+ * Frees a list of TAVRIN_GetSDKInfoList(); #TAVRIN_E_NULL_POINT for a handle of another kind of list, which stays.
+ */
+TAVRIN_API int32_t TAVRIN_FindCloseSDKInfo(void* lpFindHandle);
+
 TAVRIN_END_DECLS
 
 #endif

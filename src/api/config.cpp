@@ -2,6 +2,7 @@
 
 #include "api/frame.h"
 #include "base/bp_log.h"
+#include "tavrin/alarm_io.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
 
@@ -9,8 +10,32 @@ namespace ns_OstrelDEV {
 
 namespace {
 
+template <class Record>
+Record& recordIn(void* pvBuffer)
+{
+    return *static_cast<Record*>(pvBuffer);
+}
+
 // Every configuration code that the library serves, in the order of the codes.
-const std::initializer_list<ConfigCommand> gastConfigCommands = {};
+const std::initializer_list<ConfigCommand> gastConfigCommands = {
+    {TAVRIN_GET_ALARM_OUTPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_OUTPUTCFG", sizeof(tagTAVRINAlarmOutputList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getAlarmOutputList(iChannel, recordIn<tagTAVRINAlarmOutputList>(pvBuffer));
+     }},
+    {TAVRIN_SET_ALARM_OUTPUTCFG, ConfigDirection::Set, "TAVRIN_SET_ALARM_OUTPUTCFG", sizeof(tagTAVRINAlarmOutputInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setAlarmOutputInfo(recordIn<tagTAVRINAlarmOutputInfo>(pvBuffer));
+     }},
+    {TAVRIN_TRIGGER_ALARM_OUTPUT, ConfigDirection::Set, "TAVRIN_TRIGGER_ALARM_OUTPUT",
+     sizeof(tagTAVRINTriggerAlarmOutput),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.triggerAlarmOutput(recordIn<tagTAVRINTriggerAlarmOutput>(pvBuffer));
+     }},
+    {TAVRIN_GET_ALARM_INPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_INPUTCFG", sizeof(tagTAVRINAlarmInputInfoList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getAlarmInputInfo(iChannel, recordIn<tagTAVRINAlarmInputInfoList>(pvBuffer));
+     }},
+};
 
 OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection eDirection, CVavUzeice& device,
                     std::int32_t iChannel, std::uint32_t uiCommand, void* pvBuffer, std::uint32_t uiSize)

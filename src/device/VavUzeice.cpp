@@ -16,8 +16,13 @@ std::string CVavUzeice::getPasswd() const
 
 void CVavUzeice::setPasswd(const std::string& strPasswd)
 {
+    // Under the one lock, so that no reader sees the session and its adapters disagree.
     JWriteAutoLock guard(m_oPasswdLock);
     m_strPasswd = strPasswd;
+    m_oOnvif.setLoginInfo(m_strUsername, strPasswd);
+    const CLoginInfoHYLAEx stHyla = m_oHylaPlus.loginInfo();
+    m_oHylaPlus.setlogininfo(stHyla.m_strDeviceIP, stHyla.m_usPort, stHyla.m_strUserName, strPasswd,
+                             stHyla.m_eDeviceType);
 }
 
 } // namespace ns_OstrelDEV

@@ -1,14 +1,22 @@
 // One logged-in device: the object whose address the application holds as its device handle.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "base/find_list.h"
 #include "base/lock.h"
 #include "base/ref_object.h"
+#include "hyla/hylaplus.h"
+#include "onvif/onvif_records.h"
+#include "onvif/onvifmanage.h"
+#include "tavrin/alarm_io.h"
+#include "tavrin/device_info.h"
+#include "tavrin/login.h"
 
 namespace ns_OstrelDEV {
 
@@ -41,6 +49,138 @@ public:
     int getIsCloudLogin() const { return m_iIsCloudLogin; }
     int getDevType() const { return m_iDevType; }
     int getManufacturer() const { return m_iManufacturer; }
+    /** The type and maker that the login read from the device's scopes. */
+    void setDevType(int iDevType) { m_iDevType = iDevType; }
+    void setManufacturer(int iManufacturer) { m_iManufacturer = iManufacturer; }
+
+    // The protocol adapters, held by value and built sending nothing.
+    COnvif& onvif() { return m_oOnvif; }
+    CHYLAPlus& hyla() { return m_oHylaPlus; }
+
+    /** The device's ONVIF scopes, as the login read them. */
+    void setScopes(std::vector<std::string> vecScopes);
+
+    // ---- Channel tables (channels.cpp) ------------------------------------------------------------------------
+    // Channel numbers and stream types as the application names them, translated to the device's tokens. The
+    // video-input table is rebuilt whole from the media service; the output table only grows; the recording
+    // tokens are stored by recording searches.
+
+    /** Reads sources, profiles and (fish-eye) views and rebuilds the video-input table; 0 or the read's code. */
+    int getSourceChnInfo();
+    void saveVideoInToken(const std::vector<std::string>& vecAudioSources,
+                          const std::vector<std::string>& vecVideoSources,
+                          const std::vector<COnvifMediaProfile>& vecProfiles);
+    /** One channel per view of a fish-eye camera in a multi-view mode. */
+    void saveVideoConfigurationInToken(const std::vector<std::string>& vecAudioSources,
+                                       const std::vector<tagTAVRINFishEyeInfo>& vecConfigurations,
+                                       const std::vector<COnvifMediaProfile>& vecProfiles);
+    /** Appends outputs numbered from the table's size plus 1; a number already held keeps its entry. */
+    void saveVideoOutToken(const std::vector<std::string>& vecOutputs);
+    void saveRecordingToken(int iChannel, const std::string& strToken);
+    /** The channel's recording; null when none is stored. The caller holds m_oRecordingTokenLock for reading. */
+    CRecordingToken* getChnRecordingToken(int iChannel);
+    CRWLock& recordingTokenLock() { return m_oRecordingTokenLock; }
+
+    // Look-ups. getChnVideoIn and getVideoInParam take no lock: the caller holds videoInLock() while it uses the
+    // record, which a rebuild frees.
+
+    CRWLock& videoInLock() { return m_oVideoInLock; }
+    /** 0 and the channel's profile token for the stream type; 5 when the channel, stream or token is missing. */
+    int getProfileToken(int iChannel, int iStreamType, std::string& strToken);
+    CVideoIn* getChnVideoIn(int iChannel);
+    CVideoInParam* getVideoInParam(CVideoIn& oVideoIn, int iStreamType);
+    /** The output's record; null when absent. The table is written only while logging in. */
+    const CVideoOut* getChnVideoOut(int iOutput);
+    /**
+     * The channel that a relay output token names: "AlarmOutput_D<n>_..." stores n (1 to 255) and gives 0;
+     * "AlarmOutput_<n>" gives 0 and leaves `iChannel`; anything else 5.
+     */
+    int outPutToken2ChannelID(const char* pszRelayOutputToken, int& iChannel);
+    /** The device's video-input count; a count still unset becomes the table's size. */
+    int getVideoInNum();
+    int getVideoOutNum();
+    void setVideoInNum(int iVideoInNum) { m_iVideoInNum = iVideoInNum; }
+    /** 0 and the name that the name scope carries (escapes as they stand); -1 without scopes. */
+    int getDevName(std::string& strName);
+
+    // Channel lists (channel_lists.cpp).
+
+    /** Rebuilds the table, then fills one record per channel; 16 and the needed count when `iCount` is short. */
+    int queryVideoChlList(int& iCount, tagTAVRINVideoChlDetailInfo* pstList);
+    int queryVideoChlListEx(int& iCount, tagTAVRINVideoChlDetailInfoEx* pstList);
+    /** One channel from the table as it stands; 5 for a channel it does not hold. */
+    int queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stInfo);
+    /** 100 re-reads the channel, 101 and 106 remove it; 5 for another type. */
+    int updateVideoChlInfo(int iChannel, int iUpdateType);
+    /** Removes one channel; the caller holds videoInLock() for writing. */
+    int deleteChnVideoInfo(int iChannel);
+    int getChlDeviceDetailList(CDevChlDetailQryList& oList) { return m_oHylaPlus.getChlDeviceDetailList(oList); }
+    int getChlDeviceDetailListEx(CDevChlDetailQryListEx& oList) { return m_oHylaPlus.getChlDeviceDetailListEx(oList); }
+
+    // Alarm inputs and outputs (alarm_io.cpp).
+
+    /** Channel 0: the device's digital inputs, at most 64. */
+    int getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stList);
+    /** Channel 0: the device's relay outputs, at most 64; a recorder's tokens name their channels. */
+    int getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stList);
+    int setAlarmOutputInfo(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oOnvif.setAlarmOutPutCfgs(stOutput); }
+    int triggerAlarmOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
+    {
+        return m_oOnvif.triggerAlarmRelayOutput(stTrigger);
+    }
+    /** The digital inputs, for a find list. */
+    int getAlarmInputList(CAlarmInputQryList& oList) { return m_oOnvif.getAlarmInputInfo(oList); }
+    /** The relay outputs, for a find list; a recorder's tokens name their channels. */
+    int getAlarmOutputList(CAlarmOutputQryList& oList);
+
+    // The devices behind the channels (device_info.cpp).
+
+    int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
+    int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
+    int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
+
+    // ---- Session (login.cpp) ----------------------------------------------------------------------------------
+    // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
+    // login writes its members without locks.
+
+    /**
+     * Logs the new object in to the device at `strAddr` (IPv4 or IPv6 address, or a domain name) and `usPort` (0:
+     * found by a discovery probe): ports from the device's web pages or its network protocols, the ONVIF login, the
+     * scopes that decide maker, type and video-source count, admission by the login mode, the channel tables, the
+     * login data handed to the HYLA adapter, and the HYLA type. 0; 37 for a maker that the login mode does not
+     * admit; 42 for a management server; else the code of the request that ended it.
+     */
+    int login(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
+              const std::string& strPasswd);
+    /** The same without the HYLA type, and with channel tables only for decoders and wall controllers. */
+    int loginV2(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
+                const std::string& strPasswd);
+    /** 1 admits only the devices whose scopes name one of the known kinds; any other value every device. */
+    void setLoginMode(int iLoginMode) { m_iLoginMode = iLoginMode; }
+    int getLoginMode() const { return m_iLoginMode; }
+    /** This host's address on the connection that carried the ONVIF login. */
+    std::string getLocalIP() const { return m_strLocalIP; }
+    std::vector<std::string> getScopes() const;
+
+    /** Asks the HYLA service at the address for the device's RSA key, which the adapter then encrypts with. */
+    int getRSAPublicKey(const std::string& strAddr, int iPort, const std::string& strUsername,
+                        const std::string& strPasswd);
+    /** The HTTP and RTSP ports from the device's network protocols; 0 or the request's code. */
+    int updateNetworkPort();
+    /** The path of the port-mapping page that the version page at `strUrl` names. 0, the GET's code, 40, -1. */
+    int parseVersionHtml(std::string strUrl, std::string& strPath);
+    /**
+     * Sets the network mode by the name that the mapping page at `strUrl` gives `iPort` (0 the device's own HTTP
+     * port, 1 its NAT port) and writes that mode's RTSP and ONVIF ports where the page has them. 0, the GET's code,
+     * or 40.
+     */
+    int parseMappingHtml(int iPort, std::string strUrl, int& iRtspPort, int& iOnvifPort);
+    /** Reads the scopes afresh; after a failure the list is empty. */
+    int getScopesInfo();
+    /** Maker and type from the scopes; both stay when no known kind matches. Always 0. */
+    int getDevManuAndType();
+    /** The video-source count from the scopes; -1 when there are none. */
+    int getVideoSourceNum();
 
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
@@ -56,6 +196,10 @@ public:
     std::map<const void*, CBaseQuery*> closeFindLists() noexcept;
 
 private:
+    /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
+    template <class List>
+    int queryChannels(int& iCount, typename List::RecordType* pstList, int (CVavUzeice::*pfDetails)(List&));
+
     CRWLock m_oFindListLock;
     std::map<const void*, CBaseQuery*> m_mapFindList;
     bool m_bFindListsClosed = false; // under m_oFindListLock
@@ -72,6 +216,30 @@ private:
     int m_iManufacturer = -1;
     int m_iDevType = 0;
     int m_iIsCloudLogin = 0;
+    CHYLAPlus m_oHylaPlus;
+    COnvif m_oOnvif;
+    mutable CRWLock m_oScopesLock;
+    std::vector<std::string> m_vecScopes;
+
+    // ---- Channel tables -----------------------------------------------------------------------------------
+    CRWLock m_oVideoInLock;
+    std::map<int, CVideoIn> m_mapVideoIn;
+    std::atomic<int> m_iVideoInNum{0}; // kept from its first positive value on
+    CRWLock m_oVideoOutLock;
+    std::map<int, CVideoOut> m_mapVideoOut;
+    CRWLock m_oRecordingTokenLock;
+    std::map<int, CRecordingToken> m_mapRecordingToken;
+
+    // ---- Session ------------------------------------------------------------------------------------------
+    struct LoginRoad;
+    int runLogin(const LoginRoad& road, const std::string& strAddr, std::uint16_t usPort,
+                 const std::string& strUsername, const std::string& strPasswd);
+    /** Ports and network mode from the web pages; false when they give none. */
+    bool readWebPorts();
+    int readChannelTables(bool bAllChannelTables);
+
+    int m_iLoginMode = 1;
+    std::string m_strLocalIP;
 };
 
 } // namespace ns_OstrelDEV

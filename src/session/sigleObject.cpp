@@ -64,6 +64,21 @@ void CSingleObjectDEV::releaseDeviceRef(CVavUzeice* pDevice) noexcept
         pDevice->ReleaseRef();
 }
 
+CVavUzeice* CSingleObjectDEV::getLoginDeviceRef(const std::string& strAddr, std::uint16_t usPort,
+                                                const std::string& strUsername, const std::string& strPasswd)
+{
+    JReadAutoLock guard(m_oDeviceLock);
+    for (const auto& entry : m_mapDevice) {
+        CVavUzeice* pDevice = entry.second;
+        if (pDevice->getIsCloudLogin() == 0 && pDevice->getPort() == usPort && pDevice->getAddr() == strAddr &&
+            pDevice->getUsername() == strUsername && pDevice->getPasswd() == strPasswd) {
+            pDevice->AddRef();
+            return pDevice;
+        }
+    }
+    return nullptr;
+}
+
 void CSingleObjectDEV::addDevice(CVavUzeice* pDevice)
 {
     JWriteAutoLock guard(m_oDeviceLock);

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "base/lock.h"
 #include "device/VavUzeice.h"
@@ -37,6 +39,13 @@ public:
     ns_OstrelDEV::CVavUzeice* getDeviceRef(const void* pvHandle);
     /** Gives back a reference taken by getDeviceRef; null is ignored. */
     static void releaseDeviceRef(ns_OstrelDEV::CVavUzeice* pDevice) noexcept;
+
+    /**
+     * The first registered device, in handle order, that a direct login made with exactly this address (as the
+     * session keeps it), port, user name and password, with one more reference; null when there is none.
+     */
+    ns_OstrelDEV::CVavUzeice* getLoginDeviceRef(const std::string& strAddr, std::uint16_t usPort,
+                                                const std::string& strUsername, const std::string& strPasswd);
 
     /** Registers a device, which hands its creator's reference to the registry; its address becomes its handle. */
     void addDevice(ns_OstrelDEV::CVavUzeice* pDevice);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -43,6 +44,16 @@ struct AnyPointer {
 };
 alignas(16) unsigned char g_aucScratch[65536];
 
+// A login record that would reach a device, for the calls that must fail before they look at it.
+tagTAVRINLoginInfo g_stLoginRecord = [] {
+    tagTAVRINLoginInfo stInfo{};
+    std::strcpy(stInfo.szDevIP, "127.0.0.1");
+    std::strcpy(stInfo.szUserName, "admin");
+    std::strcpy(stInfo.szPassword, "x");
+    stInfo.dwDevPort = 80;
+    return stInfo;
+}();
+
 Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
 {
     return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
@@ -65,6 +76,13 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetLastError, Nothing, false, TAVRIN_GetLastError(), 0),
     EXPORT(TAVRIN_GetSDKVersion, Nothing, false, TAVRIN_GetSDKVersion(), 0),
     EXPORT(TAVRIN_SetConnectTime, Registry, false, TAVRIN_SetConnectTime(15, 3), 0),
+    EXPORT(TAVRIN_Login, Registry, true, TAVRIN_Login(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
+    EXPORT(TAVRIN_Login_All, Registry, true, TAVRIN_Login_All(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
+    EXPORT(TAVRIN_LoginV2, Registry, true, TAVRIN_LoginV2(bNull ? nullptr : &g_stLoginRecord), 0),
+    EXPORT(TAVRIN_GetDeviceInfo, Device, true, TAVRIN_GetDeviceInfo(h, PTR), 103),
+    EXPORT(TAVRIN_Logout, Device, false, TAVRIN_Logout(h), 103),
+    EXPORT(TAVRIN_GetDevLoginSuccessInfo, Device, true, TAVRIN_GetDevLoginSuccessInfo(h, PTR), 103),
+    EXPORT(TAVRIN_GetDevPassword, Device, true, TAVRIN_GetDevPassword(h, PTR), 103),
     EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
 };

@@ -1,0 +1,199 @@
+// tavrin-sim: simulated devices on a loopback address, for trying the library, its examples and a client by hand.
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+
+#include "simulator/hyla_device.h"
+#include "simulator/onvif_device.h"
+
+namespace {
+
+struct KindName {
+    const char* pszName;
+    sim::DeviceKind eKind;
+    const char* pszWhat;
+};
+
+constexpr KindName gastKinds[] = {
+    {"camera", sim::DeviceKind::Camera, "the vendor's camera: one source, three profiles, two inputs, one relay"},
+    {"recorder", sim::DeviceKind::Recorder, "a recorder with four video and five audio sources"},
+    {"decoder", sim::DeviceKind::Decoder, "a decoder with four video outputs"},
+    {"plain", sim::DeviceKind::PlainCamera, "another make's camera: standard scopes only, no web pages"},
+    {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
+};
+constexpr const char* kHylaKind = "hyla";
+
+void usage(std::FILE* pstOut)
+{
+    std::fprintf(pstOut,
+                 "Usage: tavrin-sim [options]\n"
+                 "Runs simulated devices on a loopback address until interrupted, and prints where each listens\n"
+                 "and the credentials it accepts.\n"
+                 "\n"
+                 "Options:\n"
+                 "  -k, --kind KIND         the kind of device (default camera)\n"
+                 "  -n, --count N           how many devices, each on a port of its own (default 1)\n"
+                 "  -a, --address ADDRESS   an IPv4 loopback address or ::1 (default 127.0.0.1)\n"
+                 "  -u, --user NAME         the user name that the devices accept (default admin)\n"
+                 "  -p, --password TEXT     the password that the devices accept (default Sim-Pa55word)\n"
+                 "      --digest            ask for HTTP Digest as well, on every page and service\n"
+                 "  -h, --help              this text\n"
+                 "\n"
+                 "Kinds:\n");
+    for (const KindName& stKind : gastKinds)
+        std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
+    std::fprintf(pstOut, "  %-10s %s\n", kHylaKind, "a HYLA device: device information, channels, an RSA key");
+}
+
+struct Options {
+    std::string strKind = "camera";
+    int iCount = 1;
+    std::string strAddress = "127.0.0.1";
+    std::string strUser = "admin";
+    std::string strPassword = "Sim-Pa55word";
+    bool bDigest = false;
+};
+
+bool isLoopback(const std::string& strAddress)
+{
+    return strAddress == "::1" || strAddress.rfind("127.", 0) == 0;
+}
+
+// 0 to run, 1 for a usage error, 2 after --help.
+int parse(int argc, char** argv, Options& stOptions)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string strArg = argv[i];
+        bool bMissing = false;
+        // Takes the option's value when `strArg` is that option.
+        const auto value = [&](const char* pszShort, const char* pszLong, std::string& strOut) {
+            if (strArg != pszShort && strArg != pszLong)
+                return false;
+            if (i + 1 >= argc)
+                bMissing = true;
+            else
+                strOut = argv[++i];
+            return true;
+        };
+        std::string strCount;
+        if (strArg == "-h" || strArg == "--help") {
+            usage(stdout);
+            return 2;
+        }
+        if (strArg == "--digest") {
+            stOptions.bDigest = true;
+        } else if (value("-k", "--kind", stOptions.strKind) || value("-a", "--address", stOptions.strAddress) ||
+                   value("-u", "--user", stOptions.strUser) || value("-p", "--password", stOptions.strPassword)) {
+            if (bMissing) {
+                std::fprintf(stderr, "tavrin-sim: %s needs a value\n", strArg.c_str());
+                return 1;
+            }
+        } else if (value("-n", "--count", strCount)) {
+            char* pszEnd = nullptr;
+            const long lCount = std::strtol(strCount.c_str(), &pszEnd, 10);
+            if (strCount.empty() || *pszEnd != '\0' || lCount < 1 || lCount > 1000) {
+                std::fprintf(stderr, "tavrin-sim: the count must be 1 to 1000\n");
+                return 1;
+            }
+            stOptions.iCount = static_cast<int>(lCount);
+        } else {
+            std::fprintf(stderr, "tavrin-sim: unknown option %s (see --help)\n", strArg.c_str());
+            return 1;
+        }
+    }
+    if (!isLoopback(stOptions.strAddress)) {
+        std::fprintf(stderr, "tavrin-sim: %s is no loopback address\n", stOptions.strAddress.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const KindName* findKind(const std::string& strName)
+{
+    for (const KindName& stKind : gastKinds)
+        if (strName == stKind.pszName)
+            return &stKind;
+    return nullptr;
+}
+
+std::string hostPort(const std::string& strAddress, int iPort)
+{
+    const std::string strHost = strAddress.find(':') != std::string::npos ? "[" + strAddress + "]" : strAddress;
+    return strHost + ":" + std::to_string(iPort);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options stOptions;
+    const int iParsed = parse(argc, argv, stOptions);
+    if (iParsed != 0)
+        return iParsed == 2 ? EXIT_SUCCESS : EXIT_FAILURE;
+
+    const KindName* pstKind = findKind(stOptions.strKind);
+    const bool bHyla = stOptions.strKind == kHylaKind;
+    if (!pstKind && !bHyla) {
+        std::fprintf(stderr, "tavrin-sim: unknown kind %s (see --help)\n", stOptions.strKind.c_str());
+        return EXIT_FAILURE;
+    }
+
+    // The devices' threads inherit the blocked signals, so that only the wait below takes them.
+    sigset_t stStop;
+    sigemptyset(&stStop);
+    sigaddset(&stStop, SIGINT);
+    sigaddset(&stStop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stStop, nullptr);
+
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
+    std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
+    for (int i = 1; i <= stOptions.iCount; ++i) {
+        int iPort = 0;
+        std::string strService;
+        if (bHyla) {
+            auto pDevice = std::make_unique<sim::CHylaDevice>(stOptions.strAddress);
+            if (!pDevice->server().isRunning()) {
+                std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
+                return EXIT_FAILURE;
+            }
+            sim::AuthConfig stAuth;
+            stAuth.user = stOptions.strUser;
+            stAuth.password = stOptions.strPassword;
+            stAuth.schemes = {"Digest", "Basic"};
+            pDevice->server().requireAuth(stAuth);
+            iPort = pDevice->port();
+            strService = pDevice->server().url("/HYLA/V1.0/System/DeviceInfo");
+            vecHyla.push_back(std::move(pDevice));
+        } else {
+            sim::OnvifConfig stConfig(pstKind->eKind);
+            stConfig.address = stOptions.strAddress;
+            stConfig.user = stOptions.strUser;
+            stConfig.password = stOptions.strPassword;
+            stConfig.httpDigest = stOptions.bDigest;
+            auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
+            if (!pDevice->running()) {
+                std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
+                return EXIT_FAILURE;
+            }
+            iPort = pDevice->port();
+            strService = pDevice->deviceUrl();
+            vecOnvif.push_back(std::move(pDevice));
+        }
+        std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), i,
+                    hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(),
+                    stOptions.strPassword.c_str(), strService.c_str());
+    }
+    std::printf("Running; interrupt to stop.\n");
+    std::fflush(stdout);
+
+    int iSignal = 0;
+    sigwait(&stStop, &iSignal);
+    return EXIT_SUCCESS;
+}

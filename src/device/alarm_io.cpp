@@ -1,0 +1,97 @@
+// Alarm inputs and outputs: the device's own over ONVIF.
+
+#include <algorithm>
+
+#include "base/bp_log.h"
+#include "device/VavUzeice.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+bool isRecorder(int iDevType)
+{
+    return iDevType == TAVRIN_DEVICE_NVR || iDevType == TAVRIN_DEVICE_HYLA_NVR;
+}
+
+// The first entries of a find list into a public list of at most 64, and their number.
+template <class List, class Record, std::size_t N>
+void copyCut(const List& oList, uint32_t& dwSize, Record (&astTo)[N])
+{
+    dwSize = 0;
+    for (const Record& stRecord : oList.records()) {
+        if (dwSize >= N)
+            break;
+        astTo[dwSize++] = stRecord;
+    }
+}
+
+} // namespace
+
+int CVavUzeice::getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stList)
+{
+    if (iChannel != 0) {
+        // A channel's own inputs come from the plus service.
+        JReadAutoLock guard(m_oVideoInLock);
+        if (!getChnVideoIn(iChannel))
+            return TAVRIN_E_INVALID_PARAM;
+        TLOG(4, "No Support.");
+        return TAVRIN_E_FAILED;
+    }
+    CAlarmInputQryList oInputs;
+    const int iRet = m_oOnvif.getAlarmInputInfo(oInputs);
+    if (iRet != 0) {
+        TLOG(4, "Get alarm input info fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+        return iRet;
+    }
+    copyCut(oInputs, stList.dwSize, stList.astAlarmInput);
+    return 0;
+}
+
+int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stList)
+{
+    if (iChannel != 0) {
+        // A channel's own outputs come from the plus service.
+        JReadAutoLock guard(m_oVideoInLock);
+        if (!getChnVideoIn(iChannel))
+            return TAVRIN_E_INVALID_PARAM;
+        TLOG(4, "No Support.");
+        return TAVRIN_E_FAILED;
+    }
+    CAlarmOutputQryList oOutputs;
+    const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
+    if (iRet != 0) {
+        TLOG(4, "Get alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+        return iRet;
+    }
+    copyCut(oOutputs, stList.dwSize, stList.astAlarmOutput);
+    if (isRecorder(m_iDevType)) {
+        for (uint32_t i = 0; i < stList.dwSize; ++i) {
+            tagTAVRINAlarmOutputInfo& stOutput = stList.astAlarmOutput[i];
+            outPutToken2ChannelID(stOutput.szToken, stOutput.iChannelID);
+        }
+    }
+    return 0;
+}
+
+int CVavUzeice::getAlarmOutputList(CAlarmOutputQryList& oList)
+{
+    CAlarmOutputQryList oOutputs;
+    const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
+    if (iRet != 0) {
+        TLOG(4, "Get alarm output cfg fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iRet;
+    }
+    for (tagTAVRINAlarmOutputInfo stOutput : oOutputs.records()) {
+        if (isRecorder(m_iDevType))
+            outPutToken2ChannelID(stOutput.szToken, stOutput.iChannelID);
+        oList.push(stOutput);
+    }
+    return 0;
+}
+
+} // namespace ns_OstrelDEV
