@@ -332,6 +332,14 @@ std::string encoderConfiguration(const char* element, const Exchange& x, const M
            vendorExtra(x) + "</" + element + ">";
 }
 
+/** The one PTZ configuration, which every profile carries while the device has PTZ (onvif_ptz.cpp answers it). */
+std::string ptzConfiguration(const Exchange& x)
+{
+    return "<tt:PTZConfiguration token=\"PTZConfig_1\">" + el("tt:Name", "PTZConfig_1") +
+           el("tt:UseCount", static_cast<long long>(x.model.profiles.size())) + el("tt:NodeToken", "PTZNode_1") +
+           "</tt:PTZConfiguration>";
+}
+
 SoapReply getProfiles(Exchange& x)
 {
     std::string c = "<trt:GetProfilesResponse>";
@@ -354,7 +362,10 @@ SoapReply getProfiles(Exchange& x)
                  el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", uses) +
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
-        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p) + "</trt:Profiles>";
+        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p);
+        if (x.config.ptz)
+            c += ptzConfiguration(x);
+        c += "</trt:Profiles>";
     }
     return ok(c + "</trt:GetProfilesResponse>");
 }

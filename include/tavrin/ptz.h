@@ -100,19 +100,13 @@ typedef enum tagTAVRINTrackCruiseState {
     TAVRIN_TRACK_CRUISE_STATE_MAX = 0x7FFFFFFF,
 } tagTAVRINTrackCruiseState;
 
-/** The configuration codes of TAVRIN_GetDevConfig() that read PTZ state. */
-enum {
-    TAVRIN_GET_PTZPRESETS = 130, /**< The channel's presets, into a #tagstTAVRINPtzAllPresets. */
-    TAVRIN_GET_PTZSTATUS = 220,  /**< The channel's position and move status, into a #tagTAVRINPTZStatus. */
-};
-
 /** One preset of a channel. */
 typedef struct tagTAVRINPtzPreset {
     int32_t dwPresetID;    /**< The preset's number; 0 when the device names it otherwise than by a number. */
     char szPresetName[32]; /**< Its name, at most 31 characters and a terminating zero. */
 } tagTAVRINPtzPreset;
 
-/** The presets of a channel, in the device's order. */
+/** The presets of a channel, in the device's order, as #TAVRIN_GET_PTZPRESETS reads them. */
 typedef struct tagstTAVRINPtzAllPresets {
     int32_t dwPresetNum; /**< Entries filled, at most 255; the entries after them keep what they held. */
     tagTAVRINPtzPreset astPreset[255];
@@ -169,7 +163,10 @@ typedef struct tagTAVRINPTZAbsoluteMove {
     float fZoomX;
 } tagTAVRINPTZAbsoluteMove;
 
-/** Where the camera points and whether it moves. A part that the device does not report stays 0. */
+/**
+ * Where the camera points and whether it moves, as #TAVRIN_GET_PTZSTATUS reads it. A part that the device does not
+ * report stays 0.
+ */
 typedef struct tagTAVRINPTZStatus {
     float fPanTiltX;
     float fPanTiltY;
@@ -181,6 +178,107 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPTZStatus, 20);
 
 TAVRIN_BEGIN_DECLS
 
+/**
+ * Sets, clears or goes to a preset of a channel.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel.
+ * @param dwPTZPresetCmd #TAVRIN_PTZ_PRESET_SET, #TAVRIN_PTZ_PRESET_CLEAR or #TAVRIN_PTZ_PRESET_GOTO; another
+ *        command fails with #TAVRIN_E_INVALID_PARAM and sends nothing.
+ * @param pszPresetName the name of a preset being set (must not be null then); read only, ignored otherwise.
+ * @param dwPresetID the preset's number, which names it on the device.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZPresetCmd,
+                                          char* pszPresetName, int32_t dwPresetID);
+
+/**
+ * Moves, stops or switches: one of the command codes above.
+ *
+ * @param lpUserID the device handle.
+ * @param dwChannelID the channel.
+ * @param dwPTZCommand a command code; another fails with #TAVRIN_E_INVALID_PARAM and sends nothing. The focus
+ *        codes fail with #TAVRIN_E_FUNCTION_UNAVAILABLE, as do the auxiliary switches that the channel does not list.
+ * @param dwSpeed the speed of a move, 9 for full speed; ignored by the stops and switches.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZControl_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZCommand, int32_t dwSpeed);
+
+/**
+ * Stores or goes to a channel's home position.
+ *
+ * @param dwPTZHomePositionCmd #TAVRIN_PTZ_HOME_SET or #TAVRIN_PTZ_HOME_GOTO; another fails with
+ *        #TAVRIN_E_INVALID_PARAM and sends nothing.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZHomePosition_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZHomePositionCmd);
+
+/**
+ * Creates, changes, deletes, starts or stops a cruise of a channel.
+ *
+ * @param dwPTZCruiseCmd one of the cruise commands; another fails with #TAVRIN_E_INVALID_PARAM and sends nothing.
+ * @param pstCruiseInfo the cruise, only read: its number names it, except on creation, when the device numbers it
+ *        (read the list to learn the number); name and points are sent by create and modify.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZCruise_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZCruiseCmd,
+                                          tagTAVRINCruiseInfo* pstCruiseInfo);
+
+/**
+ * Reads the cruises of a channel.
+ *
+ * @param pstCruiseList filled on success; on failure left as it was.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FAILED also when the channel has no cruise.
+ */
+TAVRIN_API int32_t TAVRIN_PTZGetCruise(void* lpUserID, int32_t dwChannelID, tagTAVRINCruiseList* pstCruiseList);
+
+/**
+ * Reads the first track of a channel.
+ *
+ * @param pstTrackCruiseInfo filled on success; on failure left as it was.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FUNCTION_UNAVAILABLE for a channel without tracks.
+ */
+TAVRIN_API int32_t TAVRIN_PTZGetTrackCruise(void* lpUserID, int32_t dwChannelID,
+                                            tagTAVRINPtzTrackinfo* pstTrackCruiseInfo);
+
+/**
+ * Creates, records, runs, stops or deletes a track of a channel.
+ *
+ * @param dwPTZTrackCruiseCmd one of the track commands; another fails with #TAVRIN_E_INVALID_PARAM and sends
+ *        nothing.
+ * @param pszTrackCruiseName the track's name; #TAVRIN_PTZ_TRACK_CREATE writes the new track's name into it, at
+ *        most 7 characters and a terminator, so it must hold 8 bytes.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FUNCTION_UNAVAILABLE for a channel without tracks.
+ */
+TAVRIN_API int32_t TAVRIN_PTZTrackCruise(void* lpUserID, int32_t dwChannelID, int32_t dwPTZTrackCruiseCmd,
+                                         char* pszTrackCruiseName);
+
+/**
+ * Moves a channel's camera to a position, at the device's own speed.
+ *
+ * @param pstAbsoluteMove the position, only read; not checked against the device's range.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZAbsoluteMove(void* lpUserID, int32_t dwChannelID,
+                                          tagTAVRINPTZAbsoluteMove* pstAbsoluteMove);
+
+/**
+ * Zooms into the area drawn over the picture when it was drawn from left to right, else out of it.
+ *
+ * @param pstPTZOperateArea the area, only read. Each value must lie in 0 to 15000, and a rectangle less than 50
+ *        wide or high (but not flat) is taken for a slip: both fail with #TAVRIN_E_INVALID_PARAM.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ */
+TAVRIN_API int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID,
+                                             tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea);
+
 TAVRIN_END_DECLS
+
+#ifdef __cplusplus
+/** Does nothing and returns -1; kept for older callers, with C++ linkage. The last error is left alone. */
+TAVRIN_API int32_t TAVRIN_PTZTrack(void* lpPlayHandle, int32_t dwPTZTrackCmd);
+/** Does nothing and returns -1; kept for older callers, with C++ linkage. The last error is left alone. */
+TAVRIN_API int32_t TAVRIN_PTZTrack_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZTrackCmd);
+#endif
 
 #endif
