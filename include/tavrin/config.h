@@ -20,7 +20,9 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_PTZPRESETS 130
 /**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
- * channel numbers a recorder's tokens set; another channel, those of that channel.
+ * channel numbers a recorder's tokens set. Any other channel must be one of the device's (else
+ * #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs are the plus service's, and #TAVRIN_E_FAILED
+ * where that service does not give them.
  */
 #define TAVRIN_GET_ALARM_OUTPUTCFG 150
 /**

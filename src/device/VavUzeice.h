@@ -278,7 +278,8 @@ private:
                  const std::string& strUsername, const std::string& strPasswd);
     /** Ports and network mode from the web pages; false when they give none. */
     bool readWebPorts();
-    int readChannelTables(bool bAllChannelTables);
+    /** `pszAddr` is the address as the login was given it, for the failure lines. */
+    int readChannelTables(bool bAllChannelTables, const char* pszAddr);
 
     int m_iLoginMode = 1;
     std::string m_strLocalIP;

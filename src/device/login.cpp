@@ -2,8 +2,6 @@
 // channel tables and login data that the session then works with.
 #include <cJSON.h>
 
-#include <cstdio>
-#include <cstring>
 #include <memory>
 
 #include "base/bp_log.h"
@@ -18,7 +16,7 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-// The scope URI prefix of the ONVIF Core specification, and the scopes that the recognised kinds carry.
+// The scope URI prefix that ONVIF defines, and the scope that carries the video-source count.
 constexpr char kScopePrefix[] = "onvif://www.onvif.org/";
 constexpr char kVideoSourceScope[] = "onvif://www.onvif.org/VideoSourceNumber/";
 
@@ -148,7 +146,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
         return TAVRIN_E_DEVICE_IS_VMS;
     }
 
-    iResult = readChannelTables(road.bAllChannelTables);
+    iResult = readChannelTables(road.bAllChannelTables, pszAddr);
     if (iResult != 0)
         return iResult;
 
@@ -190,9 +188,8 @@ bool CVavUzeice::readWebPorts()
     return true;
 }
 
-int CVavUzeice::readChannelTables(bool bAllChannelTables)
+int CVavUzeice::readChannelTables(bool bAllChannelTables, const char* pszAddr)
 {
-    const char* pszAddr = m_strAddr.c_str();
     std::vector<std::string> vecOutputs;
     std::vector<std::string> vecExtensions;
     int iResult = 0;

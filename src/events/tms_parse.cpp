@@ -60,7 +60,7 @@ std::uint32_t numberOf(mxml_node_t* pElement)
     if (!pszText)
         return 0;
     char szText[32] = {};
-    std::strncpy(szText, pszText, sizeof(szText) - 1);
+    std::memcpy(szText, pszText, strnlen(pszText, sizeof(szText) - 1));
     return static_cast<std::uint32_t>(std::strtoul(szText, nullptr, 10));
 }
 
@@ -100,7 +100,7 @@ bool readOwnText(mxml_node_t* pOwner, const char* pszName, char (&szField)[N])
 void readPosition(const char* pszText, tagTAVRINTMSPersionFaceInfo& face)
 {
     char szText[32] = {};
-    std::strncpy(szText, pszText, sizeof(szText) - 1);
+    std::memcpy(szText, pszText, strnlen(pszText, sizeof(szText) - 1));
     char* pComma = std::strchr(szText, ',');
     char* pSemicolon = pComma ? std::strchr(pComma + 1, ';') : nullptr;
     char* pSecondComma = pSemicolon ? std::strchr(pSemicolon + 1, ',') : nullptr;

@@ -61,8 +61,10 @@ constexpr int kTextSize = 64; // names and values are read into buffers of this 
 
 void copyText(char* pszTarget, const char* pszSource, std::size_t nSize)
 {
-    std::strncpy(pszTarget, pszSource ? pszSource : "", nSize - 1);
-    pszTarget[nSize - 1] = '\0';
+    const char* pszText = pszSource ? pszSource : "";
+    const std::size_t nLength = strnlen(pszText, nSize - 1);
+    std::memcpy(pszTarget, pszText, nLength);
+    pszTarget[nLength] = '\0';
 }
 
 /** A message loaded as a document, with its Message element. */
@@ -168,7 +170,7 @@ std::uint32_t stateByValue(const char* pszValue)
 std::int32_t channelByValue(const char* pszValue)
 {
     char szHead[4] = {};
-    std::strncpy(szHead, pszValue, 3);
+    std::memcpy(szHead, pszValue, strnlen(pszValue, 3));
     return readSigned(szHead);
 }
 

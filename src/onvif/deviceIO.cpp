@@ -116,7 +116,7 @@ int CDeviceIO::setVideoOutputCfg(const std::string& strToken, const std::string&
             TLOG(4, "Video output cfg is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
             return TAVRIN_E_FAILED;
         }
-        // Kept apart from the reply, which the next call may reuse the context's memory for.
+        // Copied out of the reply, so that the write depends on nothing the context keeps of the read.
         std::string strName = pstCurrent->Name ? *pstCurrent->Name : std::string();
         std::string strCfgToken = pstCurrent->token ? *pstCurrent->token : std::string();
         tt__VideoOutputConfiguration stCfg;

@@ -18,7 +18,7 @@ int CDevice::getNetworkProtocols(std::vector<COnvifProtocols>& vecProtocols)
             if (!pstProtocol)
                 continue;
             COnvifProtocols stRecord;
-            stRecord.m_iProtocolType = pstProtocol->Name;
+            stRecord.m_iProtocolType = static_cast<int>(pstProtocol->Name);
             stRecord.m_iEnabled = pstProtocol->Enabled ? 1 : 0;
             // Further ports of the same protocol are dropped.
             if (!pstProtocol->Port.empty())

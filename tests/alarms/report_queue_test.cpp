@@ -70,9 +70,10 @@ TEST(ReportQueue, StopEndsAPauseAtOnceAndDiscardsNothingQueued)
     CDelivered delivered;
     CReportQueue<int> queue([&](int& iItem) { delivered.add(iItem); });
     queue.SetInterval(std::chrono::hours(1));
-    ASSERT_EQ(queue.start(), 0);
+    // Queued before the start: a body that found the queue empty would wait out its hour before the first report.
     queue.push(1);
     queue.push(2);
+    ASSERT_EQ(queue.start(), 0);
     ASSERT_TRUE(eventually([&] { return delivered.count() == 1; }));
     const auto before = std::chrono::steady_clock::now();
     queue.stop();

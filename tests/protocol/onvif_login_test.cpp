@@ -91,12 +91,12 @@ TEST(OnvifLogin, RefusedCapabilitiesGiveTheirCodes)
     unauthorized.status = 401;
     unauthorized.body = "<html><body>401 Unauthorized</body></html>";
     unauthorized.contentType = "text/html";
-    unauthorized.label = "http-401";
+    unauthorized.label = "Http401Page";
     sim::SoapReply noMedia;
     noMedia.body = sim::envelope("<tds:GetCapabilitiesResponse><tds:Capabilities><tt:Device><tt:XAddr>"
                                  "http://127.0.0.9/onvif/device_service</tt:XAddr></tt:Device></tds:Capabilities>"
                                  "</tds:GetCapabilitiesResponse>");
-    noMedia.label = "capabilities-without-media";
+    noMedia.label = "CapabilitiesWithoutMedia";
     const Case cases[] = {
         {"not authorized", sim::fault("env:Sender", {"ter:NotAuthorized"}), 34},
         {"HTTP 401", unauthorized, 34},

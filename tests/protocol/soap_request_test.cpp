@@ -1,5 +1,5 @@
 // The request frame against a raw responder: the security header by each clock, fresh signatures for further
-// calls, WS-Addressing, time-outs, the local address, the failure line and the duration texts.
+// calls, WS-Addressing, MTOM, time-outs, the local address, the failure line and the duration texts.
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,17 @@ public:
     using CSoapClient::setDeviceClock;
 
     int deviceInfo(const CSoapCallOptions& options = CSoapCallOptions(), int iCalls = 1,
-                   std::string* pstrLocal = nullptr)
+                   std::string* pstrLocal = nullptr, bool bAttach = false)
     {
         return call(
             "Get device Info fail",
             [&](soap* pstSoap, const char* pszUrl) {
+                static char s_szBlob[] = "\x01\x02binary";
+                if (bAttach) {
+                    soap_set_mime(pstSoap, nullptr, nullptr);
+                    soap_set_mime_attachment(pstSoap, s_szBlob, sizeof s_szBlob, SOAP_MIME_BINARY,
+                                             "application/octet-stream", "blob", nullptr, nullptr);
+                }
                 for (int i = 0; i < iCalls; ++i) {
                     if (i > 0 && resign(pstSoap) != 0)
                         return -1;
@@ -159,6 +165,23 @@ TEST(SoapRequest, AddsAddressing)
     EXPECT_EQ(elementText(request, "wsa5:To"), responder.url());
     EXPECT_EQ(elementText(request, "wsa5:Action"), "http://example.org/Act");
     EXPECT_TRUE(digestHolds(tokenOf(request), "Pa55word"));
+}
+
+TEST(SoapRequest, SendsAttachmentsAsMtomWhenAsked)
+{
+    for (const bool bMtom : {false, true}) {
+        SCOPED_TRACE(bMtom);
+        SoapResponder responder(kDeviceInfo);
+        FrameClient client(responder.url());
+        CSoapCallOptions options;
+        if (bMtom)
+            options.mtom();
+        EXPECT_EQ(client.deviceInfo(options, 1, nullptr, true), 42);
+        const std::string request = responder.request();
+        EXPECT_NE(request.find("Content-Type: multipart/related"), std::string::npos) << request;
+        EXPECT_EQ(request.find("type=\"application/xop+xml\"") != std::string::npos, bMtom) << request;
+        EXPECT_NE(request.find("binary"), std::string::npos);
+    }
 }
 
 TEST(SoapRequest, KeepsItsOwnTimeOut)

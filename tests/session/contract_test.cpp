@@ -85,6 +85,22 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetDevPassword, Device, true, TAVRIN_GetDevPassword(h, PTR), 103),
     EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
+    EXPORT(TAVRIN_QueryVideoChlDetailList, Device, true, TAVRIN_QueryVideoChlDetailList(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_QueryVideoChlDetailListEx, Device, true, TAVRIN_QueryVideoChlDetailListEx(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_QueryVideoChlInfo, Device, true, TAVRIN_QueryVideoChlInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_FindAlarmInputList, Device, false, TAVRIN_FindAlarmInputList(h), 103),
+    EXPORT(TAVRIN_FindNextAlarmInputInfo, FindHandle, true, TAVRIN_FindNextAlarmInputInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseAlarmInputList, FindHandle, false, TAVRIN_FindCloseAlarmInputList(h), 0),
+    EXPORT(TAVRIN_FindAlarmOutputList, Device, false, TAVRIN_FindAlarmOutputList(h), 103),
+    EXPORT(TAVRIN_FindNextAlarmOutputInfo, FindHandle, true, TAVRIN_FindNextAlarmOutputInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseAlarmOutputList, FindHandle, false, TAVRIN_FindCloseAlarmOutputList(h), 0),
+    EXPORT(TAVRIN_GetDeviceChlInfo, Device, true, TAVRIN_GetDeviceChlInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_FindDeviceChlList, Device, false, TAVRIN_FindDeviceChlList(h), 103),
+    EXPORT(TAVRIN_FindNextDeviceChlInfo, FindHandle, true, TAVRIN_FindNextDeviceChlInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseDeviceChlList, FindHandle, false, TAVRIN_FindCloseDeviceChlList(h), 0),
+    EXPORT(TAVRIN_GetSDKInfoList, Device, false, TAVRIN_GetSDKInfoList(h), 103),
+    EXPORT(TAVRIN_FindNextSDKInfo, FindHandle, true, TAVRIN_FindNextSDKInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseSDKInfo, FindHandle, false, TAVRIN_FindCloseSDKInfo(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
