@@ -1,0 +1,91 @@
+// What the player, the media module and the RTMP library share: GStreamer's one-time start, the one number space
+// of stream sessions, the worker thread that reports errors, and the records that travel beside the stream data.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace trgst {
+
+/** Starts GStreamer on the first call; later calls only report whether that worked. It is never shut down. */
+bool ensureStarted();
+
+/** The next stream-session number: never 0, never handed out twice in the process. */
+std::uint32_t nextSessionNumber();
+
+/**
+ * Runs `job` on the layer's worker thread, in order with every job posted before. Errors are reported from
+ * there, so that a callback may stop its own session, and so that no stream thread waits on the application.
+ */
+void post(std::function<void()> job);
+
+/** Waits until every job posted before this call has run (at once when called from the worker itself). */
+void drain();
+
+/** True on the worker thread. */
+bool onWorker();
+
+/** Owns one reference of a GStreamer object. */
+template <typename T>
+class Ref {
+public:
+    Ref() = default;
+    explicit Ref(T* object) : m_pObject(object) {}
+    Ref(const Ref&) = delete;
+    Ref& operator=(const Ref&) = delete;
+    Ref(Ref&& other) noexcept : m_pObject(other.release()) {}
+    Ref& operator=(Ref&& other) noexcept
+    {
+        reset(other.release());
+        return *this;
+    }
+    ~Ref() { reset(); }
+    T* get() const { return m_pObject; }
+    T* release()
+    {
+        T* object = m_pObject;
+        m_pObject = nullptr;
+        return object;
+    }
+    void reset(T* object = nullptr)
+    {
+        if (m_pObject)
+            gst_object_unref(m_pObject);
+        m_pObject = object;
+    }
+    explicit operator bool() const { return m_pObject != nullptr; }
+
+private:
+    T* m_pObject = nullptr;
+};
+
+/**
+ * Builds a pipeline from a description made only of the layer's own texts. Outside text (an address, a path)
+ * never goes into a description: it is set as a property afterwards.
+ */
+GstElement* makePipeline(const std::string& description, std::string& error);
+
+/** Takes the pipeline to NULL and drops it; waits for its threads. Null does nothing. */
+void dropPipeline(GstElement* pipeline);
+
+/**
+ * Records that the media module puts beside the RTP packets of a session, in order with them. An RTP packet
+ * always starts with version 2, so a first byte of 0 can never be one.
+ */
+namespace side {
+constexpr std::uint8_t kMark[4] = {0x00, 'T', 'R', 'S'};
+enum Kind : std::uint8_t {
+    kCaps = 'C',  ///< payload type byte, then the stream's caps as text ending in 0
+    kFlush = 'F', ///< the position jumped: what is buffered is stale
+    kEnd = 'E',   ///< the stream has ended
+};
+/** Builds a record of `kind`, with `body` after the kind byte. */
+std::string make(Kind kind, const std::string& body = std::string());
+/** True when `data` is a side record; `kind` and `body` then describe it. */
+bool parse(const std::uint8_t* data, std::size_t length, Kind& kind, std::string& body);
+} // namespace side
+
+} // namespace trgst

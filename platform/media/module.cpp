@@ -1,0 +1,879 @@
+// The media module over rtspsrc: one pipeline per session, an app sink per track that hands out RTP packets.
+
+#include "platform/media/zemp_rm.h"
+
+#include "platform/common/gst_runtime.h"
+#include "platform/media/rm_attach.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kMaxSessions = 128;
+constexpr std::size_t kUdpQueuePackets = 2000;
+constexpr auto kStartLimit = 10s;
+
+struct Session;
+
+struct Track {
+    Session* pSession = nullptr;
+    bool bVideo = false;
+    int iPayloadType = 0;
+    int iEncodeType = 0;
+    int iClockRate = 0;
+    int iChannels = 0;
+    GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
+};
+
+struct Session {
+    std::uint32_t uiId = 0;
+    bool bUdp = false;
+    bool bRanged = false; // a playback or download, which ends at the end of its range
+    unsigned short usLocalPort = 0;
+    ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
+    std::string strHost;
+    GstElement* pPipeline = nullptr;
+    GstElement* pSource = nullptr;
+
+    std::mutex mutex; // guards what follows
+    std::condition_variable cvStart;
+    int iStartResult = -1; // -1 while DESCRIBE, SETUP and PLAY are under way
+    std::list<Track> tracks;
+    bool bHaveVideo = false;
+    bool bHaveAudio = false;
+    bool bWantBackchannel = false;
+    int iBackchannel = -1; // the stream number of the voice back channel
+    int iBackchannelCodec = 0;
+    int iSelected = 0;    // tracks to receive
+    bool bPlayed = false; // the server answered PLAY
+    int iSpeed = 9;
+
+    std::atomic<bool> bStopping{false};
+
+    // UDP: the player's sink, and what arrived before it attached.
+    std::mutex deliveryMutex;
+    trgst::PacketSink sink;
+    std::deque<std::string> queue;
+    std::atomic<bool> bAttached{false};
+    std::atomic<bool> bDetached{false};
+
+    ~Session()
+    {
+        for (Track& track : tracks)
+            if (track.pSentCaps)
+                gst_caps_unref(track.pSentCaps);
+    }
+};
+
+struct Module {
+    std::mutex mutex;
+    bool bReady = false;
+    int iMax = kMaxSessions;
+    ZEMP_RM_ERROR_CALLBACK pfnError = nullptr;
+    ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
+    ZEMP_RM_LOG_CALLBACK pfnLog = nullptr;
+    std::unordered_set<std::uint32_t> spare;
+    std::unordered_map<std::uint32_t, std::shared_ptr<Session>> sessions;
+};
+
+Module& module()
+{
+    static Module* s_pModule = new Module;
+    return *s_pModule;
+}
+
+thread_local std::uint32_t t_uiDelivering = 0; // the session whose packet this thread is handing out
+
+void logLine(unsigned long level, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+void logLine(unsigned long level, int line, const char* format, ...)
+{
+    ZEMP_RM_LOG_CALLBACK log;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        log = module().pfnLog;
+    }
+    if (!log)
+        return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    log(level, __FILE__, static_cast<unsigned long>(line), "%s", text);
+}
+
+#define RMLOG(level, ...) logLine((level), __LINE__, __VA_ARGS__)
+
+std::shared_ptr<Session> findSession(unsigned long id)
+{
+    std::lock_guard<std::mutex> lock(module().mutex);
+    auto it = module().sessions.find(static_cast<std::uint32_t>(id));
+    if (it == module().sessions.end() || it->first != id)
+        return nullptr;
+    return it->second;
+}
+
+int encodeTypeOf(const std::string& media, const std::string& encoding)
+{
+    struct Row {
+        const char* media;
+        const char* encoding;
+        int code;
+    };
+    static const Row kRows[] = {
+        {"audio", "PCMU", 1}, {"audio", "PCMA", 2}, {"audio", "MPEG4-GENERIC", 3}, {"audio", "MP4A-LATM", 3},
+        {"video", "H264", 4}, {"video", "JPEG", 5}, {"video", "H265", 9},
+    };
+    for (const Row& row : kRows)
+        if (media == row.media && g_ascii_strcasecmp(encoding.c_str(), row.encoding) == 0)
+            return row.code;
+    return 0;
+}
+
+std::string fieldText(const GstStructure* structure, const char* name)
+{
+    const char* value = gst_structure_get_string(structure, name);
+    return value ? value : "";
+}
+
+// At most one video and one audio track of a kind that the player can take; metadata is never set up.
+gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
+{
+    Session* session = static_cast<Session*>(user);
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    const std::string media = fieldText(structure, "media");
+    const int code = encodeTypeOf(media, fieldText(structure, "encoding-name"));
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (gst_structure_has_field(structure, "a-sendonly")) {
+        // The device's ear: only G.711, and only when a voice session asked for it.
+        if (!session->bWantBackchannel || session->iBackchannel >= 0 || (code != 1 && code != 2))
+            return FALSE;
+        session->iBackchannel = static_cast<int>(num);
+        session->iBackchannelCodec = code;
+        return TRUE;
+    }
+    bool& taken = media == "video" ? session->bHaveVideo : session->bHaveAudio;
+    if (code == 0 || taken)
+        return FALSE;
+    taken = true;
+    ++session->iSelected;
+    return TRUE;
+}
+
+void deliver(Session& session, const std::uint8_t* data, std::size_t length)
+{
+    if (session.bStopping)
+        return;
+    t_uiDelivering = session.uiId;
+    if (!session.bUdp) {
+        ZEMP_RM_DATA_CALLBACK callback = session.pfnData;
+        if (callback)
+            callback(session.uiId, data, static_cast<int>(length));
+    } else {
+        std::lock_guard<std::mutex> lock(session.deliveryMutex);
+        if (session.bDetached)
+            ;
+        else if (session.sink)
+            session.sink(data, length);
+        else if (!session.bAttached && session.queue.size() < kUdpQueuePackets)
+            session.queue.emplace_back(reinterpret_cast<const char*>(data), length);
+    }
+    t_uiDelivering = 0;
+}
+
+void markStarted(Session& session, int result)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (session.iStartResult == -1) {
+        session.iStartResult = result;
+        session.cvStart.notify_all();
+    }
+}
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer user)
+{
+    Track& track = *static_cast<Track*>(user);
+    Session& session = *track.pSession;
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    if (session.bStopping) {
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    }
+    GstCaps* caps = gst_sample_get_caps(sample);
+    if (caps && (!track.pSentCaps || !gst_caps_is_equal(caps, track.pSentCaps))) {
+        gst_caps_replace(&track.pSentCaps, caps);
+        gchar* text = gst_caps_to_string(caps);
+        std::string body(1, static_cast<char>(track.iPayloadType));
+        body += text;
+        body += '\0';
+        g_free(text);
+        const std::string record = trgst::side::make(trgst::side::kCaps, body);
+        deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        deliver(session, map.data, map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void startIfComplete(Session& session);
+
+void onPadAdded(GstElement*, GstPad* pad, gpointer user)
+{
+    Session& session = *static_cast<Session*>(user);
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const GstStructure* structure = gst_caps_get_structure(caps, 0);
+    const std::string media = fieldText(structure, "media");
+    const int code = encodeTypeOf(media, fieldText(structure, "encoding-name"));
+    Track* track = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        session.tracks.emplace_back();
+        track = &session.tracks.back();
+        track->pSession = &session;
+        track->bVideo = media == "video";
+        track->iEncodeType = code;
+        gst_structure_get_int(structure, "payload", &track->iPayloadType);
+        gst_structure_get_int(structure, "clock-rate", &track->iClockRate);
+        const std::string channels = fieldText(structure, "encoding-params");
+        track->iChannels = channels.empty() ? 1 : std::atoi(channels.c_str());
+    }
+    gst_caps_unref(caps);
+
+    GstElement* sink = gst_element_factory_make("appsink", nullptr);
+    g_object_set(sink, "sync", FALSE, "async", FALSE, "enable-last-sample", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, track, nullptr);
+    gst_bin_add(GST_BIN(session.pPipeline), sink);
+    gst_element_sync_state_with_parent(sink);
+    GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+    gst_pad_link(pad, sinkPad);
+    gst_object_unref(sinkPad);
+    startIfComplete(session);
+}
+
+// rtspsrc exposes the tracks once PLAY has been answered; when all are there the start is complete. A back
+// channel has no pad and keeps rtspsrc from saying that no more pads come, so PLAY and the count tell too.
+void onNoMorePads(GstElement*, gpointer user)
+{
+    markStarted(*static_cast<Session*>(user), ZEMP_RM_OK);
+}
+
+void startIfComplete(Session& session)
+{
+    bool complete;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        complete = session.bPlayed && static_cast<int>(session.tracks.size()) >= session.iSelected;
+    }
+    if (complete)
+        markStarted(session, ZEMP_RM_OK);
+}
+
+int codeOfError(const GError* error, const char* debug)
+{
+    const std::string text = std::string(error->message) + " " + (debug ? debug : "");
+    if (error->domain == GST_RESOURCE_ERROR) {
+        if (error->code == GST_RESOURCE_ERROR_NOT_AUTHORIZED)
+            return ZEMP_RM_ERR_AUTH;
+        if (error->code == GST_RESOURCE_ERROR_NOT_FOUND)
+            return ZEMP_RM_ERR_NOT_FOUND;
+    }
+    if (text.find("Unauthorized") != std::string::npos)
+        return ZEMP_RM_ERR_AUTH;
+    if (text.find("Not Enough Bandwidth") != std::string::npos || text.find("Service Unavailable") != std::string::npos)
+        return ZEMP_RM_ERR_RESOURCE;
+    if (text.find("Not Found") != std::string::npos)
+        return ZEMP_RM_ERR_NOT_FOUND;
+    if (text.find("imeout") != std::string::npos)
+        return ZEMP_RM_ERR_TIMEOUT;
+    if (error->domain == GST_STREAM_ERROR || text.find("No supported stream") != std::string::npos)
+        return ZEMP_RM_ERR_NO_STREAM;
+    if (error->domain == GST_RESOURCE_ERROR)
+        return ZEMP_RM_ERR_CONNECT;
+    return ZEMP_RM_ERR_REFUSED;
+}
+
+// Reported from the worker, with no lock held, and only while the session is still open.
+void reportError(std::uint32_t id, tagRMSessionErrorType type)
+{
+    trgst::post([id, type] {
+        std::shared_ptr<Session> session = findSession(id);
+        if (!session || session->bStopping)
+            return;
+        ZEMP_RM_ERROR_CALLBACK callback;
+        {
+            std::lock_guard<std::mutex> lock(module().mutex);
+            callback = module().pfnError;
+        }
+        if (callback)
+            callback(id, type);
+    });
+}
+
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
+{
+    Session& session = *static_cast<Session*>(user);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const int code = codeOfError(error, debug);
+        RMLOG(4, "RTSP session %u failed: %s (%s)", session.uiId, error->message, debug ? debug : "");
+        bool starting;
+        {
+            std::lock_guard<std::mutex> lock(session.mutex);
+            starting = session.iStartResult == -1;
+        }
+        if (starting)
+            markStarted(session, code);
+        else if (!session.bStopping)
+            reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
+        g_error_free(error);
+        g_free(debug);
+        break;
+    }
+    case GST_MESSAGE_EOS:
+        // A live stream has no end: the server closed it.
+        if (!session.bStopping) {
+            const std::string record = trgst::side::make(trgst::side::kEnd);
+            deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+            reportError(session.uiId, session.bRanged ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
+        }
+        break;
+    case GST_MESSAGE_PROGRESS: {
+        GstProgressType type;
+        gchar* code = nullptr;
+        gchar* text = nullptr;
+        gst_message_parse_progress(message, &type, &code, &text);
+        if (type == GST_PROGRESS_TYPE_COMPLETE && code && std::strcmp(code, "request") == 0 && text &&
+            std::strstr(text, "PLAY")) {
+            {
+                std::lock_guard<std::mutex> lock(session.mutex);
+                session.bPlayed = true;
+            }
+            startIfComplete(session);
+        }
+        g_free(code);
+        g_free(text);
+        break;
+    }
+    case GST_MESSAGE_ELEMENT:
+        if (gst_message_has_name(message, "GstRTSPSrcTimeout") && !session.bStopping)
+            reportError(session.uiId, RM_SESSION_ERR_NO_DATA);
+        break;
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+// Splits the credentials off an rtsp:// address; the rest, query included, stays as it was written.
+bool splitAddress(const char* url, std::string& location, std::string& user, std::string& password, std::string& host)
+{
+    GError* error = nullptr;
+    gchar* scheme = nullptr;
+    gchar* userPart = nullptr;
+    gchar* passwordPart = nullptr;
+    gchar* hostPart = nullptr;
+    gint port = -1;
+    gchar* path = nullptr;
+    gchar* query = nullptr;
+    gchar* fragment = nullptr;
+    const bool parsed =
+        g_uri_split_with_user(url, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD), &scheme,
+                              &userPart, &passwordPart, nullptr, &hostPart, &port, &path, &query, &fragment, &error);
+    bool ok = parsed && scheme && g_ascii_strcasecmp(scheme, "rtsp") == 0 && hostPart && *hostPart;
+    if (ok) {
+        auto decoded = [&ok](const gchar* part) {
+            if (!part)
+                return std::string();
+            gchar* plain = g_uri_unescape_string(part, nullptr);
+            if (!plain) {
+                ok = false;
+                return std::string();
+            }
+            std::string text(plain);
+            g_free(plain);
+            return text;
+        };
+        user = decoded(userPart);
+        password = decoded(passwordPart);
+        host = hostPart;
+        gchar* joined =
+            g_uri_join(G_URI_FLAGS_ENCODED, "rtsp", nullptr, hostPart, port, path ? path : "", query, fragment);
+        location = joined ? joined : "";
+        g_free(joined);
+        ok = ok && !location.empty();
+    }
+    if (error)
+        g_error_free(error);
+    g_free(scheme);
+    g_free(userPart);
+    g_free(passwordPart);
+    g_free(hostPart);
+    g_free(path);
+    g_free(query);
+    g_free(fragment);
+    return ok;
+}
+
+void teardown(const std::shared_ptr<Session>& session)
+{
+    if (session->pPipeline) {
+        GstBus* bus = gst_element_get_bus(session->pPipeline);
+        gst_element_set_state(session->pPipeline, GST_STATE_NULL);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(session->pPipeline);
+        session->pPipeline = nullptr;
+        session->pSource = nullptr;
+    }
+}
+
+// Takes the session out and stops it; from inside its own callback the stop finishes on the worker.
+void stopSession(const std::shared_ptr<Session>& session)
+{
+    session->bStopping = true;
+    session->bDetached = true;
+    if (t_uiDelivering == session->uiId)
+        trgst::post([session] { teardown(session); });
+    else
+        teardown(session);
+}
+
+bool buildPipeline(Session& session, const std::string& location, const std::string& user, const std::string& password,
+                   int mode)
+{
+    session.pPipeline = gst_pipeline_new(nullptr);
+    session.pSource = gst_element_factory_make("rtspsrc", nullptr);
+    if (!session.pPipeline || !session.pSource) {
+        if (session.pSource)
+            gst_object_unref(gst_object_ref_sink(session.pSource));
+        session.pSource = nullptr;
+        return false;
+    }
+    gst_object_ref_sink(session.pPipeline);
+    g_object_set(session.pSource, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
+                 mode == 2 ? 0 : 100, nullptr);
+    if (!user.empty())
+        g_object_set(session.pSource, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
+    if (session.bWantBackchannel)
+        gst_util_set_object_arg(G_OBJECT(session.pSource), "backchannel", "onvif");
+    g_signal_connect(session.pSource, "select-stream", G_CALLBACK(onSelectStream), &session);
+    g_signal_connect(session.pSource, "pad-added", G_CALLBACK(onPadAdded), &session);
+    g_signal_connect(session.pSource, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
+    gst_bin_add(GST_BIN(session.pPipeline), session.pSource);
+    GstBus* bus = gst_element_get_bus(session.pPipeline);
+    gst_bus_set_sync_handler(bus, onBusMessage, &session, nullptr);
+    gst_object_unref(bus);
+    return true;
+}
+
+} // namespace
+
+int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA_CALLBACK pfnData,
+                 ZEMP_RM_DATA_CALLBACK, ZEMP_RM_LOG_CALLBACK pfnLog)
+{
+    if (iMaxSessions < 1 || iMaxSessions > kMaxSessions)
+        return ZEMP_RM_ERR_PARAM;
+    if (!trgst::ensureStarted())
+        return ZEMP_RM_ERR_NOT_INIT;
+    std::lock_guard<std::mutex> lock(module().mutex);
+    if (module().bReady)
+        return ZEMP_RM_OK;
+    module().bReady = true;
+    module().iMax = iMaxSessions;
+    module().pfnError = pfnError;
+    module().pfnData = pfnData;
+    module().pfnLog = pfnLog;
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_Cleanup()
+{
+    std::unordered_map<std::uint32_t, std::shared_ptr<Session>> open;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        if (!module().bReady)
+            return ZEMP_RM_OK;
+        open.swap(module().sessions);
+        module().spare.clear();
+    }
+    for (auto& entry : open)
+        stopSession(entry.second);
+    trgst::drain();
+    std::lock_guard<std::mutex> lock(module().mutex);
+    module().bReady = false;
+    module().pfnError = nullptr;
+    module().pfnData = nullptr;
+    module().pfnLog = nullptr;
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID)
+{
+    if (!pulSessionID)
+        return ZEMP_RM_ERR_PARAM;
+    std::lock_guard<std::mutex> lock(module().mutex);
+    if (!module().bReady)
+        return ZEMP_RM_ERR_NOT_INIT;
+    if (static_cast<int>(module().sessions.size()) >= module().iMax)
+        return ZEMP_RM_ERR_FULL;
+    const std::uint32_t number = trgst::nextSessionNumber();
+    module().spare.insert(number);
+    *pulSessionID = number;
+    return ZEMP_RM_OK;
+}
+
+namespace {
+
+struct StartRequest {
+    std::uint32_t uiId = 0;
+    const char* pszUrl = nullptr;
+    bool bUdp = false;
+    bool bRanged = false;
+    bool bBackchannel = false;
+    unsigned short usLocalPort = 0;
+    ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
+    int iMode = 1;
+};
+
+// Both starts: register the session, build its pipeline and wait for DESCRIBE, SETUP and PLAY.
+int startSession(const StartRequest& request)
+{
+    std::string location, user, password, host;
+    if (!request.pszUrl || !splitAddress(request.pszUrl, location, user, password, host))
+        return ZEMP_RM_ERR_PARAM;
+    if (request.bUdp && request.usLocalPort == 0)
+        return ZEMP_RM_ERR_PARAM;
+
+    auto session = std::make_shared<Session>();
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        if (!module().bReady)
+            return ZEMP_RM_ERR_NOT_INIT;
+        if (static_cast<int>(module().sessions.size()) >= module().iMax)
+            return ZEMP_RM_ERR_FULL;
+        session->uiId = request.uiId;
+        session->bUdp = request.bUdp;
+        session->bRanged = request.bRanged;
+        session->bWantBackchannel = request.bBackchannel;
+        session->usLocalPort = request.usLocalPort;
+        session->pfnData = request.pfnData ? request.pfnData : module().pfnData;
+        session->strHost = host;
+        module().sessions.emplace(session->uiId, session);
+    }
+    auto fail = [&](int code) {
+        {
+            std::lock_guard<std::mutex> lock(module().mutex);
+            module().sessions.erase(session->uiId);
+        }
+        stopSession(session);
+        return code;
+    };
+    if (!buildPipeline(*session, location, user, password, request.iMode))
+        return fail(ZEMP_RM_ERR_REFUSED);
+    if (gst_element_set_state(session->pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        markStarted(*session, ZEMP_RM_ERR_CONNECT);
+    int result;
+    {
+        std::unique_lock<std::mutex> lock(session->mutex);
+        if (!session->cvStart.wait_for(lock, kStartLimit, [&] { return session->iStartResult != -1; }))
+            session->iStartResult = ZEMP_RM_ERR_TIMEOUT;
+        result = session->iStartResult;
+        if (result == ZEMP_RM_OK && session->tracks.empty())
+            result = ZEMP_RM_ERR_NO_STREAM;
+        if (result == ZEMP_RM_OK && request.bBackchannel && session->iBackchannel < 0)
+            result = ZEMP_RM_ERR_UNSUPPORTED;
+    }
+    if (result != ZEMP_RM_OK) {
+        RMLOG(4, "RTSP session %u did not start, code %d", session->uiId, result);
+        return fail(result);
+    }
+    RMLOG(2, "RTSP session %u playing over %s", session->uiId, request.bUdp ? "UDP" : "TCP");
+    return ZEMP_RM_OK;
+}
+
+} // namespace
+
+int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char*,
+                                 unsigned short usLocalPort, int, double, long long, long long llEnd, int,
+                                 ZEMP_RM_DATA_CALLBACK pfnData, int iMode, char*)
+{
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        if (!module().bReady)
+            return ZEMP_RM_ERR_NOT_INIT;
+        if (ulSessionID > UINT32_MAX || module().spare.erase(static_cast<std::uint32_t>(ulSessionID)) == 0)
+            return ZEMP_RM_ERR_SESSION;
+    }
+    StartRequest request;
+    request.uiId = static_cast<std::uint32_t>(ulSessionID);
+    request.pszUrl = pszUrl;
+    request.bUdp = (iFlags & ZEMP_RM_FLAG_UDP) != 0;
+    request.bRanged = llEnd > 0;
+    request.usLocalPort = usLocalPort;
+    request.pfnData = pfnData;
+    request.iMode = iMode;
+    return startSession(request);
+}
+
+int ZEMP_RM_StartStreamEx2(const char* pszUrl, int, const char*, unsigned short usLocalPort, int, int, double,
+                           long long, long long, ZEMP_RM_DATA_CALLBACK pfnData, int iMode, unsigned long* pulSessionID,
+                           char*)
+{
+    if (!pulSessionID)
+        return ZEMP_RM_ERR_PARAM;
+    StartRequest request;
+    request.uiId = trgst::nextSessionNumber();
+    request.pszUrl = pszUrl;
+    request.bBackchannel = true;
+    request.usLocalPort = usLocalPort;
+    request.pfnData = pfnData;
+    request.iMode = iMode;
+    *pulSessionID = request.uiId; // before any data can arrive
+    return startSession(request);
+}
+
+int ZEMP_RM_StopStream(unsigned long ulSessionID)
+{
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        module().spare.erase(static_cast<std::uint32_t>(ulSessionID));
+        auto it = module().sessions.find(static_cast<std::uint32_t>(ulSessionID));
+        if (it == module().sessions.end() || it->first != ulSessionID)
+            return ZEMP_RM_ERR_SESSION;
+        session = it->second;
+        module().sessions.erase(it);
+    }
+    stopSession(session);
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_GetPortWithIP(unsigned long ulSessionID, unsigned short* pusRtpPort, unsigned short* pusRtcpPort,
+                          char* pszAddress64)
+{
+    if (!pusRtpPort || !pusRtcpPort || !pszAddress64)
+        return ZEMP_RM_ERR_PARAM;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    if (!session->bUdp || session->strHost.size() >= 64)
+        return ZEMP_RM_ERR_UNSUPPORTED;
+    // The sender's ports stay inside rtspsrc; the address is the server's.
+    *pusRtpPort = 0;
+    *pusRtcpPort = 0;
+    std::snprintf(pszAddress64, 64, "%s", session->strHost.c_str());
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_GetPayloadType(unsigned long ulSessionID, long long* pllCount, tagRMPayloadType* pstEntries)
+{
+    if (!pllCount || !pstEntries || *pllCount < 0)
+        return ZEMP_RM_ERR_PARAM;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    std::lock_guard<std::mutex> lock(session->mutex);
+    long long written = 0;
+    for (bool video : {true, false})
+        for (const Track& track : session->tracks)
+            if (track.bVideo == video && written < *pllCount) {
+                tagRMPayloadType& entry = pstEntries[written++];
+                std::memset(&entry, 0, sizeof entry);
+                entry.byPayloadType = static_cast<std::uint8_t>(track.iPayloadType);
+                entry.iEncodeType = track.iEncodeType;
+                entry.iValue = track.iClockRate;
+            }
+    *pllCount = written;
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_GetAudioInfo(unsigned long ulSessionID, tagRMAudioInfo* pstInfo)
+{
+    if (!pstInfo)
+        return ZEMP_RM_ERR_PARAM;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    std::memset(pstInfo, 0, sizeof *pstInfo);
+    std::lock_guard<std::mutex> lock(session->mutex);
+    for (const Track& track : session->tracks)
+        if (!track.bVideo) {
+            pstInfo->byChannels = static_cast<std::uint8_t>(track.iChannels);
+            pstInfo->byBitsPerSample = 16;
+            pstInfo->bySampleRateKHz = static_cast<std::uint8_t>(track.iClockRate / 1000);
+        }
+    return ZEMP_RM_OK;
+}
+
+int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket)
+{
+    if (!pllSocket)
+        return ZEMP_RM_ERR_PARAM;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    std::lock_guard<std::mutex> lock(session->mutex);
+    if (session->iBackchannel < 0)
+        return ZEMP_RM_ERR_UNSUPPORTED;
+    // The back channel travels inside the RTSP connection; its handle is the session's number.
+    *pllSocket = session->uiId;
+    return ZEMP_RM_OK;
+}
+
+namespace {
+
+int setState(unsigned long id, GstState state, int speed)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    // Only normal speed is carried; rates of a playback come with the recorder's own road.
+    if (speed != 9 && state == GST_STATE_PLAYING)
+        return ZEMP_RM_ERR_UNSUPPORTED;
+    return gst_element_set_state(session->pPipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL
+                                                                                        : ZEMP_RM_OK;
+}
+
+int seekTo(unsigned long id, long long seconds)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    if (seconds < 0)
+        return ZEMP_RM_ERR_PARAM;
+    if (!gst_element_seek_simple(session->pPipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
+                                 static_cast<gint64>(seconds) * GST_SECOND))
+        return ZEMP_RM_ERR_CONTROL;
+    const std::string record = trgst::side::make(trgst::side::kFlush);
+    deliver(*session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    return ZEMP_RM_OK;
+}
+
+} // namespace
+
+int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
+{
+    return setState(ulSessionID, GST_STATE_PLAYING, iSpeed);
+}
+
+int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime)
+{
+    const int result = setState(ulSessionID, GST_STATE_PLAYING, iSpeed);
+    return result != ZEMP_RM_OK ? result : seekTo(ulSessionID, llTime);
+}
+
+int ZEMP_RM_PauseStream(unsigned long ulSessionID)
+{
+    return setState(ulSessionID, GST_STATE_PAUSED, 9);
+}
+
+int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime)
+{
+    return seekTo(ulSessionID, uiTime);
+}
+
+int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)
+{
+    if (!pszPassword)
+        return ZEMP_RM_ERR_PARAM;
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    g_object_set(session->pSource, "user-pw", pszPassword, nullptr);
+    return ZEMP_RM_OK;
+}
+
+namespace trgst {
+
+std::uint32_t attachUdpSession(unsigned short localPort, PacketSink sink)
+{
+    std::shared_ptr<Session> session;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        for (auto& entry : module().sessions) {
+            if (entry.second->bUdp && entry.second->usLocalPort == localPort && !entry.second->bAttached &&
+                (!session || entry.first > session->uiId))
+                session = entry.second;
+        }
+    }
+    if (!session)
+        return 0;
+    std::lock_guard<std::mutex> lock(session->deliveryMutex);
+    session->bAttached = true;
+    for (const std::string& packet : session->queue)
+        sink(reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+    session->queue.clear();
+    session->sink = std::move(sink);
+    return session->uiId;
+}
+
+int backchannelCodec(std::uint32_t id)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session)
+        return 0;
+    std::lock_guard<std::mutex> lock(session->mutex);
+    return session->iBackchannel >= 0 ? session->iBackchannelCodec : 0;
+}
+
+bool pushBackchannel(std::uint32_t id, GstSample* sample)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session || session->bStopping)
+        return false;
+    int stream;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        stream = session->iBackchannel;
+    }
+    if (stream < 0)
+        return false;
+    GstFlowReturn result = GST_FLOW_ERROR;
+    // rtspsrc takes the reference it is given.
+    g_signal_emit_by_name(session->pSource, "push-backchannel-sample", static_cast<guint>(stream),
+                          gst_sample_ref(sample), &result);
+    return result == GST_FLOW_OK;
+}
+
+void detachUdpSession(std::uint32_t id)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session)
+        return;
+    session->bDetached = true;
+    if (t_uiDelivering != id) // otherwise this thread is inside the delivery, which checks the flag next time
+        std::lock_guard<std::mutex> lock(session->deliveryMutex);
+}
+
+} // namespace trgst

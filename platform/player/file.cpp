@@ -1,0 +1,271 @@
+// Local files: a playbin that prerolls on open, renders into the window on start, and seeks for pause and speed.
+
+#include "platform/player/port.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/videooverlay.h>
+
+#include <cstdio>
+
+namespace trplayer {
+
+namespace {
+
+constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
+const double kRates[] = {0.25, 0.5, 1, 2, 4, 8, 16};
+
+bool settle(GstElement* pipeline)
+{
+    return gst_element_get_state(pipeline, nullptr, nullptr, kPrerollLimit) == GST_STATE_CHANGE_SUCCESS;
+}
+
+} // namespace
+
+std::unique_ptr<FilePlayer> FilePlayer::open(Port& port, const std::string& path, unsigned int& error)
+{
+    FILE* probe = std::fopen(path.c_str(), "rb");
+    if (!probe) {
+        error = TRPLAYER_ERR_FILE;
+        return nullptr;
+    }
+    std::fclose(probe);
+    GError* gerror = nullptr;
+    gchar* uri = gst_filename_to_uri(path.c_str(), &gerror);
+    if (!uri) {
+        if (gerror)
+            g_error_free(gerror);
+        error = TRPLAYER_ERR_FILE;
+        return nullptr;
+    }
+    auto player = std::make_unique<FilePlayer>();
+    player->m_pPort = &port;
+    player->m_pPipeline = gst_element_factory_make("playbin", nullptr);
+    if (!player->m_pPipeline) {
+        g_free(uri);
+        error = TRPLAYER_ERR_PIPELINE;
+        return nullptr;
+    }
+    gst_object_ref_sink(player->m_pPipeline);
+    // Until the start names a window the pictures go nowhere. The sound comes out paced by the file's clock,
+    // as 16-bit mono, and goes on to the sound device only while the sound is open.
+    GstElement* audio = gst_element_factory_make("appsink", nullptr);
+    GstCaps* samples = gst_caps_from_string("audio/x-raw,format=S16LE,layout=interleaved,channels=1");
+    g_object_set(audio, "caps", samples, "enable-last-sample", FALSE, nullptr);
+    gst_caps_unref(samples);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink* sink, gpointer user) {
+        GstSample* sample = gst_app_sink_pull_sample(sink);
+        if (!sample)
+            return GST_FLOW_FLUSHING;
+        fileSamples(*static_cast<Port*>(user), sample);
+        gst_sample_unref(sample);
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(audio), &callbacks, &port, nullptr);
+    g_object_set(player->m_pPipeline, "uri", uri, "video-sink", gst_element_factory_make("fakesink", nullptr),
+                 "audio-sink", audio, nullptr);
+    g_free(uri);
+    if (gst_element_set_state(player->m_pPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        !settle(player->m_pPipeline)) {
+        error = TRPLAYER_ERR_FORMAT;
+        return nullptr;
+    }
+    gint64 duration = 0;
+    if (gst_element_query_duration(player->m_pPipeline, GST_FORMAT_TIME, &duration) && duration > 0)
+        player->m_uiLength = static_cast<unsigned int>((duration + GST_SECOND / 2) / GST_SECOND);
+    return player;
+}
+
+FilePlayer::~FilePlayer()
+{
+    trgst::dropPipeline(m_pPipeline);
+}
+
+bool FilePlayer::start(void* window, unsigned int& error)
+{
+    if (window) {
+        std::string text;
+        GstElement* sink =
+            gst_parse_bin_from_description("videoconvert ! videoscale ! ximagesink name=window", TRUE, nullptr);
+        if (!sink) {
+            error = TRPLAYER_ERR_PIPELINE;
+            return false;
+        }
+        GstElement* view = gst_bin_get_by_name(GST_BIN(sink), "window");
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(view), reinterpret_cast<guintptr>(window));
+        gst_object_unref(view);
+        gst_element_set_state(m_pPipeline, GST_STATE_READY);
+        g_object_set(m_pPipeline, "video-sink", sink, nullptr);
+    }
+    if (gst_element_set_state(m_pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        error = window ? TRPLAYER_ERR_WINDOW : TRPLAYER_ERR_FORMAT;
+        return false;
+    }
+    return true;
+}
+
+bool FilePlayer::pause(bool pause, unsigned int& error)
+{
+    if (gst_element_set_state(m_pPipeline, pause ? GST_STATE_PAUSED : GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        error = TRPLAYER_ERR_STATE;
+        return false;
+    }
+    return true;
+}
+
+bool FilePlayer::speed(int speed, unsigned int& error)
+{
+    if (speed < 0 || speed > 6) {
+        error = TRPLAYER_ERR_PARAM;
+        return false;
+    }
+    gint64 position = 0;
+    gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position);
+    if (!gst_element_seek(m_pPipeline, kRates[speed], GST_FORMAT_TIME,
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), GST_SEEK_TYPE_SET,
+                          position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
+        error = TRPLAYER_ERR_STATE;
+        return false;
+    }
+    m_dRate = kRates[speed];
+    return true;
+}
+
+bool FilePlayer::position(unsigned int& seconds, unsigned int& error)
+{
+    gint64 position = 0;
+    if (!gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) || position < 0) {
+        error = TRPLAYER_ERR_STATE;
+        return false;
+    }
+    seconds = static_cast<unsigned int>(position / GST_SECOND);
+    return true;
+}
+
+bool FilePlayer::seek(unsigned int seconds, unsigned int& error)
+{
+    if (m_uiLength && seconds > m_uiLength) {
+        error = TRPLAYER_ERR_PARAM;
+        return false;
+    }
+    if (!gst_element_seek(m_pPipeline, m_dRate, GST_FORMAT_TIME,
+                          static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), GST_SEEK_TYPE_SET,
+                          static_cast<gint64>(seconds) * GST_SECOND, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
+        error = TRPLAYER_ERR_STATE;
+        return false;
+    }
+    settle(m_pPipeline);
+    return true;
+}
+
+bool FilePlayer::snapshot(const std::string& path, int mode, unsigned int& error)
+{
+    GstSample* sample = nullptr;
+    g_object_get(m_pPipeline, "sample", &sample, nullptr);
+    if (!sample) {
+        error = TRPLAYER_ERR_NO_FRAME;
+        return false;
+    }
+    error = writePicture(sample, path, mode);
+    gst_sample_unref(sample);
+    return error == TRPLAYER_OK;
+}
+
+} // namespace trplayer
+
+using namespace trplayer;
+
+namespace {
+
+// Runs `action` on the port's file; fails when the port has none.
+template <typename F>
+int onFile(unsigned int id, F action)
+{
+    std::shared_ptr<Port> port = findPort(id);
+    if (!port)
+        return 0;
+    std::lock_guard<std::mutex> lock(port->mutex);
+    if (!port->file)
+        return fail(TRPLAYER_ERR_STATE);
+    unsigned int error = TRPLAYER_OK;
+    return action(*port->file, error) ? 1 : fail(error);
+}
+
+} // namespace
+
+int TRPlayer_OpenMediaFile(unsigned int uiPort, const char* pszPath)
+{
+    if (!pszPath || !*pszPath)
+        return fail(TRPLAYER_ERR_PARAM);
+    std::shared_ptr<Port> port = findPort(uiPort);
+    if (!port)
+        return 0;
+    std::lock_guard<std::mutex> lock(port->mutex);
+    if (port->source != Port::Source::None)
+        return fail(TRPLAYER_ERR_STATE);
+    unsigned int error = TRPLAYER_OK;
+    port->file = FilePlayer::open(*port, pszPath, error);
+    if (!port->file)
+        return fail(error);
+    port->source = Port::Source::File;
+    return 1;
+}
+
+int TRPlayer_GetFileTime(unsigned int uiPort, unsigned int* puiSeconds)
+{
+    if (!puiSeconds)
+        return fail(TRPLAYER_ERR_PARAM);
+    return onFile(uiPort, [puiSeconds](FilePlayer& file, unsigned int&) {
+        *puiSeconds = file.length();
+        return true;
+    });
+}
+
+int TRPlayer_CloseMediaFile(unsigned int uiPort)
+{
+    std::shared_ptr<Port> port = findPort(uiPort);
+    if (!port)
+        return 0;
+    std::unique_ptr<FilePlayer> file;
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        if (!port->file)
+            return fail(TRPLAYER_ERR_STATE);
+        file = std::move(port->file);
+        port->source = Port::Source::None;
+    }
+    return 1;
+}
+
+int TRPlayer_PausePlay(unsigned int uiPort, int iPause)
+{
+    return onFile(uiPort, [iPause](FilePlayer& file, unsigned int& error) { return file.pause(iPause != 0, error); });
+}
+
+int TRPlayer_SpeedPlay(unsigned int uiPort, int iSpeed)
+{
+    return onFile(uiPort, [iSpeed](FilePlayer& file, unsigned int& error) { return file.speed(iSpeed, error); });
+}
+
+int TRPlayer_SetPlayedTime(unsigned int uiPort, unsigned int uiSeconds)
+{
+    return onFile(uiPort, [uiSeconds](FilePlayer& file, unsigned int& error) { return file.seek(uiSeconds, error); });
+}
+
+int TRPlayer_GetPlayTime(unsigned int uiPort, unsigned int* puiSeconds)
+{
+    if (!puiSeconds)
+        return fail(TRPLAYER_ERR_PARAM);
+    std::shared_ptr<Port> port = findPort(uiPort);
+    if (!port)
+        return 0;
+    std::lock_guard<std::mutex> lock(port->mutex);
+    if (port->file) {
+        unsigned int error = TRPLAYER_OK;
+        return port->file->position(*puiSeconds, error) ? 1 : fail(error);
+    }
+    if (!port->video && !port->audio)
+        return fail(TRPLAYER_ERR_STATE);
+    *puiSeconds = static_cast<unsigned int>(port->llLastTimeMs / 1000);
+    return 1;
+}

@@ -1,0 +1,230 @@
+// Inside the player: one port, and what its parts (stream, decoding, window, recording, file) share.
+#pragma once
+
+#include "platform/common/gst_runtime.h"
+#include "platform/player/trplayer.h"
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace trplayer {
+
+/** Fails the call with `code` for this thread's TRPlayer_GetLastError; returns 0. */
+int fail(unsigned int code);
+/** Logs through the player's log callback. */
+void logLine(unsigned int level, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+#define PLOG(level, ...) ::trplayer::logLine((level), __LINE__, __VA_ARGS__)
+/** Sends a run message for `port` from the worker. */
+void runMessage(unsigned int port, int error);
+
+template <typename F>
+struct Callback {
+    F pfn = nullptr;
+    void* pUser = nullptr;
+    int iFlag = 0;
+};
+
+/** A moving count over the last two seconds (frames, bytes). */
+class RateWindow {
+public:
+    void add(std::uint64_t amount);
+    /** Per second. */
+    double rate() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::deque<std::pair<Clock::time_point, std::uint64_t>> m_entries;
+    std::uint64_t m_ullTotal = 0;
+    void trim(Clock::time_point now) const;
+};
+
+struct Port;
+
+/** One track of an RTP stream: app source, jitter buffer, depayloader, parser and app sink. */
+struct Track {
+    Port* pPort = nullptr;
+    bool bVideo = false;
+    int iPayloadType = -1;
+    int iCodec = -1;
+    int iClockRate = 0;
+    GstElement* pPipeline = nullptr;
+    GstElement* pSource = nullptr;
+    GstElement* pJitter = nullptr;
+    GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex
+    bool bHaveSeq = false;
+    std::uint16_t usLastSeq = 0;
+};
+
+class Recorder;
+class FilePlayer;
+
+struct Port : std::enable_shared_from_this<Port> {
+    explicit Port(unsigned int id) : uiId(id) {}
+    ~Port();
+
+    const unsigned int uiId;
+    std::mutex mutex; // guards every field below that is not atomic
+
+    enum class Source { None, Input, Net, File } source = Source::None;
+    std::size_t packetLimit = 2000;
+    bool bPayloadSet = false;
+    bool bFlv = false;                  // the input is FLV (from the RTMP library), not RTP
+    GstElement* pFlvPipeline = nullptr; // app source and demuxer; their pads feed the tracks' parsers
+    GstElement* pFlvSource = nullptr;
+    std::deque<std::string> pending; // packets that came before the payload types
+    std::string capsByPayload[128];
+    std::unique_ptr<Track> video;
+    std::unique_ptr<Track> audio;
+    std::deque<std::unique_ptr<Track>> retired; // closed tracks: their threads may still be running
+    std::uint32_t uiUdpSession = 0;
+    int iFluency = 0;
+    std::uint64_t ullReceived = 0;
+    std::uint64_t ullLost = 0;
+
+    Callback<PLAYER_SOURCE_DATA_CALLBACK> sourceCb;
+    Callback<PLAYER_PARSE_VIDEO_CALLBACK> parseVideoCb;
+    Callback<PLAYER_DECODE_VIDEO_CALLBACK> decodeVideoCb;
+    Callback<PLAYER_PARSE_AUDIO_CALLBACK> parseAudioCb;
+    Callback<PLAYER_WAVE_CALLBACK> decodeAudioCb;
+    Callback<PLAYER_WAVE_CALLBACK> voiceCb;
+    Callback<PLAYER_DRAW_CALLBACK> drawCb;
+    bool bSourceWaitKey = true; // the raw callback starts at the first packet of a key frame
+    bool bParseWaitKey = true;
+
+    // Decoding: started when something needs pictures, fed first with the frames since the last key frame.
+    GstElement* pDecoder = nullptr;
+    GstElement* pDecoderSource = nullptr;
+    std::deque<GstBuffer*> gop;
+    std::size_t gopBytes = 0;
+    GstSample* pLastPicture = nullptr;
+    int iWidth = 0;
+    int iHeight = 0;
+    std::int64_t llLastTimeMs = 0;
+    RateWindow frames;
+    RateWindow bytes;
+
+    // Sound: decoded audio to a sound device, a callback, or both.
+    GstElement* pSound = nullptr;
+    GstElement* pSoundSource = nullptr;
+    GstElement* pSoundVolume = nullptr;
+    bool bSoundOpen = false;
+    bool bMuted = false;
+    int iVolume = 255;
+    int iMicVolume = 255;
+    bool bMicQuiet = false;
+
+    // Voice to the device: microphone or pushed samples, encoded to G.711 in 20 ms RTP packets.
+    GstElement* pVoice = nullptr;
+    GstElement* pVoiceSource = nullptr; // pushed samples only
+    GstElement* pVoiceVolume = nullptr;
+    std::uint32_t uiVoiceSession = 0;
+    int iVoiceCodec = -1; // TRPLAYER_AUDIO_PCMU or _PCMA; unset follows the device
+    std::string voiceCaps;
+    std::uint32_t uiVoiceSsrcSession = 0; // the session that the source and sequence below belong to
+    std::uint32_t uiVoiceSsrc = 0;
+    unsigned int uiVoiceNextSeq = 0;
+
+    // Window.
+    void* pWindow = nullptr;
+    GstElement* pRender = nullptr;
+    GstElement* pRenderSource = nullptr;
+    tagPlayerRect zoom{0, 0, 10000, 10000};
+    bool bZoom = false;
+    int iScale = 0;
+    tagPlayerAdjust adjust{100, 100, 180, 180, 50};
+
+    std::shared_ptr<Recorder> recorder;
+    std::unique_ptr<FilePlayer> file;
+
+    // Callbacks in flight, so that a port is freed only when none runs.
+    int iRunning = 0;
+    bool bClosing = false;
+    std::condition_variable cvIdle;
+};
+
+/** Finds an open port; null (and the error set) when there is none. */
+std::shared_ptr<Port> findPort(unsigned int id);
+
+/** Counts a callback in; false when the port is closing. Pair with leave(). */
+bool enter(Port& port);
+void leave(Port& port);
+
+/** Stream side (stream.cpp). */
+void closeStream(Port& port, std::deque<GstElement*>& drop);
+void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);
+/** FLV bytes, in any runs; the first starts with the FLV header. */
+void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);
+/** Builds the parsers of the tracks whose codec is known. */
+void applyPayloads(Port& port);
+/** Hands on, in order, the packets that waited for the payload types; outside the mutex. */
+void drainPending(Port& port);
+/** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */
+void updateDecoding(Port& port, std::deque<GstElement*>& drop);
+int snapshot(Port& port, const std::string& path, int mode);
+/** A file's decoded sound (16-bit mono): to the sound device when it is open, and to the callback. */
+void fileSamples(Port& port, GstSample* sample);
+void setFluency(Port& port);
+
+/** Window (render.cpp). */
+bool startRender(Port& port, void* window);
+void stopRender(Port& port, std::deque<GstElement*>& drop);
+void applyPicture(Port& port);
+void pushPicture(Port& port, GstSample* sample);
+
+/** Recording (record.cpp). */
+class Recorder {
+public:
+    static std::shared_ptr<Recorder> start(const std::string& path, int format, GstCaps* videoCaps, int videoCodec,
+                                           GstCaps* audioCaps, int audioCodec, unsigned int& error);
+    void pushVideo(GstBuffer* buffer, bool key);
+    void pushAudio(GstBuffer* buffer);
+    /** Ends the file and waits until it is complete. */
+    void stop();
+    ~Recorder();
+
+private:
+    std::mutex m_mutex;
+    GstElement* m_pPipeline = nullptr;
+    GstElement* m_pVideo = nullptr;
+    GstElement* m_pAudio = nullptr;
+    bool m_bStarted = false;
+    bool m_bStopped = false;
+    GstClockTime m_base = GST_CLOCK_TIME_NONE;
+};
+
+/** Local files (file.cpp). */
+class FilePlayer {
+public:
+    static std::unique_ptr<FilePlayer> open(Port& port, const std::string& path, unsigned int& error);
+    ~FilePlayer();
+    bool start(void* window, unsigned int& error);
+    bool pause(bool pause, unsigned int& error);
+    bool speed(int speed, unsigned int& error);
+    bool position(unsigned int& seconds, unsigned int& error);
+    bool seek(unsigned int seconds, unsigned int& error);
+    unsigned int length() const { return m_uiLength; }
+    bool snapshot(const std::string& path, int mode, unsigned int& error);
+    GstElement* pipeline() const { return m_pPipeline; }
+
+private:
+    Port* m_pPort = nullptr;
+    GstElement* m_pPipeline = nullptr;
+    unsigned int m_uiLength = 0;
+    double m_dRate = 1.0;
+};
+
+/** Writes a decoded sample as JPEG (mode 0) or BMP (mode 1). */
+unsigned int writePicture(GstSample* sample, const std::string& path, int mode);
+
+/** Drops pipelines outside every lock. */
+void dropAll(std::deque<GstElement*>& drop);
+/** Drops them on the worker, for a stream thread that cannot wait for itself; the port lives until then. */
+void dropLater(Port& port, std::deque<GstElement*>& drop);
+
+} // namespace trplayer

@@ -1,0 +1,189 @@
+// The RTSP server of the simulator, over gst-rtsp-server, on a main loop of its own.
+
+#include "simulator/rtsp_server.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/rtsp-server/rtsp-server.h>
+// These two headers lack the C linkage guards of the others.
+extern "C" {
+#include <gst/rtsp-server/rtsp-onvif-media-factory.h>
+#include <gst/rtsp-server/rtsp-onvif-media.h>
+#include <gst/rtsp-server/rtsp-onvif-server.h>
+}
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace sim {
+
+struct RtspServer::Impl {
+    std::string address;
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    GstRTSPServer* server = nullptr;
+    GstRTSPAuth* auth = nullptr;
+    std::thread thread;
+    int port = 0;
+    std::atomic<long long> voiceBytes{0};
+};
+
+RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
+{
+    static const bool s_bStarted = gst_init_check(nullptr, nullptr, nullptr);
+    (void)s_bStarted;
+    m_impl->address = address;
+    m_impl->context = g_main_context_new();
+    m_impl->loop = g_main_loop_new(m_impl->context, FALSE);
+    m_impl->server = gst_rtsp_onvif_server_new(); // a plain server that also understands back channels
+    gst_rtsp_server_set_address(m_impl->server, address.c_str());
+    gst_rtsp_server_set_service(m_impl->server, "0");
+    gst_rtsp_server_attach(m_impl->server, m_impl->context);
+    m_impl->port = gst_rtsp_server_get_bound_port(m_impl->server);
+    m_impl->thread = std::thread([loop = m_impl->loop] { g_main_loop_run(loop); });
+}
+
+RtspServer::~RtspServer()
+{
+    dropClients();
+    // Quit from inside the loop: a loop that has not started running yet would miss a quit from here.
+    GSource* quit = g_idle_source_new();
+    g_source_set_callback(
+        quit,
+        [](gpointer loop) {
+            g_main_loop_quit(static_cast<GMainLoop*>(loop));
+            return G_SOURCE_REMOVE;
+        },
+        m_impl->loop, nullptr);
+    g_source_attach(quit, m_impl->context);
+    g_source_unref(quit);
+    m_impl->thread.join();
+    GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(m_impl->server);
+    gst_rtsp_session_pool_cleanup(pool);
+    g_object_unref(pool);
+    if (m_impl->auth)
+        g_object_unref(m_impl->auth);
+    g_object_unref(m_impl->server);
+    g_main_loop_unref(m_impl->loop);
+    g_main_context_unref(m_impl->context);
+}
+
+void RtspServer::mount(const std::string& path, const std::string& launch)
+{
+    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(factory, launch.c_str());
+    gst_rtsp_media_factory_set_shared(factory, TRUE);
+    if (m_impl->auth)
+        gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
+    gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    g_object_unref(mounts);
+}
+
+namespace {
+
+GstFlowReturn onVoice(GstAppSink* sink, gpointer user)
+{
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    *static_cast<std::atomic<long long>*>(user) +=
+        static_cast<long long>(gst_buffer_get_size(gst_sample_get_buffer(sample)));
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+void onMediaConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
+{
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "voice");
+    if (sink) {
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_sample = onVoice;
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, user, nullptr);
+        gst_object_unref(sink);
+    }
+    gst_object_unref(bin);
+}
+
+} // namespace
+
+void RtspServer::mountWithVoice(const std::string& path, const std::string& launch)
+{
+    GstRTSPMediaFactory* factory = gst_rtsp_onvif_media_factory_new();
+    gst_rtsp_media_factory_set_launch(factory, launch.c_str());
+    gst_rtsp_onvif_media_factory_set_backchannel_launch(
+        GST_RTSP_ONVIF_MEDIA_FACTORY(factory),
+        "( capsfilter caps=\"application/x-rtp,media=audio,payload=0,clock-rate=8000,encoding-name=PCMU\" "
+        "name=depay_backchannel ! rtppcmudepay ! appsink name=voice sync=false async=false )");
+    gst_rtsp_media_factory_set_shared(factory, FALSE);
+    gst_rtsp_media_factory_set_media_gtype(factory, GST_TYPE_RTSP_ONVIF_MEDIA);
+    g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), &m_impl->voiceBytes);
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
+    gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    g_object_unref(mounts);
+}
+
+long long RtspServer::voiceBytes() const
+{
+    return m_impl->voiceBytes;
+}
+
+void RtspServer::requireCredentials(const std::string& user, const std::string& password)
+{
+    if (!m_impl->auth) {
+        m_impl->auth = gst_rtsp_auth_new();
+        gst_rtsp_auth_set_supported_methods(m_impl->auth,
+                                            static_cast<GstRTSPAuthMethod>(GST_RTSP_AUTH_BASIC | GST_RTSP_AUTH_DIGEST));
+        gst_rtsp_server_set_auth(m_impl->server, m_impl->auth);
+    }
+    GstRTSPToken* token = gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, "viewer", nullptr);
+    gchar* basic = gst_rtsp_auth_make_basic(user.c_str(), password.c_str());
+    gst_rtsp_auth_add_basic(m_impl->auth, basic, token);
+    g_free(basic);
+    gst_rtsp_auth_add_digest(m_impl->auth, user.c_str(), password.c_str(), token);
+    gst_rtsp_token_unref(token);
+}
+
+void RtspServer::dropClients()
+{
+    gst_rtsp_server_client_filter(
+        m_impl->server, [](GstRTSPServer*, GstRTSPClient*, gpointer) { return GST_RTSP_FILTER_REMOVE; }, nullptr);
+}
+
+int RtspServer::port() const
+{
+    return m_impl->port;
+}
+
+std::string RtspServer::url(const std::string& path) const
+{
+    return "rtsp://" + m_impl->address + ":" + std::to_string(m_impl->port) + path;
+}
+
+std::string RtspServer::launch(const std::string& video, const std::string& audio, int gop, const std::string& pattern)
+{
+    const std::string gopText = std::to_string(gop);
+    std::string line =
+        "( videotestsrc is-live=true pattern=" + pattern + " ! video/x-raw,width=640,height=360,framerate=25/1 ! ";
+    if (video == "h265")
+        line +=
+            "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=" + gopText + " ! rtph265pay name=pay0 pt=96";
+    else if (video == "jpeg")
+        line += "videoconvert ! video/x-raw,format=I420 ! jpegenc ! rtpjpegpay name=pay0 pt=26";
+    else
+        line +=
+            "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=" + gopText + " ! rtph264pay name=pay0 pt=96";
+    if (audio == "pcmu")
+        line += " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! mulawenc ! rtppcmupay name=pay1 pt=0";
+    else if (audio == "pcma")
+        line += " audiotestsrc is-live=true ! audio/x-raw,rate=8000,channels=1 ! alawenc ! rtppcmapay name=pay1 pt=8";
+    else if (audio == "aac")
+        line +=
+            " audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97";
+    return line + " )";
+}
+
+} // namespace sim

@@ -1,0 +1,48 @@
+// An RTSP server on a loopback address that serves test pictures and tones, encoded for real.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class RtspServer {
+public:
+    /** Starts serving on `address` at a free port. */
+    explicit RtspServer(const std::string& address = "127.0.0.1");
+    ~RtspServer();
+    RtspServer(const RtspServer&) = delete;
+    RtspServer& operator=(const RtspServer&) = delete;
+
+    /**
+     * Serves `path` from a launch line of gst-rtsp-server (payloaders named pay0, pay1, ...); every client shares
+     * one pipeline.
+     */
+    void mount(const std::string& path, const std::string& launch);
+    /**
+     * Serves `path` like mount() and also takes voice: a G.711 mu-law back channel for clients that ask for one.
+     * What arrives is counted by voiceBytes().
+     */
+    void mountWithVoice(const std::string& path, const std::string& launch);
+    /** The bytes of voice payload received over every back channel so far. */
+    long long voiceBytes() const;
+    /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
+    void requireCredentials(const std::string& user, const std::string& password);
+    /** Closes the connection of every client, as a device that goes away does. */
+    void dropClients();
+    /** The port the server listens on. */
+    int port() const;
+    /** rtsp://address:port/path */
+    std::string url(const std::string& path) const;
+
+    /** A launch line: 640x360 25 fps test picture in `video` ("h264", "h265", "jpeg"), `audio` ("pcmu", "pcma",
+     *  "aac" or empty), key frame every `gop` frames. */
+    static std::string launch(const std::string& video, const std::string& audio, int gop = 25,
+                              const std::string& pattern = "smpte");
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sim

@@ -1,0 +1,705 @@
+// Live RTSP streams from a real server through the media module into the player.
+
+#include "platform/media/zemp_rm.h"
+#include "platform/player/port.h"
+#include "platform/player/trplayer.h"
+#include "platform/rtmp/trrtmp.h"
+#include "simulator/rtsp_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for `condition`, checking it often, for at most `limit`.
+template <typename F>
+bool waitFor(F condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// What the session layer does: the module's packets of a session go to the port opened for it.
+std::mutex g_routeMutex;
+std::map<unsigned long, unsigned int> g_routes;
+
+int routePacket(unsigned long session, const void* data, int length)
+{
+    unsigned int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        auto it = g_routes.find(session);
+        if (it == g_routes.end())
+            return 0;
+        port = it->second;
+    }
+    return TRPlayer_InputMediaData(port, data, length);
+}
+
+std::mutex g_errorMutex;
+std::map<unsigned long, tagRMSessionErrorType> g_errors;
+void onModuleError(unsigned long session, tagRMSessionErrorType type)
+{
+    std::lock_guard<std::mutex> lock(g_errorMutex);
+    g_errors[session] = type;
+}
+bool errorOf(unsigned long session, tagRMSessionErrorType& type)
+{
+    std::lock_guard<std::mutex> lock(g_errorMutex);
+    auto it = g_errors.find(session);
+    if (it == g_errors.end())
+        return false;
+    type = it->second;
+    return true;
+}
+
+// The payload hand-over of the session layer: module encode types to player kinds and codecs.
+void handPayloads(unsigned long session, unsigned int port)
+{
+    tagRMPayloadType entries[2] = {};
+    long long count = 2;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, entries));
+    tagPlayerPayloadType player[2] = {};
+    static const std::map<int, std::pair<int, int>> kMap = {{1, {1, 0}}, {2, {1, 1}}, {3, {1, 2}},
+                                                            {4, {0, 2}}, {5, {0, 3}}, {9, {0, 4}}};
+    for (long long i = 0; i < count; ++i) {
+        player[i].byPayloadType = entries[i].byPayloadType;
+        player[i].iMediaKind = kMap.at(entries[i].iEncodeType).first;
+        player[i].iCodec = kMap.at(entries[i].iEncodeType).second;
+        player[i].iValue = entries[i].iValue;
+    }
+    ASSERT_EQ(1, TRPlayer_SetPayloadType(port, static_cast<int>(count), player));
+    tagRMAudioInfo audio{};
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetAudioInfo(session, &audio));
+    tagPlayerAudioInfo playerAudio{audio.byChannels, audio.byBitsPerSample, audio.bySampleRateKHz, 0};
+    ASSERT_EQ(1, TRPlayer_SetAudioInfo(port, &playerAudio));
+}
+
+struct Seen {
+    std::mutex mutex;
+    int raw = 0;
+    bool rawFirstIsRtp = false;
+    int parsedVideo = 0;
+    bool firstParsedKey = false;
+    unsigned int encodeType = 0;
+    unsigned int width = 0, height = 0;
+    int decoded = 0;
+    unsigned int decodedWidth = 0;
+    bool planesSet = false;
+    int parsedAudio = 0;
+    unsigned int audioCodec = 99;
+    int wave = 0;
+    std::atomic<bool> freed{false};
+    std::atomic<int> afterFree{0};
+
+    int count(int Seen::*field)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return this->*field;
+    }
+};
+
+void onRaw(unsigned int, const std::uint8_t* data, unsigned int length, unsigned int type, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    if (seen.raw++ == 0) {
+        seen.rawFirstIsRtp = type == TRPLAYER_DATA_RTP && length >= 12 && (data[0] >> 6) == 2;
+    }
+}
+
+void onParsedVideo(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    if (seen.parsedVideo++ == 0)
+        seen.firstParsedKey = data->uiKeyFrame == 1 && data->uiLength > 0;
+    seen.encodeType = data->uiEncodeType;
+    seen.width = data->uiWidth;
+    seen.height = data->uiHeight;
+}
+
+void onDecoded(unsigned int, const tagPlayerPictureData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (seen.freed)
+        ++seen.afterFree;
+    ++seen.decoded;
+    seen.decodedWidth = data->uiWidth;
+    seen.planesSet = data->apPlane[0] && data->apPlane[1] && data->apPlane[2] && data->auiStride[0] >= 640;
+}
+
+void onParsedAudio(unsigned int, const tagPlayerParseAudioData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    ++seen.parsedAudio;
+    seen.audioCodec = data->uiCodec;
+}
+
+void onWave(unsigned int, const tagPlayerWaveData* data, void* user, long long)
+{
+    Seen& seen = *static_cast<Seen*>(user);
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    if (data->uiLength > 0 && data->uiSampleRate > 0)
+        ++seen.wave;
+}
+
+class StreamTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
+        ASSERT_EQ(1, TRPlayer_Init());
+        s_server = new sim::RtspServer;
+        s_server->mount("/h264", sim::RtspServer::launch("h264", "pcmu"));
+        s_server->mount("/h265", sim::RtspServer::launch("h265", "pcma"));
+        s_server->mount("/jpeg", sim::RtspServer::launch("jpeg", "aac"));
+        s_server->mount("/silent", sim::RtspServer::launch("h264", ""));
+    }
+    static void TearDownTestSuite()
+    {
+        ZEMP_RM_Cleanup();
+        TRPlayer_Cleanup();
+        delete s_server;
+    }
+
+    // Opens `path` on a new port, the way a live view over TCP does; false when the module refused.
+    int open(const std::string& url, bool udp = false, unsigned short localPort = 0)
+    {
+        EXPECT_EQ(1, TRPlayer_AllocPort(&m_port));
+        EXPECT_EQ(1, TRPlayer_SetPacketBuffer(m_port, 2000, 0));
+        if (!udp) {
+            EXPECT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+        }
+        EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&m_session));
+        {
+            std::lock_guard<std::mutex> lock(g_routeMutex);
+            g_routes[m_session] = m_port;
+        }
+        const int result =
+            ZEMP_RM_StartStreamBySession(m_session, url.c_str(), udp ? ZEMP_RM_FLAG_UDP : 0, "", localPort, 1, 1.0, 0,
+                                         0, 0, udp ? nullptr : routePacket, 1, m_buffer);
+        if (result != ZEMP_RM_OK)
+            return result;
+        if (udp) {
+            EXPECT_EQ(1, TRPlayer_OpenNetStream(m_port, "", localPort, "0.0.0.0", 0, 0));
+        }
+        handPayloads(m_session, m_port);
+        return result;
+    }
+
+    void close()
+    {
+        ZEMP_RM_StopStream(m_session);
+        TRPlayer_StopRecord(m_port);
+        TRPlayer_FreePort(m_port);
+        m_port = 0;
+    }
+
+    void TearDown() override
+    {
+        if (m_port)
+            close();
+    }
+
+    static sim::RtspServer* s_server;
+    Seen m_seen;
+    unsigned int m_port = 0;
+    unsigned long m_session = 0;
+    char m_buffer[64] = {};
+};
+
+sim::RtspServer* StreamTest::s_server = nullptr;
+
+struct CodecCase {
+    const char* path;
+    unsigned int encodeType;
+    unsigned int audioCodec;
+};
+
+class CodecTest : public StreamTest, public ::testing::WithParamInterface<CodecCase> {};
+
+TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
+{
+    const CodecCase& c = GetParam();
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url(c.path)));
+    ASSERT_EQ(1, TRPlayer_SetSourceMediaDataCB(m_port, onRaw, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(m_port, onWave, 1, &seen));
+
+    ASSERT_TRUE(waitFor([&] {
+        return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::wave) >= 3 && seen.count(&Seen::raw) >= 1;
+    }));
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_TRUE(seen.rawFirstIsRtp);
+        EXPECT_TRUE(seen.firstParsedKey);
+        EXPECT_EQ(c.encodeType, seen.encodeType);
+        EXPECT_EQ(640u, seen.width);
+        EXPECT_EQ(360u, seen.height);
+        EXPECT_EQ(640u, seen.decodedWidth);
+        EXPECT_TRUE(seen.planesSet);
+        EXPECT_EQ(c.audioCodec, seen.audioCodec);
+    }
+    int width = 0, height = 0, type = 0;
+    EXPECT_EQ(1, TRPlayer_GetPictureSize(m_port, &width, &height));
+    EXPECT_EQ(640, width);
+    EXPECT_EQ(360, height);
+    EXPECT_EQ(1, TRPlayer_GetEncodeType(m_port, &type));
+    EXPECT_EQ(static_cast<int>(c.encodeType), type);
+
+    // Rates are measured over a window that needs a moment of stream.
+    int frameRate = 0;
+    EXPECT_TRUE(waitFor([&] { return TRPlayer_GetFrameRate(m_port, &frameRate) == 1 && frameRate >= 20; }));
+    EXPECT_LE(frameRate, 30);
+    int bitRate = 0;
+    EXPECT_EQ(1, TRPlayer_GetBitRate(m_port, &bitRate));
+    EXPECT_GT(bitRate, 8000);
+    unsigned long received = 0, lost = 1;
+    EXPECT_EQ(1, TRPlayer_GetLostPacketRate(m_port, &received, &lost));
+    EXPECT_GT(received, 50u);
+    EXPECT_EQ(0u, lost);
+
+    ASSERT_EQ(1, TRPlayer_SnatchOnce(m_port, "picture.jpg", 0, nullptr));
+    const std::string jpeg = readFile("picture.jpg");
+    ASSERT_GT(jpeg.size(), 1000u);
+    EXPECT_EQ('\xff', jpeg[0]);
+    EXPECT_EQ('\xd8', jpeg[1]);
+
+    ZEMP_RM_StopStream(m_session);
+    EXPECT_EQ(1, TRPlayer_FreePort(m_port));
+    seen.freed = true;
+    m_port = 0;
+    // A freed port is gone: its calls fail harmlessly.
+    EXPECT_EQ(0, TRPlayer_GetPictureSize(m_port, &width, &height));
+    EXPECT_EQ(0, seen.afterFree.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
+                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU},
+                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA},
+                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC}));
+
+TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
+{
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/silent")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 10; }));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_EQ(nullptr, port->pDecoder);
+        EXPECT_EQ(nullptr, port->pSound); // no audio track, and no sound asked for
+    }
+    ASSERT_EQ(1, TRPlayer_SnatchOnce(m_port, "still.bmp", 1, nullptr));
+    const std::string bmp = readFile("still.bmp");
+    ASSERT_EQ(54u + 640u * 3 * 360, bmp.size());
+    EXPECT_EQ("BM", bmp.substr(0, 2));
+
+    // A decoded-picture callback starts decoding at once, from the frames since the last key frame.
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 1; }));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, nullptr, 0, nullptr));
+    std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+    std::lock_guard<std::mutex> lock(port->mutex);
+    EXPECT_EQ(nullptr, port->pDecoder);
+}
+
+TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
+{
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264"), true, 20002));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3; }));
+    EXPECT_TRUE(seen.firstParsedKey);
+    unsigned short rtp = 1, rtcp = 1;
+    char address[64] = {};
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPortWithIP(m_session, &rtp, &rtcp, address));
+    EXPECT_STREQ("127.0.0.1", address);
+    // No session was started with this local port.
+    unsigned int other = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&other));
+    EXPECT_EQ(0, TRPlayer_OpenNetStream(other, "", 20004, "0.0.0.0", 0, 0));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_SESSION), TRPlayer_GetLastError());
+    TRPlayer_FreePort(other);
+}
+
+TEST_F(StreamTest, StartReportsTheServersRefusal)
+{
+    sim::RtspServer guarded;
+    guarded.requireCredentials("admin", "p@ss/w%41");
+    guarded.mount("/live", sim::RtspServer::launch("h264", "pcmu"));
+    const std::string host = "127.0.0.1:" + std::to_string(guarded.port());
+
+    struct Case {
+        std::string url;
+        int result;
+    };
+    const Case cases[] = {
+        {"rtsp://admin:p%40ss%2Fw%2541@" + host + "/live", ZEMP_RM_OK},
+        {"rtsp://admin:wrong@" + host + "/live", ZEMP_RM_ERR_AUTH},
+        {"rtsp://admin:p%40ss%2Fw%2541@" + host + "/nothing", ZEMP_RM_ERR_NOT_FOUND},
+        {"rtsp://127.0.0.1:1/live", ZEMP_RM_ERR_CONNECT},
+        {"http://" + host + "/live", ZEMP_RM_ERR_PARAM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        unsigned long session = 0;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+        EXPECT_EQ(c.result, ZEMP_RM_StartStreamBySession(session, c.url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routePacket,
+                                                         1, m_buffer));
+        EXPECT_EQ(c.result == ZEMP_RM_OK ? ZEMP_RM_OK : ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
+    }
+}
+
+TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)
+{
+    unsigned long first = 0, second = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&first));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&second));
+    EXPECT_NE(0u, first);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ZEMP_RM_ERR_SESSION, ZEMP_RM_PauseStream(first));
+
+    std::vector<unsigned int> ports(128);
+    for (unsigned int& port : ports)
+        ASSERT_EQ(1, TRPlayer_AllocPort(&port));
+    unsigned int extra = 0;
+    EXPECT_EQ(0, TRPlayer_AllocPort(&extra));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_PORT), TRPlayer_GetLastError());
+    const unsigned int last = ports.back();
+    for (unsigned int port : ports) {
+        EXPECT_NE(0u, port);
+        EXPECT_EQ(1, TRPlayer_FreePort(port));
+    }
+    ASSERT_EQ(1, TRPlayer_AllocPort(&extra));
+    EXPECT_GT(extra, last);
+    EXPECT_EQ(0, TRPlayer_FreePort(ports.front()));
+    EXPECT_EQ(1, TRPlayer_FreePort(extra));
+}
+
+TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
+{
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "no/such/folder/clip.mp4", 0, nullptr));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FILE), TRPlayer_GetLastError());
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "clip.avi", 2, nullptr));
+    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mp4", 0, nullptr));
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "again.mp4", 0, nullptr)); // one recording at a time
+    const int from = seen.count(&Seen::parsedVideo);
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= from + 60; }));
+    ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
+    EXPECT_EQ(0, TRPlayer_StopRecord(m_port));
+    // Matroska takes the same tracks.
+    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mkv", 1, nullptr));
+    const int mkvFrom = seen.count(&Seen::parsedVideo);
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= mkvFrom + 30; }));
+    ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
+    unsigned int mkv = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&mkv));
+    EXPECT_EQ(1, TRPlayer_OpenMediaFile(mkv, "clip.mkv"));
+    EXPECT_EQ(1, TRPlayer_FreePort(mkv));
+
+    unsigned int file = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&file));
+    ASSERT_EQ(1, TRPlayer_OpenMediaFile(file, "clip.mp4"));
+    unsigned int length = 0;
+    EXPECT_EQ(1, TRPlayer_GetFileTime(file, &length));
+    EXPECT_GE(length, 1u);
+    EXPECT_LE(length, 4u);
+    Seen fileSeen;
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(file, onWave, 1, &fileSeen));
+    ASSERT_EQ(1, TRPlayer_OpenSound(file));
+    EXPECT_EQ(1, TRPlayer_StartPlay(file, nullptr));
+    EXPECT_TRUE(waitFor([&] { return fileSeen.count(&Seen::wave) >= 3; })); // the recorded G.711 plays
+    EXPECT_EQ(1, TRPlayer_SpeedPlay(file, 3));
+    EXPECT_EQ(1, TRPlayer_PausePlay(file, 1));
+    EXPECT_EQ(1, TRPlayer_SetPlayedTime(file, 1));
+    EXPECT_EQ(1, TRPlayer_SnatchOnce(file, "from-file.jpg", 0, nullptr));
+    EXPECT_EQ(0, TRPlayer_SpeedPlay(file, 7));
+    EXPECT_EQ(1, TRPlayer_CloseMediaFile(file));
+    EXPECT_EQ(1, TRPlayer_FreePort(file)); // before fileSeen goes
+
+    std::ofstream("broken.mp4") << "not a movie";
+    ASSERT_EQ(1, TRPlayer_AllocPort(&file));
+    EXPECT_EQ(0, TRPlayer_OpenMediaFile(file, "broken.mp4"));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FORMAT), TRPlayer_GetLastError());
+    EXPECT_EQ(1, TRPlayer_FreePort(file));
+}
+
+TEST_F(StreamTest, ADeviceThatGoesAwayIsReportedAsALostConnection)
+{
+    auto device = std::make_unique<sim::RtspServer>();
+    device->mount("/live", sim::RtspServer::launch("h264", "pcmu"));
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(device->url("/live")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    tagRMSessionErrorType type;
+    EXPECT_FALSE(errorOf(m_session, type));
+    device->dropClients();
+    ASSERT_TRUE(waitFor([&] { return errorOf(m_session, type); }));
+    EXPECT_EQ(RM_SESSION_ERR_CONNECTION_LOST, type);
+    close();
+}
+
+TEST_F(StreamTest, CleanupStopsWhatIsOpenAndInitFollows)
+{
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    const unsigned long session = m_session;
+    const unsigned int port = m_port;
+    m_port = 0;
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
+    EXPECT_EQ(1, TRPlayer_Cleanup());
+    EXPECT_EQ(ZEMP_RM_ERR_NOT_INIT, ZEMP_RM_GetSpareSessionNo(&m_session));
+
+    // Set up for one session, the second cannot start.
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(1, onModuleError, routePacket, routePacket, nullptr));
+    const std::string url = s_server->url("/h264");
+    unsigned long first = 0, second = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&first));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&second));
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamBySession(first, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    EXPECT_EQ(ZEMP_RM_ERR_FULL,
+              ZEMP_RM_StartStreamBySession(second, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    EXPECT_EQ(ZEMP_RM_ERR_FULL, ZEMP_RM_GetSpareSessionNo(&second));
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
+
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
+    ASSERT_EQ(1, TRPlayer_Init());
+    EXPECT_EQ(ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
+    EXPECT_EQ(0, TRPlayer_FreePort(port));
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    EXPECT_NE(port, m_port);
+}
+
+TEST_F(StreamTest, SoundPlaysOrFallsBackToSilence)
+{
+    Seen& seen = m_seen;
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(m_port, onWave, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_OpenSound(m_port));
+    ASSERT_EQ(1, TRPlayer_SetSoundVolume(m_port, 100));
+    int volume = 0, quiet = 1;
+    EXPECT_EQ(1, TRPlayer_GetSoundVolume(m_port, &volume));
+    EXPECT_EQ(100, volume);
+    EXPECT_EQ(0, TRPlayer_SetSoundVolume(m_port, 256));
+    EXPECT_EQ(1, TRPlayer_GetSoundQuietStatus(m_port, &quiet));
+    EXPECT_EQ(0, quiet);
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::wave) >= 5; }));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_NE(nullptr, port->pSound);
+    }
+    EXPECT_EQ(1, TRPlayer_CloseSound(m_port));
+    EXPECT_EQ(0, TRPlayer_CloseSound(m_port));
+    // This session has no back channel to the device.
+    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 3, static_cast<int>(m_session), 0, 20002, "", 0, 1));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_NO_SESSION), TRPlayer_GetLastError());
+}
+
+TEST_F(StreamTest, VoiceReachesTheDeviceThroughTheBackChannel)
+{
+    sim::RtspServer device;
+    device.mountWithVoice("/talk", sim::RtspServer::launch("h264", "pcmu"));
+    const std::string url = device.url("/talk");
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamEx2(url.c_str(), 10, "", 20002, 1, 0, 1.0, 0, 0, nullptr, 1, &session, m_buffer));
+    m_session = session;
+    long long socket = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSendSocket(session, &socket));
+    ASSERT_EQ(1, TRPlayer_SetVoiceEncodeType(m_port, 0, 0, 1));
+    Seen& seen = m_seen;
+    ASSERT_EQ(1, TRPlayer_SetParseVoiceDataCB(m_port, onWave, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
+    EXPECT_EQ(0, TRPlayer_OpenVoiceSvc(m_port, 2, static_cast<int>(socket), 0, 20002, "", 0, 1));
+
+    // One second of a 16 kHz stereo tone, pushed in pieces: 8000 bytes of G.711 reach the device.
+    std::vector<std::int16_t> samples(16000 * 2);
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<std::int16_t>((i / 2 % 40 < 20) ? 8000 : -8000);
+    const tagPlayerSampleParam param{16000, 2, 16};
+    for (std::size_t at = 0; at < samples.size(); at += 640)
+        ASSERT_EQ(1, TRPlayer_VoiceInputData(m_port, samples.data() + at, 640 * 2, &param));
+    EXPECT_TRUE(waitFor([&] { return device.voiceBytes() >= 7000; }));
+    EXPECT_GT(seen.count(&Seen::wave), 0); // the voice data callback saw what was sent
+    EXPECT_LE(device.voiceBytes(), 8000);
+    EXPECT_EQ(1, TRPlayer_CloseVoiceSvc(m_port));
+    EXPECT_EQ(0, TRPlayer_VoiceInputData(m_port, samples.data(), 640, nullptr));
+
+    // Opened again on the same session, the microphone (silence on a host without one) keeps sending.
+    ASSERT_EQ(1, TRPlayer_OpenVoiceSvc(m_port, 1, static_cast<int>(socket), 0, 20002, "", 0, 1));
+    ASSERT_EQ(1, TRPlayer_SetMicVolume(m_port, 128));
+    int volume = 0;
+    EXPECT_EQ(1, TRPlayer_GetMicVolume(m_port, &volume));
+    EXPECT_EQ(128, volume);
+    const long long before = device.voiceBytes();
+    EXPECT_TRUE(waitFor([&] { return device.voiceBytes() >= before + 1600; }));
+    EXPECT_EQ(1, TRPlayer_SetMicQuietStatus(m_port, 1));
+    EXPECT_EQ(1, TRPlayer_CloseVoiceSvc(m_port));
+
+    // A device without a back channel refuses the voice start.
+    unsigned long plain = 0;
+    EXPECT_NE(ZEMP_RM_OK, ZEMP_RM_StartStreamEx2(s_server->url("/h264").c_str(), 10, "", 20004, 1, 0, 1.0, 0, 0,
+                                                 nullptr, 1, &plain, m_buffer));
+}
+
+// A stop from inside a data callback must not wait for the thread it runs on.
+unsigned long g_stopSession = 0;
+unsigned int g_stopPort = 0;
+std::atomic<int> g_stops{0};
+void stopFromInside(unsigned int, const tagPlayerParseVideoData*, void*, long long)
+{
+    if (g_stops++ == 0) {
+        ZEMP_RM_StopStream(g_stopSession);
+        TRPlayer_FreePort(g_stopPort);
+    }
+}
+
+TEST_F(StreamTest, StopFromInsideACallbackReturns)
+{
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    g_stopSession = m_session;
+    g_stopPort = m_port;
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, stopFromInside, 1, nullptr));
+    ASSERT_TRUE(waitFor([] { return g_stops.load() >= 1; }));
+    int width, height;
+    ASSERT_TRUE(waitFor([&] { return TRPlayer_GetPictureSize(m_port, &width, &height) == 0; }));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_PORT), TRPlayer_GetLastError());
+    m_port = 0;
+}
+
+// A free TCP port on the loopback address, for a server that cannot pick its own.
+int freePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// Runs a program to its end; true when it succeeded.
+bool run(const std::vector<const char*>& argv)
+{
+    std::vector<char*> args;
+    for (const char* arg : argv)
+        args.push_back(const_cast<char*>(arg));
+    args.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What the RTMP library hands on: FLV bytes in runs of any size, with no payload type ever set.
+TEST_F(StreamTest, FlvBytesAreRecognisedAndDecoded)
+{
+    ASSERT_TRUE(run({"ffmpeg",    "-hide_banner",
+                     "-loglevel", "error",
+                     "-f",        "lavfi",
+                     "-i",        "testsrc=size=640x360:rate=25",
+                     "-f",        "lavfi",
+                     "-i",        "sine=frequency=440:sample_rate=16000",
+                     "-t",        "2",
+                     "-c:v",      "libx264",
+                     "-preset",   "ultrafast",
+                     "-g",        "25",
+                     "-c:a",      "aac",
+                     "clip.flv"}));
+    const std::string flv = readFile("clip.flv");
+    ASSERT_GT(flv.size(), 1000u);
+
+    Seen& seen = m_seen;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    for (std::size_t at = 0; at < flv.size(); at += 4000)
+        ASSERT_EQ(1, TRPlayer_InputMediaData(m_port, flv.data() + at,
+                                             static_cast<int>(std::min<std::size_t>(4000, flv.size() - at))));
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3; }));
+    EXPECT_TRUE(seen.firstParsedKey);
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_VIDEO_H264), seen.encodeType);
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_AUDIO_AAC), seen.audioCodec);
+    EXPECT_EQ(640u, seen.decodedWidth);
+
+    // Bytes that are neither RTP nor FLV are refused.
+    unsigned int other = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&other));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(other, 0, 0, 0));
+    EXPECT_EQ(0, TRPlayer_InputMediaData(other, "GIF89a", 6));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FORMAT), TRPlayer_GetLastError());
+    EXPECT_EQ(1, TRPlayer_FreePort(other));
+}
+
+TEST(RtmpTest, StartFailsWithoutAServerAndStopsOnlyWhatIsOpen)
+{
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
+    const std::string url = "rtmp://127.0.0.1:" + std::to_string(freePort()) + "/live/test";
+    unsigned int stream = 0;
+    EXPECT_EQ(TRRTMP_ERR_CONNECT,
+              TRRtmp_StartStream(url.c_str(), 0, "", 0, 0, 0, 0, nullptr, nullptr, 0, nullptr, &stream, nullptr));
+    EXPECT_NE(0u, stream);
+    EXPECT_EQ(TRRTMP_ERR_STREAM, TRRtmp_StopStream(stream));
+    EXPECT_EQ(TRRTMP_ERR_PARAM, TRRtmp_StartStream("rtsp://127.0.0.1/x", 0, "", 0, 0, 0, 0, nullptr, nullptr, 0,
+                                                   nullptr, &stream, nullptr));
+}
+
+} // namespace

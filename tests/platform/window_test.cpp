@@ -1,0 +1,174 @@
+// The live picture in an X11 window of the caller's, on a virtual display that the test starts.
+
+#include "platform/media/zemp_rm.h"
+#include "platform/player/port.h"
+#include "platform/player/trplayer.h"
+#include "simulator/rtsp_server.h"
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename F>
+bool waitFor(F condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+unsigned int g_port = 0;
+int routeToPort(unsigned long, const void* data, int length)
+{
+    return TRPlayer_InputMediaData(g_port, data, length);
+}
+
+std::atomic<int> g_draws{0};
+void onDraw(void*, void* context, void* user, long long)
+{
+    if (context && user == &g_draws)
+        ++g_draws;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Xvfb writes the number of the display it took into the pipe once it accepts clients.
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb",       "-displayfd", fd.c_str(), "-screen", "0",
+                              "800x600x24", "-nolisten",  "tcp",      nullptr};
+        ASSERT_EQ(0, posix_spawnp(&m_xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ));
+        close(fds[1]);
+        char number[16] = {};
+        ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
+        close(fds[0]);
+        setenv("DISPLAY", (":" + std::to_string(std::atoi(number))).c_str(), 1);
+
+        m_connection = xcb_connect(nullptr, nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(m_connection));
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 320, 180, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, nullptr, routeToPort, routeToPort, nullptr));
+        ASSERT_EQ(1, TRPlayer_Init());
+        m_server.mount("/bars", sim::RtspServer::launch("h264", ""));
+    }
+
+    void TearDown() override
+    {
+        ZEMP_RM_Cleanup();
+        TRPlayer_Cleanup();
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        if (m_xvfb > 0) {
+            kill(m_xvfb, SIGTERM);
+            waitpid(m_xvfb, nullptr, 0);
+        }
+    }
+
+    Rgb pixel(int x, int y)
+    {
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            m_connection, xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, x, y, 1, 1, ~0u), nullptr);
+        Rgb rgb{-1, -1, -1};
+        if (reply && xcb_get_image_data_length(reply) >= 4) {
+            const std::uint8_t* data = xcb_get_image_data(reply);
+            rgb = {data[2], data[1], data[0]};
+        }
+        free(reply);
+        return rgb;
+    }
+
+    pid_t m_xvfb = 0;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_window = 0;
+    sim::RtspServer m_server;
+};
+
+TEST_F(WindowTest, LivePictureFillsTheWindowAndZoomShowsAQuarter)
+{
+    void* window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window));
+    ASSERT_EQ(1, TRPlayer_AllocPort(&g_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(g_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetDrawMediaDataCB(g_port, onDraw, &g_draws));
+    // A window can be given before any stream exists.
+    ASSERT_EQ(1, TRPlayer_StartPlay(g_port, window));
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+    const std::string url = m_server.url("/bars");
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamBySession(session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routeToPort, 1, nullptr));
+    tagRMPayloadType entry{};
+    long long count = 1;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, &entry));
+    const tagPlayerPayloadType video{entry.byPayloadType, {}, TRPLAYER_MEDIA_VIDEO, TRPLAYER_VIDEO_H264, 90000};
+    ASSERT_EQ(1, TRPlayer_SetPayloadType(g_port, 1, &video));
+
+    // The colour bars: the middle of the picture is the fourth bar (green), a quarter in is the second (yellow).
+    auto green = [](Rgb c) { return c.g > 150 && c.r < 60 && c.b < 60; };
+    auto yellow = [](Rgb c) { return c.r > 150 && c.g > 150 && c.b < 60; };
+    EXPECT_TRUE(waitFor([&] { return green(pixel(160, 45)); }));
+    const tagPlayerRect quarter{0, 0, 5000, 5000};
+    ASSERT_EQ(1, TRPlayer_SetDigitalZoom(g_port, window, &quarter));
+    EXPECT_TRUE(waitFor([&] { return yellow(pixel(160, 45)); }));
+    // An empty area does not stop the picture; ending the zoom shows the whole of it again.
+    const tagPlayerRect empty{5000, 5000, 5000, 5000};
+    ASSERT_EQ(1, TRPlayer_SetDigitalZoom(g_port, window, &empty));
+    ASSERT_EQ(1, TRPlayer_SetDigitalZoom(g_port, window, nullptr));
+    EXPECT_TRUE(waitFor([&] { return green(pixel(160, 45)); }));
+    const tagPlayerRect outside{0, 0, 10001, 5000};
+    EXPECT_EQ(0, TRPlayer_SetDigitalZoom(g_port, window, &outside));
+
+    EXPECT_GT(g_draws.load(), 0); // the drawing callback saw each picture with a cairo context
+
+    // Without the window nothing needs pictures any more, so decoding stops.
+    EXPECT_EQ(1, TRPlayer_StopPlay(g_port, window));
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(g_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        EXPECT_EQ(nullptr, port->pDecoder);
+        EXPECT_EQ(nullptr, port->pRender);
+    }
+    ZEMP_RM_StopStream(session);
+    EXPECT_EQ(1, TRPlayer_FreePort(g_port));
+}
+
+TEST_F(WindowTest, ANonWindowIsRefused)
+{
+    ASSERT_EQ(1, TRPlayer_AllocPort(&g_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(g_port, 0, 0, 0));
+    EXPECT_EQ(0, TRPlayer_StartPlay(g_port, reinterpret_cast<void*>(std::uintptr_t{0x7fffff})));
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_WINDOW), TRPlayer_GetLastError());
+    EXPECT_EQ(1, TRPlayer_FreePort(g_port));
+}
+
+} // namespace
