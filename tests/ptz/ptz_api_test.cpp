@@ -71,6 +71,17 @@ protected:
         return vecRequests.back();
     }
 
+    /** The first request of `strOperation` since the last call of `sent`. */
+    sim::SoapRequest request(const std::string& strOperation) const
+    {
+        for (const sim::SoapRequest& stRequest : m_oDevice.requests()) {
+            if (stRequest.operation == strOperation)
+                return stRequest;
+        }
+        ADD_FAILURE() << "no " << strOperation;
+        return sim::SoapRequest();
+    }
+
     /** A failed call: false, the code as the last error, and nothing sent. */
     void expectRefused(std::int32_t iResult, int iCode)
     {
@@ -437,6 +448,24 @@ class PtzAbsentTest : public PtzApiTest {
 protected:
     PtzAbsentTest() : PtzApiTest(cameraWithPtz(false)) {}
 };
+
+TEST_F(PtzApiTest, TheChannelListAsksWhetherEachChannelHasPTZ)
+{
+    tagTAVRINVideoChlDetailInfo astChannels[4] = {};
+    std::int32_t iCount = 4;
+    ASSERT_EQ(TAVRIN_QueryVideoChlDetailList(m_pvHandle, &iCount, astChannels), TAVRIN_TRUE);
+    ASSERT_EQ(iCount, 1);
+    EXPECT_EQ(astChannels[0].bPtzSupported, 1);
+    EXPECT_EQ(request("GetConfigurationOptions").field("ConfigurationToken"), "PTZConfig_1");
+}
+
+TEST_F(PtzAbsentTest, TheChannelListHasNoPTZ)
+{
+    tagTAVRINVideoChlDetailInfo astChannels[4] = {};
+    std::int32_t iCount = 4;
+    ASSERT_EQ(TAVRIN_QueryVideoChlDetailList(m_pvHandle, &iCount, astChannels), TAVRIN_TRUE);
+    EXPECT_EQ(astChannels[0].bPtzSupported, 0);
+}
 
 TEST_F(PtzAbsentTest, ADeviceWithoutPTZServiceSendsNothing)
 {
