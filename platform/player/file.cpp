@@ -62,8 +62,8 @@ std::unique_ptr<FilePlayer> FilePlayer::open(Port& port, const std::string& path
         return GST_FLOW_OK;
     };
     gst_app_sink_set_callbacks(GST_APP_SINK(audio), &callbacks, &port, nullptr);
-    g_object_set(player->m_pPipeline, "uri", uri, "video-sink", gst_element_factory_make("fakesink", nullptr),
-                 "audio-sink", audio, nullptr);
+    g_object_set(player->m_pPipeline, "uri", uri, "video-sink", player->pictureSink(nullptr), "audio-sink", audio,
+                 nullptr);
     g_free(uri);
     if (gst_element_set_state(player->m_pPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
         !settle(player->m_pPipeline)) {
@@ -81,19 +81,52 @@ FilePlayer::~FilePlayer()
     trgst::dropPipeline(m_pPipeline);
 }
 
+// The decoded pictures go to the port's picture handling (callback), and to the window when there is one.
+GstElement* FilePlayer::pictureSink(void* window)
+{
+    const std::string pictures =
+        "videoconvert ! video/x-raw,format=I420 ! appsink name=frames enable-last-sample=false";
+    GstElement* sink =
+        gst_parse_bin_from_description((window ? "tee name=t ! queue ! " + pictures +
+                                                     " t. ! queue ! videoconvert ! videoscale ! ximagesink name=window"
+                                               : pictures)
+                                           .c_str(),
+                                       TRUE, nullptr);
+    if (!sink)
+        return nullptr;
+    GstElement* frames = gst_bin_get_by_name(GST_BIN(sink), "frames");
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onDecodedVideo;
+    callbacks.new_preroll = [](GstAppSink* appsink, gpointer user) {
+        // A paused or sought file shows this picture: it is what a snapshot takes.
+        GstSample* sample = gst_app_sink_pull_preroll(appsink);
+        if (!sample)
+            return GST_FLOW_FLUSHING;
+        Port& port = *static_cast<Port*>(user);
+        std::lock_guard<std::mutex> lock(port.mutex);
+        if (port.pLastPicture)
+            gst_sample_unref(port.pLastPicture);
+        port.pLastPicture = sample;
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(frames), &callbacks, m_pPort, nullptr);
+    gst_object_unref(frames);
+    if (window) {
+        GstElement* view = gst_bin_get_by_name(GST_BIN(sink), "window");
+        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(view), reinterpret_cast<guintptr>(window));
+        gst_object_unref(view);
+    }
+    return sink;
+}
+
 bool FilePlayer::start(void* window, unsigned int& error)
 {
     if (window) {
-        std::string text;
-        GstElement* sink =
-            gst_parse_bin_from_description("videoconvert ! videoscale ! ximagesink name=window", TRUE, nullptr);
+        GstElement* sink = pictureSink(window);
         if (!sink) {
             error = TRPLAYER_ERR_PIPELINE;
             return false;
         }
-        GstElement* view = gst_bin_get_by_name(GST_BIN(sink), "window");
-        gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(view), reinterpret_cast<guintptr>(window));
-        gst_object_unref(view);
         gst_element_set_state(m_pPipeline, GST_STATE_READY);
         g_object_set(m_pPipeline, "video-sink", sink, nullptr);
     }
@@ -158,19 +191,6 @@ bool FilePlayer::seek(unsigned int seconds, unsigned int& error)
     return true;
 }
 
-bool FilePlayer::snapshot(const std::string& path, int mode, unsigned int& error)
-{
-    GstSample* sample = nullptr;
-    g_object_get(m_pPipeline, "sample", &sample, nullptr);
-    if (!sample) {
-        error = TRPLAYER_ERR_NO_FRAME;
-        return false;
-    }
-    error = writePicture(sample, path, mode);
-    gst_sample_unref(sample);
-    return error == TRPLAYER_OK;
-}
-
 } // namespace trplayer
 
 using namespace trplayer;
@@ -184,11 +204,15 @@ int onFile(unsigned int id, F action)
     std::shared_ptr<Port> port = findPort(id);
     if (!port)
         return 0;
-    std::lock_guard<std::mutex> lock(port->mutex);
-    if (!port->file)
+    std::shared_ptr<FilePlayer> file;
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        file = port->file;
+    }
+    if (!file)
         return fail(TRPLAYER_ERR_STATE);
     unsigned int error = TRPLAYER_OK;
-    return action(*port->file, error) ? 1 : fail(error);
+    return action(*file, error) ? 1 : fail(error);
 }
 
 } // namespace
@@ -200,14 +224,20 @@ int TRPlayer_OpenMediaFile(unsigned int uiPort, const char* pszPath)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
-    std::lock_guard<std::mutex> lock(port->mutex);
-    if (port->source != Port::Source::None)
-        return fail(TRPLAYER_ERR_STATE);
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        if (port->source != Port::Source::None)
+            return fail(TRPLAYER_ERR_STATE);
+        port->source = Port::Source::File; // taken while the file prerolls, which calls back into the port
+    }
     unsigned int error = TRPLAYER_OK;
-    port->file = FilePlayer::open(*port, pszPath, error);
-    if (!port->file)
+    std::shared_ptr<FilePlayer> file = FilePlayer::open(*port, pszPath, error);
+    std::lock_guard<std::mutex> lock(port->mutex);
+    if (!file) {
+        port->source = Port::Source::None;
         return fail(error);
-    port->source = Port::Source::File;
+    }
+    port->file = std::move(file);
     return 1;
 }
 
@@ -226,7 +256,7 @@ int TRPlayer_CloseMediaFile(unsigned int uiPort)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
-    std::unique_ptr<FilePlayer> file;
+    std::shared_ptr<FilePlayer> file;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         if (!port->file)
@@ -259,11 +289,16 @@ int TRPlayer_GetPlayTime(unsigned int uiPort, unsigned int* puiSeconds)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
-    std::lock_guard<std::mutex> lock(port->mutex);
-    if (port->file) {
-        unsigned int error = TRPLAYER_OK;
-        return port->file->position(*puiSeconds, error) ? 1 : fail(error);
+    std::shared_ptr<FilePlayer> file;
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        file = port->file;
     }
+    if (file) {
+        unsigned int error = TRPLAYER_OK;
+        return file->position(*puiSeconds, error) ? 1 : fail(error);
+    }
+    std::lock_guard<std::mutex> lock(port->mutex);
     if (!port->video && !port->audio)
         return fail(TRPLAYER_ERR_STATE);
     *puiSeconds = static_cast<unsigned int>(port->llLastTimeMs / 1000);

@@ -167,7 +167,7 @@ void closePort(const std::shared_ptr<Port>& port)
 {
     std::deque<GstElement*> drop;
     std::shared_ptr<Recorder> recorder;
-    std::unique_ptr<FilePlayer> file;
+    std::shared_ptr<FilePlayer> file;
     {
         std::unique_lock<std::mutex> lock(port->mutex);
         port->bClosing = true;
@@ -180,7 +180,7 @@ void closePort(const std::shared_ptr<Port>& port)
     if (port->uiUdpSession)
         trgst::detachUdpSession(port->uiUdpSession);
     // The port outlives its pipelines, whose threads point into it (drops posted earlier hold it too).
-    auto finish = [port, drop, recorder, file = std::shared_ptr<FilePlayer>(std::move(file))]() mutable {
+    auto finish = [port, drop, recorder, file = std::move(file)]() mutable {
         if (recorder)
             recorder->stop();
         file.reset();
@@ -557,7 +557,11 @@ int TRPlayer_GetFrameRate(unsigned int uiPort, int* piFrameRate)
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
-    *piFrameRate = static_cast<int>(port->frames.rate() + 0.5);
+    const std::deque<GstClockTime>& stamps = port->frameStamps;
+    const GstClockTime span = stamps.size() > 1 ? stamps.back() - stamps.front() : 0;
+    // Over at least a second of stream, so that the first frames give no wild figure.
+    *piFrameRate =
+        span >= GST_SECOND ? static_cast<int>((stamps.size() - 1) * static_cast<double>(GST_SECOND) / span + 0.5) : 0;
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/common/gst_runtime.h"
 #include "platform/player/trplayer.h"
 
+#include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
 #include <chrono>
@@ -84,6 +85,7 @@ struct Port : std::enable_shared_from_this<Port> {
     std::deque<std::unique_ptr<Track>> retired; // closed tracks: their threads may still be running
     std::uint32_t uiUdpSession = 0;
     int iFluency = 0;
+    GstClockTime baseTime = GST_CLOCK_TIME_NONE; // shared by the tracks' parsers
     std::uint64_t ullReceived = 0;
     std::uint64_t ullLost = 0;
 
@@ -106,7 +108,7 @@ struct Port : std::enable_shared_from_this<Port> {
     int iWidth = 0;
     int iHeight = 0;
     std::int64_t llLastTimeMs = 0;
-    RateWindow frames;
+    std::deque<GstClockTime> frameStamps; // presentation times of the last two seconds of stream
     RateWindow bytes;
 
     // Sound: decoded audio to a sound device, a callback, or both.
@@ -140,7 +142,7 @@ struct Port : std::enable_shared_from_this<Port> {
     tagPlayerAdjust adjust{100, 100, 180, 180, 50};
 
     std::shared_ptr<Recorder> recorder;
-    std::unique_ptr<FilePlayer> file;
+    std::shared_ptr<FilePlayer> file; // its calls run outside the mutex: they wait for the file's threads
 
     // Callbacks in flight, so that a port is freed only when none runs.
     int iRunning = 0;
@@ -167,6 +169,8 @@ void drainPending(Port& port);
 /** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */
 void updateDecoding(Port& port, std::deque<GstElement*>& drop);
 int snapshot(Port& port, const std::string& path, int mode);
+/** App-sink handler of decoded pictures (I420) of the port `user`: snapshot store, window, callback. */
+GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user);
 /** A file's decoded sound (16-bit mono): to the sound device when it is open, and to the callback. */
 void fileSamples(Port& port, GstSample* sample);
 void setFluency(Port& port);
@@ -209,10 +213,10 @@ public:
     bool position(unsigned int& seconds, unsigned int& error);
     bool seek(unsigned int seconds, unsigned int& error);
     unsigned int length() const { return m_uiLength; }
-    bool snapshot(const std::string& path, int mode, unsigned int& error);
     GstElement* pipeline() const { return m_pPipeline; }
 
 private:
+    GstElement* pictureSink(void* window);
     Port* m_pPort = nullptr;
     GstElement* m_pPipeline = nullptr;
     unsigned int m_uiLength = 0;

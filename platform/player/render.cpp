@@ -172,18 +172,28 @@ void pushPicture(Port& port, GstSample* sample)
 
 using namespace trplayer;
 
+namespace {
+
+std::shared_ptr<FilePlayer> fileOf(Port& port)
+{
+    std::lock_guard<std::mutex> lock(port.mutex);
+    return port.file;
+}
+
+} // namespace
+
 int TRPlayer_StartPlay(unsigned int uiPort, void* pWindow)
 {
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    if (std::shared_ptr<FilePlayer> file = fileOf(*port)) {
+        unsigned int error = TRPLAYER_OK;
+        return file->start(pWindow, error) ? 1 : fail(error);
+    }
     {
         std::lock_guard<std::mutex> lock(port->mutex);
-        if (port->file) {
-            unsigned int error = TRPLAYER_OK;
-            return port->file->start(pWindow, error) ? 1 : fail(error);
-        }
         if (!pWindow)
             return fail(TRPLAYER_ERR_PARAM);
         if (port->pWindow)
@@ -202,12 +212,12 @@ int TRPlayer_StopPlay(unsigned int uiPort, void*)
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    if (std::shared_ptr<FilePlayer> file = fileOf(*port)) {
+        unsigned int error = TRPLAYER_OK;
+        return file->pause(true, error) ? 1 : fail(error);
+    }
     {
         std::lock_guard<std::mutex> lock(port->mutex);
-        if (port->file) {
-            unsigned int error = TRPLAYER_OK;
-            return port->file->pause(true, error) ? 1 : fail(error);
-        }
         stopRender(*port, drop);
         updateDecoding(*port, drop);
     }

@@ -126,7 +126,6 @@ void watchErrors(GstElement* pipeline, Port& port, int error);
 
 GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user);
 GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user);
-GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user);
 GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user);
 
 void setSampleCallback(GstElement* pipeline, const char* name, GstFlowReturn (*handler)(GstAppSink*, gpointer),
@@ -160,7 +159,7 @@ void buildTrack(Port& port, Track& track)
         return;
     }
     const std::string description = "appsrc name=src format=time is-live=true do-timestamp=true ! "
-                                    "rtpjitterbuffer name=jitter latency=" +
+                                    "rtpjitterbuffer name=jitter mode=none latency=" +
                                     std::to_string(latencyOf(port.iFluency)) + " ! " + row->pszParse +
                                     " ! appsink name=sink sync=false enable-last-sample=false";
     std::string error;
@@ -180,6 +179,15 @@ void buildTrack(Port& port, Track& track)
     gst_object_unref(track.pJitter);
     setSampleCallback(pipeline, "sink", track.bVideo ? onParsedVideo : onParsedAudio, &track);
     watchErrors(pipeline, port, TRPLAYER_ERR_FORMAT);
+    // Every track of the port counts time from the same moment, so that their frames can be set side by side
+    // (recording); within a track the times follow the RTP time stamps.
+    GstClock* clock = gst_system_clock_obtain();
+    if (!GST_CLOCK_TIME_IS_VALID(port.baseTime))
+        port.baseTime = gst_clock_get_time(clock);
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    gst_object_unref(clock);
+    gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
+    gst_element_set_base_time(pipeline, port.baseTime);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         trgst::dropPipeline(pipeline);
         track.pSource = nullptr;
@@ -319,7 +327,15 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         }
         width = port.iWidth;
         height = port.iHeight;
-        port.frames.add(1);
+        // The frame rate is the stream's own, from presentation times, whatever the delivery's bursts.
+        const GstClockTime stamp = GST_BUFFER_PTS(buffer);
+        if (GST_CLOCK_TIME_IS_VALID(stamp)) {
+            if (!port.frameStamps.empty() && stamp < port.frameStamps.back())
+                port.frameStamps.clear(); // the stream jumped back
+            port.frameStamps.push_back(stamp);
+            while (stamp - port.frameStamps.front() > 2 * GST_SECOND)
+                port.frameStamps.pop_front();
+        }
         port.bytes.add(gst_buffer_get_size(buffer));
         port.llLastTimeMs = millisOf(buffer);
         if (key) {
@@ -417,6 +433,8 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
+} // namespace
+
 GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
 {
     Port& port = *static_cast<Port*>(user);
@@ -453,6 +471,8 @@ GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
     gst_sample_unref(sample);
     return GST_FLOW_OK;
 }
+
+namespace {
 
 GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
 {
@@ -828,6 +848,8 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
         gst_sample_unref(port.pLastPicture);
     port.pLastPicture = nullptr;
     port.pending.clear();
+    port.frameStamps.clear();
+    port.baseTime = GST_CLOCK_TIME_NONE;
     for (std::string& caps : port.capsByPayload)
         caps.clear();
     port.bPayloadSet = false;
@@ -843,10 +865,6 @@ int snapshot(Port& port, const std::string& path, int mode)
     std::string decoder;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        if (port.file) {
-            unsigned int error = TRPLAYER_OK;
-            return port.file->snapshot(path, mode, error) ? static_cast<int>(TRPLAYER_OK) : static_cast<int>(error);
-        }
         if (port.pLastPicture) {
             picture = gst_sample_ref(port.pLastPicture);
         } else if (port.video && port.video->pParsedCaps && !port.gop.empty()) {

@@ -7,19 +7,13 @@
 #include <string>
 
 #include "base/bp_log.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
-
-template <std::size_t N>
-void copyText(char (&szTo)[N], const char* pszFrom)
-{
-    std::strncpy(szTo, pszFrom, N - 1);
-    szTo[N - 1] = '\0';
-}
 
 template <class Record>
 void fillFromTable(const CVideoIn& oVideoIn, Record& stRecord)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bp_log.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 #include "tavrin/errors.h"
 
@@ -289,7 +290,7 @@ int CVavUzeice::outPutToken2ChannelID(const char* pszRelayOutputToken, int& iCha
     const std::size_t uiPrefix = std::strlen(kPrefix);
     char szToken[kMaxToken + 4] = {};
     if (pszRelayOutputToken)
-        std::strncpy(szToken, pszRelayOutputToken, sizeof szToken - 1);
+        copyText(szToken, pszRelayOutputToken);
     const std::size_t uiLength = std::strlen(szToken);
     if (uiLength > kMaxToken)
         return TAVRIN_E_INVALID_PARAM;

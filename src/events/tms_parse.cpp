@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/bp_log.h"
+#include "base/text_copy.h"
 #include "events/xml_parse.h"
 #include "events/xml_tree.h"
 
@@ -48,7 +49,7 @@ bool readText(const CXmlTree& tree, mxml_node_t* pFrom, const char* pszName, cha
         return false;
     if (const char* pszText = xmlElementText(pElement)) {
         std::memset(szField, 0, N);
-        std::strncpy(szField, pszText, nMax < N - 1 ? nMax : N - 1);
+        copyText(szField, (nMax < N - 1 ? nMax : N - 1) + 1, pszText);
     }
     return true;
 }
@@ -91,7 +92,7 @@ bool readOwnText(mxml_node_t* pOwner, const char* pszName, char (&szField)[N])
         return false;
     if (const char* pszText = xmlElementText(pElement)) {
         std::memset(szField, 0, N);
-        std::strncpy(szField, pszText, N - 1);
+        copyText(szField, pszText);
     }
     return true;
 }

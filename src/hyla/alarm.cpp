@@ -6,6 +6,7 @@
 
 #include "base/bp_log.h"
 #include "base/json_func.h"
+#include "base/text_copy.h"
 #include "hyla/hyla_alarm.h"
 
 namespace ns_OstrelDEV {
@@ -131,7 +132,7 @@ int parseHylaAlarmData(const char* pszText, tagTAVRINAlarmDataEx& stAlarmData)
         return -1;
     }
     const JsonTree tree(pRoot, &cJSON_Delete);
-    std::strncpy(stAlarmData.szReference, strReference.c_str(), sizeof(stAlarmData.szReference) - 1);
+    copyText(stAlarmData.szReference, strReference.c_str());
 
     char szType[64] = {};
     CJsonFunc::GetString(pAlarmInfo, "AlarmType", szType, sizeof(szType));

@@ -287,10 +287,9 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
     // Rates are measured over a window that needs a moment of stream.
     int frameRate = 0;
     EXPECT_TRUE(waitFor([&] { return TRPlayer_GetFrameRate(m_port, &frameRate) == 1 && frameRate >= 20; }));
-    EXPECT_LE(frameRate, 30);
+    EXPECT_LE(frameRate, 27); // the stream's own 25 per second
     int bitRate = 0;
-    EXPECT_EQ(1, TRPlayer_GetBitRate(m_port, &bitRate));
-    EXPECT_GT(bitRate, 8000);
+    EXPECT_TRUE(waitFor([&] { return TRPlayer_GetBitRate(m_port, &bitRate) == 1 && bitRate > 8000; }));
     unsigned long received = 0, lost = 1;
     EXPECT_EQ(1, TRPlayer_GetLostPacketRate(m_port, &received, &lost));
     EXPECT_GT(received, 50u);
@@ -451,9 +450,13 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     EXPECT_LE(length, 4u);
     Seen fileSeen;
     ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(file, onWave, 1, &fileSeen));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(file, onDecoded, 1, &fileSeen));
     ASSERT_EQ(1, TRPlayer_OpenSound(file));
     EXPECT_EQ(1, TRPlayer_StartPlay(file, nullptr));
-    EXPECT_TRUE(waitFor([&] { return fileSeen.count(&Seen::wave) >= 3; })); // the recorded G.711 plays
+    // The recorded pictures and G.711 play.
+    EXPECT_TRUE(waitFor([&] { return fileSeen.count(&Seen::wave) >= 3 && fileSeen.count(&Seen::decoded) >= 3; }))
+        << fileSeen.count(&Seen::wave) << " sound blocks, " << fileSeen.count(&Seen::decoded) << " pictures";
+    EXPECT_EQ(640u, fileSeen.decodedWidth);
     EXPECT_EQ(1, TRPlayer_SpeedPlay(file, 3));
     EXPECT_EQ(1, TRPlayer_PausePlay(file, 1));
     EXPECT_EQ(1, TRPlayer_SetPlayedTime(file, 1));
