@@ -2,12 +2,12 @@
 // and status, each on the media profile of the channel's main stream.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 #include "tavrin/errors.h"
 
@@ -85,8 +85,7 @@ int CVavUzeice::getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPres
     for (int i = 0; i < pPresets->m_iNum; ++i) {
         tagTAVRINPtzPreset& stPreset = pstPresets->astPreset[i];
         stPreset.dwPresetID = CCommonFuncDEV::StrToInt(pPresets->m_aoPresets[i].m_strToken.c_str());
-        std::memset(stPreset.szPresetName, 0, sizeof stPreset.szPresetName);
-        pPresets->m_aoPresets[i].m_strName.copy(stPreset.szPresetName, sizeof stPreset.szPresetName - 1);
+        copyText(stPreset.szPresetName, pPresets->m_aoPresets[i].m_strName.c_str());
     }
     return 0;
 }

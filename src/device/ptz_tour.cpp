@@ -6,6 +6,7 @@
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 #include "tavrin/errors.h"
 
@@ -16,13 +17,6 @@ namespace {
 constexpr int kMainStream = 0;
 // The room that a created track's name is given in the caller's string, without its terminator.
 constexpr std::size_t kCreatedTrackName = 7;
-
-/** A zero-terminated copy of `strFrom` into a field of `uiSize` bytes, cut to fit. */
-void copyText(const std::string& strFrom, char* pszTo, std::size_t uiSize)
-{
-    std::memset(pszTo, 0, uiSize);
-    strFrom.copy(pszTo, uiSize - 1);
-}
 
 } // namespace
 
@@ -102,7 +96,7 @@ int CVavUzeice::getPTZCruiseList(int iChannel, tagTAVRINCruiseList* pstList)
         const COnvifPTZPresetTour& oTour = pTours->m_aoTours[i];
         tagTAVRINCruiseInfo& stCruise = pstList->astCruiseInfo[i];
         stCruise.iCruiseID = CCommonFuncDEV::StrToInt(oTour.m_strToken.c_str());
-        copyText(oTour.m_strName, stCruise.szCruiseName, sizeof stCruise.szCruiseName);
+        copyText(stCruise.szCruiseName, oTour.m_strName.c_str());
         stCruise.iPointNum = oTour.m_iSpotNum;
         for (int k = 0; k < oTour.m_iSpotNum; ++k) {
             stCruise.astCruisePoint[k].iPresetID =
@@ -192,7 +186,7 @@ int CVavUzeice::ptzTrackCruise(int iChannel, int iCommand, char* pszTrackName)
         std::string strNewToken;
         const int iCreated = m_oOnvif.createCruiseTrack(strProfileToken, strNewToken);
         if (iCreated == 0 && pszTrackName)
-            copyText(strNewToken, pszTrackName, kCreatedTrackName + 1);
+            copyText(pszTrackName, kCreatedTrackName + 1, strNewToken.c_str());
         return iCreated;
     }
     }

@@ -2,10 +2,10 @@
 #include "onvif/ptz2.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/text_copy.h"
 #include "gsoap/soapH.h"
 #include "onvif/ptz2_wire.h"
 #include "soap/namespaces.h"
@@ -92,11 +92,8 @@ void copyAuxCommands(const std::vector<std::string>& vecCommands, COnvifPTZNode&
     if (vecCommands.empty())
         return;
     const int iKept = std::min(static_cast<int>(vecCommands.size()), kPTZAuxCmdMax);
-    for (int i = 0; i < iKept; ++i) {
-        char* pszSlot = oNode.m_szAuxCmd[i];
-        std::memset(pszSlot, 0, kPTZAuxCmdSize);
-        vecCommands[i].copy(pszSlot, kPTZAuxCmdSize - 1);
-    }
+    for (int i = 0; i < iKept; ++i)
+        copyText(oNode.m_szAuxCmd[i], vecCommands[i].c_str());
     oNode.m_iAuxCmdNum = iKept;
 }
 

@@ -1,9 +1,9 @@
 // The plus client: PTZ area zoom and tracks.
 #include <algorithm>
-#include <cstring>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/text_copy.h"
 #include "gsoap/soapH.h"
 #include "onvif/plus/tavrinplus.h"
 #include "tavrin/errors.h"
@@ -73,11 +73,7 @@ int CTavrinPlus::getTracks(const std::string& strProfileToken, tagTAVRINPtzTrack
                 break;
             if (!pstTrack || !pstTrack->token)
                 continue;
-            char* pszName = stTracks.aszTrackName[stTracks.iTrackNum];
-            const std::size_t uiSize = sizeof stTracks.aszTrackName[0];
-            std::memset(pszName, 0, uiSize);
-            pstTrack->token->copy(pszName, uiSize - 1);
-            ++stTracks.iTrackNum;
+            copyText(stTracks.aszTrackName[stTracks.iTrackNum++], pstTrack->token->c_str());
         }
         return TAVRIN_E_SUCCEED;
     });
