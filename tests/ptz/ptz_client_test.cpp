@@ -104,6 +104,17 @@ TEST_F(PtzClientTest, AbsoluteMoveIsReadBackByTheStatus)
     EXPECT_TRUE(stMove.has("Speed/PanTilt/@space"));
     EXPECT_EQ(stMove.field("Speed/PanTilt/@space"), "");
 
+    COnvifPTZRelativeMove oStep;
+    oStep.m_oTranslation = {0.1F, -0.2F, "", 0.05F, ""};
+    oStep.m_oSpeed.m_fTilt = 0.5F;
+    ASSERT_EQ(m_oOnvif.relativeMovePTZ("Profile_1", oStep), 0);
+    const sim::SoapRequest stStep = request("RelativeMove");
+    EXPECT_FLOAT_EQ(number(stStep, "Translation/PanTilt/@x"), 0.1F);
+    EXPECT_FLOAT_EQ(number(stStep, "Translation/PanTilt/@y"), -0.2F);
+    EXPECT_FLOAT_EQ(number(stStep, "Translation/Zoom/@x"), 0.05F);
+    EXPECT_FLOAT_EQ(number(stStep, "Speed/PanTilt/@y"), 0.5F);
+    ASSERT_EQ(m_oOnvif.absoluteMovePTZ("Profile_1", oMove), 0);
+
     COnvifPTZStatus oStatus;
     oStatus.m_oMoveStatus.m_iZoomStatus = 2;
     ASSERT_EQ(m_oOnvif.getPTZStatus("Profile_1", oStatus), 0);
@@ -304,6 +315,14 @@ TEST_F(PtzClientTest, ATourIsCreatedThenFilledUnderTheDevicesToken)
     EXPECT_EQ(oRead.m_aoSpots[0].m_iStayTime, 500);
     EXPECT_EQ(oRead.m_aoSpots[0].m_iSpeed, 0);
     EXPECT_EQ(oRead.m_aoSpots[1].m_iStayTime, 0);
+
+    // A single tour gives its spots only.
+    COnvifPTZPresetTour oSingle;
+    ASSERT_EQ(m_oOnvif.getPTZPresetTour("Profile_1", "1", oSingle), 0);
+    EXPECT_EQ(oSingle.m_iSpotNum, 2);
+    EXPECT_EQ(oSingle.m_aoSpots[1].m_strPresetToken, "8");
+    EXPECT_EQ(oSingle.m_strName, "");
+    EXPECT_EQ(oSingle.m_strToken, "");
 
     ASSERT_EQ(m_oOnvif.startPTZPresetTour("Profile_1", "1"), 0);
     EXPECT_EQ(request("OperatePresetTour").field("Operation"), "Start");
