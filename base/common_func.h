@@ -10,13 +10,17 @@ public:
 
     /** 1 when a line of the reply's header text starts with "WWW-Authenticate:", else 0. */
     static int isHttpAuth(const std::string& strHeaders);
+    /** Writes a nonce of at most `iSize` - 1 characters and a terminating zero; 0 on success. */
+    using PfnCalcNonce = int (*)(int iSize, char* pszNonce);
     /**
      * Replaces `strHeader` by the Digest "Authorization:" line (MD5, no line end) that answers the Digest challenge
      * in `strChallenge`. `strMethod` carries its own colon ("GET:"); `strUri` is the path with its query. A qop list
-     * that holds auth is answered with qop=auth, nonce count 00000001 and a fresh client nonce.
+     * that holds auth is answered with qop=auth, nonce count 00000001 and a fresh client nonce from `pfnCalcNonce`,
+     * so that a protocol can draw it from the counter of its other nonces.
      */
     static void CalcHttpDigest(const std::string& strUser, const std::string& strPasswd, const std::string& strMethod,
-                               const std::string& strUri, const std::string& strChallenge, std::string& strHeader);
+                               const std::string& strUri, const std::string& strChallenge, std::string& strHeader,
+                               PfnCalcNonce pfnCalcNonce = CalcNonce);
     /**
      * Reads the parameter `strName` ("realm", "nonce", "qop", ...) of the first Digest challenge in `strChallenge`:
      * the "WWW-Authenticate:" lines of a header text, or a single challenge when the text holds no such line. A value

@@ -206,7 +206,7 @@ std::string CCommonFuncDEV::CalcDigestResponse(const std::string& strUser, const
 
 void CCommonFuncDEV::CalcHttpDigest(const std::string& strUser, const std::string& strPasswd,
                                     const std::string& strMethod, const std::string& strUri,
-                                    const std::string& strChallenge, std::string& strHeader)
+                                    const std::string& strChallenge, std::string& strHeader, PfnCalcNonce pfnCalcNonce)
 {
     std::string qop;
     std::string realm;
@@ -218,7 +218,7 @@ void CCommonFuncDEV::CalcHttpDigest(const std::string& strUser, const std::strin
 
     char cnonce[64] = {};
     if (!qop.empty())
-        CalcNonce(sizeof cnonce, cnonce);
+        (pfnCalcNonce ? pfnCalcNonce : CalcNonce)(sizeof cnonce, cnonce);
     const std::string response = CalcDigestResponse(strUser, strPasswd, realm, strMethod, strUri, nonce, qop, cnonce);
     strHeader = shortLine(strUser, realm, nonce, strUri, response);
     if (!qop.empty())

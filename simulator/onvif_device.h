@@ -156,6 +156,9 @@ struct SoapReply {
 /** A SOAP 1.2 envelope with the usual prefixes (env, tt, tds, trt, tmd, timg, ter) around `bodyContent`. */
 std::string envelope(std::string_view bodyContent);
 
+/** `envelope` that also binds the plus service's prefixes: tpl for its messages, tplt for its types. */
+std::string plusEnvelope(std::string_view bodyContent);
+
 /**
  * A SOAP 1.2 fault reply: `code` such as "env:Sender", subcodes such as {"ter:NotAuthorized"}, outermost first;
  * HTTP status 500 for a receiver's fault and 400 for any other.

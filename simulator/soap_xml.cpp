@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <sstream>
 
 #include "simulator/onvif_device.h"
@@ -153,6 +154,15 @@ std::string envelope(std::string_view bodyContent)
     out += "\"><env:Body>";
     out += bodyContent;
     out += "</env:Body></env:Envelope>\n";
+    return out;
+}
+
+std::string plusEnvelope(std::string_view bodyContent)
+{
+    std::string out = envelope(bodyContent);
+    const std::string declarations =
+        std::string(" xmlns:tpl=\"") + ns::kPlus + "\" xmlns:tplt=\"" + ns::kPlusSchema + "\"";
+    out.insert(out.find("<env:Envelope") + std::strlen("<env:Envelope"), declarations);
     return out;
 }
 

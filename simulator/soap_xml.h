@@ -27,6 +27,8 @@ inline constexpr const char* kUtility =
 inline constexpr const char* kAddressing = "http://schemas.xmlsoap.org/ws/2004/08/addressing";
 inline constexpr const char* kDiscovery = "http://schemas.xmlsoap.org/ws/2005/04/discovery";
 inline constexpr const char* kNetwork = "http://www.onvif.org/ver10/network/wsdl";
+inline constexpr const char* kPlus = "http://www.onvif.org/ver10/plus/wsdl";
+inline constexpr const char* kPlusSchema = "http://www.onvif.org/ver10/plus/schema";
 } // namespace ns
 
 /** `text` with the five XML special characters replaced by entities. */

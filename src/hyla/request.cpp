@@ -9,6 +9,7 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "hyla/hylaplus.h"
+#include "soap/soap_func.h"
 
 namespace ns_OstrelDEV {
 
@@ -302,7 +303,9 @@ void CHYLAPlus::parseDigestHeader(const std::string& strChallenge, const std::st
 void CHYLAPlus::CalcHttpDigest(const std::string& strUser, const std::string& strPasswd, const std::string& strMethod,
                                const std::string& strUri, const std::string& strChallenge, std::string& strHeader)
 {
-    CCommonFuncDEV::CalcHttpDigest(strUser, strPasswd, strMethod, strUri, strChallenge, strHeader);
+    // The client nonce shares its counter with the WS-Security nonces.
+    CCommonFuncDEV::CalcHttpDigest(strUser, strPasswd, strMethod, strUri, strChallenge, strHeader,
+                                   COnvifFunc::CalcNonce);
 }
 
 // ---- The request

@@ -5,10 +5,14 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "gsoap/soapH.h"
+#include "soap/enum_text.h"
 #include "soap/namespaces.h"
 #include "tavrin/errors.h"
 
 namespace {
+
+// The video encodings by their numbers in the records; a text that is not listed leaves the record's default.
+constexpr tagEnumText gastVideoEncoding[] = {{0, "JPEG"}, {1, "MPEG4"}, {2, "H264"}, {3, "H265"}};
 
 // A configuration is taken only when the elements that identify it are there; otherwise its record keeps the
 // defaults, so that a half-read configuration is never mistaken for a whole one.
@@ -40,7 +44,8 @@ COnvifMediaProfile readProfile(const tt__Profile& stProfile)
         pstCfg && pstCfg->Name && pstCfg->token && pstCfg->Resolution) {
         COnvifVideoEncodeCfg& oCfg = oProfile.m_oVideoEncodeCfg;
         oCfg.m_strToken = *pstCfg->token;
-        oCfg.m_iEncoding = pstCfg->Encoding;
+        if (pstCfg->Encoding)
+            CEnumTable(gastVideoEncoding).find(*pstCfg->Encoding, oCfg.m_iEncoding);
         oCfg.m_iUseCount = pstCfg->UseCount;
         oCfg.m_iHeight = pstCfg->Resolution->Height;
         oCfg.m_iWidth = pstCfg->Resolution->Width;

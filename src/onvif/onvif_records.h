@@ -40,7 +40,7 @@ public:
 class COnvifVideoEncodeCfg {
 public:
     std::string m_strToken;
-    /** 0 JPEG, 1 MPEG4, 2 H264. */
+    /** 0 JPEG, 1 MPEG4, 2 H264, 3 H265; an encoding of another name keeps 0. */
     int32_t m_iEncoding = 0;
     int32_t m_iUseCount = 0;
     int32_t m_iHeight = 0;

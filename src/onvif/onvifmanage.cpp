@@ -11,6 +11,20 @@ namespace {
 // The longest device service address that a login makes.
 constexpr std::size_t kMaxDevUrl = 131;
 
+// Where login reads the address of each service that has no client yet; a client that comes takes its address
+// from the device client in one line of login, and its row goes.
+struct tagServiceUrl {
+    EOnvifService eService;
+    std::string (CDevice::*pfnGetUrl)() const;
+};
+
+constexpr tagServiceUrl gastServiceUrls[] = {
+    {EOnvifService::kEvents, &CDevice::getEventsUrl},     {EOnvifService::kImaging, &CDevice::getImagingUrl},
+    {EOnvifService::kSearch, &CDevice::getSearchUrl},     {EOnvifService::kReplay, &CDevice::getReplayUrl},
+    {EOnvifService::kDisplay, &CDevice::getDisplayUrl},   {EOnvifService::kReceiver, &CDevice::getReceiverUrl},
+    {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
+};
+
 } // namespace
 
 int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassword)
@@ -76,6 +90,12 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
     m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
+    decltype(m_astrServiceUrls) astrServiceUrls;
+    for (const tagServiceUrl& stRow : gastServiceUrls)
+        astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =
+            CCommonFuncDEV::ReplaceUrl((m_oDevice.*stRow.pfnGetUrl)(), strAddr, iAddrType, usPort);
+    JWriteAutoLock oGuard(m_oLock);
+    m_astrServiceUrls.swap(astrServiceUrls);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -110,6 +130,13 @@ std::string COnvif::getDeviceUrl() const
 std::string COnvif::getPlusUrl() const
 {
     return m_oPlus.getPlusUrl();
+}
+
+std::string COnvif::getServiceUrl(EOnvifService eService) const
+{
+    const auto uiIndex = static_cast<std::size_t>(eService);
+    JReadAutoLock oGuard(m_oLock);
+    return uiIndex < m_astrServiceUrls.size() ? m_astrServiceUrls[uiIndex] : std::string();
 }
 
 } // namespace ns_OstrelDEV

@@ -2,6 +2,8 @@
 // service address at login and forwards the device object's operations to the clients, one line each.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "soap/soap_request.h"
 
 namespace ns_OstrelDEV {
+
+/** The services whose address the manager keeps until their clients take it. */
+enum class EOnvifService { kEvents, kImaging, kSearch, kReplay, kDisplay, kReceiver, kAnalysis, kCount };
 
 class COnvif {
 public:
@@ -49,6 +54,10 @@ public:
     std::string getDeviceUrl() const;
     /** The plus service address as its client holds it, empty when the device has none. */
     std::string getPlusUrl() const;
+    /** The PTZ service address as its client holds it, empty when the device has none. */
+    std::string getPTZUrl() const { return m_oPTZ.getPTZTwoUrl(); }
+    /** A service's address as the last login rewrote it; empty when the device names none. */
+    std::string getServiceUrl(EOnvifService eService) const;
 
     // The device-management service.
     int getHostname(std::string& strName) { return m_oDevice.getHostname(strName); }
@@ -112,6 +121,9 @@ public:
     {
         return m_oDeviceIO.getComCfgInfo(strToken, uiType);
     }
+
+    // The plus service.
+    int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks) { return m_oPlus.getDisksInfo(vecDisks); }
 
     // The PTZ service.
     int getPTZNode(const std::string& strNodeToken, COnvifPTZNode& oNode)
@@ -258,10 +270,11 @@ private:
     CTavrinPlus m_oPlus;
     CDeviceIO m_oDeviceIO;
     CPTZTwo m_oPTZ;
-    mutable CRWLock m_oLock; // guards the three below
+    mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;
     int m_iLoginMode = 1;
+    std::array<std::string, static_cast<std::size_t>(EOnvifService::kCount)> m_astrServiceUrls;
 };
 
 } // namespace ns_OstrelDEV

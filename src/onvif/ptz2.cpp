@@ -144,6 +144,11 @@ void CPTZTwo::setPTZTwoUrl(const std::string& strUrl)
     setUrl(strUrl);
 }
 
+std::string CPTZTwo::getPTZTwoUrl() const
+{
+    return getUrl();
+}
+
 int CPTZTwo::getPTZNode(const std::string& strNodeToken, COnvifPTZNode& oNode)
 {
     return call("Get PTZ node fail", [&](soap* pstSoap, const char* pszUrl) {

@@ -250,6 +250,7 @@ public:
 
     /** Replaces the PTZ service address; empty means that the device has none. */
     void setPTZTwoUrl(const std::string& strUrl);
+    std::string getPTZTwoUrl() const;
 
     // Nodes and configurations.
 

@@ -123,7 +123,7 @@ inline constexpr auto gastPTZNamespaces = ns_soap_detail::withCommon(ns_soap_det
 inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDiscovery;
 
 /** The plus service. */
-inline constexpr const Namespace* gastTavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;
+inline constexpr const Namespace* tavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;
 
 /** The media service. */
 inline constexpr auto gastMediaNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);

@@ -183,6 +183,14 @@ int CSoapClient::resign(soap* pstSoap)
     return prepareHeader(stRequest, pstSoap);
 }
 
+int CSoapClient::unreadableReply(soap* pstSoap)
+{
+    // What gSOAP itself reports for a value of the wrong type; it carries no fault, so the mapping gives 19.
+    if (pstSoap)
+        pstSoap->error = SOAP_TYPE;
+    return TAVRIN_E_FAILED;
+}
+
 std::string CSoapClient::localAddress(const soap* pstSoap)
 {
     if (!pstSoap || !pstSoap->user)

@@ -148,6 +148,13 @@ public:
     static int resign(soap* pstSoap);
 
     /**
+     * For an operation that finds a reply value that it cannot read, such as a text that its enumeration's table
+     * does not hold: the request then fails as an unreadable reply does, with 19 after the failure line. Returns
+     * -1, for the operation to return.
+     */
+    static int unreadableReply(soap* pstSoap);
+
+    /**
      * The local address of the request's last connection, as the callback sees it: dotted IPv4 text or IPv6 text,
      * empty when no connection was made.
      */

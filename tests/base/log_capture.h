@@ -9,16 +9,21 @@
 
 class LogCapture {
 public:
-    LogCapture()
+    /** Collects the messages of `iLevel`: failures by default, 2 for details and successes. */
+    explicit LogCapture(int iLevel = 4)
     {
-        messages().clear();
+        {
+            const std::lock_guard<std::mutex> guard(lock());
+            messages().clear();
+            level() = iLevel;
+        }
         Set_WriteLogCallBack(&LogCapture::collect);
     }
     ~LogCapture() { Set_WriteLogCallBack(nullptr); }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    /** True when one message, at level 4, is exactly `text`. */
+    /** True when one message, at the collected level, is exactly `text`. */
     bool has(const std::string& text) const
     {
         const std::lock_guard<std::mutex> guard(lock());
@@ -38,9 +43,15 @@ private:
     static int collect(int iLevel, int, int, const char*, int, const char* pszMessage)
     {
         const std::lock_guard<std::mutex> guard(lock());
-        if (iLevel == 4 && pszMessage)
+        if (iLevel == level() && pszMessage)
             messages().emplace_back(pszMessage);
         return 0;
+    }
+    // Guarded by lock(), as the messages are.
+    static int& level()
+    {
+        static int s_iLevel = 4;
+        return s_iLevel;
     }
     static std::mutex& lock()
     {

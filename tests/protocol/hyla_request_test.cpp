@@ -7,6 +7,7 @@
 #include "base/common_func.h"
 #include "base/log_capture.h"
 #include "hyla_fixture.h"
+#include "soap/soap_func.h"
 
 using ns_OstrelDEV::CHYLAPlus;
 using ns_OstrelDEV::HttpRequest;
@@ -389,6 +390,22 @@ TEST(HylaFieldsTest, OneListWritesARecordAndReadsItBack)
     EXPECT_EQ(back.bEnable, 0);
     EXPECT_EQ(back.iLevel, 12);
     EXPECT_EQ(back.strNote, "free text");
+}
+
+TEST(HylaDigestTest, TheClientNonceCountsWithTheSoapNonces)
+{
+    const auto counter = [](const std::string& nonce) { return std::stoul(nonce.substr(0, 4), nullptr, 16); };
+    char before[32] = {};
+    ASSERT_EQ(COnvifFunc::CalcNonce(sizeof before, before), 0);
+    std::string line;
+    CHYLAPlus::CalcHttpDigest("u", "p", "GET:", "/x", "Digest realm=\"r\", nonce=\"n\", qop=\"auth\"", line);
+    const std::size_t at = line.find("cnonce=\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    const std::string cnonce = line.substr(at + 8, 20);
+    char after[32] = {};
+    ASSERT_EQ(COnvifFunc::CalcNonce(sizeof after, after), 0);
+    EXPECT_EQ(counter(cnonce), (counter(before) + 1) % 0x10000) << line;
+    EXPECT_EQ(counter(after), (counter(before) + 2) % 0x10000);
 }
 
 TEST(HylaEnvelopeTest, ParseResponseReadsTheEnvelopeFromItsFirstBrace)

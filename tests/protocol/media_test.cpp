@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,36 @@ TEST_F(MediaTest, ProfileConfigurationsAreTakenOnlyWhole)
     EXPECT_EQ(stNoRate.m_oVideoEncodeCfg.m_iWidth, 320);
     EXPECT_EQ(stNoRate.m_oVideoEncodeCfg.m_iFrameRateLimit, 0);
     EXPECT_EQ(stNoRate.m_oVideoEncodeCfg.m_iBitrateLimit, 0);
+}
+
+TEST_F(MediaTest, EncodingsOutsideTheSchemaAreRead)
+{
+    struct Row {
+        const char* pszEncoding; // null: no Encoding element
+        int iEncoding;
+    };
+    // Many devices report H265; one that the table does not know leaves the default.
+    const Row astRows[] = {{"JPEG", 0}, {"MPEG4", 1}, {"H264", 2}, {"H265", 3}, {"SVAC", 0}, {"h264", 0}, {nullptr, 0}};
+    std::string strProfiles;
+    for (const Row& stRow : astRows) {
+        const std::string strToken = stRow.pszEncoding ? stRow.pszEncoding : "none";
+        strProfiles += "<trt:Profiles token=\"" + strToken + "\" fixed=\"true\"><tt:Name>" + strToken +
+                       "</tt:Name><tt:VideoEncoderConfiguration token=\"E\"><tt:Name>E</tt:Name>"
+                       "<tt:UseCount>1</tt:UseCount>" +
+                       (stRow.pszEncoding ? "<tt:Encoding>" + strToken + "</tt:Encoding>" : std::string()) +
+                       "<tt:Resolution><tt:Width>640</tt:Width><tt:Height>360</tt:Height></tt:Resolution>"
+                       "</tt:VideoEncoderConfiguration></trt:Profiles>";
+    }
+    m_oDevice.setReply("GetProfiles", literal("ProfilesOtherEncodings", "<trt:GetProfilesResponse>" + strProfiles +
+                                                                            "</trt:GetProfilesResponse>"));
+    std::vector<COnvifMediaProfile> vecProfiles;
+    ASSERT_EQ(m_oMedia.getProfiles(vecProfiles), 0);
+    ASSERT_EQ(vecProfiles.size(), std::size(astRows));
+    for (std::size_t i = 0; i < vecProfiles.size(); ++i) {
+        SCOPED_TRACE(vecProfiles[i].m_strToken);
+        EXPECT_EQ(vecProfiles[i].m_oVideoEncodeCfg.m_iEncoding, astRows[i].iEncoding);
+        EXPECT_EQ(vecProfiles[i].m_oVideoEncodeCfg.m_iWidth, 640);
+    }
 }
 
 TEST_F(MediaTest, NoProfilesAtAll)

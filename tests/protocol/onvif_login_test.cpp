@@ -5,6 +5,7 @@
 
 #include <future>
 
+#include "base/common_func.h"
 #include "base/log_capture.h"
 #include "onvif/onvifmanage.h"
 #include "protocol/discovery_lock.h"
@@ -54,6 +55,94 @@ TEST(OnvifLogin, RewritesTheServicesToTheLoginAddress)
             EXPECT_TRUE(request.authorized) << request.operation;
         EXPECT_EQ(device.operations(), (std::vector<std::string>{"GetCapabilities", "GetDeviceInformation"}));
     }
+}
+
+TEST(OnvifLogin, EveryServiceAddressIsLoggedAndRewritten)
+{
+    struct Service {
+        const char* pszElement;
+        const char* pszPath;
+        const char* pszLogName;
+        std::string strParts; // what the schema requires besides the address
+    };
+    const Service astServices[] = {
+        {"Analytics", "/onvif/analytics", "analysis",
+         "<tt:RuleSupport>true</tt:RuleSupport><tt:AnalyticsModuleSupport>true</tt:AnalyticsModuleSupport>"},
+        {"Events", "/onvif/events", "events",
+         "<tt:WSSubscriptionPolicySupport>false</tt:WSSubscriptionPolicySupport><tt:WSPullPointSupport>true"
+         "</tt:WSPullPointSupport><tt:WSPausableSubscriptionManagerInterfaceSupport>false"
+         "</tt:WSPausableSubscriptionManagerInterfaceSupport>"},
+        {"Imaging", "/onvif/imaging", "imaging", ""},
+        {"Media", "/onvif/media_service", "media",
+         "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
+         "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>"},
+        {"PTZ", "/onvif/ptz", "PTZ", ""},
+        {"DeviceIO", "/onvif/deviceio", "deviceIO",
+         "<tt:VideoSources>1</tt:VideoSources><tt:VideoOutputs>0</tt:VideoOutputs><tt:AudioSources>1"
+         "</tt:AudioSources><tt:AudioOutputs>0</tt:AudioOutputs><tt:RelayOutputs>1</tt:RelayOutputs>"},
+        {"Display", "/onvif/display", "display", "<tt:FixedLayout>false</tt:FixedLayout>"},
+        {"Search", "/onvif/search", "search", "<tt:MetadataSearch>false</tt:MetadataSearch>"},
+        {"Replay", "/onvif/replay", "replay", ""},
+        {"Receiver", "/onvif/receiver", "receiver",
+         "<tt:RTP_Multicast>false</tt:RTP_Multicast><tt:RTP_TCP>true</tt:RTP_TCP><tt:RTP_RTSP_TCP>true"
+         "</tt:RTP_RTSP_TCP><tt:SupportedReceivers>4</tt:SupportedReceivers><tt:MaximumRTSPURILength>256"
+         "</tt:MaximumRTSPURILength>"},
+    };
+    // The device names an inner host, with credentials in one address that the log must not show.
+    const auto reported = [](const Service& stService) {
+        return std::string(stService.pszElement) == "PTZ"
+                   ? std::string("http://admin:Secret-1@10.0.0.5:8000") + stService.pszPath
+                   : std::string("http://10.0.0.5:8000") + stService.pszPath;
+    };
+    std::string strCapabilities;
+    for (const Service& stService : astServices) {
+        if (std::string(stService.pszElement) == "DeviceIO")
+            strCapabilities += "<tt:Extension>";
+        strCapabilities += std::string("<tt:") + stService.pszElement + "><tt:XAddr>" + reported(stService) +
+                           "</tt:XAddr>" + stService.strParts + "</tt:" + stService.pszElement + ">";
+    }
+    sim::SoapReply stReply;
+    stReply.body = sim::envelope("<tds:GetCapabilitiesResponse><tds:Capabilities>" + strCapabilities +
+                                 "</tt:Extension></tds:Capabilities></tds:GetCapabilitiesResponse>");
+    sim::OnvifDevice device(camera());
+    device.setReply("GetCapabilities", stReply);
+    LogCapture log(2);
+    COnvif onvif;
+    ASSERT_EQ(login(onvif, device), 0);
+
+    const std::string strBase = "http://127.0.0.1:" + std::to_string(device.port());
+    for (const Service& stService : astServices) {
+        SCOPED_TRACE(stService.pszElement);
+        const std::string strLine = std::string("Get ") + stService.pszLogName + " address succeed, url : ";
+        EXPECT_TRUE(log.has(strLine + CCommonFuncDEV::MaskUrl(reported(stService)))) << strLine;
+    }
+    for (const std::string& strMessage : log.all())
+        EXPECT_EQ(strMessage.find("Secret-1"), std::string::npos) << strMessage;
+    EXPECT_EQ(onvif.getPlusUrl(), strBase + "/onvif/plus");
+    EXPECT_EQ(onvif.getPTZUrl(), strBase + "/onvif/ptz");
+    EXPECT_EQ(onvif.getRecordingCap(), 1);
+    using ns_OstrelDEV::EOnvifService;
+    const std::pair<EOnvifService, const char*> astRewritten[] = {
+        {EOnvifService::kEvents, "/onvif/events"},      {EOnvifService::kImaging, "/onvif/imaging"},
+        {EOnvifService::kSearch, "/onvif/search"},      {EOnvifService::kReplay, "/onvif/replay"},
+        {EOnvifService::kDisplay, "/onvif/display"},    {EOnvifService::kReceiver, "/onvif/receiver"},
+        {EOnvifService::kAnalysis, "/onvif/analytics"},
+    };
+    for (const auto& [eService, pszPath] : astRewritten)
+        EXPECT_EQ(onvif.getServiceUrl(eService), strBase + pszPath);
+
+    // A service that the device does not name has no address.
+    sim::OnvifDevice plain(camera());
+    COnvif second;
+    ASSERT_EQ(login(second, plain), 0);
+    EXPECT_EQ(second.getServiceUrl(EOnvifService::kImaging),
+              "http://127.0.0.1:" + std::to_string(plain.port()) + "/onvif/imaging_service");
+    sim::OnvifConfig withoutPTZ = camera();
+    withoutPTZ.ptz = false;
+    sim::OnvifDevice bare(withoutPTZ);
+    COnvif third;
+    ASSERT_EQ(login(third, bare), 0);
+    EXPECT_EQ(third.getPTZUrl(), "");
 }
 
 TEST(OnvifLogin, OtherMakesWithoutMediaInThePathHaveNoPlus)

@@ -12,6 +12,7 @@
 #include "base/log_capture.h"
 #include "gsoap/soapH.h"
 #include "protocol/soap_responder.h"
+#include "soap/enum_text.h"
 #include "soap/namespaces.h"
 #include "soap/soap_request.h"
 
@@ -231,6 +232,70 @@ TEST(SoapRequest, FailuresAndTheirLines)
     EXPECT_TRUE(log.has("Get device Info fail, retcode : 34, url : " + refused.url()));
     EXPECT_EQ(client.deviceInfo(CSoapCallOptions().keepResultOnFailure()), 41);
     EXPECT_EQ(refused.requests().size(), 2u);
+}
+
+TEST(SoapRequest, AnEnumerationTextOutsideItsTableMakesTheReplyUnreadable)
+{
+    // The manufacturer read as an enumeration, as the operations of a plus client read theirs.
+    class EnumClient : public CSoapClient {
+    public:
+        explicit EnumClient(const std::string& url) : CSoapClient(gastDeviceNamespaces.data()) { setUrl(url); }
+        int manufacturer(const CEnumTable& table, int& iValue)
+        {
+            return call("Get device Info fail", [&](soap* pstSoap, const char* pszUrl) {
+                _tds__GetDeviceInformation request;
+                _tds__GetDeviceInformationResponse response;
+                if (soap_call___tds__GetDeviceInformation(pstSoap, pszUrl, nullptr, &request, response) != 0)
+                    return -1;
+                return response.Manufacturer && table.read(*response.Manufacturer, iValue) ? 0
+                                                                                           : unreadableReply(pstSoap);
+            });
+        }
+    };
+    static constexpr tagEnumText kKnown[] = {{0, "Other"}, {1, "M"}};
+    static constexpr tagEnumText kUnknown[] = {{0, "Other"}};
+    SoapResponder responder(kDeviceInfo);
+    EnumClient client(responder.url());
+    int iValue = 7;
+    EXPECT_EQ(client.manufacturer(kKnown, iValue), 0);
+    EXPECT_EQ(iValue, 1);
+    LogCapture log;
+    iValue = 7;
+    EXPECT_EQ(client.manufacturer(kUnknown, iValue), 19);
+    EXPECT_EQ(iValue, 7);
+    EXPECT_TRUE(log.has("Get device Info fail, retcode : 19, url : " + responder.url()));
+}
+
+TEST(EnumTable, ReadsTableTextsAndNumbersAndWritesNumbersItDoesNotList)
+{
+    static constexpr tagEnumText kRatios[] = {{0, "4:3"}, {1, "16:9"}, {5, "Custom"}};
+    const CEnumTable table(kRatios);
+    struct Case {
+        const char* pszText;
+        bool bFound; // by find: table texts only
+        bool bRead;  // by read: table texts and decimal numbers
+        int iValue;  // when read
+    };
+    const Case cases[] = {
+        {"4:3", true, true, 0},           {"Custom", true, true, 5},
+        {"custom", false, false, -7},     {"7", false, true, 7},
+        {"-2", false, true, -2},          {"2147483647", false, true, 2147483647},
+        {"2147483648", false, false, -7}, {"+3", false, false, -7},
+        {" 3", false, false, -7},         {"3x", false, false, -7},
+        {"", false, false, -7},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.pszText);
+        int iFound = -7;
+        EXPECT_EQ(table.find(item.pszText, iFound), item.bFound);
+        EXPECT_EQ(iFound, item.bFound ? item.iValue : -7);
+        int iRead = -7;
+        EXPECT_EQ(table.read(item.pszText, iRead), item.bRead);
+        EXPECT_EQ(iRead, item.iValue);
+    }
+    EXPECT_EQ(table.text(1), "16:9");
+    EXPECT_EQ(table.text(9), "9");
+    EXPECT_EQ(table.text(-1), "-1");
 }
 
 TEST(SoapRequest, CredentialsChangeWhileRequestsRun)

@@ -6,6 +6,7 @@
 #include "base/text_copy.h"
 #include "gsoap/soapH.h"
 #include "onvif/plus/tavrinplus.h"
+#include "soap/enum_text.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -14,6 +15,26 @@ namespace {
 
 // The edge of the picture in centred coordinates.
 constexpr float kAreaEdge = 5000.0F;
+
+constexpr tagEnumText gastOperateAreaRows[] = {
+    {TAVRIN_PTZ_AREA_ZOOM_IN, "PtzAreaIn"},
+    {TAVRIN_PTZ_AREA_ZOOM_OUT, "PtzAreaOut"},
+};
+constexpr CEnumTable gOperateArea(gastOperateAreaRows);
+
+// The operations of a track and of its recording; only these two are ever sent.
+constexpr tagEnumText gastTrackOperationRows[] = {
+    {TAVRIN_TRACK_CRUISE_START, "Start"},
+    {TAVRIN_TRACK_CRUISE_STOP, "Stop"},
+};
+constexpr CEnumTable gTrackOperation(gastTrackOperationRows);
+
+// Every state but start stops.
+std::string trackOperation(tagTAVRINTrackCruiseState eState)
+{
+    return gTrackOperation.text(eState == TAVRIN_TRACK_CRUISE_START ? TAVRIN_TRACK_CRUISE_START
+                                                                    : TAVRIN_TRACK_CRUISE_STOP);
+}
 
 } // namespace
 
@@ -33,7 +54,7 @@ int CTavrinPlus::operatePTZArea(const std::string& strProfileToken, const tagTAV
         stVectors.RightDownPoint = bIn ? &stEnd : &stBegin;
         _tpl__OperatePtzArea stRequest;
         stRequest.ProfileToken = strProfileToken;
-        stRequest.Operation = bIn ? tplt__OperateArea__PtzAreaIn : tplt__OperateArea__PtzAreaOut;
+        stRequest.Operation = gOperateArea.text(bIn ? TAVRIN_PTZ_AREA_ZOOM_IN : TAVRIN_PTZ_AREA_ZOOM_OUT);
         stRequest.Verctors = &stVectors;
         _tpl__OperatePtzAreaResponse stResponse;
         soap_call___tpl__OperatePtzArea(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
@@ -115,8 +136,7 @@ int CTavrinPlus::recordTrack(const std::string& strProfileToken, const std::stri
         _tpl__OperateTrackRecord stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.TrackToken = strTrackToken;
-        stRequest.Operation = eState == TAVRIN_TRACK_CRUISE_START ? tplt__PTZTrackRecordOperation__Start
-                                                                  : tplt__PTZTrackRecordOperation__Stop;
+        stRequest.Operation = trackOperation(eState);
         _tpl__OperateTrackRecordResponse stResponse;
         soap_call___tpl__OperateTrackRecord(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
         return TAVRIN_E_SUCCEED;
@@ -130,8 +150,7 @@ int CTavrinPlus::operateTrack(const std::string& strProfileToken, const std::str
         _tpl__OperateTrack stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.TrackToken = strTrackToken;
-        stRequest.Operation =
-            eState == TAVRIN_TRACK_CRUISE_START ? tplt__PTZTrackOperation__Start : tplt__PTZTrackOperation__Stop;
+        stRequest.Operation = trackOperation(eState);
         _tpl__OperateTrackResponse stResponse;
         soap_call___tpl__OperateTrack(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
         return TAVRIN_E_SUCCEED;

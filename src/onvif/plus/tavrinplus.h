@@ -4,9 +4,21 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "soap/soap_request.h"
 #include "tavrin/ptz.h"
+
+/** One disk of a recorder as the plus service reports it; capacities are in the device's own unit. */
+class COnvifDisksInfo {
+public:
+    int32_t m_iDiskCabinetIndex = 0;
+    int32_t m_iSlotIndex = 0;
+    int32_t m_iTotalCapacity = 0;
+    int32_t m_iUsedCapacity = 0;
+    std::string m_strStatus;
+    std::string m_strManufacturer;
+};
 
 namespace ns_OstrelDEV {
 
@@ -17,8 +29,13 @@ public:
     void setPlusUrl(const std::string& strUrl);
     std::string getPlusUrl() const;
 
-    // PTZ area zoom and tracks (ptz.cpp). Each takes the media profile token first and gives 0, the frame's codes or
-    // its own as noted; the caller's data is written only on success.
+    // Each operation gives 0, or the frame's codes (-1 without a plus service, else the fault's code after its
+    // failure line), unless it names its own; its outputs are written only on success.
+
+    /** Appends one record per disk in reply order; a reply without disks appends nothing and gives 0. */
+    int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks);
+
+    // PTZ area zoom and tracks (ptz.cpp), each on the media profile that it is given first.
 
     /**
      * Zooms into the area for #TAVRIN_PTZ_AREA_ZOOM_IN, else out of it. The area is in centred coordinates, +-5000
