@@ -72,11 +72,12 @@ struct OnvifDevice::Impl {
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
 {
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging, Service::Search,
-                                  Service::Replay, Service::Plus}) {
+    for (const Service service : kServices) {
         if (path == servicePath(service, model))
             return service;
     }
+    if (path == servicePath(Service::Plus, model))
+        return Service::Plus;
     return std::nullopt;
 }
 
@@ -154,8 +155,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         return;
     d.port = static_cast<std::uint16_t>(d.http->port());
     const auto soap = [&d](const Request& in) { return d.handle(in); };
-    for (const Service service :
-         {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging, Service::Search, Service::Replay})
+    for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
@@ -249,6 +249,12 @@ std::vector<RelayOutput> OnvifDevice::relays() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.relays;
+}
+
+PtzState OnvifDevice::ptz() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.ptz;
 }
 
 } // namespace sim

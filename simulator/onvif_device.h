@@ -71,6 +71,46 @@ struct SearchJob {
     std::size_t next = 0;
 };
 
+/** One preset of the PTZ service. */
+struct PtzPreset {
+    std::string token;
+    std::string name;
+    float pan = 0;
+    float tilt = 0;
+    float zoom = 0;
+};
+
+/** One spot of a preset tour. */
+struct PtzTourSpot {
+    std::string preset; ///< the preset's token
+    long long stayMs = 0;
+};
+
+/** One preset tour. */
+struct PtzTour {
+    std::string token;
+    std::string name;
+    std::string state = "Idle"; ///< "Idle" or "Touring"
+    std::vector<PtzTourSpot> spots;
+};
+
+/** What the PTZ service keeps: where the camera points, whether it moves, its presets and tours. */
+struct PtzState {
+    float pan = 0;
+    float tilt = 0;
+    float zoom = 0;
+    bool panTiltMoving = false;
+    bool zoomMoving = false;
+    /** The node's auxiliary commands; a command that it does not list is refused. */
+    std::vector<std::string> auxiliaryCommands = {"tt:Wiper|On", "tt:Wiper|Off"};
+    /** The auxiliary commands received, in order. */
+    std::vector<std::string> auxiliarySent;
+    std::vector<PtzPreset> presets;
+    std::vector<PtzTour> tours;
+    int maxPresets = 255;
+    int nextTour = 1; ///< the number in the token of the next tour created
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -88,6 +128,7 @@ struct DeviceModel {
     std::vector<std::string> digitalInputs;
     std::vector<RelayOutput> relays;
     std::vector<std::string> videoOutputs;
+    PtzState ptz;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
@@ -122,6 +163,7 @@ struct OnvifConfig {
     bool imaging = true;  ///< whether the capabilities list an imaging address
     bool deviceIO = true; ///< whether the capabilities list a device-I/O address
     bool search = false;  ///< whether the capabilities list search and replay addresses
+    bool ptz = true;      ///< whether the capabilities list a PTZ address
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
     std::uint16_t rtspPort = 554;
@@ -208,6 +250,8 @@ public:
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;
+    /** The PTZ state as it is now. */
+    PtzState ptz() const;
 
 private:
     struct Impl;

@@ -120,6 +120,8 @@ SoapReply getCapabilities(Exchange& x)
          "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
          "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>" +
          vendorExtra(x) + "</tt:Media>";
+    if (x.config.ptz)
+        c += "<tt:PTZ>" + el("tt:XAddr", x.serviceBase + servicePath(Service::PTZ, m)) + "</tt:PTZ>";
     std::string extension;
     if (x.config.deviceIO) {
         extension += "<tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
@@ -146,6 +148,7 @@ SoapReply getServices(Exchange& x)
         {Service::Media, ns::kMedia, true},
         {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
         {Service::Imaging, ns::kImaging, x.config.imaging},
+        {Service::PTZ, ns::kPTZ, x.config.ptz},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -333,6 +336,14 @@ std::string encoderConfiguration(const char* element, const Exchange& x, const M
            vendorExtra(x) + "</" + element + ">";
 }
 
+/** The one PTZ configuration, which every profile carries while the device has PTZ (onvif_ptz.cpp answers it). */
+std::string ptzConfiguration(const Exchange& x)
+{
+    return "<tt:PTZConfiguration token=\"PTZConfig_1\">" + el("tt:Name", "PTZConfig_1") +
+           el("tt:UseCount", static_cast<long long>(x.model.profiles.size())) + el("tt:NodeToken", "PTZNode_1") +
+           "</tt:PTZConfiguration>";
+}
+
 SoapReply getProfiles(Exchange& x)
 {
     std::string c = "<trt:GetProfilesResponse>";
@@ -355,7 +366,10 @@ SoapReply getProfiles(Exchange& x)
                  el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", uses) +
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
-        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p) + "</trt:Profiles>";
+        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p);
+        if (x.config.ptz)
+            c += ptzConfiguration(x);
+        c += "</trt:Profiles>";
     }
     return ok(c + "</trt:GetProfilesResponse>");
 }
@@ -520,6 +534,8 @@ const char* servicePath(Service service, const DeviceModel& model)
     case Service::Plus:
         // Where the devices' private service is reached; it answers its searches and what a test gives it.
         return "/onvif/plus";
+    case Service::PTZ:
+        return model.otherMake ? "/onvif/PTZ" : "/onvif/ptz_service";
     case Service::Device:
         break;
     }
@@ -528,6 +544,8 @@ const char* servicePath(Service service, const DeviceModel& model)
 
 Operation findOperation(Service service, std::string_view ns, std::string_view name)
 {
+    if (service == Service::PTZ)
+        return findPtzOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

@@ -11,6 +11,7 @@
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/login.h"
+#include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/sdk.h"
 #include "tavrin/types.h"

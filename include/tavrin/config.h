@@ -14,6 +14,11 @@
 TAVRIN_BEGIN_DECLS
 
 /**
+ * Reads a channel's presets (tagstTAVRINPtzAllPresets, ptz.h) in the device's order; #TAVRIN_E_NO_RESULT when it
+ * has none.
+ */
+#define TAVRIN_GET_PTZPRESETS 130
+/**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
  * channel numbers a recorder's tokens set. Any other channel must be one of the device's (else
  * #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs are the plus service's, and #TAVRIN_E_FAILED
@@ -30,6 +35,8 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_TRIGGER_ALARM_OUTPUT 152
 /** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150. */
 #define TAVRIN_GET_ALARM_INPUTCFG 153
+/** Reads where a channel's camera points and whether it moves (tagTAVRINPTZStatus, ptz.h). */
+#define TAVRIN_GET_PTZSTATUS 220
 
 /**
  * Reads one setting of a logged-in device.

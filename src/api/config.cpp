@@ -5,6 +5,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
+#include "tavrin/ptz.h"
 
 namespace ns_OstrelDEV {
 
@@ -18,6 +19,10 @@ Record& recordIn(void* pvBuffer)
 
 // Every configuration code that the library serves, in the order of the codes.
 const std::initializer_list<ConfigCommand> gastConfigCommands = {
+    {TAVRIN_GET_PTZPRESETS, ConfigDirection::Get, "TAVRIN_GET_PTZPRESETS", sizeof(tagstTAVRINPtzAllPresets),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPTZPresetList(iChannel, &recordIn<tagstTAVRINPtzAllPresets>(pvBuffer));
+     }},
     {TAVRIN_GET_ALARM_OUTPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_OUTPUTCFG", sizeof(tagTAVRINAlarmOutputList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmOutputList(iChannel, recordIn<tagTAVRINAlarmOutputList>(pvBuffer));
@@ -34,6 +39,10 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_GET_ALARM_INPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_INPUTCFG", sizeof(tagTAVRINAlarmInputInfoList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmInputInfo(iChannel, recordIn<tagTAVRINAlarmInputInfoList>(pvBuffer));
+     }},
+    {TAVRIN_GET_PTZSTATUS, ConfigDirection::Get, "TAVRIN_GET_PTZSTATUS", sizeof(tagTAVRINPTZStatus),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
      }},
 };
 

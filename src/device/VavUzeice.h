@@ -17,6 +17,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/login.h"
+#include "tavrin/ptz.h"
 #include "tavrin/record.h"
 
 namespace ns_OstrelDEV {
@@ -117,6 +118,36 @@ public:
     int deleteChnVideoInfo(int iChannel);
     int getChlDeviceDetailList(CDevChlDetailQryList& oList) { return m_oHylaPlus.getChlDeviceDetailList(oList); }
     int getChlDeviceDetailListEx(CDevChlDetailQryListEx& oList) { return m_oHylaPlus.getChlDeviceDetailListEx(oList); }
+
+    // PTZ (ptz.cpp, ptz_tour.cpp). Every request names the media profile of the channel's main stream; each gives 0,
+    // 5 for a channel without one, or the code of the failed request.
+
+    /** The presets in the device's order: number from the token, name cut to 31 characters. */
+    int getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPresets);
+    /** 0 sets the preset named `pszPresetName` (5 for null), 1 removes it, 2 goes to it; 5 for another command. */
+    int ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetName, int iPresetID);
+    /** The command codes of TAVRIN_PTZControl(); 5 for another code, with nothing sent. */
+    int ctrlPTZMove(int iChannel, int iCommand, int iSpeed);
+    /** 0 stores the home position, 1 goes to it; 5 for another command. */
+    int ctrlPTZHomePosition(int iChannel, int iCommand);
+    /** Zooms into a centred area (+-5000 at the edges) drawn from left to right, else out of it. */
+    int operatePTZArea(int iChannel, const tagTAVRINPtzOperateAreaInfo& stArea);
+    /** Where the camera points and whether it moves; written only on success. */
+    int getPTZStatus(int iChannel, tagTAVRINPTZStatus* pstStatus);
+    /** Goes to the position at zero speed. */
+    int absoluteMovePTZ(int iChannel, const tagTAVRINPTZAbsoluteMove& stMove);
+    /** 0 creates a cruise under the device's number, 1 modifies, 2 removes, 3 starts and 4 stops cruise
+     *  `iCruiseID`; 5 for another command. At most 32 points are sent. */
+    int ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseInfo* pstCruise);
+    /** At most 16 cruises of at most 32 points; -1 when the device has none. */
+    int getPTZCruiseList(int iChannel, tagTAVRINCruiseList* pstList);
+    /**
+     * The track commands of TAVRIN_PTZTrackCruise(); creating writes at most 7 characters of the new track's name
+     * and a terminator into `pszTrackName`. 38 for a channel without tracks, 5 for another command.
+     */
+    int ptzTrackCruise(int iChannel, int iCommand, char* pszTrackName);
+    /** The channel's first track; 38 for a channel without tracks. */
+    int getPTZTrackCruiseList(int iChannel, tagTAVRINPtzTrackinfo* pstTracks);
 
     // Alarm inputs and outputs (alarm_io.cpp).
 
@@ -226,6 +257,16 @@ private:
     void endSearchByType(const std::string& strSearchToken);
     /** Stores the first record's token as the channel's recording token, when there is one. */
     void saveFirstRecordingToken(int iChannel, const CRecordQryList& oList);
+    // PTZ steps (ptz.cpp, ptz_tour.cpp).
+    /** A preset or cruise number as the device's token: unsigned decimal, so -1 is "4294967295". */
+    static std::string numberToken(int iNumber);
+    int ptzContinusMove(int iChannel, int iCommand, int iSpeed);
+    int stopPTZ(int iChannel, int iCommand);
+    int ctrlPTZAuxCmd(int iChannel, int iCommand);
+    /** 1 when the code is an auxiliary command that the channel's cached node lists, with its text; else 0. */
+    int checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand);
+    /** The main-stream profile token and whether the channel has tracks, asking the device as `bList` says. */
+    int trackCapability(int iChannel, bool bList, std::string& strProfileToken);
 
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>

@@ -20,9 +20,9 @@ struct tagServiceUrl {
 
 constexpr tagServiceUrl gastServiceUrls[] = {
     {EOnvifService::kEvents, &CDevice::getEventsUrl},     {EOnvifService::kImaging, &CDevice::getImagingUrl},
-    {EOnvifService::kPTZ, &CDevice::getPTZUrl},           {EOnvifService::kSearch, &CDevice::getSearchUrl},
-    {EOnvifService::kReplay, &CDevice::getReplayUrl},     {EOnvifService::kDisplay, &CDevice::getDisplayUrl},
-    {EOnvifService::kReceiver, &CDevice::getReceiverUrl}, {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
+    {EOnvifService::kSearch, &CDevice::getSearchUrl},     {EOnvifService::kReplay, &CDevice::getReplayUrl},
+    {EOnvifService::kDisplay, &CDevice::getDisplayUrl},   {EOnvifService::kReceiver, &CDevice::getReceiverUrl},
+    {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
 };
 
 } // namespace
@@ -42,6 +42,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oDeviceIO.setLoginInfo(stLoginInfo);
     m_oSearch.setLoginInfo(stLoginInfo);
     m_oReplay.setLoginInfo(stLoginInfo);
+    m_oPTZ.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -90,6 +91,7 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     decltype(m_astrServiceUrls) astrServiceUrls;
     for (const tagServiceUrl& stRow : gastServiceUrls)
         astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =

@@ -55,6 +55,10 @@ inline constexpr Namespace kDeviceOwn[] = {
     {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
 };
 
+inline constexpr Namespace kPTZOwn[] = {
+    {"tptz", "http://www.onvif.org/ver20/ptz/wsdl", nullptr, nullptr},
+};
+
 inline constexpr Namespace kDiscovery[] = {
     kCommonNamespaces[0],
     kCommonNamespaces[1],
@@ -119,6 +123,9 @@ inline constexpr Namespace kReplayOwn[] = {
 
 /** The device-management service. */
 inline constexpr auto gastDeviceNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
+
+/** The PTZ service. */
+inline constexpr auto gastPTZNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kPTZOwn);
 
 /** The unicast WS-Discovery probe. */
 inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDiscovery;

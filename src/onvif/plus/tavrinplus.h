@@ -8,6 +8,7 @@
 
 #include "onvif/record_param.h"
 #include "soap/soap_request.h"
+#include "tavrin/ptz.h"
 #include "tavrin/record.h"
 
 /** One disk of a recorder as the plus service reports it; capacities are in the device's own unit. */
@@ -60,6 +61,28 @@ public:
     int GetRecordingSearchResults(const std::string& strSearchToken, CRecordQryList& oList);
     /** Ends a search on the device. */
     int endRecordingSearch(const std::string& strSearchToken);
+
+    // PTZ area zoom and tracks (ptz.cpp), each on the media profile that it is given first.
+
+    /**
+     * Zooms into the area for #TAVRIN_PTZ_AREA_ZOOM_IN, else out of it. The area is in centred coordinates, +-5000
+     * at the picture's edges, and goes out scaled to +-1; zooming out exchanges its corners. The record is only read.
+     */
+    int operatePTZArea(const std::string& strProfileToken, const tagTAVRINPtzOperateAreaInfo& stArea,
+                       std::int32_t iOperation);
+    /** How many tracks the channel has, never more than 1; 20 (and 0 stored) when the reply has no options. */
+    int getTrackOptions(const std::string& strProfileToken, int& iTrackNum);
+    /** The token of the first track that has one, as the first name; the count is 0 or 1. */
+    int getTracks(const std::string& strProfileToken, tagTAVRINPtzTrackinfo& stTracks);
+    /** The device's new track; -1 when the reply names none. */
+    int createTrack(const std::string& strProfileToken, std::string& strTrackToken);
+    int deleteTrack(const std::string& strProfileToken, const std::string& strTrackToken);
+    /** Starts (#TAVRIN_TRACK_CRUISE_START) or otherwise stops recording the camera's movement into the track. */
+    int recordTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                    tagTAVRINTrackCruiseState eState);
+    /** Starts (#TAVRIN_TRACK_CRUISE_START) or otherwise stops running the track. */
+    int operateTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                     tagTAVRINTrackCruiseState eState);
 };
 
 } // namespace ns_OstrelDEV
