@@ -12,6 +12,7 @@
 #include "tavrin/find.h"
 #include "tavrin/login.h"
 #include "tavrin/sdk.h"
+#include "tavrin/statistics.h"
 #include "tavrin/types.h"
 
 #endif
