@@ -135,6 +135,23 @@ TEST_F(AlarmIoTest, AnOutputIsWrittenAndSwitched)
     EXPECT_EQ(m_pOnvif->relays().front().logicalState, "active");
 }
 
+TEST_F(AlarmIoTest, ARefusedOutputWriteOrSwitchFailsWithTheFaultsCode)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    m_pOnvif->setReply("SetRelayOutputSettings", sim::fault("env:Sender", {"ter:NotAuthorized"}));
+    m_pOnvif->setReply("SetRelayOutputState", sim::fault("env:Sender", {"ter:NotAuthorized"}));
+    tagTAVRINAlarmOutputInfo stOutput{};
+    std::strcpy(stOutput.szToken, "AlarmOut_1");
+    stOutput.iIdleState = 2;
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_ALARM_OUTPUTCFG, &stOutput, sizeof stOutput), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 34);
+    tagTAVRINTriggerAlarmOutput stTrigger{};
+    std::strcpy(stTrigger.szToken, "AlarmOut_1");
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_TRIGGER_ALARM_OUTPUT, &stTrigger, sizeof stTrigger),
+              TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 34);
+}
+
 TEST_F(AlarmIoTest, TheConfigurationCodesReadTheDevicesOwnInputsAndOutputs)
 {
     start(sim::DeviceKind::Recorder, kRecorder);
