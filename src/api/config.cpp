@@ -44,6 +44,17 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
      }},
+    {TAVRIN_GET_MANUAL_ALARM_CFG, ConfigDirection::Get, "TAVRIN_GET_MANUAL_ALARM_CFG",
+     sizeof(tagTAVRINOutputSwitchesAlarmStatusList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getOutputSwitchesAlarmStatusList(iChannel,
+                                                        recordIn<tagTAVRINOutputSwitchesAlarmStatusList>(pvBuffer));
+     }},
+    {TAVRIN_SET_MANUAL_ALARM_CFG, ConfigDirection::Set, "TAVRIN_SET_MANUAL_ALARM_CFG",
+     sizeof(tagTAVRINOutputSwitchesManualAlarmInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
+     }},
 };
 
 OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection eDirection, CVavUzeice& device,

@@ -160,6 +160,12 @@ public:
     {
         return m_oOnvif.triggerAlarmRelayOutput(stTrigger);
     }
+    /** Channel 0: every output switch's alarm state; another: the switches of that channel, -1 when none. */
+    int getOutputSwitchesAlarmStatusList(int iChannel, tagTAVRINOutputSwitchesAlarmStatusList& stList);
+    int setOutputSwitchesManualAlarmStatus(const tagTAVRINOutputSwitchesManualAlarmInfo& stInfo)
+    {
+        return m_oHylaPlus.setOutputSwitchesAlarmStatus(stInfo);
+    }
     /** The digital inputs, for a find list. */
     int getAlarmInputList(CAlarmInputQryList& oList) { return m_oOnvif.getAlarmInputInfo(oList); }
     /** The relay outputs, for a find list; a recorder's tokens name their channels. */
@@ -170,6 +176,11 @@ public:
     int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
     int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
     int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
+
+    // Statistics (statistics.cpp).
+
+    /** Resets the channel's passenger-flow counters, through the second path when the first fails. */
+    int resetPassengerFlow(int iChannel);
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the

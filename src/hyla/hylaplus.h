@@ -10,6 +10,7 @@
 #include "base/lock.h"
 #include "hyla/lists.h"
 #include "hyla/request.h"
+#include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 
 namespace ns_OstrelDEV {
@@ -125,6 +126,24 @@ public:
 
     /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
+
+    // Output switches (alarm_io.cpp).
+
+    /**
+     * Fills the count and the first entries (at most 64) of the switches' alarm states: each ID, its channel (the ID
+     * divided by 100 from 100 on, else 0) and 1 for a reported state of 0, else 0. -1 without "AlarmStatusList", 41
+     * when it is empty; the record is written only on success.
+     */
+    int getOutputSwitchesAlarmStatusList(tagTAVRINOutputSwitchesAlarmStatusList& stList);
+    /** Sends the action for the first `iNum` IDs; 5 and nothing sent for a count outside 0 to 64. */
+    int setOutputSwitchesAlarmStatus(const tagTAVRINOutputSwitchesManualAlarmInfo& stInfo);
+
+    // Passenger flow (statistics.cpp). The channel is the application's, converted for a camera.
+
+    /** Resets the channel's counters through "PassengerFlow/Reset". */
+    int resetPassengerFlow(int iChannel);
+    /** Resets the channel's counters through the people-count rule. */
+    int resetPassengerFlowEx(int iChannel);
 
     // Credentials of video sources and the device's RSA key (security.cpp).
 
