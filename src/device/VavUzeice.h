@@ -174,6 +174,9 @@ public:
     // The devices behind the channels (device_info.cpp).
 
     int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
+    /** 1 in the flag when the device records: search and replay services, and for the maker's own devices at
+     *  least one recording. 0, or the code of a failed recording summary (the flag is then 0). */
+    int getRecordingCap(std::int32_t& iSupportRecord);
     int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
     int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
 

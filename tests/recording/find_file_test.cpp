@@ -226,3 +226,42 @@ TEST_F(FindFile, ASearchThatNeverCompletesFailsInBoundedTime)
 }
 
 } // namespace
+
+namespace {
+
+struct RecordingCapCase {
+    const char* pszName;
+    bool bSearch;
+    int iRecordings;
+    std::int32_t iFlag;
+    bool bSummaryAsked;
+};
+
+// A device records when it lists search and replay; the maker's own camera must also count a recording.
+TEST_F(FindFile, TheRecordingCapabilityNeedsBothServicesAndARecording)
+{
+    const RecordingCapCase astCases[] = {
+        {"no search or replay service", false, 2, 0, false},
+        {"both services and recordings", true, 2, 1, true},
+        {"both services but no recording", true, 0, 0, true},
+    };
+    for (const RecordingCapCase& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszName);
+        std::vector<sim::Recording> vecRecordings;
+        for (int i = 0; i < stCase.iRecordings; ++i)
+            vecRecordings.push_back(recording("Rec_" + std::to_string(i), kDay + 100 * i, kDay + 100 * i + 50));
+        sim::OnvifConfig config = searchable(sim::DeviceKind::Camera, vecRecordings, 0);
+        config.search = stCase.bSearch;
+        sim::OnvifDevice camera(config);
+        void* pvUser = login(camera);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+        camera.clearRequests();
+        std::int32_t iFlag = -7;
+        EXPECT_EQ(TAVRIN_GetRecordingCap(pvUser, &iFlag), TAVRIN_TRUE);
+        EXPECT_EQ(iFlag, stCase.iFlag);
+        EXPECT_EQ(!camera.operations().empty(), stCase.bSummaryAsked);
+        EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    }
+}
+
+} // namespace

@@ -95,6 +95,7 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindNextAlarmOutputInfo, FindHandle, true, TAVRIN_FindNextAlarmOutputInfo(h, PTR), 253),
     EXPORT(TAVRIN_FindCloseAlarmOutputList, FindHandle, false, TAVRIN_FindCloseAlarmOutputList(h), 0),
     EXPORT(TAVRIN_GetDeviceChlInfo, Device, true, TAVRIN_GetDeviceChlInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_GetRecordingCap, Device, true, TAVRIN_GetRecordingCap(h, PTR), 103),
     EXPORT(TAVRIN_FindDeviceChlList, Device, false, TAVRIN_FindDeviceChlList(h), 103),
     EXPORT(TAVRIN_FindNextDeviceChlInfo, FindHandle, true, TAVRIN_FindNextDeviceChlInfo(h, PTR), 253),
     EXPORT(TAVRIN_FindCloseDeviceChlList, FindHandle, false, TAVRIN_FindCloseDeviceChlList(h), 0),
