@@ -76,6 +76,7 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetLastError, Nothing, false, TAVRIN_GetLastError(), 0),
     EXPORT(TAVRIN_GetSDKVersion, Nothing, false, TAVRIN_GetSDKVersion(), 0),
     EXPORT(TAVRIN_SetConnectTime, Registry, false, TAVRIN_SetConnectTime(15, 3), 0),
+    EXPORT(TAVRIN_SetClientID, Registry, true, TAVRIN_SetClientID(bNull ? nullptr : "client-7"), 0),
     EXPORT(TAVRIN_Login, Registry, true, TAVRIN_Login(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
     EXPORT(TAVRIN_Login_All, Registry, true, TAVRIN_Login_All(bNull ? nullptr : "127.0.0.1", 80, "admin", "x", PTR), 0),
     EXPORT(TAVRIN_LoginV2, Registry, true, TAVRIN_LoginV2(bNull ? nullptr : &g_stLoginRecord), 0),
