@@ -137,7 +137,7 @@ void copyConfiguration(const tt__PTZConfiguration& stCfg, COnvifPTZConfiguration
 
 } // namespace
 
-CPTZTwo::CPTZTwo() : CSoapClient(gastPTZNamespaces.data()) {}
+CPTZTwo::CPTZTwo() : CSoapClient(ptzNameSpaces.data()) {}
 
 void CPTZTwo::setPTZTwoUrl(const std::string& strUrl)
 {

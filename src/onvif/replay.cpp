@@ -8,7 +8,7 @@
 
 namespace ns_OstrelDEV {
 
-CReplay::CReplay() : CSoapClient(gastReplayNamespaces.data()) {}
+CReplay::CReplay() : CSoapClient(replayNameSpaces.data()) {}
 
 void CReplay::setRePlayUrl(const std::string& strUrl)
 {

@@ -31,7 +31,7 @@ struct tagScope {
 
 } // namespace
 
-CSearch::CSearch() : CSoapClient(gastSearchNamespaces.data()) {}
+CSearch::CSearch() : CSoapClient(searchNameSpaces.data()) {}
 
 void CSearch::setSearchUrl(const std::string& strUrl)
 {

@@ -122,10 +122,10 @@ inline constexpr Namespace kReplayOwn[] = {
 } // namespace ns_soap_detail
 
 /** The device-management service. */
-inline constexpr auto gastDeviceNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
+inline constexpr auto deviceNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
 
 /** The PTZ service. */
-inline constexpr auto gastPTZNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kPTZOwn);
+inline constexpr auto ptzNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kPTZOwn);
 
 /** The unicast WS-Discovery probe. */
 inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDiscovery;
@@ -134,13 +134,13 @@ inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDis
 inline constexpr const Namespace* tavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;
 
 /** The media service. */
-inline constexpr auto gastMediaNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);
+inline constexpr auto mediaNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);
 
 /** The device-I/O service. */
-inline constexpr auto gastDeviceIONamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);
+inline constexpr auto deviceIONameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);
 
 /** The recording search service. */
-inline constexpr auto gastSearchNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kSearchOwn);
+inline constexpr auto searchNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kSearchOwn);
 
 /** The replay service. */
-inline constexpr auto gastReplayNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kReplayOwn);
+inline constexpr auto replayNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kReplayOwn);
