@@ -10,6 +10,7 @@
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
+#include "tavrin/live.h"
 #include "tavrin/login.h"
 #include "tavrin/sdk.h"
 #include "tavrin/types.h"

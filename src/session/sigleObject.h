@@ -7,9 +7,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/lock.h"
 #include "device/VavUzeice.h"
+#include "media/NetMedia.h"
 #include "session/find_index.h"
 
 /**
@@ -62,12 +64,26 @@ public:
 
     CFindIndex& findIndex() noexcept { return m_oFindIndex; }
 
+    // ---- Media sessions: a play handle is the session's address ------------------------------------------------
+
+    /** Registers a session, which hands its creator's reference to the registry. */
+    void addMedia(ns_OstrelDEV::CNetMediaDEV* pMedia);
+    /** The session behind `pvHandle` with one more reference, or null; the handle is only compared. */
+    ns_OstrelDEV::CNetMediaDEV* getMediaRef(const void* pvHandle);
+    static void releaseMediaRef(ns_OstrelDEV::CNetMediaDEV* pMedia) noexcept;
+    /** Takes the session out; the registry's reference becomes the caller's. Null when not registered. */
+    ns_OstrelDEV::CNetMediaDEV* takeMedia(const void* pvHandle);
+    /** Takes out every session of the device (or every session when `pvDevice` is null), references and all. */
+    std::vector<ns_OstrelDEV::CNetMediaDEV*> takeDeviceMedia(const void* pvDevice);
+
 private:
     CRWLock m_oDeviceLock;
     std::map<const void*, ns_OstrelDEV::CVavUzeice*> m_mapDevice;
     std::atomic<unsigned> m_dwWaitTime{15};
     std::atomic<unsigned> m_dwTryTimes{3};
     CFindIndex m_oFindIndex;
+    CRWLock m_oMediaLock;
+    std::map<const void*, ns_OstrelDEV::CNetMediaDEV*> m_mapMedia;
 };
 
 /** Holds a device reference from the registry and gives it back when it ends. */
@@ -82,4 +98,18 @@ public:
 
 private:
     ns_OstrelDEV::CVavUzeice* m_pDevice;
+};
+
+/** Holds a session reference from the registry and gives it back when it ends. */
+class CMediaRef {
+public:
+    CMediaRef(CSingleObjectDEV& registry, const void* pvHandle) : m_pMedia(registry.getMediaRef(pvHandle)) {}
+    ~CMediaRef() { CSingleObjectDEV::releaseMediaRef(m_pMedia); }
+    CMediaRef(const CMediaRef&) = delete;
+    CMediaRef& operator=(const CMediaRef&) = delete;
+
+    ns_OstrelDEV::CNetMediaDEV* get() const noexcept { return m_pMedia; }
+
+private:
+    ns_OstrelDEV::CNetMediaDEV* m_pMedia;
 };
