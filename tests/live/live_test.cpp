@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/log_capture.h"
 #include "session/sigleObject.h"
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
@@ -320,6 +322,23 @@ TEST_F(LiveView, CaptureNoPreviewFollowsARedirectAndKeepsTheFileOnFailure)
     m_pCamera->http().setReply("GET", "/pictures/now.jpg", {404, {}, "gone"});
     EXPECT_EQ(TAVRIN_CaptureNoPreview(m_pvUser, 1, 0, "new/folder/shot", 0), TAVRIN_FALSE);
     EXPECT_EQ(readFile("new/folder/shot.jpg"), strPicture);
+}
+
+TEST_F(LiveView, ServerThatGoesAwayIsReportedWithChannelAndMode)
+{
+    LogCapture log;
+    Seen seen;
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return seen.iRaw > 0; }));
+    m_pRtsp->dropClients();
+    char szLine[256];
+    std::snprintf(szLine, sizeof szLine,
+                  "Stream error, alarm type : 200, userID : %p, chl : 1, play mode : 1, play handle : %p", m_pvUser,
+                  pvPlay);
+    EXPECT_TRUE(waitFor([&] { return log.has(szLine); })) << szLine;
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
 class LiveViewPassword : public LiveView {
