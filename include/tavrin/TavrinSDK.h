@@ -11,6 +11,7 @@
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/live.h"
+#include "tavrin/local_file.h"
 #include "tavrin/login.h"
 #include "tavrin/sdk.h"
 #include "tavrin/types.h"

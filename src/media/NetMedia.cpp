@@ -337,12 +337,14 @@ int CNetMediaDEV::closeUrlRtPath(std::string& strPath)
 int CNetMediaDEV::closeMediaServe()
 {
     switch (m_enPlayMode) {
+    case MEDIA_PLAY_FILE:
+        return stopPlayMediaFile();
     case MEDIA_PLAY_LIVE:
     case MEDIA_PLAY_BACK:
     case MEDIA_PLAY_DOWNLOAD:
         return closeUrl();
     default:
-        // Local files and voice sessions are not opened by this library yet.
+        // Voice sessions are not opened by this library yet.
         m_enPlayMode = MEDIA_PLAY_NONE;
         return -1;
     }

@@ -97,6 +97,16 @@ public:
     /** Not offered; -1. */
     int setDecodeQueueBufferNum(int iNum);
 
+    // ---- Local files (local_file.cpp) ------------------------------------------------------------------------
+
+    /** Opens the file on a new port; the session is then a file session (play mode 0) until it is stopped. */
+    int openMediaFile(const std::string& strPath);
+    /** Renders the file into the window; a failure leaves the file open for another start or the stop. */
+    int startPlayMediaFile(void* hWnd);
+    int getFileTotalTime(int& iTotal);
+    /** Closes the file and frees the port; a refused close is reported, and the port is freed all the same. */
+    int stopPlayMediaFile();
+
     // ---- Controls (play_ctrl.cpp) ---------------------------------------------------------------------------
 
     int startRecord(const char* pszFileName, int iFormat);

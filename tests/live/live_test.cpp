@@ -256,6 +256,41 @@ TEST_F(LiveView, ServerThatGoesAwayIsReportedWithChannelAndMode)
     EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
+TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
+{
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] {
+        int32_t iFrames = 0;
+        return TAVRIN_GetFrameRate(pvPlay, &iFrames) == TAVRIN_TRUE && iFrames > 0;
+    }));
+    ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, "clip.mkv", 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return readFile("clip.mkv").size() > 100000; }));
+    ASSERT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+
+    // Opened and never started, the file is still closed by its stop; a second stop finds no handle.
+    void* pvFile = TAVRIN_OpenMediaFile("clip.mkv");
+    ASSERT_NE(pvFile, nullptr) << TAVRIN_GetLastError();
+    int32_t iSeconds = -1;
+    EXPECT_EQ(TAVRIN_GetMediaFileTime(pvFile, &iSeconds), TAVRIN_TRUE);
+    EXPECT_GE(iSeconds, 0);
+    EXPECT_EQ(TAVRIN_StartPlayMediaFile(pvFile, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+
+    std::ofstream("not-a-clip.mp4") << "plain text";
+    EXPECT_EQ(TAVRIN_OpenMediaFile("not-a-clip.mp4"), nullptr);
+    EXPECT_GT(TAVRIN_GetLastError(), 1800);
+    const std::string strLong = std::string(251, 'c') + "/clip.mkv";
+    EXPECT_EQ(TAVRIN_OpenMediaFile(strLong.c_str()), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_TRUE(CSingleObjectDEV::current()->takeDeviceMedia(nullptr).empty()) << "a failed open leaves a handle";
+}
+
 class LiveViewPassword : public LiveView {
 protected:
     void SetUp() override { start("p@ss/w%41"); }
