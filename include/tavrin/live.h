@@ -113,6 +113,23 @@ typedef struct tagTAVRINVideoEffect {
 } tagTAVRINVideoEffect;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoEffect, 20);
 
+/** A kind of the player's memory: 1 is the only one, the lengths of the stream layer's queues. */
+typedef uint32_t tagTAVRINMenSystem;
+
+/** Values of one kind of memory; for kind 1: packets, parsed frames and decoded pictures queued. */
+typedef struct tagTAVRINMallocInfo {
+    uint32_t udwValue1;
+    uint32_t udwValue2;
+    uint32_t udwValue3;
+} tagTAVRINMallocInfo;
+
+/** The entries of one memory kind. */
+typedef struct tagTAVRINMemTable {
+    uint32_t udwMallocNum;                 /**< Entries filled, from the first. */
+    tagTAVRINMallocInfo astMallocInfo[32]; /**< The entries. */
+} tagTAVRINMemTable;
+TAVRIN_ASSERT_SIZE(tagTAVRINMemTable, 388);
+
 /** The raw stream: one RTP packet, or a run of FLV bytes for a stream through the cloud. */
 typedef void (*TAVRIN_PLAY_DATA_CALLBACK)(void* lpPlayHandle, const uint8_t* pBuffer, int32_t dwBufSize,
                                           int32_t dwDataType, void* pUserData);
@@ -215,6 +232,8 @@ TAVRIN_API int32_t TAVRIN_EnabledGPUDecode(int32_t dwEnable);
 TAVRIN_API int32_t TAVRIN_EnabledGPUDecodeEx(int32_t dwEnable, void* pReserved);
 /** Not offered: FALSE with -1. */
 TAVRIN_API int32_t TAVRIN_SetIVAShowParam(int32_t dwParam);
+/** The player's entries of memory kind `enSystem`; -1 when it has none of that kind. */
+TAVRIN_API int32_t TAVRIN_GetRealPlayMemTable(tagTAVRINMenSystem enSystem, tagTAVRINMemTable* pstPlayMemTable);
 
 /**
  * Fetches a snapshot from the device, without any play handle, into `pszFileName` with ".jpg" appended; missing

@@ -234,6 +234,15 @@ int32_t TAVRIN_SetIVAShowParam(int32_t dwParam)
     return plainCall(Frame(__func__).failLine(failLine), {}, [&] { return CNetMediaDEV::setIVAShowParam(dwParam); });
 }
 
+int32_t TAVRIN_GetRealPlayMemTable(tagTAVRINMenSystem enSystem, tagTAVRINMemTable* pstPlayMemTable)
+{
+    const auto failLine = [&](int iCode) {
+        TLOG(4, "get real play mem table fail, retcode : %d, system type : %u", iCode, enSystem);
+    };
+    return plainCall(Frame(__func__).failLine(failLine), {ARG(pstPlayMemTable)},
+                     [&] { return CNetMediaDEV::getTotalVirtualSize(enSystem, *pstPlayMemTable); });
+}
+
 int32_t TAVRIN_CaptureNoPreview(void* lpUserID, int32_t dwChannelID, int32_t dwStreamType, const char* pszFileName,
                                 int32_t dwCaptureMode)
 {

@@ -2,6 +2,7 @@
 // media module that feeds it, and keeps the application's stream callbacks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -131,6 +132,8 @@ public:
     int setIVAEnable(int iEnable);
     static int enabledGPUDecode(int iEnable);
     static int setIVAShowParam(int iParam);
+    /** The player's memory entries of one kind into the table; -1 for none or more than the table holds. */
+    static int getTotalVirtualSize(std::uint32_t uiKind, tagTAVRINMemTable& stTable);
     /** Hands a changed password to the stream session for its next challenge; 5 when refused. */
     int setDynamicPasswd(const std::string& strPasswd);
 
@@ -175,10 +178,11 @@ private:
     int m_bInputStream = 0;
     void* m_lpDevHandle = nullptr;
     int m_dwChannelID = 0;
-    unsigned m_enPlayMode = MEDIA_PLAY_NONE;
+    // Another holder of the handle may read these while the stream is being opened or closed.
+    std::atomic<unsigned> m_enPlayMode{MEDIA_PLAY_NONE};
     int m_iSpeed = 9;
     long long m_llBeginTime = 0;
-    long m_lPlayerPort = 0;
+    std::atomic<long> m_lPlayerPort{0};
     tagOSTRELStreamMode m_enSessionMode = OSTREL_STREAM_RM;
     unsigned long m_ulSessionID = 0;
     char m_szSessionBuf[64] = {};

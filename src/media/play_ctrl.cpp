@@ -189,6 +189,38 @@ int CNetMediaDEV::setIVAShowParam(int)
     return -1;
 }
 
+int CNetMediaDEV::getTotalVirtualSize(std::uint32_t uiKind, tagTAVRINMemTable& stTable)
+{
+    constexpr unsigned kPlayerEntries = 42;
+    constexpr unsigned kTableEntries = sizeof stTable.astMallocInfo / sizeof stTable.astMallocInfo[0];
+    tagPlayerMemInfo astInfo[kPlayerEntries] = {};
+    unsigned uiCount = kPlayerEntries;
+    if (TRPlayer_GetTotalVirtualSize(&uiCount, astInfo) != 1) {
+        giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
+        TLOG(4, "Get Total Virtual Size fail, retcode : %d, udwMallocNum : %u, &stMallocInfo : %p", giLastErrorDEV,
+             uiCount, static_cast<void*>(astInfo));
+        return convertTRPlayerErr(giLastErrorDEV);
+    }
+    unsigned uiCopied = 0;
+    for (unsigned i = 0; i < std::min(uiCount, kPlayerEntries); ++i) {
+        if (astInfo[i].uiKind != uiKind)
+            continue;
+        if (uiCopied == kTableEntries) {
+            TLOG(4, "Get Total Virtual Size failed Total Virtual Size > MAXSIZE, Size : %u, MAXSIZE : %u",
+                 kTableEntries, kTableEntries);
+            return -1;
+        }
+        stTable.astMallocInfo[uiCopied++] = {astInfo[i].uiValue1, astInfo[i].uiValue2, astInfo[i].uiValue3};
+    }
+    stTable.udwMallocNum = uiCopied;
+    if (uiCopied == 0) {
+        TLOG(4, "Get Total Virtual Size failed , Malloc Num : %u", uiCopied);
+        return -1;
+    }
+    TLOG(4, "Get Total Virtual Size succeed, Malloc Num : %u", uiCopied);
+    return 0;
+}
+
 int CNetMediaDEV::setDynamicPasswd(const std::string& strPasswd)
 {
     if (m_iStreamMode != 0)

@@ -174,6 +174,12 @@ TEST_F(LiveView, SnapshotAndRecordingWriteTheirFiles)
     }
     EXPECT_TRUE(std::filesystem::is_empty(strFolder));
 
+    tagTAVRINMemTable stTable{};
+    EXPECT_EQ(TAVRIN_GetRealPlayMemTable(1, &stTable), TAVRIN_TRUE);
+    EXPECT_EQ(stTable.udwMallocNum, 1u);
+    EXPECT_EQ(TAVRIN_GetRealPlayMemTable(7, &stTable), TAVRIN_FALSE);
+    EXPECT_EQ(stTable.udwMallocNum, 0u);
+
     EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
     const std::string strClip = readFile("clip.mp4");
     ASSERT_GT(strClip.size(), 8u);
