@@ -13,6 +13,7 @@
 
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
+#include "simulator/rtsp_server.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ constexpr KindName gastKinds[] = {
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
 };
 constexpr const char* kHylaKind = "hyla";
+// The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.
+constexpr const char* kLiveKind = "live";
 
 void usage(std::FILE* pstOut)
 {
@@ -50,6 +53,8 @@ void usage(std::FILE* pstOut)
                  "Kinds:\n");
     for (const KindName& stKind : gastKinds)
         std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
+    std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
+                 "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone");
     std::fprintf(pstOut, "  %-10s %s\n", kHylaKind, "a HYLA device: device information, channels, an RSA key");
 }
 
@@ -151,7 +156,8 @@ int main(int argc, char** argv)
     if (iParsed != 0)
         return iParsed == 2 ? EXIT_SUCCESS : EXIT_FAILURE;
 
-    const KindName* pstKind = findKind(stOptions.strKind);
+    const bool bLive = stOptions.strKind == kLiveKind;
+    const KindName* pstKind = findKind(bLive ? "camera" : stOptions.strKind);
     const bool bHyla = stOptions.strKind == kHylaKind;
     if (!pstKind && !bHyla) {
         std::fprintf(stderr, "tavrin-sim: unknown kind %s (see --help)\n", stOptions.strKind.c_str());
@@ -167,6 +173,7 @@ int main(int argc, char** argv)
 
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
+    std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
     for (int i = 1; i <= stOptions.iCount; ++i) {
         int iPort = 0;
         std::string strService;
@@ -192,6 +199,14 @@ int main(int argc, char** argv)
             stConfig.httpDigest = stOptions.bDigest;
             if (pstKind->eKind == sim::DeviceKind::Recorder)
                 addRecordings(stConfig);
+            if (bLive) {
+                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
+                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
+                pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
+                pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
+                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+                vecRtsp.push_back(std::move(pRtsp));
+            }
             auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
             if (!pDevice->running()) {
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());

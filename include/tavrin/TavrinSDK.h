@@ -10,6 +10,8 @@
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
+#include "tavrin/live.h"
+#include "tavrin/local_file.h"
 #include "tavrin/login.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"

@@ -82,6 +82,31 @@ std::int32_t Frame::finishWith(const OpResult& result, bool bHasHandle, const vo
     return TAVRIN_FALSE;
 }
 
+void Frame::mediaNotFound(const void* pvHandle) const
+{
+    if (m_pszNotFoundLine)
+        TLOG(4, "%s%p", m_pszNotFoundLine, pvHandle);
+    else
+        TLOG(4, "%s. Not find the play handle : %p", m_pszPrefix, pvHandle);
+    setLastError(TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
+std::int32_t Frame::finishPlay(const OpResult& result, const void* pvHandle) const
+{
+    if (result.iCode == 0)
+        return TAVRIN_TRUE;
+    if (!result.bLogged) {
+        if (m_fnFailLine)
+            m_fnFailLine(result.iCode);
+        else
+            TLOG(4, "%s fail, retcode : %d, play handle : %p%s", m_pszWords ? m_pszWords : m_pszPrefix, result.iCode,
+                 pvHandle, m_strExtra.c_str());
+    }
+    if (m_bStoreFailure)
+        setLastError(result.iCode);
+    return TAVRIN_FALSE;
+}
+
 void Frame::escaped(bool bOutOfMemory) const noexcept
 {
     if (bOutOfMemory) {

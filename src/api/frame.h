@@ -112,6 +112,14 @@ public:
         return *this;
     }
 
+    /** The whole not-found line of a play handle, up to the pointer, in place of "<name>. Not find the play handle : ".
+     */
+    Frame& notFoundLine(const char* pszLine) noexcept
+    {
+        m_pszNotFoundLine = pszLine;
+        return *this;
+    }
+
     const char* name() const noexcept { return m_pszPrefix; }
 
     // The steps, for the call shapes below.
@@ -122,6 +130,10 @@ public:
     int checkValues() const;
     /** Logs and stores that `pvHandle` is no registered device (103). */
     void deviceNotFound(const void* pvHandle) const;
+    /** Logs and stores that `pvHandle` is no open play handle (2003). */
+    void mediaNotFound(const void* pvHandle) const;
+    /** As finish, with the common failure line naming the play handle. */
+    std::int32_t finishPlay(const OpResult& result, const void* pvHandle) const;
     /** Logs and stores that the library is not initialised (4). */
     void notInitialised() const;
     /** TRUE for 0; else the failure line (unless the operation wrote its own) and the code stored. */
@@ -136,6 +148,7 @@ private:
 
     const char* m_pszPrefix;
     const char* m_pszWords = nullptr;
+    const char* m_pszNotFoundLine = nullptr;
     std::string m_strExtra;
     std::function<void(int)> m_fnFailLine;
     std::function<int()> m_fnCheck;
@@ -219,6 +232,36 @@ std::int32_t plainCall(Frame frame, std::initializer_list<Arg> args, Op&& fnOp) 
         if (!frame.argumentsValid(args) || frame.checkValues() != 0)
             return 0;
         return frame.finish(OpResult(fnOp()));
+    });
+}
+
+/**
+ * An exported function on a play handle: `args` (the play handle first) are checked, the handle gives a referenced
+ * session, and TRUE when `fnOp(session)` gives 0. Before Init and after Cleanup every handle is unknown (2003).
+ */
+template <class Op>
+std::int32_t mediaCall(Frame frame, std::initializer_list<Arg> args, const char* pszWords, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        frame.words(pszWords);
+        if (!frame.argumentsValid(args) || frame.checkValues() != 0)
+            return 0;
+        const void* pvHandle = args.begin()->pvValue;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (!registry) {
+            frame.mediaNotFound(pvHandle);
+            return 0;
+        }
+        OpResult result(0);
+        {
+            const CMediaRef media(*registry, pvHandle);
+            if (!media.get()) {
+                frame.mediaNotFound(pvHandle);
+                return 0;
+            }
+            result = OpResult(fnOp(*media.get()));
+        }
+        return frame.finishPlay(result, pvHandle);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "api/frame.h"
+#include "api/live.h"
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
@@ -264,6 +265,7 @@ int32_t TAVRIN_Logout(void* lpUserID)
             frame.deviceNotFound(lpUserID);
             return TAVRIN_FALSE;
         }
+        closeDeviceMedia(lpUserID);
         TLOG(4, "Login out succeed, userID : %p", lpUserID);
         return TAVRIN_TRUE;
     });

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "api/frame.h"
+#include "api/live.h"
 #include "api/sdk.h"
 #include "base/bp_log.h"
 #include "base/last_error.h"
@@ -40,15 +41,23 @@ int initCurl()
     return 0;
 }
 
+int initPlayer()
+{
+    initMedia();
+    return 0;
+}
+
 // In order; each gives 0 to go on, else the code that Init returns. A failed step leaves the earlier ones done
 // for Cleanup, which takes down whatever is there.
 int (*const gastInitSteps[])() = {
     initRegistry,
     initCurl,
+    initPlayer,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
+    cleanupMedia,
     curl_global_cleanup,
     CSingleObjectDEV::destroy,
 };

@@ -184,6 +184,17 @@ public:
 
     /** Resets the channel's passenger-flow counters, through the second path when the first fails. */
     int resetPassengerFlow(int iChannel);
+    // ---- Stream and snapshot addresses (live.cpp) -------------------------------------------------------------
+
+    /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */
+    int getStreamUrl(int iChannel, int iStreamType, std::string& strUrl);
+    int getSnapShotUrl(int iChannel, int iStreamType, std::string& strUrl);
+    int makeKeyFrame(int iChannel, int iStreamType);
+    /**
+     * Downloads the snapshot at `strUrl` into `pszFileName` plus ".jpg", creating its directories, with the
+     * session's credentials. 5 for a path of 260 bytes or more (nothing is touched); -1 when the download fails.
+     */
+    int saveSnapShotFile(const std::string& strUrl, const char* pszFileName, int iCaptureMode);
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the

@@ -2,6 +2,7 @@
 
 #include <new>
 
+using ns_OstrelDEV::CNetMediaDEV;
 using ns_OstrelDEV::CVavUzeice;
 
 namespace {
@@ -24,6 +25,9 @@ CSingleObjectDEV::~CSingleObjectDEV()
     // No holder is left, so nothing else reaches the maps.
     for (const auto& entry : m_mapDevice)
         retire(m_oFindIndex, entry.second);
+    // Clean-up closes the sessions before the registry goes; one still here holds no port any more.
+    for (const auto& entry : m_mapMedia)
+        entry.second->ReleaseRef();
 }
 
 std::shared_ptr<CSingleObjectDEV> CSingleObjectDEV::current() noexcept
@@ -116,4 +120,52 @@ void CSingleObjectDEV::setKeepAliveParam(unsigned uiWaitTime, unsigned uiTryTime
 {
     m_dwWaitTime = uiWaitTime;
     m_dwTryTimes = uiTryTimes == 0 ? 1 : uiTryTimes;
+}
+
+void CSingleObjectDEV::addMedia(CNetMediaDEV* pMedia)
+{
+    JWriteAutoLock guard(m_oMediaLock);
+    m_mapMedia[pMedia] = pMedia;
+}
+
+CNetMediaDEV* CSingleObjectDEV::getMediaRef(const void* pvHandle)
+{
+    JReadAutoLock guard(m_oMediaLock);
+    const auto found = m_mapMedia.find(pvHandle);
+    if (found == m_mapMedia.end())
+        return nullptr;
+    found->second->AddRef();
+    return found->second;
+}
+
+void CSingleObjectDEV::releaseMediaRef(CNetMediaDEV* pMedia) noexcept
+{
+    if (pMedia)
+        pMedia->ReleaseRef();
+}
+
+CNetMediaDEV* CSingleObjectDEV::takeMedia(const void* pvHandle)
+{
+    JWriteAutoLock guard(m_oMediaLock);
+    const auto found = m_mapMedia.find(pvHandle);
+    if (found == m_mapMedia.end())
+        return nullptr;
+    CNetMediaDEV* pMedia = found->second;
+    m_mapMedia.erase(found);
+    return pMedia;
+}
+
+std::vector<CNetMediaDEV*> CSingleObjectDEV::takeDeviceMedia(const void* pvDevice)
+{
+    std::vector<CNetMediaDEV*> vecMedia;
+    JWriteAutoLock guard(m_oMediaLock);
+    for (auto it = m_mapMedia.begin(); it != m_mapMedia.end();) {
+        if (pvDevice && it->second->getDeviceHandle() != pvDevice) {
+            ++it;
+            continue;
+        }
+        vecMedia.push_back(it->second);
+        it = m_mapMedia.erase(it);
+    }
+    return vecMedia;
 }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "base/lock.h"
 #include "device/VavUzeice.h"
+#include "media/NetMedia.h"
 #include "session/find_index.h"
 
 /**
@@ -66,6 +68,17 @@ public:
     /** The client identifier that cloud pull streams are started and kept alive with. */
     void setClientID(const std::string& strClientID);
     std::string getClientID() const;
+    // ---- Media sessions: a play handle is the session's address ------------------------------------------------
+
+    /** Registers a session, which hands its creator's reference to the registry. */
+    void addMedia(ns_OstrelDEV::CNetMediaDEV* pMedia);
+    /** The session behind `pvHandle` with one more reference, or null; the handle is only compared. */
+    ns_OstrelDEV::CNetMediaDEV* getMediaRef(const void* pvHandle);
+    static void releaseMediaRef(ns_OstrelDEV::CNetMediaDEV* pMedia) noexcept;
+    /** Takes the session out; the registry's reference becomes the caller's. Null when not registered. */
+    ns_OstrelDEV::CNetMediaDEV* takeMedia(const void* pvHandle);
+    /** Takes out every session of the device (or every session when `pvDevice` is null), references and all. */
+    std::vector<ns_OstrelDEV::CNetMediaDEV*> takeDeviceMedia(const void* pvDevice);
 
 private:
     CRWLock m_oDeviceLock;
@@ -75,6 +88,8 @@ private:
     CFindIndex m_oFindIndex;
     mutable std::mutex m_oClientIDMutex;
     std::string m_strClientID;
+    CRWLock m_oMediaLock;
+    std::map<const void*, ns_OstrelDEV::CNetMediaDEV*> m_mapMedia;
 };
 
 /** Holds a device reference from the registry and gives it back when it ends. */
@@ -89,4 +104,18 @@ public:
 
 private:
     ns_OstrelDEV::CVavUzeice* m_pDevice;
+};
+
+/** Holds a session reference from the registry and gives it back when it ends. */
+class CMediaRef {
+public:
+    CMediaRef(CSingleObjectDEV& registry, const void* pvHandle) : m_pMedia(registry.getMediaRef(pvHandle)) {}
+    ~CMediaRef() { CSingleObjectDEV::releaseMediaRef(m_pMedia); }
+    CMediaRef(const CMediaRef&) = delete;
+    CMediaRef& operator=(const CMediaRef&) = delete;
+
+    ns_OstrelDEV::CNetMediaDEV* get() const noexcept { return m_pMedia; }
+
+private:
+    ns_OstrelDEV::CNetMediaDEV* m_pMedia;
 };

@@ -1,0 +1,191 @@
+/* Logs in to a device, lists its channels, plays channel 1 live (in a window when there is a display), saves a
+ * snapshot and a short clip, and says what it did.
+ *
+ *     live_view ADDRESS PORT USER [OUTPUT-DIRECTORY]
+ *
+ * The password comes from the environment variable TAVRIN_PASSWORD. tavrin-sim --kind live runs a camera to try.
+ */
+#define _XOPEN_SOURCE 700
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "tavrin/TavrinSDK.h"
+
+/* Written by the library's threads, read by main: plain counters are enough to show progress. */
+static volatile int s_packets;
+static volatile int s_frames;
+
+static void onPacket(void* play, const uint8_t* data, int32_t length, int32_t type, void* user)
+{
+    (void)play, (void)data, (void)length, (void)type, (void)user;
+    ++s_packets;
+}
+
+static void onFrame(void* play, const tagTAVRINParseVideoData* frame, void* user)
+{
+    (void)play, (void)frame, (void)user;
+    ++s_frames;
+}
+
+static void pause_ms(long ms)
+{
+    struct timespec wait = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&wait, NULL);
+}
+
+/* Waits up to `seconds` for `*counter` to reach `target`. */
+static int waitFor(volatile int* counter, int target, int seconds)
+{
+    for (int i = 0; i < seconds * 20 && *counter < target; ++i)
+        pause_ms(50);
+    return *counter >= target;
+}
+
+/* Saves what the window shows as a PPM picture and tells how much of it is not black. */
+static double saveWindow(Display* display, Window window, int width, int height, const char* path)
+{
+    XImage* image = XGetImage(display, window, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    if (!image)
+        return -1;
+    FILE* out = fopen(path, "wb");
+    long lit = 0;
+    if (out)
+        fprintf(out, "P6\n%d %d\n255\n", width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            const unsigned char rgb[3] = {(unsigned char)((pixel >> 16) & 0xff), (unsigned char)((pixel >> 8) & 0xff),
+                                          (unsigned char)(pixel & 0xff)};
+            if (rgb[0] > 16 || rgb[1] > 16 || rgb[2] > 16)
+                ++lit;
+            if (out)
+                fwrite(rgb, 1, 3, out);
+        }
+    }
+    if (out)
+        fclose(out);
+    XDestroyImage(image);
+    return (double)lit / ((double)width * height);
+}
+
+static const char* where(const char* directory, const char* name, char* buffer, size_t size)
+{
+    snprintf(buffer, size, "%s/%s", directory, name);
+    return buffer;
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || argc > 5) {
+        fprintf(stderr, "usage: %s ADDRESS PORT USER [OUTPUT-DIRECTORY]  (password in TAVRIN_PASSWORD)\n", argv[0]);
+        return EXIT_FAILURE;
+    }
+    const char* password = getenv("TAVRIN_PASSWORD");
+    char directory[PATH_MAX];
+    if (!realpath(argc == 5 ? argv[4] : ".", directory)) {
+        fprintf(stderr, "no such directory: %s\n", argc == 5 ? argv[4] : ".");
+        return EXIT_FAILURE;
+    }
+    if (TAVRIN_Init() != 1) {
+        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
+        return EXIT_FAILURE;
+    }
+    TAVRIN_SetLogPath(directory);
+
+    int status = EXIT_FAILURE;
+    tagTAVRINDeviceInfo info;
+    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], password ? password : "", &info);
+    if (!device) {
+        fprintf(stderr, "login to %s:%s failed: %d\n", argv[1], argv[2], TAVRIN_GetLastError());
+        TAVRIN_Cleanup();
+        return EXIT_FAILURE;
+    }
+    printf("Logged in to %s:%s as %s: device type %d with %d channel(s).\n", argv[1], argv[2], argv[3], info.dwDevType,
+           info.dwChannelNum);
+    for (int channel = 1; channel <= info.dwChannelNum; ++channel) {
+        tagTAVRINVideoChlDetailInfo detail;
+        if (TAVRIN_QueryVideoChlInfo(device, channel, &detail))
+            printf("  channel %d \"%s\": %d stream(s)%s\n", detail.dwChannelID, detail.szChnName, detail.dwStreamNum,
+                   detail.bPtzSupported ? ", PTZ" : "");
+    }
+
+    Display* display = getenv("DISPLAY") ? XOpenDisplay(NULL) : NULL;
+    Window window = 0;
+    const int width = 640, height = 360;
+    if (display) {
+        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+        XStoreName(display, window, "Tavrin live view");
+        XMapWindow(display, window);
+        XSync(display, False);
+    }
+
+    tagTAVRINPreviewInfo preview;
+    memset(&preview, 0, sizeof preview);
+    preview.dwChannelID = 1;
+    preview.dwStreamType = 0;
+    preview.dwLinkMode = 1;
+    preview.hPlayWnd = display ? (void*)(uintptr_t)window : NULL;
+    preview.dwStreamMode = 2;
+    void* play = TAVRIN_RealPlay(device, &preview, onPacket, NULL);
+    if (!play) {
+        fprintf(stderr, "live view of channel 1 failed: %d\n", TAVRIN_GetLastError());
+        goto out;
+    }
+    TAVRIN_SetPlayParseCB(play, onFrame, 1, NULL);
+    printf("Playing channel 1 over RTSP/TCP %s.\n", display ? "in a window" : "without a window (no display)");
+    if (!waitFor(&s_frames, 1, 10)) {
+        fprintf(stderr, "no frame arrived within 10 s\n");
+        goto stop;
+    }
+
+    char clip[PATH_MAX + 32], snapshot[PATH_MAX + 32], screen[PATH_MAX + 32];
+    if (!TAVRIN_SaveRealData(play, where(directory, "live-clip.mp4", clip, sizeof clip), 0)) {
+        fprintf(stderr, "recording failed: %d\n", TAVRIN_GetLastError());
+        goto stop;
+    }
+    pause_ms(3000);
+    if (!TAVRIN_CapturePicture(play, where(directory, "live-snapshot.jpg", snapshot, sizeof snapshot), 0)) {
+        fprintf(stderr, "snapshot failed: %d\n", TAVRIN_GetLastError());
+        goto stop;
+    }
+    int32_t w = 0, h = 0, fps = 0, bps = 0;
+    TAVRIN_GetResolution(play, &w, &h);
+    TAVRIN_GetFrameRate(play, &fps);
+    TAVRIN_GetBitRate(play, &bps);
+    printf("Received %d packets and %d video frames: %dx%d at %d fps, %d kbit/s.\n", s_packets, s_frames, w, h, fps,
+           bps / 1000);
+    if (!TAVRIN_StopSaveRealData(play)) {
+        fprintf(stderr, "ending the recording failed: %d\n", TAVRIN_GetLastError());
+        goto stop;
+    }
+    printf("Saved a snapshot: %s\nSaved a 3-second clip: %s\n", snapshot, clip);
+    status = EXIT_SUCCESS;
+    if (display) {
+        const double lit =
+            saveWindow(display, window, width, height, where(directory, "live-window.ppm", screen, sizeof screen));
+        printf("Saved what the window showed: %s (%.0f%% of it lit)\n", screen, lit * 100);
+        if (lit < 0.5) {
+            fprintf(stderr, "the window does not show the picture\n");
+            status = EXIT_FAILURE;
+        }
+    }
+
+stop:
+    TAVRIN_StopRealPlay(play);
+    printf("Stopped the live view.\n");
+out:
+    TAVRIN_Logout(device);
+    TAVRIN_Cleanup();
+    if (display) {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    printf("The library's log is in %s/tavrinsdk.log\n", directory);
+    return status;
+}

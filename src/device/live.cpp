@@ -1,0 +1,73 @@
+// The addresses that the play functions need from a device: live streams, snapshots, and key frames.
+
+#include <cstring>
+#include <string>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "base/http.h"
+#include "device/VavUzeice.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+constexpr std::size_t kMaxPath = 259;
+
+} // namespace
+
+int CVavUzeice::getStreamUrl(int iChannel, int iStreamType, std::string& strUrl)
+{
+    std::string strToken;
+    const int iResult = getProfileToken(iChannel, iStreamType, strToken);
+    if (iResult != 0) {
+        TLOG(4, "Get stream url. Get profile token fail.");
+        return iResult;
+    }
+    return m_oOnvif.getStreamUrl(strToken, 0, 1, strUrl);
+}
+
+int CVavUzeice::getSnapShotUrl(int iChannel, int iStreamType, std::string& strUrl)
+{
+    std::string strToken;
+    const int iResult = getProfileToken(iChannel, iStreamType, strToken);
+    if (iResult != 0) {
+        TLOG(4, "Get snapshot url. Get profile token fail.");
+        return iResult;
+    }
+    return m_oOnvif.getSnapshotUrl(strToken, strUrl);
+}
+
+int CVavUzeice::makeKeyFrame(int iChannel, int iStreamType)
+{
+    std::string strToken;
+    const int iResult = getProfileToken(iChannel, iStreamType, strToken);
+    if (iResult != 0) {
+        TLOG(4, "Make key frame. Get profile token fail.");
+        return iResult;
+    }
+    return m_oOnvif.makeKeyFrame(strToken);
+}
+
+int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileName, int)
+{
+    const std::string strPath = std::string(pszFileName) + ".jpg";
+    // A longer path would be cut and another file written.
+    if (strPath.size() > kMaxPath) {
+        TLOG(4, "Save snapshot file. Invalid param, file path too long : %zu, userID : %p", strPath.size(),
+             static_cast<void*>(this));
+        return 5;
+    }
+    CCommonFuncDEV::CreateDirectory(strPath.c_str());
+    const std::string strPasswd = getPasswd();
+    const int iResult = CHttp::httpGetFile(strUrl, strPath.c_str(), m_strUsername.c_str(), strPasswd.c_str());
+    if (iResult != 0) {
+        TLOG(4,
+             "Save snapshot file. Http Get snapshot file fail, retcode : %d, IP : %s, snapshot url : %s, userID : %p",
+             iResult, m_strAddr.c_str(), CCommonFuncDEV::MaskUrl(strUrl).c_str(), static_cast<void*>(this));
+        return iResult;
+    }
+    return 0;
+}
+
+} // namespace ns_OstrelDEV

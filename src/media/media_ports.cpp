@@ -1,0 +1,193 @@
+// The process-wide side of the media sessions: the libraries' set-up, the routes from a stream session to its
+// player port, and the functions through which the libraries call back.
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+#include "base/bp_log.h"
+#include "media/NetMedia.h"
+#include "media/routes.h"
+#include "platform/media/zemp_rm.h"
+#include "platform/player/trplayer.h"
+#include "platform/rtmp/trrtmp.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+constexpr int kMaxSessions = 128;
+constexpr int kStreamAlarmBase = 200;
+
+std::mutex s_oSetUpMutex;
+bool s_bSetUp = false;
+std::atomic<StreamErrorReporter> s_pfnReporter{nullptr};
+
+// Looked up once per packet by the session number, so the path of a packet does not grow with the sessions open.
+std::shared_mutex s_oRouteMutex;
+std::unordered_map<unsigned long, MediaRoute> s_mapRoute;
+
+bool findRoute(unsigned long ulSession, MediaRoute& stRoute)
+{
+    const std::shared_lock<std::shared_mutex> guard(s_oRouteMutex);
+    const auto found = s_mapRoute.find(ulSession);
+    if (found == s_mapRoute.end())
+        return false;
+    stRoute = found->second;
+    return true;
+}
+
+void report(const MediaRoute& stRoute, int iAlarmType)
+{
+    const StreamErrorReporter pfnReporter = s_pfnReporter;
+    if (pfnReporter)
+        pfnReporter(stRoute.lpDevHandle, stRoute.iChannel, stRoute.uiPlayMode, stRoute.lpPlayHandle, iAlarmType);
+}
+
+int Rm_StreamOutputCallBack(unsigned long ulSession, const void* pData, int iLength)
+{
+    MediaRoute stRoute;
+    if (!findRoute(ulSession, stRoute))
+        return 0;
+    return TRPlayer_InputMediaData(stRoute.uiPort, pData, iLength);
+}
+
+int RTMP_StreamOutputCallBack(unsigned int uiStreamID, const void* pData, int iLength)
+{
+    return Rm_StreamOutputCallBack(uiStreamID, pData, iLength);
+}
+
+void RM_ErrorReportCallBack(unsigned long ulSession, tagRMSessionErrorType enType)
+{
+    MediaRoute stRoute;
+    if (!findRoute(ulSession, stRoute)) {
+        TLOG(4, "RM error report. Not find the session, RM sessionID : %lu", ulSession);
+        return;
+    }
+    if (enType == RM_SESSION_ERR_FORMAT_CHANGED)
+        handOverPayloadTypes(ulSession, stRoute.uiPort, stRoute.lpPlayHandle);
+    report(stRoute, kStreamAlarmBase + static_cast<int>(enType));
+}
+
+void RTMP_ErrorReportCallBack_EX(unsigned int uiStreamID, tagRtmpErrorType enType)
+{
+    MediaRoute stRoute;
+    if (!findRoute(uiStreamID, stRoute)) {
+        TLOG(4, "RTMP error report. Not find the session, RTMP stream ID : %u", uiStreamID);
+        return;
+    }
+    report(stRoute, kStreamAlarmBase + static_cast<int>(enType));
+}
+
+void writeLibraryLine(unsigned long ulLevel, const char* pszFile, unsigned long ulLine, const char* pszFormat,
+                      va_list args) __attribute__((format(printf, 4, 0)));
+void writeLibraryLine(unsigned long ulLevel, const char* pszFile, unsigned long ulLine, const char* pszFormat,
+                      va_list args)
+{
+    char szText[512] = {};
+    if (pszFormat)
+        vsnprintf(szText, sizeof szText, pszFormat, args);
+    Log_WriteLogDEV(static_cast<int>(ulLevel), pszFile ? pszFile : "", static_cast<int>(ulLine), 0, "%s", szText);
+}
+
+void RM_WriteLogCallBack(unsigned long ulLevel, const char* pszFile, unsigned long ulLine, const char* pszFormat, ...)
+    __attribute__((format(printf, 4, 5)));
+void RM_WriteLogCallBack(unsigned long ulLevel, const char* pszFile, unsigned long ulLine, const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    writeLibraryLine(ulLevel, pszFile, ulLine, pszFormat, args);
+    va_end(args);
+}
+
+void RTMP_WriteLogCallBack(unsigned int uiLevel, const char* pszFile, unsigned int uiLine, const char* pszFormat, ...)
+    __attribute__((format(printf, 4, 5)));
+void RTMP_WriteLogCallBack(unsigned int uiLevel, const char* pszFile, unsigned int uiLine, const char* pszFormat, ...)
+{
+    va_list args;
+    va_start(args, pszFormat);
+    writeLibraryLine(uiLevel, pszFile, uiLine, pszFormat, args);
+    va_end(args);
+}
+
+void PLAYER_WRITE_LOG_CALLBACK(unsigned int uiLevel, unsigned int uiModuleId, unsigned int, const char* pszFile,
+                               unsigned int uiLine, const char* pszText)
+{
+    char szText[512] = {};
+    if (pszText)
+        std::snprintf(szText, sizeof szText, "%s", pszText);
+    Log_WriteLogDEV(static_cast<int>(uiLevel), pszFile ? pszFile : "", static_cast<int>(uiLine),
+                    static_cast<int>(uiModuleId), "%s", szText);
+}
+
+void PlayerRunInfoCallBack(unsigned int, const tagPlayerRunMsg* pstMsg)
+{
+    if (!pstMsg)
+        return;
+    // Run messages are rare, so they may walk the routes.
+    MediaRoute stRoute;
+    bool bFound = false;
+    {
+        const std::shared_lock<std::shared_mutex> guard(s_oRouteMutex);
+        for (const auto& entry : s_mapRoute) {
+            if (entry.second.uiPort == static_cast<unsigned>(pstMsg->iPort)) {
+                stRoute = entry.second;
+                bFound = true;
+                break;
+            }
+        }
+    }
+    if (!bFound) {
+        TLOG(4, "TRPlayer error report. Not find the session, TRPlayer port : %d", pstMsg->iPort);
+        return;
+    }
+    report(stRoute, convertTRPlayerErr(pstMsg->iError));
+}
+
+} // namespace
+
+void addMediaRoute(unsigned long ulSession, const MediaRoute& stRoute)
+{
+    const std::unique_lock<std::shared_mutex> guard(s_oRouteMutex);
+    s_mapRoute[ulSession] = stRoute;
+}
+
+void removeMediaRoute(unsigned long ulSession)
+{
+    const std::unique_lock<std::shared_mutex> guard(s_oRouteMutex);
+    s_mapRoute.erase(ulSession);
+}
+
+void CNetMediaDEV::initPlayer(int iMaxDecodeChannels, StreamErrorReporter pfnReporter)
+{
+    const std::lock_guard<std::mutex> guard(s_oSetUpMutex);
+    s_pfnReporter = pfnReporter;
+    if (s_bSetUp)
+        return;
+    s_bSetUp = true;
+    ZEMP_RM_Init(kMaxSessions, RM_ErrorReportCallBack, Rm_StreamOutputCallBack, Rm_StreamOutputCallBack,
+                 RM_WriteLogCallBack);
+    TRRtmp_Init(kMaxSessions, RTMP_ErrorReportCallBack_EX, RTMP_StreamOutputCallBack, RTMP_WriteLogCallBack);
+    TRPlayer_SetMaxDecChlNum(iMaxDecodeChannels);
+    TRPlayer_SetWriteLogCB(PLAYER_WRITE_LOG_CALLBACK);
+    TRPlayer_Init();
+    TRPlayer_SetPlayerRunMsgCB(PlayerRunInfoCallBack);
+}
+
+void CNetMediaDEV::UnInitPlayer()
+{
+    const std::lock_guard<std::mutex> guard(s_oSetUpMutex);
+    if (!s_bSetUp)
+        return;
+    ZEMP_RM_Cleanup();
+    TRPlayer_Cleanup();
+    s_bSetUp = false;
+    s_pfnReporter = nullptr;
+    const std::unique_lock<std::shared_mutex> routes(s_oRouteMutex);
+    s_mapRoute.clear();
+}
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,325 @@
+// Live view through the exported functions: a simulated camera whose stream addresses lead to a real RTSP server.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/log_capture.h"
+#include "live/live_fixture.h"
+
+namespace {
+
+using namespace live_test;
+
+// What the callbacks of one play handle saw.
+struct Seen {
+    std::atomic<int> iRaw{0};
+    std::atomic<int> iParsed{0};
+    std::atomic<int> iDecoded{0};
+    std::atomic<int> iFirstKey{-1};
+    std::atomic<int> iFirstFormat{-1};
+    std::atomic<bool> bStopped{false};
+    std::atomic<int> iLate{0};
+};
+
+void onRaw(void*, const uint8_t*, int32_t iLength, int32_t, void* pUser)
+{
+    auto* pSeen = static_cast<Seen*>(pUser);
+    if (pSeen->bStopped)
+        ++pSeen->iLate;
+    if (iLength > 0)
+        ++pSeen->iRaw;
+}
+
+void onParsed(void*, const tagTAVRINParseVideoData* pstData, void* pUser)
+{
+    auto* pSeen = static_cast<Seen*>(pUser);
+    if (pSeen->bStopped)
+        ++pSeen->iLate;
+    if (pSeen->iParsed++ == 0) {
+        pSeen->iFirstKey = static_cast<int>(pstData->dwValue2);
+        pSeen->iFirstFormat = static_cast<int>(pstData->dwVideoEncodeFmt);
+    }
+}
+
+void onDecoded(void*, const tagTAVRINPictureData* pstData, void* pUser)
+{
+    auto* pSeen = static_cast<Seen*>(pUser);
+    if (pSeen->bStopped)
+        ++pSeen->iLate;
+    if (pstData->dwValue5 == 640 && pstData->dwValue6 == 360 && pstData->pValue1)
+        ++pSeen->iDecoded;
+}
+
+TEST_F(LiveView, PlaysChannelOneFromAKeyFrameOverTcpAndUdp)
+{
+    for (const int iLinkMode : {1, 0}) {
+        SCOPED_TRACE(iLinkMode == 1 ? "TCP" : "UDP");
+        Seen seen;
+        tagTAVRINPreviewInfo stInfo = preview(1, 0, iLinkMode);
+        void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
+        ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+        ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &seen), TAVRIN_TRUE);
+        ASSERT_EQ(TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &seen), TAVRIN_TRUE);
+
+        EXPECT_TRUE(waitFor([&] { return seen.iRaw > 0 && seen.iParsed > 0 && seen.iDecoded > 0; }))
+            << seen.iRaw << " raw, " << seen.iParsed << " parsed, " << seen.iDecoded << " decoded";
+        EXPECT_EQ(seen.iFirstKey, 1) << "the parsed frames start at a key frame";
+        EXPECT_EQ(seen.iFirstFormat, TAVRIN_VIDEO_FMT_H264);
+        int32_t iWidth = 0;
+        int32_t iHeight = 0;
+        EXPECT_EQ(TAVRIN_GetResolution(pvPlay, &iWidth, &iHeight), TAVRIN_TRUE);
+        EXPECT_EQ(iWidth, 640);
+        EXPECT_EQ(iHeight, 360);
+        int32_t iFormat = -1;
+        EXPECT_EQ(TAVRIN_GetVideoEncodeFmt(pvPlay, &iFormat), TAVRIN_TRUE);
+        EXPECT_EQ(iFormat, TAVRIN_VIDEO_FMT_H264);
+
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        seen.bStopped = true;
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+        EXPECT_EQ(TAVRIN_GetResolution(pvPlay, &iWidth, &iHeight), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+        EXPECT_EQ(seen.iLate, 0) << "a callback ran after the stop returned";
+    }
+}
+
+TEST_F(LiveView, FailedOpensLeaveNoHandle)
+{
+    // A port that nothing listens on: bound, then closed again.
+    sim::RtspServer* pClosed = new sim::RtspServer();
+    const std::string strClosedUrl = pClosed->url("/Profile_1");
+    delete pClosed;
+
+    sim::RtspServer other;
+    other.requireCredentials(kUser, "another password");
+    other.mount("/Profile_1", sim::RtspServer::launch("h264", "", 10));
+
+    struct Case {
+        const char* pszWhat;
+        int iChannel;
+        int iLinkMode;
+        std::string strUrl; // empty: the channel's own address
+        int iCode;
+    };
+    const Case astCases[] = {
+        {"a channel that the camera lacks", 9, 1, "", TAVRIN_E_INVALID_PARAM},
+        {"link mode 2", 1, 2, "", 2001},
+        {"a closed RTSP port", 1, 1, strClosedUrl, 2001},
+        {"refused RTSP credentials", 1, 1, other.url("/Profile_1"), 2004},
+    };
+    for (const Case& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        tagTAVRINPreviewInfo stInfo = preview(stCase.iChannel, 0, stCase.iLinkMode);
+        void* pvPlay = stCase.strUrl.empty()
+                           ? TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr)
+                           : TAVRIN_RealPlayByUrl(m_pvUser, stCase.strUrl.c_str(), &stInfo, nullptr, nullptr);
+        EXPECT_EQ(pvPlay, nullptr);
+        EXPECT_EQ(TAVRIN_GetLastError(), stCase.iCode);
+        EXPECT_FALSE(handlesLeft());
+    }
+}
+
+TEST_F(LiveView, StreamWithoutAudioPlays)
+{
+    Seen seen;
+    tagTAVRINPreviewInfo stInfo = preview(1, 1, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &seen), TAVRIN_TRUE);
+    EXPECT_TRUE(waitFor([&] { return seen.iParsed > 0; }));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
+TEST_F(LiveView, SnapshotAndRecordingWriteTheirFiles)
+{
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    // The recorder takes the tracks' formats from the first frames.
+    EXPECT_TRUE(waitFor([&] {
+        int32_t iFrames = 0;
+        return TAVRIN_GetFrameRate(pvPlay, &iFrames) == TAVRIN_TRUE && iFrames > 0;
+    }));
+    ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, "clip.mp4", 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_CapturePicture(pvPlay, "shot.jpg", 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::string strJpeg = readFile("shot.jpg");
+    ASSERT_GT(strJpeg.size(), 2u);
+    EXPECT_EQ(strJpeg.substr(0, 2), "\xFF\xD8");
+
+    // Zoom: a window is needed, and values past the grid are refused.
+    tagTAVRINRect stArea = {0, 0, 5000, 5000};
+    EXPECT_EQ(TAVRIN_SetDigitalZoom(pvPlay, nullptr, &stArea), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    stArea.dwRight = 10001;
+    EXPECT_EQ(TAVRIN_SetDigitalZoom(pvPlay, reinterpret_cast<void*>(1), &stArea), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    // A name that would be cut at 259 bytes names a file that could be written: it must not be.
+    const std::string strFolder(150, 'a');
+    std::filesystem::create_directory(strFolder);
+    const std::string strLong = strFolder + "/" + std::string(149, 'b');
+    for (const auto pfnWrite : {TAVRIN_CapturePicture, TAVRIN_SaveRealData}) {
+        EXPECT_EQ(pfnWrite(pvPlay, strLong.c_str(), 0), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(strFolder));
+
+    tagTAVRINMemTable stTable{};
+    EXPECT_EQ(TAVRIN_GetRealPlayMemTable(1, &stTable), TAVRIN_TRUE);
+    EXPECT_EQ(stTable.udwMallocNum, 1u);
+    EXPECT_EQ(TAVRIN_GetRealPlayMemTable(7, &stTable), TAVRIN_FALSE);
+    EXPECT_EQ(stTable.udwMallocNum, 0u);
+
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    const std::string strClip = readFile("clip.mp4");
+    ASSERT_GT(strClip.size(), 8u);
+    EXPECT_NE(strClip.find("ftyp"), std::string::npos) << "the stop finishes the recording";
+}
+
+TEST_F(LiveView, LogoutStopInCallbackAndCleanupDoNotHang)
+{
+    struct SelfStop {
+        std::atomic<void*> pvPlay{nullptr};
+        std::atomic<int> iResult{-1};
+    } selfStop;
+    const auto stopSelf = [](void* pvPlay, const uint8_t*, int32_t, int32_t, void* pUser) {
+        auto* pStop = static_cast<SelfStop*>(pUser);
+        int iExpected = -1;
+        if (pStop->iResult.compare_exchange_strong(iExpected, -2))
+            pStop->iResult = TAVRIN_StopRealPlay(pvPlay);
+    };
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvSelf = TAVRIN_RealPlay(m_pvUser, &stInfo, stopSelf, &selfStop);
+    ASSERT_NE(pvSelf, nullptr) << TAVRIN_GetLastError();
+    std::vector<void*> vecPlays;
+    for (const int iLinkMode : {0, 1, 1}) {
+        stInfo = preview(1, iLinkMode == 0 ? 0 : 1, iLinkMode);
+        vecPlays.push_back(TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr));
+        ASSERT_NE(vecPlays.back(), nullptr) << TAVRIN_GetLastError();
+    }
+    EXPECT_TRUE(waitFor([&] { return selfStop.iResult >= 0; }));
+    EXPECT_EQ(selfStop.iResult, TAVRIN_TRUE);
+
+    EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+    for (void* pvPlay : vecPlays) {
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+    }
+
+    login();
+    vecPlays.clear();
+    for (const int iLinkMode : {0, 1}) {
+        stInfo = preview(1, 0, iLinkMode);
+        vecPlays.push_back(TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr));
+        ASSERT_NE(vecPlays.back(), nullptr) << TAVRIN_GetLastError();
+    }
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+    int32_t iWidth = 0;
+    int32_t iHeight = 0;
+    EXPECT_EQ(TAVRIN_GetResolution(vecPlays[0], &iWidth, &iHeight), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
+TEST_F(LiveView, CaptureNoPreviewFollowsARedirectAndKeepsTheFileOnFailure)
+{
+    const std::string strPicture("\xFF\xD8picture bytes\x00\x01\xFF\xD9", 19);
+    m_pCamera->http().setReply("GET", "/snapshot/Profile_1.jpg", {302, {{"Location", "/pictures/now.jpg"}}, ""});
+    m_pCamera->http().setReply("GET", "/pictures/now.jpg", {200, {{"Content-Type", "image/jpeg"}}, strPicture});
+
+    ASSERT_EQ(TAVRIN_CaptureNoPreview(m_pvUser, 1, 0, "new/folder/shot", 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(readFile("new/folder/shot.jpg"), strPicture);
+
+    m_pCamera->http().setReply("GET", "/pictures/now.jpg", {404, {}, "gone"});
+    EXPECT_EQ(TAVRIN_CaptureNoPreview(m_pvUser, 1, 0, "new/folder/shot", 0), TAVRIN_FALSE);
+    EXPECT_EQ(readFile("new/folder/shot.jpg"), strPicture);
+}
+
+TEST_F(LiveView, ServerThatGoesAwayIsReportedWithChannelAndMode)
+{
+    LogCapture log;
+    Seen seen;
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return seen.iRaw > 0; }));
+    m_pRtsp->dropClients();
+    char szLine[256];
+    std::snprintf(szLine, sizeof szLine,
+                  "Stream error, alarm type : 200, userID : %p, chl : 1, play mode : 1, play handle : %p", m_pvUser,
+                  pvPlay);
+    EXPECT_TRUE(waitFor([&] { return log.has(szLine); })) << szLine;
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
+TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
+{
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] {
+        int32_t iFrames = 0;
+        return TAVRIN_GetFrameRate(pvPlay, &iFrames) == TAVRIN_TRUE && iFrames > 0;
+    }));
+    ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, "clip.mkv", 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return readFile("clip.mkv").size() > 100000; }));
+    ASSERT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+
+    // Opened and never started, the file is still closed by its stop; a second stop finds no handle.
+    void* pvFile = TAVRIN_OpenMediaFile("clip.mkv");
+    ASSERT_NE(pvFile, nullptr) << TAVRIN_GetLastError();
+    int32_t iSeconds = -1;
+    EXPECT_EQ(TAVRIN_GetMediaFileTime(pvFile, &iSeconds), TAVRIN_TRUE);
+    EXPECT_GE(iSeconds, 0);
+    EXPECT_EQ(TAVRIN_StartPlayMediaFile(pvFile, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+
+    std::ofstream("not-a-clip.mp4") << "plain text";
+    EXPECT_EQ(TAVRIN_OpenMediaFile("not-a-clip.mp4"), nullptr);
+    EXPECT_GT(TAVRIN_GetLastError(), 1800);
+    const std::string strLong = std::string(251, 'c') + "/clip.mkv";
+    EXPECT_EQ(TAVRIN_OpenMediaFile(strLong.c_str()), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_TRUE(CSingleObjectDEV::current()->takeDeviceMedia(nullptr).empty()) << "a failed open leaves a handle";
+}
+
+class LiveViewPassword : public LiveView {
+protected:
+    void SetUp() override { start("p@ss/w%41"); }
+};
+
+TEST_F(LiveViewPassword, PasswordThatNeedsEscapingPlays)
+{
+    Seen seen;
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return seen.iRaw > 0; }));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
+TEST(LiveViewBeforeInit, PlayHandlesAreUnknown)
+{
+    int32_t iValue = 0;
+    int iAny = 0;
+    EXPECT_EQ(TAVRIN_GetBitRate(&iAny, &iValue), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+    EXPECT_EQ(TAVRIN_StopRealPlay(&iAny), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
+} // namespace
