@@ -1,6 +1,10 @@
 #include "onvif/analysis.h"
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
+#include <set>
+#include <string_view>
 
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
@@ -8,7 +12,85 @@
 
 namespace {
 
-COnvifAnalysisInfo readConfig(const tt__Config& stConfig)
+// The reply as it came, for the namespaces that element item texts use: the literal text of an item keeps its
+// prefixes but not the declarations of its ancestors.
+thread_local std::string* s_pstrReceived = nullptr;
+
+int keepReceived(soap*, const char* pszBuffer, std::size_t uiLength)
+{
+    if (s_pstrReceived)
+        s_pstrReceived->append(pszBuffer, uiLength);
+    return SOAP_OK;
+}
+
+/** Keeps what `pstSoap` receives in `strReceived` while it lives. */
+class CReceivedText {
+public:
+    CReceivedText(soap* pstSoap, std::string& strReceived) noexcept
+    {
+        s_pstrReceived = &strReceived;
+        pstSoap->fpreparerecv = keepReceived;
+    }
+    ~CReceivedText() { s_pstrReceived = nullptr; }
+    CReceivedText(const CReceivedText&) = delete;
+    CReceivedText& operator=(const CReceivedText&) = delete;
+};
+
+bool inTable(std::string_view prefix)
+{
+    for (const Namespace& stNamespace : analysisNameSpaces)
+        if (stNamespace.id && prefix == stNamespace.id)
+            return true;
+    return false;
+}
+
+// The namespace that the reply binds `prefix` to, from its first declaration; empty when it declares none.
+std::string declaredNamespace(const std::string& strReceived, std::string_view prefix)
+{
+    const std::string strDeclaration = "xmlns:" + std::string(prefix) + "=";
+    const std::size_t uiPos = strReceived.find(strDeclaration);
+    if (uiPos == std::string::npos || uiPos + strDeclaration.size() >= strReceived.size())
+        return {};
+    const char cQuote = strReceived[uiPos + strDeclaration.size()];
+    if (cQuote != '"' && cQuote != '\'')
+        return {};
+    const std::size_t uiBegin = uiPos + strDeclaration.size() + 1;
+    const std::size_t uiEnd = strReceived.find(cQuote, uiBegin);
+    return uiEnd == std::string::npos ? std::string() : strReceived.substr(uiBegin, uiEnd - uiBegin);
+}
+
+// An item text whose elements use prefixes that a request would not declare gets their declarations on its start
+// tag, so that it can be sent back as it was read. Texts with the table's prefixes only stay as they are.
+std::string declarePrefixes(const std::string& strXml, const std::string& strReceived)
+{
+    std::set<std::string> setPrefixes;
+    for (std::size_t uiPos = strXml.find('<'); uiPos != std::string::npos; uiPos = strXml.find('<', uiPos + 1)) {
+        const std::size_t uiName = uiPos + 1;
+        if (uiName >= strXml.size() || std::strchr("/!?", strXml[uiName]))
+            continue;
+        const std::size_t uiNameEnd = std::min(strXml.find_first_of(" \t\r\n/>", uiName), strXml.size());
+        const std::string_view name(strXml.data() + uiName, uiNameEnd - uiName);
+        const std::size_t uiColon = name.find(':');
+        if (uiColon != std::string_view::npos && !inTable(name.substr(0, uiColon)))
+            setPrefixes.insert(std::string(name.substr(0, uiColon)));
+    }
+    if (setPrefixes.empty() || strXml.empty() || strXml[0] != '<')
+        return strXml;
+    const std::size_t uiStartEnd = std::min(strXml.find_first_of(" \t\r\n/>", 1), strXml.size());
+    const std::size_t uiTagEnd = strXml.find('>');
+    const std::string strStartTag = strXml.substr(0, uiTagEnd == std::string::npos ? strXml.size() : uiTagEnd);
+    std::string strDeclarations;
+    for (const std::string& strPrefix : setPrefixes) {
+        if (strStartTag.find("xmlns:" + strPrefix + "=") != std::string::npos)
+            continue;
+        const std::string strNamespace = declaredNamespace(strReceived, strPrefix);
+        if (!strNamespace.empty())
+            strDeclarations += " xmlns:" + strPrefix + "=\"" + strNamespace + "\"";
+    }
+    return strXml.substr(0, uiStartEnd) + strDeclarations + strXml.substr(uiStartEnd);
+}
+
+COnvifAnalysisInfo readConfig(const tt__Config& stConfig, const std::string& strReceived)
 {
     COnvifAnalysisInfo oInfo;
     if (stConfig.Name)
@@ -30,7 +112,7 @@ COnvifAnalysisInfo readConfig(const tt__Config& stConfig)
         if (stItem.Name)
             oItem.m_strName = *stItem.Name;
         if (stItem.__any)
-            oItem.m_strXml = stItem.__any;
+            oItem.m_strXml = declarePrefixes(stItem.__any, strReceived);
         oInfo.m_vecElementItem.push_back(std::move(oItem));
     }
     return oInfo;
@@ -127,11 +209,13 @@ int CAnalysis::getAnalyticsModules(const std::string& strToken, std::vector<COnv
         _tan__GetAnalyticsModules stRequest;
         stRequest.ConfigurationToken = strToken;
         _tan__GetAnalyticsModulesResponse stResponse;
+        std::string strReceived;
+        const CReceivedText oReceived(pstSoap, strReceived);
         if (soap_call___tan__GetAnalyticsModules(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
             return TAVRIN_E_FAILED;
         for (const tt__Config* pstModule : stResponse.AnalyticsModule)
             if (pstModule)
-                vecModules.push_back(readConfig(*pstModule));
+                vecModules.push_back(readConfig(*pstModule, strReceived));
         return TAVRIN_E_SUCCEED;
     });
 }
@@ -142,11 +226,13 @@ int CAnalysis::getRules(const std::string& strToken, std::vector<COnvifAnalysisI
         _tan__GetRules stRequest;
         stRequest.ConfigurationToken = strToken;
         _tan__GetRulesResponse stResponse;
+        std::string strReceived;
+        const CReceivedText oReceived(pstSoap, strReceived);
         if (soap_call___tan__GetRules(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
             return TAVRIN_E_FAILED;
         for (const tt__Config* pstRule : stResponse.Rule)
             if (pstRule)
-                vecRules.push_back(readConfig(*pstRule));
+                vecRules.push_back(readConfig(*pstRule, strReceived));
         return TAVRIN_E_SUCCEED;
     });
 }

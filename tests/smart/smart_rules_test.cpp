@@ -332,7 +332,9 @@ TEST_F(LineRules, RoundTripKeepsOtherTextsAndReadsForeignPrefixes)
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].type, "tt:LineDetector");
     ASSERT_EQ(rules[0].elementItems.size(), 2u);
-    EXPECT_EQ(rules[0].elementItems[1].second, "<sch:Note level=\"2\">kept</sch:Note>");
+    EXPECT_EQ(rules[0].elementItems[1].second,
+              "<sch:Note xmlns:sch=\"http://www.onvif.org/ver10/schema\" level=\"2\">kept</sch:Note>")
+        << "a prefix that the request does not bind is declared in the item itself";
 }
 
 class IntrusionRules : public SmartRules {
@@ -429,8 +431,6 @@ TEST_F(SmartRules, FailedWrites)
 
     m_pDevice->clearReply("ModifyRules");
     m_pDevice->setReply("ModifyAnalyticsModules", sim::fault("env:Sender", {"ter:NotAuthorized"}));
-    m_pDevice->setReply("GetRules", sim::fault("env:Sender", {"ter:NotAuthorized"}));
-    m_pDevice->clearReply("GetRules");
     EXPECT_EQ(set(TAVRIN_SET_TAMPERALARM, stTamper), TAVRIN_E_NOT_AUTHORIZED);
     EXPECT_NE(sent("ModifyRules"), "") << "the rules stay written";
     EXPECT_EQ(simple(m_pDevice->analyticsModules()[0], "Sensitivity"), "1");
