@@ -362,6 +362,9 @@ private:
     // ---- Smart alarms -------------------------------------------------------------------------------------
     /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */
     int getAnalysisToken(int iChannel, std::string& strToken);
+    struct SmartLists;
+    /** The lookup of a smart-alarm operation, its failure line led by the operation's words, and the index check. */
+    int lookupSmart(int iChannel, int iAlarmType, const char* pszWords, SmartLists& lists);
     /** Rules first, then modules; the failure lines start with the operation's words ("Set tamper alarm info"). */
     int writeAnalysis(int iChannel, const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecRules,
                       std::vector<COnvifAnalysisInfo>& vecModules, const char* pszWords);

@@ -312,31 +312,42 @@ int CVavUzeice::writeAnalysis(int iChannel, const std::string& strToken, std::ve
     return TAVRIN_E_SUCCEED;
 }
 
-// The lookup of every smart-alarm operation, with its failure line and the index check where the kind needs it.
-#define SMART_LOOKUP(words, type, check)                                                                               \
-    int ruleIdx = 0;                                                                                                   \
-    int moduleIdx = 0;                                                                                                 \
-    std::string strToken;                                                                                              \
-    std::vector<COnvifAnalysisInfo> vecRules;                                                                          \
-    std::vector<COnvifAnalysisInfo> vecModules;                                                                        \
-    if (const int iLookup = getAnalysisBasicInfo(iChannel, type, ruleIdx, moduleIdx, strToken, vecRules, vecModules);  \
-        iLookup != TAVRIN_E_SUCCEED) {                                                                                 \
-        TLOG(4, "%s. Get analysis basic info fail, retcode : %d, IP : %s, chl : %d, userID : %p", words, iLookup,      \
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));                                                   \
-        return iLookup;                                                                                                \
-    }                                                                                                                  \
-    if ((check) && (static_cast<std::size_t>(ruleIdx) >= vecRules.size() ||                                            \
-                    static_cast<std::size_t>(moduleIdx) >= vecModules.size())) {                                       \
-        TLOG(4, "Analysis size error, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel,                    \
-             static_cast<void*>(this));                                                                                \
-        return TAVRIN_E_INVALID_PARAM;                                                                                 \
-    }                                                                                                                  \
-    COnvifAnalysisInfo& oModule = vecModules[static_cast<std::size_t>(moduleIdx)];                                     \
-    (void)oModule
+/** What a smart-alarm operation works on: the channel's analytics token, its lists and the first of the kind. */
+struct CVavUzeice::SmartLists {
+    int ruleIdx = 0;
+    int moduleIdx = 0;
+    std::string strToken;
+    std::vector<COnvifAnalysisInfo> vecRules;
+    std::vector<COnvifAnalysisInfo> vecModules;
+
+    COnvifAnalysisInfo& rule() { return vecRules[static_cast<std::size_t>(ruleIdx)]; }
+    COnvifAnalysisInfo& module() { return vecModules[static_cast<std::size_t>(moduleIdx)]; }
+};
+
+int CVavUzeice::lookupSmart(int iChannel, int iAlarmType, const char* pszWords, SmartLists& lists)
+{
+    const int iRet = getAnalysisBasicInfo(iChannel, iAlarmType, lists.ruleIdx, lists.moduleIdx, lists.strToken,
+                                          lists.vecRules, lists.vecModules);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "%s. Get analysis basic info fail, retcode : %d, IP : %s, chl : %d, userID : %p", pszWords, iRet,
+             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+        return iRet;
+    }
+    if (static_cast<std::size_t>(lists.ruleIdx) >= lists.vecRules.size() ||
+        static_cast<std::size_t>(lists.moduleIdx) >= lists.vecModules.size()) {
+        TLOG(4, "Analysis size error, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel,
+             static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    return TAVRIN_E_SUCCEED;
+}
 
 int CVavUzeice::getTamperAlarmInfo(int iChannel, tagTAVRINTamperAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Get tamper alarm info", 190, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 190, "Get tamper alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     for (const COnvifSimpleItem& oItem : oModule.m_vecSimpleItem)
         if (holds(oItem.m_strName, "Sensitivity"))
             stInfo.iSensitivity = readInt(oItem.m_strValue);
@@ -345,19 +356,25 @@ int CVavUzeice::getTamperAlarmInfo(int iChannel, tagTAVRINTamperAlarmInfo& stInf
 
 int CVavUzeice::setTamperAlarmInfo(int iChannel, const tagTAVRINTamperAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Set tamper alarm info", 191, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 191, "Set tamper alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     for (COnvifSimpleItem& oItem : oModule.m_vecSimpleItem)
         if (holds(oItem.m_strName, "Sensitivity"))
             oItem.m_strValue = std::to_string(stInfo.iSensitivity);
-    return writeAnalysis(iChannel, strToken, vecRules, vecModules, "Set tamper alarm info");
+    return writeAnalysis(iChannel, lists.strToken, lists.vecRules, lists.vecModules, "Set tamper alarm info");
 }
 
 int CVavUzeice::getMotionAlarmInfo(int iChannel, tagTAVRINMotionAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Get motion alarm info", 200, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 200, "Get motion alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     bool bMinCountRead = false;
     int iMinCount = 0;
-    for (const COnvifSimpleItem& oItem : vecRules[static_cast<std::size_t>(ruleIdx)].m_vecSimpleItem) {
+    for (const COnvifSimpleItem& oItem : lists.rule().m_vecSimpleItem) {
         if (holds(oItem.m_strName, "MinCount")) {
             iMinCount = readInt(oItem.m_strValue);
             bMinCountRead = true;
@@ -383,8 +400,11 @@ int CVavUzeice::setMotionAlarmInfo(int iChannel, const tagTAVRINMotionAlarmInfo&
     const int iMinCount = getDevType() == 1
                               ? clampInt(roundTenth(roundTenth(static_cast<long long>(stInfo.iMinCount) * kCellCount)))
                               : stInfo.iMinCount;
-    SMART_LOOKUP("Set motion alarm info", 201, true);
-    for (COnvifSimpleItem& oItem : vecRules[static_cast<std::size_t>(ruleIdx)].m_vecSimpleItem) {
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 201, "Set motion alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
+    for (COnvifSimpleItem& oItem : lists.rule().m_vecSimpleItem) {
         if (holds(oItem.m_strName, "MinCount"))
             oItem.m_strValue = std::to_string(iMinCount);
         if (holds(oItem.m_strName, "AlarmOnDelay"))
@@ -395,16 +415,19 @@ int CVavUzeice::setMotionAlarmInfo(int iChannel, const tagTAVRINMotionAlarmInfo&
     for (COnvifSimpleItem& oItem : oModule.m_vecSimpleItem)
         if (holds(oItem.m_strName, "Sensitivity"))
             oItem.m_strValue = std::to_string(stInfo.iSensitivity);
-    return writeAnalysis(iChannel, strToken, vecRules, vecModules, "Set motion alarm info");
+    return writeAnalysis(iChannel, lists.strToken, lists.vecRules, lists.vecModules, "Set motion alarm info");
 }
 
 int CVavUzeice::getCrossLineAlarmInfo(int iChannel, tagTAVRINCrossLineAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Get cross line alarm info", 202, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 202, "Get cross line alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     if (const COnvifSimpleItem* pItem = firstItem(oModule, "Enable"))
         stInfo.bEnable = readSwitch(pItem->m_strValue);
     for (int n = 0; n < TAVRIN_MAX_SMART_RULES; ++n) {
-        COnvifAnalysisInfo* pRule = entryRule(vecRules, ruleIdx, n);
+        COnvifAnalysisInfo* pRule = entryRule(lists.vecRules, lists.ruleIdx, n);
         if (!pRule)
             break;
         tagTAVRINCrossLineInfo& stLine = stInfo.astCrossLine[n];
@@ -431,13 +454,16 @@ int CVavUzeice::getCrossLineAlarmInfo(int iChannel, tagTAVRINCrossLineAlarmInfo&
 
 int CVavUzeice::setCrossLineAlarmInfo(int iChannel, const tagTAVRINCrossLineAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Set cross line alarm info", 203, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 203, "Set cross line alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     if (COnvifSimpleItem* pItem = firstItem(oModule, "Enable"))
         pItem->m_strValue = switchText(stInfo.bEnable);
     for (int n = 0; n < TAVRIN_MAX_SMART_RULES; ++n) {
         const tagTAVRINCrossLineInfo& stLine = stInfo.astCrossLine[n];
         const bool bOn = stLine.bLineEnable == 1;
-        COnvifAnalysisInfo* pRule = entryRule(vecRules, ruleIdx, n);
+        COnvifAnalysisInfo* pRule = entryRule(lists.vecRules, lists.ruleIdx, n);
         if (!pRule) {
             if (!bOn)
                 continue;
@@ -458,16 +484,19 @@ int CVavUzeice::setCrossLineAlarmInfo(int iChannel, const tagTAVRINCrossLineAlar
                                         pointText(stLine.iEndX, stLine.iEndY) + "</tt:Polyline>"
                                   : kZeroPolyline;
     }
-    return writeAnalysis(iChannel, strToken, vecRules, vecModules, "Set cross line alarm info");
+    return writeAnalysis(iChannel, lists.strToken, lists.vecRules, lists.vecModules, "Set cross line alarm info");
 }
 
 int CVavUzeice::getIntrusionAlarmInfo(int iChannel, tagTAVRINIntrusionAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Get intrusion alarm info", 204, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 204, "Get intrusion alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     if (const COnvifSimpleItem* pItem = firstItem(oModule, "Enable"))
         stInfo.bEnable = readSwitch(pItem->m_strValue);
     for (int n = 0; n < TAVRIN_MAX_SMART_RULES; ++n) {
-        COnvifAnalysisInfo* pRule = entryRule(vecRules, ruleIdx, n);
+        COnvifAnalysisInfo* pRule = entryRule(lists.vecRules, lists.ruleIdx, n);
         if (!pRule)
             break;
         tagTAVRINIntrusionInfo& stArea = stInfo.astIntrusion[n];
@@ -493,13 +522,16 @@ int CVavUzeice::getIntrusionAlarmInfo(int iChannel, tagTAVRINIntrusionAlarmInfo&
 
 int CVavUzeice::setIntrusionAlarmInfo(int iChannel, const tagTAVRINIntrusionAlarmInfo& stInfo)
 {
-    SMART_LOOKUP("Set intrusion alarm info", 205, true);
+    SmartLists lists;
+    if (const int iRet = lookupSmart(iChannel, 205, "Set intrusion alarm info", lists); iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifAnalysisInfo& oModule = lists.module();
     if (COnvifSimpleItem* pItem = firstItem(oModule, "Enable"))
         pItem->m_strValue = switchText(stInfo.bEnable);
     for (int n = 0; n < TAVRIN_MAX_SMART_RULES; ++n) {
         const tagTAVRINIntrusionInfo& stArea = stInfo.astIntrusion[n];
         const bool bOn = stArea.bFieldEnable == 1;
-        COnvifAnalysisInfo* pRule = entryRule(vecRules, ruleIdx, n);
+        COnvifAnalysisInfo* pRule = entryRule(lists.vecRules, lists.ruleIdx, n);
         if (!pRule) {
             if (stArea.bFieldEnable == 0)
                 continue;
@@ -531,10 +563,8 @@ int CVavUzeice::setIntrusionAlarmInfo(int iChannel, const tagTAVRINIntrusionAlar
             strXml += pointText(stArea.astPoints[i].iX, stArea.astPoints[i].iY);
         pItem->m_strXml = strXml + "</tt:Polygon></tt:PolygonConfiguration>";
     }
-    return writeAnalysis(iChannel, strToken, vecRules, vecModules, "Set intrusion alarm info");
+    return writeAnalysis(iChannel, lists.strToken, lists.vecRules, lists.vecModules, "Set intrusion alarm info");
 }
-
-#undef SMART_LOOKUP
 
 int CVavUzeice::convertStatisticReportTimetoInt(const std::string& strText, int& iSeconds)
 {
