@@ -372,12 +372,12 @@ SoapReply getProfiles(Exchange& x)
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
         c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p);
-        if (x.config.ptz)
-            c += ptzConfiguration(x);
         if (!p.analytics.empty())
             c += "<tt:VideoAnalyticsConfiguration token=\"" + xmlEscape(p.analytics) + "\">" +
                  el("tt:Name", p.analytics) + el("tt:UseCount", 1) +
                  "<tt:AnalyticsEngineConfiguration/><tt:RuleEngineConfiguration/></tt:VideoAnalyticsConfiguration>";
+        if (x.config.ptz)
+            c += ptzConfiguration(x);
         c += "</trt:Profiles>";
     }
     return ok(c + "</trt:GetProfilesResponse>");
