@@ -257,4 +257,16 @@ PtzState OnvifDevice::ptz() const
     return impl_->model.ptz;
 }
 
+std::vector<AnalyticsConfig> OnvifDevice::rules() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.rules;
+}
+
+std::vector<AnalyticsConfig> OnvifDevice::analyticsModules() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.analyticsModules;
+}
+
 } // namespace sim

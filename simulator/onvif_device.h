@@ -38,6 +38,8 @@ struct MediaProfile {
     int height = 1080;
     int frameRate = 25;
     int bitrate = 4096;
+    /** Token of its video analytics configuration; empty: the profile has none. */
+    std::string analytics;
 };
 
 /** One video source configuration: a view of a source. */
@@ -111,6 +113,14 @@ struct PtzState {
     int nextTour = 1; ///< the number in the token of the next tour created
 };
 
+/** One analytics rule or module: name and type, then its simple items and element items (name, XML text). */
+struct AnalyticsConfig {
+    std::string name;
+    std::string type; ///< a qualified name with the usual prefixes, such as "tt:LineDetector"
+    std::vector<std::pair<std::string, std::string>> simpleItems;
+    std::vector<std::pair<std::string, std::string>> elementItems;
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -129,6 +139,9 @@ struct DeviceModel {
     std::vector<RelayOutput> relays;
     std::vector<std::string> videoOutputs;
     PtzState ptz;
+    /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
+    std::vector<AnalyticsConfig> rules;
+    std::vector<AnalyticsConfig> analyticsModules;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
@@ -160,10 +173,11 @@ struct OnvifConfig {
      * client must rewrite; empty: the address and port it listens on.
      */
     std::string reportedHost;
-    bool imaging = true;  ///< whether the capabilities list an imaging address
-    bool deviceIO = true; ///< whether the capabilities list a device-I/O address
-    bool search = false;  ///< whether the capabilities list search and replay addresses
-    bool ptz = true;      ///< whether the capabilities list a PTZ address
+    bool imaging = true;    ///< whether the capabilities list an imaging address
+    bool deviceIO = true;   ///< whether the capabilities list a device-I/O address
+    bool search = false;    ///< whether the capabilities list search and replay addresses
+    bool ptz = true;        ///< whether the capabilities list a PTZ address
+    bool analytics = false; ///< whether the capabilities list an analytics address
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
     std::uint16_t rtspPort = 554;
@@ -252,6 +266,9 @@ public:
     std::vector<RelayOutput> relays() const;
     /** The PTZ state as it is now. */
     PtzState ptz() const;
+    /** The analytics rules and modules as they are now. */
+    std::vector<AnalyticsConfig> rules() const;
+    std::vector<AnalyticsConfig> analyticsModules() const;
 
 private:
     struct Impl;

@@ -111,6 +111,10 @@ SoapReply getCapabilities(Exchange& x)
 {
     const DeviceModel& m = x.model;
     std::string c = "<tds:GetCapabilitiesResponse><tds:Capabilities>";
+    if (x.config.analytics)
+        c += "<tt:Analytics>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Analytics, m)) +
+             "<tt:RuleSupport>true</tt:RuleSupport><tt:AnalyticsModuleSupport>true</tt:AnalyticsModuleSupport>"
+             "</tt:Analytics>";
     c += "<tt:Device>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Device, m)) + "<tt:IO>" +
          el("tt:InputConnectors", static_cast<long long>(m.digitalInputs.size())) +
          el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:IO></tt:Device>";
@@ -149,6 +153,7 @@ SoapReply getServices(Exchange& x)
         {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
         {Service::Imaging, ns::kImaging, x.config.imaging},
         {Service::PTZ, ns::kPTZ, x.config.ptz},
+        {Service::Analytics, ns::kAnalytics, x.config.analytics},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -367,6 +372,10 @@ SoapReply getProfiles(Exchange& x)
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
         c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p);
+        if (!p.analytics.empty())
+            c += "<tt:VideoAnalyticsConfiguration token=\"" + xmlEscape(p.analytics) + "\">" +
+                 el("tt:Name", p.analytics) + el("tt:UseCount", 1) +
+                 "<tt:AnalyticsEngineConfiguration/><tt:RuleEngineConfiguration/></tt:VideoAnalyticsConfiguration>";
         if (x.config.ptz)
             c += ptzConfiguration(x);
         c += "</trt:Profiles>";
@@ -536,6 +545,8 @@ const char* servicePath(Service service, const DeviceModel& model)
         return "/onvif/plus";
     case Service::PTZ:
         return model.otherMake ? "/onvif/PTZ" : "/onvif/ptz_service";
+    case Service::Analytics:
+        return model.otherMake ? "/onvif/Analytics" : "/onvif/analytics_service";
     case Service::Device:
         break;
     }
@@ -546,6 +557,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
 {
     if (service == Service::PTZ)
         return findPtzOperation(ns, name);
+    if (service == Service::Analytics)
+        return findAnalyticsOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

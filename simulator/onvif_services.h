@@ -12,12 +12,12 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ };
+enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ, Analytics };
 
 /** Every service that answers at an address of its own, in the order of the enumeration; the plus service, which
  *  only some makes have, is added apart. */
 inline constexpr Service kServices[] = {Service::Device, Service::Media,  Service::DeviceIO, Service::Imaging,
-                                        Service::Search, Service::Replay, Service::PTZ};
+                                        Service::Search, Service::Replay, Service::PTZ,      Service::Analytics};
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -44,6 +44,8 @@ Operation findRecordingOperation(Service service, std::string_view ns, std::stri
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */
 Operation findPtzOperation(std::string_view ns, std::string_view name);
+/** The operation `name` of the analytics service, or null. */
+Operation findAnalyticsOperation(std::string_view ns, std::string_view name);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

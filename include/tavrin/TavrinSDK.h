@@ -16,6 +16,7 @@
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/sdk.h"
+#include "tavrin/smart.h"
 #include "tavrin/statistics.h"
 #include "tavrin/types.h"
 

@@ -6,6 +6,7 @@
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
 #include "tavrin/ptz.h"
+#include "tavrin/smart.h"
 
 namespace ns_OstrelDEV {
 
@@ -54,6 +55,38 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      sizeof(tagTAVRINOutputSwitchesManualAlarmInfo),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_TAMPERALARM, ConfigDirection::Get, "TAVRIN_GET_TAMPERALARM", sizeof(tagTAVRINTamperAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getTamperAlarmInfo(iChannel, recordIn<tagTAVRINTamperAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_TAMPERALARM, ConfigDirection::Set, "TAVRIN_SET_TAMPERALARM", sizeof(tagTAVRINTamperAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setTamperAlarmInfo(iChannel, recordIn<tagTAVRINTamperAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_MOTIONALARM, ConfigDirection::Get, "TAVRIN_GET_MOTIONALARM", sizeof(tagTAVRINMotionAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getMotionAlarmInfo(iChannel, recordIn<tagTAVRINMotionAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_MOTIONALARM, ConfigDirection::Set, "TAVRIN_SET_MOTIONALARM", sizeof(tagTAVRINMotionAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setMotionAlarmInfo(iChannel, recordIn<tagTAVRINMotionAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_CROSSLINEALARM, ConfigDirection::Get, "TAVRIN_GET_CROSSLINEALARM", sizeof(tagTAVRINCrossLineAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getCrossLineAlarmInfo(iChannel, recordIn<tagTAVRINCrossLineAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_CROSSLINEALARM, ConfigDirection::Set, "TAVRIN_SET_CROSSLINEALARM", sizeof(tagTAVRINCrossLineAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setCrossLineAlarmInfo(iChannel, recordIn<tagTAVRINCrossLineAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_INTRUSIONALARM, ConfigDirection::Get, "TAVRIN_GET_INTRUSIONALARM", sizeof(tagTAVRINIntrusionAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getIntrusionAlarmInfo(iChannel, recordIn<tagTAVRINIntrusionAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_INTRUSIONALARM, ConfigDirection::Set, "TAVRIN_SET_INTRUSIONALARM", sizeof(tagTAVRINIntrusionAlarmInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setIntrusionAlarmInfo(iChannel, recordIn<tagTAVRINIntrusionAlarmInfo>(pvBuffer));
      }},
 };
 

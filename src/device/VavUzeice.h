@@ -19,6 +19,7 @@
 #include "tavrin/login.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
+#include "tavrin/smart.h"
 
 namespace ns_OstrelDEV {
 
@@ -195,6 +196,36 @@ public:
      * session's credentials. 5 for a path of 260 bytes or more (nothing is touched); -1 when the download fails.
      */
     int saveSnapShotFile(const std::string& strUrl, const char* pszFileName, int iCaptureMode);
+    // ---- Smart alarms and traffic-statistic report time (smart_rules.cpp) --------------------------------------
+    // Kept by the device in the analytics configuration of the channel's main stream: every call fetches the rules
+    // and modules; every write sends both lists back whole, rules first, and undoes nothing when the modules fail.
+
+    /**
+     * The channel's analytics token and its current rules and modules, with the positions of the first rule and
+     * the first module whose names hold the alarm type's keyword. 0; 5 for a channel or main stream that the table
+     * lacks; the fetch's code; -1 when no rule or no module is of the kind.
+     */
+    int getAnalysisBasicInfo(int iChannel, int iAlarmType, int& ruleIdx, int& moduleIdx, std::string& strToken,
+                             std::vector<COnvifAnalysisInfo>& vecRules, std::vector<COnvifAnalysisInfo>& vecModules);
+    int getTamperAlarmInfo(int iChannel, tagTAVRINTamperAlarmInfo& stInfo);
+    int setTamperAlarmInfo(int iChannel, const tagTAVRINTamperAlarmInfo& stInfo);
+    int getMotionAlarmInfo(int iChannel, tagTAVRINMotionAlarmInfo& stInfo);
+    int setMotionAlarmInfo(int iChannel, const tagTAVRINMotionAlarmInfo& stInfo);
+    int getCrossLineAlarmInfo(int iChannel, tagTAVRINCrossLineAlarmInfo& stInfo);
+    int setCrossLineAlarmInfo(int iChannel, const tagTAVRINCrossLineAlarmInfo& stInfo);
+    int getIntrusionAlarmInfo(int iChannel, tagTAVRINIntrusionAlarmInfo& stInfo);
+    int setIntrusionAlarmInfo(int iChannel, const tagTAVRINIntrusionAlarmInfo& stInfo);
+    int getTrafficStatisticReportTime(int iChannel, tagTAVRINTrafficStatisticsReportTime& stInfo);
+    int setTrafficStatisticReportTime(int iChannel, const tagTAVRINTrafficStatisticsReportTime& stInfo);
+
+    /** 1 and the seconds of a text that holds "PT" (hours, minutes and seconds from its third character); else 0. */
+    static int convertStatisticReportTimetoInt(const std::string& strText, int& iSeconds);
+    /** "PT<seconds>S" into `pszBuffer` (at least 32 bytes): 1, or 0 for null. */
+    static int convertStatisticReportTimetoString(int iSeconds, char* pszBuffer);
+    /** 1 for exactly "true", else 0, into `iEnable`; returns 1. */
+    static int convertStatisticReportEnabletoBool(const std::string& strText, int& iEnable);
+    /** "true" for 1, "false" for any other value, into `pszBuffer` (at least 32 bytes): 1, or 0 for null. */
+    static int convertStatisticReportEnabletoString(int iEnable, char* pszBuffer);
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
@@ -338,6 +369,16 @@ private:
 
     int m_iLoginMode = 1;
     std::string m_strLocalIP;
+
+    // ---- Smart alarms -------------------------------------------------------------------------------------
+    /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */
+    int getAnalysisToken(int iChannel, std::string& strToken);
+    struct SmartLists;
+    /** The lookup of a smart-alarm operation, its failure line led by the operation's words, and the index check. */
+    int lookupSmart(int iChannel, int iAlarmType, const char* pszWords, SmartLists& lists);
+    /** Rules first, then modules; the failure lines start with the operation's words ("Set tamper alarm info"). */
+    int writeAnalysis(int iChannel, const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecRules,
+                      std::vector<COnvifAnalysisInfo>& vecModules, const char* pszWords);
 };
 
 } // namespace ns_OstrelDEV

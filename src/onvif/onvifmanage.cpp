@@ -43,6 +43,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oSearch.setLoginInfo(stLoginInfo);
     m_oReplay.setLoginInfo(stLoginInfo);
     m_oPTZ.setLoginInfo(stLoginInfo);
+    m_oAnalysis.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -92,6 +93,7 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
     m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
+    m_oAnalysis.setAnalysisUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getAnalysisUrl(), strAddr, iAddrType, usPort));
     decltype(m_astrServiceUrls) astrServiceUrls;
     for (const tagServiceUrl& stRow : gastServiceUrls)
         astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/lock.h"
+#include "onvif/analysis.h"
 #include "onvif/device.h"
 #include "onvif/deviceIO.h"
 #include "onvif/media.h"
@@ -310,6 +311,32 @@ public:
         return m_oPlus.operateTrack(strProfileToken, strTrackToken, eState);
     }
 
+    // The analytics service.
+    int getSupportedAnalyticsModeles(const std::string& strToken, COnvifSupportedAnalyticModules& stModules)
+    {
+        return m_oAnalysis.getSupportedAnalyticsModeles(strToken, stModules);
+    }
+    int getSupportedRules(const std::string& strToken, COnvifSupportedRules& stRules)
+    {
+        return m_oAnalysis.getSupportedRules(strToken, stRules);
+    }
+    int getAnalyticsModules(const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecModules)
+    {
+        return m_oAnalysis.getAnalyticsModules(strToken, vecModules);
+    }
+    int modifyAnalyticsModules(const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecModules)
+    {
+        return m_oAnalysis.modifyAnalyticsModules(strToken, vecModules);
+    }
+    int getRules(const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecRules)
+    {
+        return m_oAnalysis.getRules(strToken, vecRules);
+    }
+    int modifyRules(const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecRules)
+    {
+        return m_oAnalysis.modifyRules(strToken, vecRules);
+    }
+
 private:
     CDevice m_oDevice;
     CMedia m_oMedia;
@@ -319,6 +346,7 @@ private:
     CReplay m_oReplay;
     CDeviceIO m_oDeviceIO;
     CPTZTwo m_oPTZ;
+    CAnalysis m_oAnalysis;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

@@ -144,3 +144,15 @@ inline constexpr auto searchNameSpaces = ns_soap_detail::withCommon(ns_soap_deta
 
 /** The replay service. */
 inline constexpr auto replayNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kReplayOwn);
+
+namespace ns_soap_detail {
+
+inline constexpr Namespace kAnalysisOwn[] = {
+    {"tan", "http://www.onvif.org/ver20/analytics/wsdl", nullptr, nullptr},
+    {"tad", "http://www.onvif.org/ver10/analyticsdevice/wsdl", nullptr, nullptr},
+};
+
+} // namespace ns_soap_detail
+
+/** The analytics service. */
+inline constexpr auto analysisNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kAnalysisOwn);

@@ -104,6 +104,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindNextSDKInfo, FindHandle, true, TAVRIN_FindNextSDKInfo(h, PTR), 253),
     EXPORT(TAVRIN_FindCloseSDKInfo, FindHandle, false, TAVRIN_FindCloseSDKInfo(h), 0),
     EXPORT(TAVRIN_ResetPassengerFlow, Device, false, TAVRIN_ResetPassengerFlow(h, 1), 103),
+    EXPORT(TAVRIN_GetTrafficStatisticReportTime, Device, true, TAVRIN_GetTrafficStatisticReportTime(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetTrafficStatisticReportTime, Device, true, TAVRIN_SetTrafficStatisticReportTime(h, 1, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;
