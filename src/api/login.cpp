@@ -258,6 +258,11 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (!frame.argumentsValid({ARG(lpUserID)}))
             return TAVRIN_FALSE;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (registry) {
+            const CDeviceRef device(*registry, lpUserID);
+            if (device.get())
+                device.get()->unBindNotify();
+        }
         // The registry frees the device's find lists and drops its reference; a call still running on the device
         // keeps it until that call lets go.
         if (!registry || !registry->removeDevice(lpUserID)) {

@@ -11,6 +11,7 @@
 #include "base/bp_log.h"
 #include "base/last_error.h"
 #include "base/network_param.h"
+#include "session/alarm_handlers.h"
 #include "session/sigleObject.h"
 #include "tavrin/errors.h"
 
@@ -49,6 +50,7 @@ int (*const gastInitSteps[])() = {
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
+    CAlarmThreads::stopAll,
     curl_global_cleanup,
     CSingleObjectDEV::destroy,
 };

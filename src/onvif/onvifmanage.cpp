@@ -19,10 +19,10 @@ struct tagServiceUrl {
 };
 
 constexpr tagServiceUrl gastServiceUrls[] = {
-    {EOnvifService::kEvents, &CDevice::getEventsUrl},     {EOnvifService::kImaging, &CDevice::getImagingUrl},
-    {EOnvifService::kPTZ, &CDevice::getPTZUrl},           {EOnvifService::kSearch, &CDevice::getSearchUrl},
-    {EOnvifService::kReplay, &CDevice::getReplayUrl},     {EOnvifService::kDisplay, &CDevice::getDisplayUrl},
-    {EOnvifService::kReceiver, &CDevice::getReceiverUrl}, {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
+    {EOnvifService::kImaging, &CDevice::getImagingUrl},   {EOnvifService::kPTZ, &CDevice::getPTZUrl},
+    {EOnvifService::kSearch, &CDevice::getSearchUrl},     {EOnvifService::kReplay, &CDevice::getReplayUrl},
+    {EOnvifService::kDisplay, &CDevice::getDisplayUrl},   {EOnvifService::kReceiver, &CDevice::getReceiverUrl},
+    {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
 };
 
 } // namespace
@@ -40,6 +40,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oEvents.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -88,6 +89,10 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oEvents.setEventUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getEventsUrl(), strAddr, iAddrType, usPort));
+    const std::string strLocalIP = m_oDevice.getLocalIP();
+    m_oEvents.setLocalIP(strLocalIP);
+    m_oEvents.setLocalIPType(strLocalIP.find(':') != std::string::npos ? 1 : 0);
     decltype(m_astrServiceUrls) astrServiceUrls;
     for (const tagServiceUrl& stRow : gastServiceUrls)
         astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =

@@ -10,6 +10,7 @@
 #include "base/lock.h"
 #include "onvif/device.h"
 #include "onvif/deviceIO.h"
+#include "onvif/events.h"
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/remotediscovery.h"
@@ -119,6 +120,22 @@ public:
         return m_oDeviceIO.getComCfgInfo(strToken, uiType);
     }
 
+    // The event service.
+    void setEventLocalIP(const std::string& strLocalIP) { m_oEvents.setLocalIP(strLocalIP); }
+    void setEventRenewPort(int iRenewPort) { m_oEvents.setRenewPort(iRenewPort); }
+    int subscribe(std::string& strReference, int iPortType) { return m_oEvents.subscribe(strReference, iPortType); }
+    int unSubscribe() { return m_oEvents.unSubscribe(); }
+    int reNew() { return m_oEvents.reNew(); }
+    int subscribePassengerFlow(int iPort) { return m_oEvents.subscribePassengerFlow(iPort); }
+    int unSubscribePassengerFlow() { return m_oEvents.unSubscribePassengerFlow(); }
+    int reNewPassengerFlow() { return m_oEvents.reNewPassengerFlow(); }
+    int createPullPointSub(std::string& strPullPointUrl) { return m_oEvents.createPullPointSub(strPullPointUrl); }
+    int pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList,
+                     std::vector<std::string>& vecChannels)
+    {
+        return m_oEvents.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
+    }
+
     // The plus service.
     int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks) { return m_oPlus.getDisksInfo(vecDisks); }
 
@@ -128,6 +145,7 @@ private:
     CRemoteDiscovery m_oDiscovery;
     CTavrinPlus m_oPlus;
     CDeviceIO m_oDeviceIO;
+    CEvents m_oEvents;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/lock.h"
 #include "device/VavUzeice.h"
@@ -46,6 +48,14 @@ public:
      */
     ns_OstrelDEV::CVavUzeice* getLoginDeviceRef(const std::string& strAddr, std::uint16_t usPort,
                                                 const std::string& strUsername, const std::string& strPasswd);
+
+    /**
+     * The first registered device, in handle order, that `fnMatch` accepts, with one more reference; null when
+     * none does. `fnMatch` runs under the registry's read lock, so it only reads the device.
+     */
+    ns_OstrelDEV::CVavUzeice* findDeviceRef(const std::function<bool(ns_OstrelDEV::CVavUzeice&)>& fnMatch);
+    /** Every registered device with one more reference each, in handle order; give each back. */
+    std::vector<ns_OstrelDEV::CVavUzeice*> allDeviceRefs();
 
     /** Registers a device, which hands its creator's reference to the registry; its address becomes its handle. */
     void addDevice(ns_OstrelDEV::CVavUzeice* pDevice);

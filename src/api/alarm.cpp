@@ -1,0 +1,108 @@
+#include "tavrin/alarm.h"
+
+#include "api/frame.h"
+#include "base/bp_log.h"
+#include "events/alarm_report.h"
+#include "events/event_server.h"
+#include "session/alarm_handlers.h"
+#include "tavrin/errors.h"
+
+using namespace ns_OstrelDEV;
+
+namespace {
+
+// Binds the device's alarm subscription anew with `iType`, or cancels it; then stores the callback with `fnStore`.
+template <class Store>
+OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, int iType, Store&& fnStore)
+{
+    const std::string strName = pszFunction;
+    if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
+        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+    if (bSet) {
+        device.unBindNotify();
+        const int iResult = device.bindNotify(iType);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, Bind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
+                 static_cast<void*>(&device));
+            return OpResult::logged(TAVRIN_E_BIND_NOTIFY);
+        }
+        if (CAlarmThreads::ensureReSubscribe((strName + ", ReSubScribe thread thread not start.").c_str()) != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        if (!device.isWanAlarmType())
+            device.setReSubscribe(true);
+    } else {
+        const int iResult = device.unBindNotify();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, Unbind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
+                 static_cast<void*>(&device));
+            return OpResult::logged(iResult);
+        }
+        device.setReSubscribe(false);
+    }
+    if (CAlarmThreads::ensureAlarmReport((strName + ", Alarm report thread not start").c_str()) != 0)
+        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+    fnStore();
+    return OpResult(TAVRIN_E_SUCCEED);
+}
+
+template <class Op>
+std::int32_t alarmCall(Frame frame, std::initializer_list<Arg> args, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
+        OpResult result(0);
+        if (!withDevice(
+                frame, args, [&](CSingleObjectDEV&, CVavUzeice& device) { return fnOp(device); }, result))
+            return TAVRIN_FALSE;
+        return frame.finish(result, args.begin()->pvValue);
+    });
+}
+
+} // namespace
+
+int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__).prefix("TAVRIN_SetAlarmCallBack,");
+    return alarmCall(frame, {ARG_LINE(lpUserID, "TAVRIN_SetAlarmCallBack, Invalid param, lpUserID : ")},
+                     [&](CVavUzeice& device) {
+                         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, 1,
+                                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
+                     });
+}
+
+int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarmCallBack,
+                                  const tagTAVRINSubscribeInfo* pstSubscribeInfo, void* pUser)
+{
+    return alarmCall(__func__, {ARG(lpUserID), ARG(pstSubscribeInfo)}, [&](CVavUzeice& device) {
+        return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
+                             [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
+    });
+}
+
+int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
+{
+    return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {
+        if (CAlarmThreads::ensureExceptionReport("TAVRIN_SetExceptionCallBack, Exception thread not start") != 0)
+            return static_cast<int>(TAVRIN_E_CREATE_THREAD);
+        CExceptionReportThread::setExceptionCallBack(pfnExceptionCallBack, pUser);
+        return 0;
+    });
+}
+
+int32_t TAVRIN_SetAlarmServerParam(int32_t dwPortType, int32_t dwPort)
+{
+    const auto check = [&]() -> int {
+        if (dwPort >= 0)
+            return 0;
+        TLOG(4, "TAVRIN_SetAlarmServerParam. Invalid param, dwPort : %d < 0", dwPort);
+        return TAVRIN_E_INVALID_PARAM;
+    };
+    const auto failLine = [&](int iCode) { TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iCode, dwPort); };
+    return plainCall(Frame(__func__).check(check).failLine(failLine), {}, [&]() -> OpResult {
+        const int iResult = CEventServerThread::setPort(dwPortType, dwPort);
+        if (iResult == TAVRIN_E_NULL_POINT) {
+            TLOG(4, "Set alarm listen fail, m_pAlarmServerThread is NULL, port : %d", dwPort);
+            return OpResult::logged(TAVRIN_E_INVALID_PARAM);
+        }
+        return iResult;
+    });
+}

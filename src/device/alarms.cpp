@@ -1,0 +1,121 @@
+#include "base/bp_log.h"
+#include "device/VavUzeice.h"
+#include "events/event_server.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarm = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUser = pvUser;
+}
+
+void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarmV2 = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUserV2 = pvUser;
+}
+
+CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
+{
+    JReadAutoLock guard(m_oAlarmLock);
+    return m_stAlarmCallbacks;
+}
+
+std::string CVavUzeice::getAlarmID() const
+{
+    JReadAutoLock guard(m_oAlarmLock);
+    return m_strAlarmID;
+}
+
+int CVavUzeice::bindNotify(int iType)
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    return bindNotifyLocked(iType);
+}
+
+int CVavUzeice::bindNotifyLocked(int iType)
+{
+    m_iWanAlarmType = 0;
+    m_iAlarmSubscribed = 0;
+    m_iWanSubscribeType = iType;
+    int iPortType = 0;
+    const int iNetWorkMode = m_iNetWorkMode;
+    if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
+        m_oOnvif.setEventRenewPort(m_iOnvifPort);
+    } else if (m_iReportMode == 1) {
+        iPortType = 1;
+    }
+    std::string strReference;
+    const int iResult = m_oOnvif.subscribe(strReference, iPortType);
+    const int iPort = CEventServerThread::GetEventReportPort(iPortType);
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", iResult,
+             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+        return iResult;
+    }
+    {
+        JWriteAutoLock lock(m_oAlarmLock);
+        m_strAlarmID = strReference;
+    }
+    TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
+         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+    m_iAlarmSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::unBindNotify()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    return unBindNotifyLocked();
+}
+
+int CVavUzeice::unBindNotifyLocked()
+{
+    if (m_iAlarmSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    const int iResult = m_oOnvif.unSubscribe();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iAlarmSubscribed = 0;
+    // Notifications that still name the old subscription no longer belong to this device.
+    JWriteAutoLock lock(m_oAlarmLock);
+    m_strAlarmID.clear();
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::reNew()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    if (m_iAlarmSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    if (m_oOnvif.reNew() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = unBindNotifyLocked();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = bindNotifyLocked(m_iWanSubscribeType);
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iAlarmSubscribed = 0;
+        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::reBindNotify()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    unBindNotifyLocked();
+    return bindNotifyLocked(m_iWanSubscribeType);
+}
+
+} // namespace ns_OstrelDEV
