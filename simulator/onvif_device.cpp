@@ -7,6 +7,7 @@
 #include <set>
 
 #include "simulator/http_server.h"
+#include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
 #include "simulator/soap_record.h"
 #include "simulator/soap_xml.h"
@@ -75,10 +76,13 @@ struct OnvifDevice::Impl {
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
 {
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging}) {
+    for (const Service service :
+         {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging, Service::Events}) {
         if (path == servicePath(service, model))
             return service;
     }
+    if (path == kSubscriptionPath)
+        return Service::Events;
     return std::nullopt;
 }
 
@@ -156,8 +160,10 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         return;
     d.port = static_cast<std::uint16_t>(d.http->port());
     const auto soap = [&d](const Request& in) { return d.handle(in); };
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging})
+    for (const Service service :
+         {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging, Service::Events})
         d.http->setHandler("POST", servicePath(service, d.model), soap);
+    d.http->setHandler("POST", kSubscriptionPath, soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", kPlusPath, soap);
     if (d.model.webPages) {
@@ -244,6 +250,12 @@ void OnvifDevice::clearRequests()
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->requests.clear();
+}
+
+EventSubscription OnvifDevice::subscription() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.subscription;
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

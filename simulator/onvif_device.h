@@ -54,6 +54,14 @@ struct RelayOutput {
     std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
+/** The device's one base subscription, as the last Subscribe or Unsubscribe left it. */
+struct EventSubscription {
+    std::string consumer;    ///< where notifications go; empty without a subscription
+    std::string termination; ///< the initial termination time asked for
+    std::string reference;   ///< the subscription reference handed out
+    int number = 0;          ///< the subscriptions made so far
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -75,6 +83,7 @@ struct DeviceModel {
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
+    EventSubscription subscription;
 };
 
 /** The model of each kind, as the simulator starts with it. */
@@ -95,6 +104,7 @@ struct OnvifConfig {
     std::string reportedHost;
     bool imaging = true;  ///< whether the capabilities list an imaging address
     bool deviceIO = true; ///< whether the capabilities list a device-I/O address
+    bool events = true;   ///< whether the capabilities list an event address
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
     std::uint16_t rtspPort = 554;
@@ -178,6 +188,9 @@ public:
     /** The operations of those requests, in order. */
     std::vector<std::string> operations() const;
     void clearRequests();
+
+    /** The base subscription as it is now. */
+    EventSubscription subscription() const;
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;

@@ -114,6 +114,13 @@ SoapReply getCapabilities(Exchange& x)
     c += "<tt:Device>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Device, m)) + "<tt:IO>" +
          el("tt:InputConnectors", static_cast<long long>(m.digitalInputs.size())) +
          el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:IO></tt:Device>";
+    if (x.config.events)
+        c +=
+            "<tt:Events>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Events, m)) +
+            "<tt:WSSubscriptionPolicySupport>false</tt:WSSubscriptionPolicySupport>"
+            "<tt:WSPullPointSupport>true</tt:WSPullPointSupport>"
+            "<tt:WSPausableSubscriptionManagerInterfaceSupport>false</tt:WSPausableSubscriptionManagerInterfaceSupport>"
+            "</tt:Events>";
     if (x.config.imaging)
         c += "<tt:Imaging>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Imaging, m)) + "</tt:Imaging>";
     c += "<tt:Media>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Media, m)) +
@@ -142,6 +149,7 @@ SoapReply getServices(Exchange& x)
         {Service::Media, ns::kMedia, true},
         {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
         {Service::Imaging, ns::kImaging, x.config.imaging},
+        {Service::Events, "http://www.onvif.org/ver10/events/wsdl", x.config.events},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -509,6 +517,8 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
     case Service::Imaging:
         return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::Events:
+        return model.otherMake ? "/onvif/Events" : "/onvif/event_service";
     case Service::Device:
         break;
     }
@@ -517,6 +527,8 @@ const char* servicePath(Service service, const DeviceModel& model)
 
 Operation findOperation(Service service, std::string_view ns, std::string_view name)
 {
+    if (service == Service::Events)
+        return findEventOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

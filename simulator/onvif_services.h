@@ -12,7 +12,7 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging };
+enum class Service { Device, Media, DeviceIO, Imaging, Events };
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -31,6 +31,9 @@ using Operation = SoapReply (*)(Exchange&);
 
 /** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
 Operation findOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The event service's operation `name` (onvif_events.cpp), or null. */
+Operation findEventOperation(std::string_view ns, std::string_view name);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

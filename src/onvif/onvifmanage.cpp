@@ -19,10 +19,10 @@ struct tagServiceUrl {
 };
 
 constexpr tagServiceUrl gastServiceUrls[] = {
-    {EOnvifService::kImaging, &CDevice::getImagingUrl},   {EOnvifService::kPTZ, &CDevice::getPTZUrl},
-    {EOnvifService::kSearch, &CDevice::getSearchUrl},     {EOnvifService::kReplay, &CDevice::getReplayUrl},
-    {EOnvifService::kDisplay, &CDevice::getDisplayUrl},   {EOnvifService::kReceiver, &CDevice::getReceiverUrl},
-    {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
+    {EOnvifService::kEvents, &CDevice::getEventsUrl},     {EOnvifService::kImaging, &CDevice::getImagingUrl},
+    {EOnvifService::kPTZ, &CDevice::getPTZUrl},           {EOnvifService::kSearch, &CDevice::getSearchUrl},
+    {EOnvifService::kReplay, &CDevice::getReplayUrl},     {EOnvifService::kDisplay, &CDevice::getDisplayUrl},
+    {EOnvifService::kReceiver, &CDevice::getReceiverUrl}, {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
 };
 
 } // namespace
