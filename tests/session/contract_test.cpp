@@ -101,6 +101,10 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetSDKInfoList, Device, false, TAVRIN_GetSDKInfoList(h), 103),
     EXPORT(TAVRIN_FindNextSDKInfo, FindHandle, true, TAVRIN_FindNextSDKInfo(h, PTR), 253),
     EXPORT(TAVRIN_FindCloseSDKInfo, FindHandle, false, TAVRIN_FindCloseSDKInfo(h), 0),
+    EXPORT(TAVRIN_SetAlarmCallBack, Device, false, TAVRIN_SetAlarmCallBack(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_SetAlarmCallBackV2, Device, true, TAVRIN_SetAlarmCallBackV2(h, nullptr, PTR, nullptr), 103),
+    EXPORT(TAVRIN_SetExceptionCallBack, Registry, false, TAVRIN_SetExceptionCallBack(nullptr, nullptr), 0),
+    EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
 };
 
 constexpr int kUnset = 0x7e57;
