@@ -12,6 +12,7 @@
 #include "base/last_error.h"
 #include "base/network_param.h"
 #include "session/alarm_handlers.h"
+#include "session/keep_alive.h"
 #include "session/sigleObject.h"
 #include "tavrin/errors.h"
 
@@ -46,10 +47,12 @@ int initCurl()
 int (*const gastInitSteps[])() = {
     initRegistry,
     initCurl,
+    CKeepAlivePool::start,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
+    CKeepAlivePool::stop,
     CAlarmThreads::stopAll,
     curl_global_cleanup,
     CSingleObjectDEV::destroy,

@@ -230,6 +230,14 @@ public:
     bool getReSubscribe() const { return m_bReSubscribe; }
     int isWanAlarmType() const { return m_iWanAlarmType; }
 
+    // Keep-alive (alarms.cpp): one probe, and the counts of the failures in a row.
+    /** Asks the device for its information: 0 when it answered. */
+    int keepAlive();
+    int getKeepAliveCnt() const { return m_iKeepAliveCnt; }
+    void setKeepAliveCnt(int iCount) { m_iKeepAliveCnt = iCount; }
+    int getWanAlarmKeepAliveCnt() const { return m_iWanAlarmKeepAliveCnt; }
+    void setWanAlarmKeepAliveCnt(int iCount) { m_iWanAlarmKeepAliveCnt = iCount; }
+
 private:
     mutable CRWLock m_oAlarmLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
@@ -240,6 +248,8 @@ private:
     std::atomic<int> m_iWanSubscribeType{1};
     std::atomic<int> m_iReportMode{0};
     std::atomic<bool> m_bReSubscribe{false};
+    std::atomic<int> m_iKeepAliveCnt{0};
+    std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
     int bindNotifyLocked(int iType);
     int unBindNotifyLocked();
 

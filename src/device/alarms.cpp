@@ -111,6 +111,12 @@ int CVavUzeice::reNew()
     return TAVRIN_E_SUCCEED;
 }
 
+int CVavUzeice::keepAlive()
+{
+    COnvifDeviceInfo stInfo;
+    return m_oOnvif.getDeviceInfo(stInfo);
+}
+
 int CVavUzeice::reBindNotify()
 {
     std::lock_guard<std::mutex> guard(m_oSubscribeMutex);

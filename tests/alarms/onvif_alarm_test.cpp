@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "peer.h"
+#include "session/keep_alive.h"
+#include "session/sigleObject.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "tavrin/TavrinSDK.h"
@@ -139,6 +141,14 @@ private:
     int m_iSocket = -1;
     int m_iPort = 0;
 };
+
+/** The subscription reference that the library keeps for a device. */
+std::string alarmIdOf(void* pvHandle)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    const CDeviceRef device(*registry, pvHandle);
+    return device.get() ? device.get()->getAlarmID() : std::string();
+}
 
 class OnvifAlarms : public testing::Test {
 protected:
@@ -298,7 +308,11 @@ TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)
     const int iSubscriptions = pDevice->subscription().number;
     ASSERT_EQ(TAVRIN_SetAlarmServerParam(0, iPort), TAVRIN_TRUE);
     ASSERT_TRUE(eventually([&] { return pDevice->subscription().number > iSubscriptions; }));
-    ASSERT_TRUE(eventually([&] { return !pDevice->subscription().consumer.empty(); }));
+    // The library has taken the new subscription once it holds the device's new reference.
+    ASSERT_TRUE(eventually([&] {
+        const sim::EventSubscription subscription = pDevice->subscription();
+        return !subscription.reference.empty() && alarmIdOf(pvHandle) == subscription.reference;
+    }));
     const std::string strMoved = pDevice->subscription().consumer;
     EXPECT_EQ(portOf(strMoved), iPort);
     EXPECT_NE(strMoved, strFirst);
@@ -333,6 +347,95 @@ TEST_F(OnvifAlarms, CleanupIsPromptWithASilentPeerAndQueuedAlarms)
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &again), TAVRIN_TRUE);
     post(*pDevice, {motion(*pDevice, true)});
     ASSERT_TRUE(again.waitFor(1));
+}
+
+} // namespace
+
+namespace {
+
+/** Collects exceptions; its address is the user data. */
+class CExceptions {
+public:
+    static void callback(void* lpUserID, int32_t dwType, void* pHandle, void* pUser)
+    {
+        EXPECT_EQ(pHandle, nullptr);
+        auto* self = static_cast<CExceptions*>(pUser);
+        std::lock_guard<std::mutex> guard(self->m_oMutex);
+        self->m_vecSeen.emplace_back(lpUserID, dwType);
+    }
+    std::vector<std::pair<void*, int>> seen()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecSeen;
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::vector<std::pair<void*, int>> m_vecSeen;
+};
+
+std::size_t countOf(const sim::OnvifDevice& device, const std::string& strOperation)
+{
+    std::size_t n = 0;
+    for (const std::string& strSeen : device.operations())
+        n += strSeen == strOperation;
+    return n;
+}
+
+class KeepAlive : public OnvifAlarms {
+protected:
+    void SetUp() override
+    {
+        OnvifAlarms::SetUp();
+        ns_OstrelDEV::CKeepAlivePool::setTick(20ms);
+    }
+    void TearDown() override
+    {
+        OnvifAlarms::TearDown();
+        ns_OstrelDEV::CKeepAlivePool::setTick(1000ms);
+    }
+};
+
+TEST_F(KeepAlive, ASilentDeviceIsReportedOfflineEachRoundUntilItAnswers)
+{
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 2), TAVRIN_TRUE);
+    CExceptions exceptions;
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    pDevice->clearRequests();
+
+    // While it answers, every round probes it and renews its subscription.
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 2; }));
+    EXPECT_GE(countOf(*pDevice, "GetDeviceInformation"), 2u);
+    EXPECT_TRUE(exceptions.seen().empty());
+
+    pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    pDevice->clearRequests();
+    ASSERT_TRUE(eventually([&] { return exceptions.seen().size() >= 2; }));
+    // The first failed probe only counts; the second and every one after report.
+    EXPECT_GE(countOf(*pDevice, "GetDeviceInformation"), 3u);
+    for (const auto& seen : exceptions.seen()) {
+        EXPECT_EQ(seen.first, pvHandle);
+        EXPECT_EQ(seen.second, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
+    }
+    EXPECT_EQ(countOf(*pDevice, "Renew"), 0u) << "a silent device is not renewed";
+
+    pDevice->clearReply("GetDeviceInformation");
+    pDevice->clearRequests();
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 1; }));
+    const std::size_t nReported = exceptions.seen().size();
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 2; }));
+    EXPECT_EQ(exceptions.seen().size(), nReported) << "no report once it answers again";
+
+    // Offline again, then logged out: nothing more is sent to it.
+    pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    ASSERT_TRUE(eventually([&] { return exceptions.seen().size() > nReported; }));
+    pDevice->clearRequests();
+    ASSERT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    EXPECT_EQ(countOf(*pDevice, "Unsubscribe"), 0u);
 }
 
 } // namespace
