@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -347,6 +348,28 @@ TEST_F(OnvifAlarms, CleanupIsPromptWithASilentPeerAndQueuedAlarms)
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &again), TAVRIN_TRUE);
     post(*pDevice, {motion(*pDevice, true)});
     ASSERT_TRUE(again.waitFor(1));
+}
+
+TEST_F(OnvifAlarms, CleanupFromInsideAnAlarmCallbackReturns)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    static std::atomic<int> s_iCleanups{0};
+    const TAVRINAlarmCallBack pfnCleanup = [](void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        ++s_iCleanups;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, pfnCleanup, nullptr), TAVRIN_TRUE);
+    post(*pDevice, {motion(*pDevice, true), motion(*pDevice, false)});
+    ASSERT_TRUE(eventually([] { return s_iCleanups == 1; }));
+
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    post(*pDevice, {motion(*pDevice, true)});
+    ASSERT_TRUE(collector.waitFor(1));
+    EXPECT_EQ(s_iCleanups, 1) << "the second alarm of the first round was dropped with its queue";
 }
 
 } // namespace
