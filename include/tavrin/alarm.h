@@ -313,6 +313,19 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
                                              const tagTAVRINSubscribeInfo* pstSubscribeInfo, void* pUser);
 
 /**
+ * Receives the alarms that a HYLA device pushes through `pfnAlarmCallBack`. The device is subscribed anew for
+ * 3600 s (renewed while it answers) to this host's HYLA alarm listener, which runs from the first registration
+ * until TAVRIN_Cleanup() on the first free port from 55000. A V2 callback of the same device takes precedence.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnAlarmCallBack the callback; NULL cancels the subscription.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ */
+TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
+
+/**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
  * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
  *

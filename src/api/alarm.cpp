@@ -72,9 +72,42 @@ int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCall
 int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarmCallBack,
                                   const tagTAVRINSubscribeInfo* pstSubscribeInfo, void* pUser)
 {
-    return alarmCall(__func__, {ARG(lpUserID), ARG(pstSubscribeInfo)}, [&](CVavUzeice& device) {
+    return alarmCall(__func__, {ARG(lpUserID), ARG(pstSubscribeInfo)}, [&](CVavUzeice& device) -> OpResult {
+        // HYLA pushes reach the V2 callback too.
+        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start") !=
+                0 ||
+            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
+    });
+}
+
+int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__).prefix("TAVRIN_SetHylaAlarmCallBack");
+    return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
+        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start") !=
+                0 ||
+            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
+                0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        int iResult = device.HylaAlarmUnSubscribe();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, retcode: %d, userID: %p",
+                 pfnAlarmCallBack ? "HylaAlarm UnSubscribe and Subscribe failed" : "HylaAlarmUnSubscribe failed",
+                 iResult, lpUserID);
+            return OpResult::logged(iResult);
+        }
+        if (pfnAlarmCallBack) {
+            iResult = device.HylaAlarmSubscribe();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "HylaAlarm Subscribe failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        }
+        device.setHylaAlarmCBFunc(pfnAlarmCallBack, pUser);
+        return OpResult(TAVRIN_E_SUCCEED);
     });
 }
 

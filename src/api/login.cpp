@@ -264,8 +264,10 @@ int32_t TAVRIN_Logout(void* lpUserID)
             CKeepAlivePool::deleteDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
             const CDeviceRef device(*registry, lpUserID);
-            if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes()))
+            if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
                 device.get()->unBindNotify();
+                device.get()->HylaAlarmUnSubscribe();
+            }
         }
         // The registry frees the device's find lists and drops its reference; a call still running on the device
         // keeps it until that call lets go.

@@ -206,9 +206,18 @@ public:
         void* pvAlarmUser = nullptr;
         TAVRINAlarmCallBackV2 pfnAlarmV2 = nullptr;
         void* pvAlarmUserV2 = nullptr;
+        TAVRINAlarmCallBackEx pfnAlarmEx = nullptr;
+        void* pvAlarmUserEx = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
+    void setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser);
+    /** The HYLA alarm subscription, to the HYLA alarm listener's port; each gives 0 or the request's code. */
+    int HylaAlarmSubscribe();
+    /** 0 also when there is none; a failure keeps it. */
+    int HylaAlarmUnSubscribe();
+    /** Renews it, subscribing anew when that fails; 0 when there is none. */
+    int HylaAlarmReNew();
     CAlarmCallbacks getAlarmCallbacks() const;
     /** The subscription reference that the device gave the alarm subscription; empty without one. */
     std::string getAlarmID() const;
@@ -249,6 +258,7 @@ private:
     std::atomic<int> m_iReportMode{0};
     std::atomic<bool> m_bReSubscribe{false};
     std::atomic<int> m_iKeepAliveCnt{0};
+    std::atomic<int> m_iHylaAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
     int bindNotifyLocked(int iType);
     int unBindNotifyLocked();

@@ -1,6 +1,7 @@
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
 #include "events/event_server.h"
+#include "events/hyla_alarm_server.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -17,6 +18,57 @@ void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser)
     JWriteAutoLock guard(m_oAlarmLock);
     m_stAlarmCallbacks.pfnAlarmV2 = pfnCallBack;
     m_stAlarmCallbacks.pvAlarmUserV2 = pvUser;
+}
+
+void CVavUzeice::setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarmEx = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUserEx = pvUser;
+}
+
+int CVavUzeice::HylaAlarmSubscribe()
+{
+    const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iHylaAlarmSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::HylaAlarmUnSubscribe()
+{
+    if (m_iHylaAlarmSubscribed == 1) {
+        const int iResult = m_oHylaPlus.unSubscribe();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "unSubscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+                 static_cast<void*>(this));
+            return iResult;
+        }
+    }
+    m_iHylaAlarmSubscribed = 0;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::HylaAlarmReNew()
+{
+    if (m_iHylaAlarmSubscribed != 1 || m_oHylaPlus.reNew() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = m_oHylaPlus.unSubscribe();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "unSubscribe HYLA Alarm  failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iHylaAlarmSubscribed = 0;
+        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
 }
 
 CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const

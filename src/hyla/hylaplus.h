@@ -95,6 +95,17 @@ public:
     /** The last "CreatedID" that any adapter read. */
     static std::uint32_t getCreatedID();
 
+    // Alarm-push subscription (subscription.cpp). The device pushes its alarms to `iPort` of this host's address
+    // toward it; the ID that it gives is kept for renewal and cancellation.
+
+    /** Subscribes for 3600 s; a reply without "ID" keeps the old one. 0 or the request's code. */
+    int subscribe(int iPort);
+    /** Extends the subscription by 3600 s. */
+    int reNew();
+    /** Cancels it; the ID stays. */
+    int unSubscribe();
+    std::uint32_t subscribeID() const { return m_udwSubscribeID; }
+
     // Channels (channels.cpp).
 
     /** Reads the device's channel list into a new map, which replaces the old one only on success. */

@@ -9,6 +9,8 @@
 #include "base/thread.h"
 #include "events/alarm_report.h"
 #include "events/event_server.h"
+#include "events/hyla_alarm_server.h"
+#include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
 
 namespace ns_OstrelDEV {
@@ -119,6 +121,64 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
     }
 }
 
+void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
+    if (!registry || !pReport)
+        return;
+    const auto atSender = [&](CVavUzeice& device) {
+        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
+    };
+    const auto hasCallback = [](CVavUzeice& device) {
+        const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+        return callbacks.pfnAlarmEx || callbacks.pfnAlarmV2;
+    };
+    CVavUzeice* pDevice =
+        registry->findDeviceRef([&](CVavUzeice& device) { return atSender(device) && hasCallback(device); });
+    if (!pDevice)
+        pDevice = registry->findDeviceRef(atSender);
+    if (!pDevice)
+        return;
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
+        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", strText.c_str());
+    } else {
+        const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+        if (callbacks.pfnAlarmV2) {
+            stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+            stItem.pvUser = callbacks.pvAlarmUserV2;
+        } else if (callbacks.pfnAlarmEx) {
+            stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
+            stItem.pvUser = callbacks.pvAlarmUserEx;
+        }
+        if (!stItem.pfnAlarmV2 && !stItem.pfnAlarmEx) {
+            TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", pDevice->getAddr().c_str());
+        } else {
+            stItem.pvHandle = pDevice;
+            pReport->reportHylaAlarmInfo(std::move(stItem));
+        }
+    }
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
+{
+    CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
+    if (CHylaAlarmServerThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
+{
+    if (CHylaAlarmReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
 int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
 {
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
@@ -164,6 +224,7 @@ int CAlarmThreads::ensureReSubscribe(const char* pszNotStarted)
 void CAlarmThreads::stopAll()
 {
     CEventServerThread::ReleaseInstance();
+    CHylaAlarmServerThread::ReleaseInstance();
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {
@@ -174,6 +235,7 @@ void CAlarmThreads::stopAll()
     s_bLocalPortChanged = false;
     s_bNatPortChanged = false;
     CAlarmReportThread::ReleaseInstance();
+    CHylaAlarmReportThread::ReleaseInstance();
     CExceptionReportThread::ReleaseInstance();
 }
 

@@ -17,6 +17,12 @@ namespace ns_OstrelDEV {
 void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages);
 
 /**
+ * One HYLA alarm push: it goes to the first device at the sender's address (and ONVIF port, unless `iPort` is 0)
+ * that has a callback for it, V2 before extended; junk is logged and dropped.
+ */
+void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
+
+/**
  * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
  * `pszNotStarted` and -1 when it cannot be started.
  */
@@ -26,6 +32,8 @@ public:
     static int ensureAlarmReport(const char* pszNotStarted);
     static int ensureExceptionReport(const char* pszNotStarted);
     static int ensureReSubscribe(const char* pszNotStarted);
+    static int ensureHylaAlarmServer(const char* pszNotStarted);
+    static int ensureHylaAlarmReport(const char* pszNotStarted);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
 };
