@@ -127,7 +127,8 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     request.ns = operation ? elementNamespace(operation) : std::string();
     request.envelope = in.body;
     request.authorization = in.header("Authorization");
-    recordSoap(request.operation.empty() ? "unreadable" : request.operation, "request", in.body);
+    recordSoap(request.operation.empty() ? "unreadable" : eventRequestLabel(operation, request.operation), "request",
+               in.body);
 
     std::lock_guard<std::mutex> guard(lock);
     const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);

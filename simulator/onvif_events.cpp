@@ -83,6 +83,15 @@ Operation findEventOperation(std::string_view ns, std::string_view name)
     return nullptr;
 }
 
+std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation)
+{
+    // The counting subscription's topic goes without a Dialect, which the schema requires.
+    const pugi::xml_node topic = elementAt(request, "Filter/TopicExpression");
+    if (operation == "Subscribe" && topic && !topic.attribute("Dialect"))
+        return "CountingSubscribe";
+    return operation;
+}
+
 std::string notificationMessage(const std::string& reference, const std::string& topic, const std::string& message)
 {
     std::string out = "<wsnt:NotificationMessage>";

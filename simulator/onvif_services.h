@@ -35,6 +35,9 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
 /** The event service's operation `name` (onvif_events.cpp), or null. */
 Operation findEventOperation(std::string_view ns, std::string_view name);
 
+/** The label that a request to the event service is recorded under: `operation`, or one of its own. */
+std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation);
+
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();
 

@@ -326,6 +326,20 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
 
 /**
+ * Receives a device's passenger-flow counts: the device is subscribed (ONVIF, for an hour, renewed while it answers)
+ * to send its counting reports to this host's passenger-flow listener, which runs from the first registration until
+ * TAVRIN_Cleanup() on the first free port from 53000.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnCallBack the callback; NULL cancels the subscription.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ */
+TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack,
+                                                            void* pUser);
+
+/**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
  * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
  *

@@ -111,6 +111,35 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
     });
 }
 
+int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__);
+    return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
+        if (CAlarmThreads::ensurePassengerFlowServer(
+                "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        if (pfnCallBack) {
+            device.unBindPassengerFlowNotify();
+            const int iResult = device.bindPassengerFlowNotify();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "Bind smart data notify failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        } else {
+            const int iResult = device.unBindPassengerFlowNotify();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "Unbind smart data notify failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        }
+        if (CAlarmThreads::ensurePassengerFlowReport(
+                "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow report thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        device.setPassengerFlowCBFunc(pfnCallBack, pUser);
+        return OpResult(TAVRIN_E_SUCCEED);
+    });
+}
+
 int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
 {
     return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {

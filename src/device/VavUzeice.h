@@ -208,10 +208,17 @@ public:
         void* pvAlarmUserV2 = nullptr;
         TAVRINAlarmCallBackEx pfnAlarmEx = nullptr;
         void* pvAlarmUserEx = nullptr;
+        TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
+        void* pvPassengerFlowUser = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
     void setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser);
+    void setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser);
+    /** The ONVIF subscription of counting reports, to the passenger-flow listener's port. */
+    int bindPassengerFlowNotify();
+    int unBindPassengerFlowNotify();
+    int reNewPassengerFlow();
     /** The HYLA alarm subscription, to the HYLA alarm listener's port; each gives 0 or the request's code. */
     int HylaAlarmSubscribe();
     /** 0 also when there is none; a failure keeps it. */
@@ -259,6 +266,7 @@ private:
     std::atomic<bool> m_bReSubscribe{false};
     std::atomic<int> m_iKeepAliveCnt{0};
     std::atomic<int> m_iHylaAlarmSubscribed{0};
+    std::atomic<int> m_iPassengerFlowSubscribed{0};
     std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
     int bindNotifyLocked(int iType);
     int unBindNotifyLocked();

@@ -27,6 +27,57 @@ void CVavUzeice::setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvU
     m_stAlarmCallbacks.pvAlarmUserEx = pvUser;
 }
 
+void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnPassengerFlow = pfnCallBack;
+    m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
+}
+
+int CVavUzeice::bindPassengerFlowNotify()
+{
+    const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iPassengerFlowSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::unBindPassengerFlowNotify()
+{
+    if (m_iPassengerFlowSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    const int iResult = m_oOnvif.unSubscribePassengerFlow();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Unsubscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iPassengerFlowSubscribed = 0;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::reNewPassengerFlow()
+{
+    if (m_iPassengerFlowSubscribed != 1 || m_oOnvif.reNewPassengerFlow() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = unBindPassengerFlowNotify();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "Unbind passenger flow notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = bindPassengerFlowNotify();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iPassengerFlowSubscribed = 0;
+        TLOG(4, "Subscribe passenger flow failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
 int CVavUzeice::HylaAlarmSubscribe()
 {
     const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());

@@ -22,6 +22,24 @@ HylaAlarmHandler s_fnHandler;
 
 CReportSingleton<CHylaAlarmReportThread> s_oReport;
 
+// The passenger-flow listener: the same life as the HYLA alarm listener's, without an object of its own.
+std::mutex s_oFlowMutex; // guards s_pFlowListener
+std::unique_ptr<CListener> s_pFlowListener;
+std::atomic<int> s_iFlowPort{0};
+PassengerFlowHandler s_fnFlowHandler; // under s_oCallbackMutex
+CReportSingleton<CPassengerFlowReportThread> s_oFlowReport;
+
+void handleFlowMessage(const CPeer& peer, const std::string& strMessage)
+{
+    PassengerFlowHandler fnHandler;
+    {
+        std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+        fnHandler = s_fnFlowHandler;
+    }
+    if (fnHandler)
+        fnHandler(peer.strAddress, strMessage);
+}
+
 // The listener hands on port 0: its peers' source ports say nothing about which device they are.
 void handleMessage(const CPeer& peer, const std::string& strMessage)
 {
@@ -114,6 +132,74 @@ void CHylaAlarmReportThread::deliver(CHylaAlarmReportInfo& stItem)
     } else {
         stItem.pfnAlarmEx(stItem.pvHandle, &stItem.stAlarm, stItem.pvUser);
     }
+}
+
+bool CPassengerFlowServerThread::GetInstance()
+{
+    std::lock_guard<std::mutex> guard(s_oFlowMutex);
+    if (s_pFlowListener)
+        return true;
+    auto pListener = std::make_unique<CListener>(passengerFlowServerParam(), &handleFlowMessage);
+    const int iResult = pListener->start();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Bind port in PassengerFlowServer fail, retcode : %d", iResult);
+        return false;
+    }
+    s_iFlowPort = pListener->port();
+    s_pFlowListener = std::move(pListener);
+    return true;
+}
+
+void CPassengerFlowServerThread::ReleaseInstance()
+{
+    std::unique_ptr<CListener> pListener;
+    {
+        std::lock_guard<std::mutex> guard(s_oFlowMutex);
+        pListener = std::move(s_pFlowListener);
+        s_iFlowPort = 0;
+    }
+    if (pListener)
+        pListener->stop();
+}
+
+void CPassengerFlowServerThread::setPassengerFlowMsgCallBack(PassengerFlowHandler fnHandler)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnFlowHandler = std::move(fnHandler);
+}
+
+int CPassengerFlowServerThread::GetPassengerFlowReportPort()
+{
+    return s_iFlowPort;
+}
+
+CPassengerFlowReportThread::CPassengerFlowReportThread() : m_oQueue(&CPassengerFlowReportThread::deliver) {}
+
+CPassengerFlowReportThread* CPassengerFlowReportThread::GetInstance()
+{
+    return s_oFlowReport.get("Passenger flow report thread not start");
+}
+
+CPassengerFlowReportThread* CPassengerFlowReportThread::current()
+{
+    return s_oFlowReport.peek();
+}
+
+void CPassengerFlowReportThread::ReleaseInstance()
+{
+    s_oFlowReport.release();
+}
+
+void CPassengerFlowReportThread::reportPassengerFlowInfo(CPassengerFlowReportInfo stItem)
+{
+    if (!stItem.pvHandle || !stItem.pfnCallBack)
+        return;
+    m_oQueue.push(std::move(stItem));
+}
+
+void CPassengerFlowReportThread::deliver(CPassengerFlowReportInfo& stItem)
+{
+    stItem.pfnCallBack(stItem.pvHandle, &stItem.stData, stItem.pvUser);
 }
 
 } // namespace ns_OstrelDEV

@@ -30,6 +30,45 @@ private:
     std::unique_ptr<CListener> m_pListener;
 };
 
+/** Receives one passenger-flow push: the sender's address and the pushed text. */
+using PassengerFlowHandler = std::function<void(const std::string& strAddress, const std::string& strText)>;
+
+/** One per process, on the first free port from 53000; it answers nothing. */
+class CPassengerFlowServerThread {
+public:
+    /** True once the listener runs; false when no port can be bound (nothing is kept). */
+    static bool GetInstance();
+    static void ReleaseInstance();
+    static void setPassengerFlowMsgCallBack(PassengerFlowHandler fnHandler);
+    /** The bound port; 0 while there is no listener. */
+    static int GetPassengerFlowReportPort();
+};
+
+struct CPassengerFlowReportInfo {
+    void* pvHandle = nullptr;
+    tagTAVRINPassengerFlowStatisticData stData{};
+    TAVRINPassengerFlowCallBack pfnCallBack = nullptr;
+    void* pvUser = nullptr;
+};
+
+class CPassengerFlowReportThread {
+public:
+    static CPassengerFlowReportThread* GetInstance();
+    static CPassengerFlowReportThread* current();
+    static void ReleaseInstance();
+
+    /** Queues the count; a null handle or callback is dropped. */
+    void reportPassengerFlowInfo(CPassengerFlowReportInfo stItem);
+    CReportQueue<CPassengerFlowReportInfo>& queue() { return m_oQueue; }
+
+    CPassengerFlowReportThread();
+
+private:
+    static void deliver(CPassengerFlowReportInfo& stItem);
+
+    CReportQueue<CPassengerFlowReportInfo> m_oQueue;
+};
+
 /** One queued HYLA alarm with the callback its device had chosen; the V2 form wins over the extended one. */
 struct CHylaAlarmReportInfo {
     void* pvHandle = nullptr;

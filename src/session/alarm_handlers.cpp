@@ -1,5 +1,7 @@
 #include "session/alarm_handlers.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -162,6 +164,51 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
 
+void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    CPassengerFlowReportThread* pReport = CPassengerFlowReportThread::current();
+    if (!registry || !pReport)
+        return;
+    CVavUzeice* pDevice = registry->findDeviceRef(
+        [&](CVavUzeice& device) { return strcasecmp(device.getAddr().c_str(), strAddress.c_str()) == 0; });
+    if (!pDevice)
+        return;
+    CPassengerFlowReportInfo stItem;
+    const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+    if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
+        TLOG(4, "Parse passenger flow data error, msg buffer : %s", strText.c_str());
+    } else if (!callbacks.pfnPassengerFlow) {
+        TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
+             pDevice->getAddr().c_str());
+    } else {
+        stItem.pvHandle = pDevice;
+        stItem.pfnCallBack = callbacks.pfnPassengerFlow;
+        stItem.pvUser = callbacks.pvPassengerFlowUser;
+        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
+             stItem.stData.dwChannelID);
+        pReport->reportPassengerFlowInfo(std::move(stItem));
+    }
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
+{
+    CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
+    if (CPassengerFlowServerThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
+{
+    if (CPassengerFlowReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
 int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 {
     CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
@@ -225,6 +272,7 @@ void CAlarmThreads::stopAll()
 {
     CEventServerThread::ReleaseInstance();
     CHylaAlarmServerThread::ReleaseInstance();
+    CPassengerFlowServerThread::ReleaseInstance();
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {
@@ -236,6 +284,7 @@ void CAlarmThreads::stopAll()
     s_bNatPortChanged = false;
     CAlarmReportThread::ReleaseInstance();
     CHylaAlarmReportThread::ReleaseInstance();
+    CPassengerFlowReportThread::ReleaseInstance();
     CExceptionReportThread::ReleaseInstance();
 }
 

@@ -22,6 +22,9 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
  */
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
 
+/** One passenger-flow push: it goes to the first device whose address matches the sender's in any letter case. */
+void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText);
+
 /**
  * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
  * `pszNotStarted` and -1 when it cannot be started.
@@ -34,6 +37,8 @@ public:
     static int ensureReSubscribe(const char* pszNotStarted);
     static int ensureHylaAlarmServer(const char* pszNotStarted);
     static int ensureHylaAlarmReport(const char* pszNotStarted);
+    static int ensurePassengerFlowServer(const char* pszNotStarted);
+    static int ensurePassengerFlowReport(const char* pszNotStarted);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
 };

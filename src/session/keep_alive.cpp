@@ -106,6 +106,7 @@ private:
             reportException(pvHandle, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
             return;
         }
+        device.reNewPassengerFlow();
         device.HylaAlarmReNew();
         device.setKeepAliveCnt(0);
         if (device.reNew() != TAVRIN_E_SUCCEED && device.isWanAlarmType() == 1) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 #include "peer.h"
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
+#include "simulator/onvif_events.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -159,6 +161,48 @@ TEST_F(HylaAlarms, ARefusedSubscriptionGivesTheDevicesCode)
     EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_FALSE);
     EXPECT_NE(TAVRIN_GetLastError(), 0);
     EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE) << "nothing to cancel";
+}
+
+TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
+{
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<void*, tagTAVRINPassengerFlowStatisticData>> s_vecCounts;
+    const TAVRINPassengerFlowCallBack pfnCount = [](void* lpUserID, tagTAVRINPassengerFlowStatisticData* pstData,
+                                                    void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecCounts.emplace_back(lpUserID, *pstData);
+    };
+    const auto counts = [] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return s_vecCounts;
+    };
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, pfnCount, nullptr), TAVRIN_TRUE);
+    const sim::EventSubscription subscription = m_pDevice->subscription();
+    EXPECT_EQ(subscription.termination, "PT3600S");
+    EXPECT_THAT(subscription.consumer, testing::MatchesRegex("http://127\\.0\\.0\\.1:53[0-9]+"))
+        << "no closing slash: the device appends the channel's path";
+    std::string strTopic;
+    for (const sim::SoapRequest& request : m_pDevice->requests())
+        if (request.operation == "Subscribe")
+            strTopic = request.field("Filter/TopicExpression");
+    EXPECT_EQ(strTopic, "tns1:UserAlarm/tns1:SmartHttpReport/tns1:CountAggregation/");
+
+    const int iPort = std::atoi(subscription.consumer.c_str() + subscription.consumer.rfind(':') + 1);
+    const std::string strBody = "{\"ReportTime\":1551427200,\"ObjectInfo\":{\"PeopleCounting\":{\"Interval\":60,"
+                                "\"InNum\":4,\"OutNum\":2,\"TotalInNum\":40,\"TotalOutNum\":20}}}";
+    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    ASSERT_TRUE(eventually([&] { return !counts().empty(); }));
+    const auto vecCounts = counts();
+    ASSERT_EQ(vecCounts.size(), 1u);
+    EXPECT_EQ(vecCounts[0].first, m_pvHandle);
+    EXPECT_EQ(vecCounts[0].second.dwChannelID, 3);
+    EXPECT_EQ(vecCounts[0].second.dwInNum, 4);
+    EXPECT_EQ(vecCounts[0].second.dwTotalOutNum, 20);
+
+    m_pDevice->clearRequests();
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    EXPECT_THAT(m_pDevice->operations(), testing::ElementsAre("Unsubscribe"));
 }
 
 } // namespace

@@ -104,6 +104,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_SetAlarmCallBack, Device, false, TAVRIN_SetAlarmCallBack(h, nullptr, nullptr), 103),
     EXPORT(TAVRIN_SetAlarmCallBackV2, Device, true, TAVRIN_SetAlarmCallBackV2(h, nullptr, PTR, nullptr), 103),
     EXPORT(TAVRIN_SetAlarmCallBackEx, Device, false, TAVRIN_SetAlarmCallBackEx(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_SetPassengerFlowStatisticCallBack, Device, false,
+           TAVRIN_SetPassengerFlowStatisticCallBack(h, nullptr, nullptr), 103),
     EXPORT(TAVRIN_SetExceptionCallBack, Registry, false, TAVRIN_SetExceptionCallBack(nullptr, nullptr), 0),
     EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
 };
