@@ -340,6 +340,20 @@ TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVR
                                                             void* pUser);
 
 /**
+ * Listens for alarms that devices send to an address of this host, and hands each to `pfnCallBack` with its
+ * sender; no device needs to be logged in. The listener runs until it is stopped or TAVRIN_Cleanup().
+ *
+ * @param pszIP the local IPv4 address to listen on; NULL listens on every one, an empty text is refused.
+ * @param dwPort the port.
+ * @param pfnCallBack the callback for every alarm, replacing the previous one; NULL stops listening.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE for an empty address or a negative port, for a stop while nothing listens
+ *         (no last error is stored in these cases), and with #TAVRIN_E_SOCKET_BIND when the port cannot be bound.
+ */
+TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack,
+                                           void* pUser);
+
+/**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
  * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
  *

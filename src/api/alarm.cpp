@@ -2,6 +2,8 @@
 
 #include "api/frame.h"
 #include "base/bp_log.h"
+#include "base/last_error.h"
+#include "events/alarm_listen.h"
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "session/alarm_handlers.h"
@@ -137,6 +139,29 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         device.setPassengerFlowCBFunc(pfnCallBack, pUser);
         return OpResult(TAVRIN_E_SUCCEED);
+    });
+}
+
+int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack, void* pUser)
+{
+    return guarded<std::int32_t>(Frame(__func__), TAVRIN_FALSE, [&]() -> std::int32_t {
+        if (!pfnCallBack) {
+            const bool bStopped = CAlarmListenThread::stop();
+            CAlarmListenReportThread::ReleaseInstance();
+            return bStopped ? TAVRIN_TRUE : TAVRIN_FALSE;
+        }
+        if ((pszIP && !*pszIP) || dwPort < 0)
+            return TAVRIN_FALSE;
+        if (!CAlarmListenReportThread::GetInstance())
+            return TAVRIN_FALSE;
+        CAlarmListenReportThread::setAlarmListenCallBack(pfnCallBack, pUser);
+        const int iResult = CAlarmListenThread::start(pszIP ? pszIP : "", dwPort);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iResult, dwPort);
+            setLastError(iResult);
+            return TAVRIN_FALSE;
+        }
+        return TAVRIN_TRUE;
     });
 }
 

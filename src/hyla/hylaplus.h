@@ -10,6 +10,7 @@
 #include "base/lock.h"
 #include "hyla/lists.h"
 #include "hyla/request.h"
+#include "tavrin/alarm.h"
 #include "tavrin/device_info.h"
 
 namespace ns_OstrelDEV {
@@ -105,6 +106,13 @@ public:
     /** Cancels it; the ID stays. */
     int unSubscribe();
     std::uint32_t subscribeID() const { return m_udwSubscribeID; }
+
+    // Alarm-listen messages (alarm_listen.cpp).
+
+    /** The "AlarmInfo" of a message from its first "{": 0 with the tree, which the caller frees, or -1 (logged). */
+    static int parseAlarmResponse(const char* pszText, cJSON*& pAlarmInfo, cJSON*& pRoot);
+    /** Fills a cleared record from a message: 1 when filled, 0 when refused (logged). */
+    static int getAlarmListenInfo(const char* pszText, tagTAVRINAlarmListenInfo& stInfo);
 
     // Channels (channels.cpp).
 

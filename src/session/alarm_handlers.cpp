@@ -9,6 +9,7 @@
 
 #include "base/bp_log.h"
 #include "base/thread.h"
+#include "events/alarm_listen.h"
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
@@ -273,6 +274,7 @@ void CAlarmThreads::stopAll()
     CEventServerThread::ReleaseInstance();
     CHylaAlarmServerThread::ReleaseInstance();
     CPassengerFlowServerThread::ReleaseInstance();
+    CAlarmListenThread::stop();
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {
@@ -285,6 +287,7 @@ void CAlarmThreads::stopAll()
     CAlarmReportThread::ReleaseInstance();
     CHylaAlarmReportThread::ReleaseInstance();
     CPassengerFlowReportThread::ReleaseInstance();
+    CAlarmListenReportThread::ReleaseInstance();
     CExceptionReportThread::ReleaseInstance();
 }
 

@@ -106,6 +106,7 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_SetAlarmCallBackEx, Device, false, TAVRIN_SetAlarmCallBackEx(h, nullptr, nullptr), 103),
     EXPORT(TAVRIN_SetPassengerFlowStatisticCallBack, Device, false,
            TAVRIN_SetPassengerFlowStatisticCallBack(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_StartAlarmListen, Nothing, false, TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr), 0),
     EXPORT(TAVRIN_SetExceptionCallBack, Registry, false, TAVRIN_SetExceptionCallBack(nullptr, nullptr), 0),
     EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
 };
