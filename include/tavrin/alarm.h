@@ -354,6 +354,20 @@ TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TA
                                            void* pUser);
 
 /**
+ * Fetches the ONVIF alarms that a device holds, without a subscription: a pull point of one minute is created on
+ * the device and asked for its messages.
+ *
+ * @param lpUserID the device handle.
+ * @param dwWaitTime how long the device may wait for alarms, in seconds (0 or more).
+ * @param pdwListCnt on entry the capacity of `pstAlarmList` (1 or more); on success the alarms written.
+ * @param pstAlarmList receives the alarms, in the device's order; messages that name no known alarm are skipped.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a null pointer, a count
+ *         below 1 or a negative wait; #TAVRIN_E_USER_NOT_ONLINE; the device's code, or -1 when it names no pull point.
+ */
+TAVRIN_API int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt,
+                                    tagTAVRINPullAlarmInfo* pstAlarmList);
+
+/**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
  * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
  *

@@ -165,6 +165,25 @@ int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmLi
     });
 }
 
+int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt, tagTAVRINPullAlarmInfo* pstAlarmList)
+{
+    const auto check = [&]() -> int {
+        if (*pdwListCnt > 0 && dwWaitTime >= 0)
+            return 0;
+        TLOG(4, "TAVRIN_PullAlarm. Invalid param, list count : %d, wait time : %d", *pdwListCnt, dwWaitTime);
+        return TAVRIN_E_INVALID_PARAM;
+    };
+    const auto failLine = [&](int iCode) { TLOG(4, "Pull alarm fail, retcode : %d, userID : %p", iCode, lpUserID); };
+    return deviceCall(Frame(__func__).prefix("TAVRIN_PullAlarm").check(check).failLine(failLine),
+                      {ARG(lpUserID), ARG(pdwListCnt), ARG(pstAlarmList)}, "Pull alarm", [&](CVavUzeice& device) {
+                          int iCount = *pdwListCnt;
+                          const int iResult = device.pullAlarm(dwWaitTime, iCount, pstAlarmList);
+                          if (iResult == TAVRIN_E_SUCCEED)
+                              *pdwListCnt = iCount;
+                          return iResult;
+                      });
+}
+
 int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
 {
     return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {

@@ -246,6 +246,12 @@ public:
     bool getReSubscribe() const { return m_bReSubscribe; }
     int isWanAlarmType() const { return m_iWanAlarmType; }
 
+    /**
+     * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;
+     * `iCount` becomes the number written. A recorder's alarms carry their channels. 0 or the request's code.
+     */
+    int pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList);
+
     // Keep-alive (alarms.cpp): one probe, and the counts of the failures in a row.
     /** Asks the device for its information: 0 when it answered. */
     int keepAlive();

@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
 #include "events/event_server.h"
@@ -211,6 +213,23 @@ int CVavUzeice::reNew()
              static_cast<void*>(this));
         return iResult;
     }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList)
+{
+    // Each call pulls from the pull point that it created itself.
+    std::string strPullPointUrl;
+    int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    std::vector<std::string> vecChannels;
+    iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
+        for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
+            pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());
     return TAVRIN_E_SUCCEED;
 }
 

@@ -462,3 +462,86 @@ TEST_F(KeepAlive, ASilentDeviceIsReportedOfflineEachRoundUntilItAnswers)
 }
 
 } // namespace
+
+namespace {
+
+std::string pullPointReply(const std::string& strAddress)
+{
+    std::string strReference;
+    if (!strAddress.empty())
+        strReference = "<wsa5:Address>" + strAddress + "</wsa5:Address>";
+    return sim::envelope(
+        "<tev:CreatePullPointSubscriptionResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+        "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" "
+        "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"><tev:SubscriptionReference>" +
+        strReference +
+        "</tev:SubscriptionReference><wsnt:CurrentTime>2019-03-01T08:00:00Z</wsnt:CurrentTime>"
+        "<wsnt:TerminationTime>2019-03-01T08:01:00Z</wsnt:TerminationTime>"
+        "</tev:CreatePullPointSubscriptionResponse>");
+}
+
+std::string pullReply(const std::vector<std::string>& vecMessages)
+{
+    std::string strBody = "<tev:PullMessagesResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+                          "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" "
+                          "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">"
+                          "<tev:CurrentTime>2019-03-01T08:00:00Z</tev:CurrentTime>"
+                          "<tev:TerminationTime>2019-03-01T08:01:00Z</tev:TerminationTime>";
+    for (const std::string& strMessage : vecMessages)
+        strBody += strMessage;
+    return sim::envelope(strBody + "</tev:PullMessagesResponse>");
+}
+
+TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
+{
+    auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
+                                  pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    const std::string strPullPoint = "http://127.0.0.1:" + std::to_string(pDevice->port()) + "/onvif/event_service";
+    sim::SoapReply stCreate;
+    stCreate.body = pullPointReply(strPullPoint);
+    pDevice->setReply("CreatePullPointSubscription", stCreate);
+    std::vector<std::string> vecMessages;
+    for (const char* pszSource : {"001", "002", "003", "004", "005"}) {
+        const bool bSecond = std::string(pszSource) == "002";
+        vecMessages.push_back(sim::notificationMessage("", bSecond ? "tns1:No/Such/Topic" : kMotion,
+                                                       sim::motionMessage(true, "2019-03-01T08:00:00Z", pszSource)));
+    }
+    sim::SoapReply stPull;
+    stPull.body = pullReply(vecMessages);
+    pDevice->setReply("PullMessages", stPull);
+
+    tagTAVRINPullAlarmInfo astList[3] = {};
+    std::int32_t dwCount = 3;
+    ASSERT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(dwCount, 3);
+    EXPECT_EQ(astList[0].dwChannelID, 1);
+    EXPECT_EQ(astList[1].dwChannelID, 3);
+    EXPECT_EQ(astList[2].dwChannelID, 4);
+    for (const tagTAVRINPullAlarmInfo& stAlarm : astList)
+        EXPECT_EQ(stAlarm.dwAlarmType, 1);
+    const std::vector<sim::SoapRequest> vecRequests = pDevice->requests();
+    ASSERT_FALSE(vecRequests.empty());
+    EXPECT_EQ(vecRequests.back().field("Timeout"), "PT0H0M1S");
+    EXPECT_EQ(vecRequests.back().field("MessageLimit"), "3");
+
+    stPull.body = pullReply({});
+    pDevice->setReply("PullMessages", stPull);
+    dwCount = 3;
+    ASSERT_EQ(TAVRIN_PullAlarm(pvHandle, 0, &dwCount, astList), TAVRIN_TRUE);
+    EXPECT_EQ(dwCount, 0);
+
+    stCreate.body = pullPointReply("");
+    stCreate.label = "PullPointWithoutAddress";
+    pDevice->setReply("CreatePullPointSubscription", stCreate);
+    dwCount = 3;
+    EXPECT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    dwCount = 0;
+    EXPECT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+} // namespace

@@ -54,6 +54,9 @@ tagTAVRINLoginInfo g_stLoginRecord = [] {
     return stInfo;
 }();
 
+// A list capacity that passes the value check, for the calls that must fail on their handle.
+int32_t g_dwListCount = 4;
+
 Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
 {
     return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
@@ -107,6 +110,7 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_SetPassengerFlowStatisticCallBack, Device, false,
            TAVRIN_SetPassengerFlowStatisticCallBack(h, nullptr, nullptr), 103),
     EXPORT(TAVRIN_StartAlarmListen, Nothing, false, TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr), 0),
+    EXPORT(TAVRIN_PullAlarm, Device, true, TAVRIN_PullAlarm(h, 1, bNull ? nullptr : &g_dwListCount, PTR), 103),
     EXPORT(TAVRIN_SetExceptionCallBack, Registry, false, TAVRIN_SetExceptionCallBack(nullptr, nullptr), 0),
     EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
 };
