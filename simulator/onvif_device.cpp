@@ -7,6 +7,7 @@
 #include <set>
 
 #include "simulator/http_server.h"
+#include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
 #include "simulator/soap_record.h"
 #include "simulator/soap_xml.h"
@@ -78,6 +79,8 @@ std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) con
     }
     if (path == servicePath(Service::Plus, model))
         return Service::Plus;
+    if (path == kSubscriptionPath)
+        return Service::Events;
     return std::nullopt;
 }
 
@@ -122,7 +125,8 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     request.ns = operation ? elementNamespace(operation) : std::string();
     request.envelope = in.body;
     request.authorization = in.header("Authorization");
-    recordSoap(request.operation.empty() ? "unreadable" : request.operation, "request", in.body);
+    recordSoap(request.operation.empty() ? "unreadable" : eventRequestLabel(operation, request.operation), "request",
+               in.body);
 
     std::lock_guard<std::mutex> guard(lock);
     const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
@@ -157,6 +161,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
     const auto soap = [&d](const Request& in) { return d.handle(in); };
     for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
+    d.http->setHandler("POST", kSubscriptionPath, soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
     if (d.model.webPages) {
@@ -243,6 +248,12 @@ void OnvifDevice::clearRequests()
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     impl_->requests.clear();
+}
+
+EventSubscription OnvifDevice::subscription() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.subscription;
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

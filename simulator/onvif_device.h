@@ -58,6 +58,14 @@ struct RelayOutput {
     std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
+/** The device's one base subscription, as the last Subscribe or Unsubscribe left it. */
+struct EventSubscription {
+    std::string consumer;    ///< where notifications go; empty without a subscription
+    std::string termination; ///< the initial termination time asked for
+    std::string reference;   ///< the subscription reference handed out
+    int number = 0;          ///< the subscriptions made so far
+};
+
 /** A recording that the search, replay and plus services know. */
 struct Recording {
     std::string token;
@@ -146,6 +154,7 @@ struct DeviceModel {
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
+    EventSubscription subscription;
     /** What a search finds, in the order it hands them out. */
     std::vector<Recording> recordings;
     /** At most this many results in one reply of a search; 0: all at once. */
@@ -175,6 +184,7 @@ struct OnvifConfig {
     std::string reportedHost;
     bool imaging = true;    ///< whether the capabilities list an imaging address
     bool deviceIO = true;   ///< whether the capabilities list a device-I/O address
+    bool events = true;     ///< whether the capabilities list an event address
     bool search = false;    ///< whether the capabilities list search and replay addresses
     bool ptz = true;        ///< whether the capabilities list a PTZ address
     bool analytics = false; ///< whether the capabilities list an analytics address
@@ -261,6 +271,9 @@ public:
     /** The operations of those requests, in order. */
     std::vector<std::string> operations() const;
     void clearRequests();
+
+    /** The base subscription as it is now. */
+    EventSubscription subscription() const;
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;

@@ -118,6 +118,13 @@ SoapReply getCapabilities(Exchange& x)
     c += "<tt:Device>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Device, m)) + "<tt:IO>" +
          el("tt:InputConnectors", static_cast<long long>(m.digitalInputs.size())) +
          el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:IO></tt:Device>";
+    if (x.config.events)
+        c +=
+            "<tt:Events>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Events, m)) +
+            "<tt:WSSubscriptionPolicySupport>false</tt:WSSubscriptionPolicySupport>"
+            "<tt:WSPullPointSupport>true</tt:WSPullPointSupport>"
+            "<tt:WSPausableSubscriptionManagerInterfaceSupport>false</tt:WSPausableSubscriptionManagerInterfaceSupport>"
+            "</tt:Events>";
     if (x.config.imaging)
         c += "<tt:Imaging>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Imaging, m)) + "</tt:Imaging>";
     c += "<tt:Media>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Media, m)) +
@@ -154,6 +161,7 @@ SoapReply getServices(Exchange& x)
         {Service::Imaging, ns::kImaging, x.config.imaging},
         {Service::PTZ, ns::kPTZ, x.config.ptz},
         {Service::Analytics, ns::kAnalytics, x.config.analytics},
+        {Service::Events, "http://www.onvif.org/ver10/events/wsdl", x.config.events},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -547,6 +555,8 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/PTZ" : "/onvif/ptz_service";
     case Service::Analytics:
         return model.otherMake ? "/onvif/Analytics" : "/onvif/analytics_service";
+    case Service::Events:
+        return model.otherMake ? "/onvif/Events" : "/onvif/event_service";
     case Service::Device:
         break;
     }
@@ -559,6 +569,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         return findPtzOperation(ns, name);
     if (service == Service::Analytics)
         return findAnalyticsOperation(ns, name);
+    if (service == Service::Events)
+        return findEventOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

@@ -12,12 +12,13 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ, Analytics };
+enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ, Analytics, Events };
 
 /** Every service that answers at an address of its own, in the order of the enumeration; the plus service, which
  *  only some makes have, is added apart. */
-inline constexpr Service kServices[] = {Service::Device, Service::Media,  Service::DeviceIO, Service::Imaging,
-                                        Service::Search, Service::Replay, Service::PTZ,      Service::Analytics};
+inline constexpr Service kServices[] = {Service::Device,  Service::Media,     Service::DeviceIO,
+                                        Service::Imaging, Service::Search,    Service::Replay,
+                                        Service::PTZ,     Service::Analytics, Service::Events};
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -46,6 +47,11 @@ std::string recordingCapabilities(const Exchange& x);
 Operation findPtzOperation(std::string_view ns, std::string_view name);
 /** The operation `name` of the analytics service, or null. */
 Operation findAnalyticsOperation(std::string_view ns, std::string_view name);
+/** The event service's operation `name` (onvif_events.cpp), or null. */
+Operation findEventOperation(std::string_view ns, std::string_view name);
+
+/** The label that a request to the event service is recorded under: `operation`, or one of its own. */
+std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

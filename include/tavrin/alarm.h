@@ -276,6 +276,122 @@ typedef void (*TAVRINAlarmListenCallBack)(tagTAVRINAlarmDeviceInfo stDevice, tag
 
 /**@}*/
 
+/** How TAVRIN_SetAlarmCallBackV2() subscribes. */
+typedef struct tagTAVRINSubscribeInfo {
+    int32_t dwSubscribeType; /**< The type that a permanent subscription asks the device for; 1 as the classic one. */
+    uint8_t byReserved[64];  /**< Reserved; not read. */
+} tagTAVRINSubscribeInfo;
+
+/** @name Registration */
+/**@{*/
+
+/**
+ * Receives the ONVIF alarms of a device through `pfnAlarmCallBack`. The device is subscribed anew (for one hour,
+ * renewed while it answers) with this host's event server as consumer; the server runs from the first
+ * registration until TAVRIN_Cleanup(), on the first free port from 52000 unless TAVRIN_SetAlarmServerParam()
+ * moves it. Each alarm reaches the callback of its own device with the user data given here, in the order the
+ * device sent them; a V2 callback of the same device takes precedence.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnAlarmCallBack the callback; NULL cancels the subscription and stops the alarms.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
+ *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_BIND_NOTIFY when the device refuses
+ *         the subscription (the old one is cancelled then), the device's code when a cancellation fails,
+ *         #TAVRIN_E_CREATE_THREAD when a thread of the library cannot be started.
+ */
+TAVRIN_API int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser);
+
+/**
+ * As TAVRIN_SetAlarmCallBack(), for the V2 callback, which then receives the device's ONVIF alarms in place of the
+ * classic one.
+ *
+ * @param pstSubscribeInfo how to subscribe; required, also when cancelling. Only `dwSubscribeType` is read.
+ * @return as TAVRIN_SetAlarmCallBack(); #TAVRIN_E_INVALID_PARAM also for a NULL `pstSubscribeInfo`.
+ */
+TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarmCallBack,
+                                             const tagTAVRINSubscribeInfo* pstSubscribeInfo, void* pUser);
+
+/**
+ * Receives the alarms that a HYLA device pushes through `pfnAlarmCallBack`. The device is subscribed anew for
+ * 3600 s (renewed while it answers) to this host's HYLA alarm listener, which runs from the first registration
+ * until TAVRIN_Cleanup() on the first free port from 55000. A V2 callback of the same device takes precedence.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnAlarmCallBack the callback; NULL cancels the subscription.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ */
+TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
+
+/**
+ * Receives a device's passenger-flow counts: the device is subscribed (ONVIF, for an hour, renewed while it answers)
+ * to send its counting reports to this host's passenger-flow listener, which runs from the first registration until
+ * TAVRIN_Cleanup() on the first free port from 53000.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnCallBack the callback; NULL cancels the subscription.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ */
+TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack,
+                                                            void* pUser);
+
+/**
+ * Listens for alarms that devices send to an address of this host, and hands each to `pfnCallBack` with its
+ * sender; no device needs to be logged in. The listener runs until it is stopped or TAVRIN_Cleanup().
+ *
+ * @param pszIP the local IPv4 address to listen on; NULL listens on every one, an empty text is refused.
+ * @param dwPort the port.
+ * @param pfnCallBack the callback for every alarm, replacing the previous one; NULL stops listening.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE for an empty address or a negative port, for a stop while nothing listens
+ *         (no last error is stored in these cases), and with #TAVRIN_E_SOCKET_BIND when the port cannot be bound.
+ */
+TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack,
+                                           void* pUser);
+
+/**
+ * Fetches the ONVIF alarms that a device holds, without a subscription: a pull point of one minute is created on
+ * the device and asked for its messages.
+ *
+ * @param lpUserID the device handle.
+ * @param dwWaitTime how long the device may wait for alarms, in seconds (0 or more).
+ * @param pdwListCnt on entry the capacity of `pstAlarmList` (1 or more); on success the alarms written.
+ * @param pstAlarmList receives the alarms, in the device's order; messages that name no known alarm are skipped.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a null pointer, a count
+ *         below 1 or a negative wait; #TAVRIN_E_USER_NOT_ONLINE; the device's code, or -1 when it names no pull point.
+ */
+TAVRIN_API int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt,
+                                    tagTAVRINPullAlarmInfo* pstAlarmList);
+
+/**
+ * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
+ * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
+ *
+ * @param pfnExceptionCallBack the callback for all devices, replacing the previous one; NULL holds them back.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE before TAVRIN_Init() (#TAVRIN_E_NULL_POINT) or when the thread cannot be
+ *         started.
+ */
+TAVRIN_API int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser);
+
+/**
+ * Sets a port of the event server, which exists once an alarm callback has been registered.
+ *
+ * @param dwPortType 0 moves the server to `dwPort` and subscribes every registered device anew with it; 1 sets the
+ *        port that devices behind NAT are told (a router forwards it to the server), also subscribing them anew.
+ *        Other types change nothing.
+ * @param dwPort the port.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a negative port or before
+ *         the server exists; #TAVRIN_E_SOCKET_BIND when the port cannot be bound (the server stays on its port).
+ */
+TAVRIN_API int32_t TAVRIN_SetAlarmServerParam(int32_t dwPortType, int32_t dwPort);
+
+/**@}*/
+
 TAVRIN_END_DECLS
 
 #endif

@@ -9,6 +9,7 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
+#include "session/keep_alive.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
@@ -83,6 +84,7 @@ CVavUzeice* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16
 
     CVavUzeice* pRegistered = pDevice.get();
     registry.addDevice(pRegistered);
+    CKeepAlivePool::addDevice(pRegistered);
     pDevice.release();
     return pRegistered;
 }
@@ -259,6 +261,16 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (!frame.argumentsValid({ARG(lpUserID)}))
             return TAVRIN_FALSE;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (registry) {
+            CKeepAlivePool::deleteDevice(lpUserID);
+            // A device that stopped answering is sent nothing more.
+            const CDeviceRef device(*registry, lpUserID);
+            if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
+                device.get()->unBindNotify();
+                device.get()->HylaAlarmUnSubscribe();
+                device.get()->unBindPassengerFlowNotify();
+            }
+        }
         // The registry frees the device's find lists and drops its reference; a call still running on the device
         // keeps it until that call lets go.
         if (!registry || !registry->removeDevice(lpUserID)) {

@@ -12,6 +12,8 @@
 #include "base/bp_log.h"
 #include "base/last_error.h"
 #include "base/network_param.h"
+#include "session/alarm_handlers.h"
+#include "session/keep_alive.h"
 #include "session/sigleObject.h"
 #include "tavrin/errors.h"
 
@@ -53,13 +55,12 @@ int (*const gastInitSteps[])() = {
     initRegistry,
     initCurl,
     initPlayer,
+    CKeepAlivePool::start,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
-    cleanupMedia,
-    curl_global_cleanup,
-    CSingleObjectDEV::destroy,
+    cleanupMedia, CKeepAlivePool::stop, CAlarmThreads::stopAll, curl_global_cleanup, CSingleObjectDEV::destroy,
 };
 
 } // namespace

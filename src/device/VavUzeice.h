@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "hyla/hylaplus.h"
 #include "onvif/onvif_records.h"
 #include "onvif/onvifmanage.h"
+#include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/login.h"
@@ -301,6 +303,69 @@ public:
     /** Takes every list out and refuses new ones from now on: the session is ending. The lists are the caller's. */
     std::map<const void*, CBaseQuery*> closeFindLists() noexcept;
 
+    // ---- Alarms (alarms.cpp) ----------------------------------------------------------------------------------
+    // The callbacks that the application chose for this device, and its alarm subscription. Subscribing,
+    // renewing and cancelling run one at a time per device.
+
+    struct CAlarmCallbacks {
+        TAVRINAlarmCallBack pfnAlarm = nullptr;
+        void* pvAlarmUser = nullptr;
+        TAVRINAlarmCallBackV2 pfnAlarmV2 = nullptr;
+        void* pvAlarmUserV2 = nullptr;
+        TAVRINAlarmCallBackEx pfnAlarmEx = nullptr;
+        void* pvAlarmUserEx = nullptr;
+        TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
+        void* pvPassengerFlowUser = nullptr;
+    };
+    void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
+    void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
+    void setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser);
+    void setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser);
+    /** The ONVIF subscription of counting reports, to the passenger-flow listener's port. */
+    int bindPassengerFlowNotify();
+    int unBindPassengerFlowNotify();
+    int reNewPassengerFlow();
+    /** The HYLA alarm subscription, to the HYLA alarm listener's port; each gives 0 or the request's code. */
+    int HylaAlarmSubscribe();
+    /** 0 also when there is none; a failure keeps it. */
+    int HylaAlarmUnSubscribe();
+    /** Renews it, subscribing anew when that fails; 0 when there is none. */
+    int HylaAlarmReNew();
+    CAlarmCallbacks getAlarmCallbacks() const;
+    /** The subscription reference that the device gave the alarm subscription; empty without one. */
+    std::string getAlarmID() const;
+    /**
+     * Subscribes for alarms with the event server's port (the NAT port in report mode 1). `iType` is the type of
+     * a permanent subscription, kept for later binds. 0 or the subscription's code.
+     */
+    int bindNotify(int iType);
+    /** Cancels the alarm subscription; 0 also when there is none. A failure keeps it. */
+    int unBindNotify();
+    /** Renews the alarm subscription, subscribing anew when that fails; 0 when there is none. */
+    int reNew();
+    /** Cancels and binds anew with the type of the last bind, for a changed event server port. */
+    int reBindNotify();
+    /** 1 when the device reports to the NAT address (the event server's NAT port), else 0. */
+    int getReportMode() const { return m_iReportMode; }
+    /** Whether the device's subscription follows changes of the event server's port. */
+    void setReSubscribe(bool bReSubscribe) { m_bReSubscribe = bReSubscribe; }
+    bool getReSubscribe() const { return m_bReSubscribe; }
+    int isWanAlarmType() const { return m_iWanAlarmType; }
+
+    /**
+     * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;
+     * `iCount` becomes the number written. A recorder's alarms carry their channels. 0 or the request's code.
+     */
+    int pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList);
+
+    // Keep-alive (alarms.cpp): one probe, and the counts of the failures in a row.
+    /** Asks the device for its information: 0 when it answered. */
+    int keepAlive();
+    int getKeepAliveCnt() const { return m_iKeepAliveCnt; }
+    void setKeepAliveCnt(int iCount) { m_iKeepAliveCnt = iCount; }
+    int getWanAlarmKeepAliveCnt() const { return m_iWanAlarmKeepAliveCnt; }
+    void setWanAlarmKeepAliveCnt(int iCount) { m_iWanAlarmKeepAliveCnt = iCount; }
+
 private:
     // Recording search steps (record.cpp).
     enum class SourceLine { kRecordings, kEventType, kByEvent, kBySmart };
@@ -323,6 +388,21 @@ private:
     int checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand);
     /** The main-stream profile token and whether the channel has tracks, asking the device as `bList` says. */
     int trackCapability(int iChannel, bool bList, std::string& strProfileToken);
+    mutable CRWLock m_oAlarmLock; // guards the callbacks and the alarm ID
+    CAlarmCallbacks m_stAlarmCallbacks;
+    std::string m_strAlarmID;
+    std::mutex m_oSubscribeMutex; // one subscription operation at a time
+    std::atomic<int> m_iAlarmSubscribed{0};
+    std::atomic<int> m_iWanAlarmType{0};
+    std::atomic<int> m_iWanSubscribeType{1};
+    std::atomic<int> m_iReportMode{0};
+    std::atomic<bool> m_bReSubscribe{false};
+    std::atomic<int> m_iKeepAliveCnt{0};
+    std::atomic<int> m_iHylaAlarmSubscribed{0};
+    std::atomic<int> m_iPassengerFlowSubscribed{0};
+    std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
+    int bindNotifyLocked(int iType);
+    int unBindNotifyLocked();
 
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>

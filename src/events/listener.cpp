@@ -240,6 +240,11 @@ void* CListener::Thread()
             const std::string strMessage = connection.strData.substr(0, nLength);
             connection.strData.erase(0, nLength);
             deliver(connection, strMessage);
+            if (m_oParam.bOneMessage) {
+                connection.strData.clear();
+                connection.bDone = true;
+                return;
+            }
         }
         if (connection.strData.size() >= m_oParam.nMaxMessage) {
             if (m_oParam.bDeliverRest) {

@@ -33,6 +33,8 @@ struct CListenerParam {
     MessageFramer fnFramer;
     /** Whether the bytes left when the peer closes, falls silent or runs out of time are handed over too. */
     bool bDeliverRest = false;
+    /** Whether a connection ends after its first message, as with peers that wait for the close. */
+    bool bOneMessage = false;
     /** The most bytes one connection may hold unframed; beyond them the rest is a message or the peer is dropped. */
     std::size_t nMaxMessage = 65535;
     /** A connection is closed after this long without a byte, */

@@ -14,6 +14,7 @@ CListenerParam eventServerParam()
     param.iLastPort = 52999;
     param.fnFramer = &frameHttpMessage;
     param.nMaxMessage = 3 * 1024 * 1024;
+    param.bOneMessage = true;
     param.oIdleTimeout = milliseconds(10000);
     return param;
 }

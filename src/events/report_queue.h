@@ -70,6 +70,13 @@ public:
             Close();
     }
 
+    /** Whether the caller is the queue's own thread, that is, inside one of its deliveries. */
+    bool onOwnThread()
+    {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        return m_oThreadId == std::this_thread::get_id();
+    }
+
     void push(Item item)
     {
         std::lock_guard<std::mutex> lock(m_oMutex);

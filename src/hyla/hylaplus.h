@@ -10,6 +10,7 @@
 #include "base/lock.h"
 #include "hyla/lists.h"
 #include "hyla/request.h"
+#include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 
@@ -95,6 +96,24 @@ public:
     static int parseResponse(const char* pszRetBuf, int& iStatus, cJSON** ppData, cJSON** ppRoot);
     /** The last "CreatedID" that any adapter read. */
     static std::uint32_t getCreatedID();
+
+    // Alarm-push subscription (subscription.cpp). The device pushes its alarms to `iPort` of this host's address
+    // toward it; the ID that it gives is kept for renewal and cancellation.
+
+    /** Subscribes for 3600 s; a reply without "ID" keeps the old one. 0 or the request's code. */
+    int subscribe(int iPort);
+    /** Extends the subscription by 3600 s. */
+    int reNew();
+    /** Cancels it; the ID stays. */
+    int unSubscribe();
+    std::uint32_t subscribeID() const { return m_udwSubscribeID; }
+
+    // Alarm-listen messages (alarm_listen.cpp).
+
+    /** The "AlarmInfo" of a message from its first "{": 0 with the tree, which the caller frees, or -1 (logged). */
+    static int parseAlarmResponse(const char* pszText, cJSON*& pAlarmInfo, cJSON*& pRoot);
+    /** Fills a cleared record from a message: 1 when filled, 0 when refused (logged). */
+    static int getAlarmListenInfo(const char* pszText, tagTAVRINAlarmListenInfo& stInfo);
 
     // Channels (channels.cpp).
 

@@ -44,6 +44,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oReplay.setLoginInfo(stLoginInfo);
     m_oPTZ.setLoginInfo(stLoginInfo);
     m_oAnalysis.setLoginInfo(stLoginInfo);
+    m_oEvents.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -94,6 +95,10 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
     m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     m_oAnalysis.setAnalysisUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getAnalysisUrl(), strAddr, iAddrType, usPort));
+    m_oEvents.setEventUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getEventsUrl(), strAddr, iAddrType, usPort));
+    const std::string strLocalIP = m_oDevice.getLocalIP();
+    m_oEvents.setLocalIP(strLocalIP);
+    m_oEvents.setLocalIPType(strLocalIP.find(':') != std::string::npos ? 1 : 0);
     decltype(m_astrServiceUrls) astrServiceUrls;
     for (const tagServiceUrl& stRow : gastServiceUrls)
         astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =

@@ -11,6 +11,7 @@
 #include "onvif/analysis.h"
 #include "onvif/device.h"
 #include "onvif/deviceIO.h"
+#include "onvif/events.h"
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/ptz2.h"
@@ -123,6 +124,22 @@ public:
     int getComCfgInfo(const std::string& strToken, unsigned int& uiType)
     {
         return m_oDeviceIO.getComCfgInfo(strToken, uiType);
+    }
+
+    // The event service.
+    void setEventLocalIP(const std::string& strLocalIP) { m_oEvents.setLocalIP(strLocalIP); }
+    void setEventRenewPort(int iRenewPort) { m_oEvents.setRenewPort(iRenewPort); }
+    int subscribe(std::string& strReference, int iPortType) { return m_oEvents.subscribe(strReference, iPortType); }
+    int unSubscribe() { return m_oEvents.unSubscribe(); }
+    int reNew() { return m_oEvents.reNew(); }
+    int subscribePassengerFlow(int iPort) { return m_oEvents.subscribePassengerFlow(iPort); }
+    int unSubscribePassengerFlow() { return m_oEvents.unSubscribePassengerFlow(); }
+    int reNewPassengerFlow() { return m_oEvents.reNewPassengerFlow(); }
+    int createPullPointSub(std::string& strPullPointUrl) { return m_oEvents.createPullPointSub(strPullPointUrl); }
+    int pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList,
+                     std::vector<std::string>& vecChannels)
+    {
+        return m_oEvents.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
     }
 
     // The plus service.
@@ -347,6 +364,7 @@ private:
     CDeviceIO m_oDeviceIO;
     CPTZTwo m_oPTZ;
     CAnalysis m_oAnalysis;
+    CEvents m_oEvents;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

@@ -83,6 +83,30 @@ CVavUzeice* CSingleObjectDEV::getLoginDeviceRef(const std::string& strAddr, std:
     return nullptr;
 }
 
+CVavUzeice* CSingleObjectDEV::findDeviceRef(const std::function<bool(CVavUzeice&)>& fnMatch)
+{
+    JReadAutoLock guard(m_oDeviceLock);
+    for (const auto& entry : m_mapDevice) {
+        if (fnMatch(*entry.second)) {
+            entry.second->AddRef();
+            return entry.second;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<CVavUzeice*> CSingleObjectDEV::allDeviceRefs()
+{
+    std::vector<CVavUzeice*> vecDevices;
+    JReadAutoLock guard(m_oDeviceLock);
+    vecDevices.reserve(m_mapDevice.size());
+    for (const auto& entry : m_mapDevice) {
+        entry.second->AddRef();
+        vecDevices.push_back(entry.second);
+    }
+    return vecDevices;
+}
+
 void CSingleObjectDEV::addDevice(CVavUzeice* pDevice)
 {
     JWriteAutoLock guard(m_oDeviceLock);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,14 @@ public:
      */
     ns_OstrelDEV::CVavUzeice* getLoginDeviceRef(const std::string& strAddr, std::uint16_t usPort,
                                                 const std::string& strUsername, const std::string& strPasswd);
+
+    /**
+     * The first registered device, in handle order, that `fnMatch` accepts, with one more reference; null when
+     * none does. `fnMatch` runs under the registry's read lock, so it only reads the device.
+     */
+    ns_OstrelDEV::CVavUzeice* findDeviceRef(const std::function<bool(ns_OstrelDEV::CVavUzeice&)>& fnMatch);
+    /** Every registered device with one more reference each, in handle order; give each back. */
+    std::vector<ns_OstrelDEV::CVavUzeice*> allDeviceRefs();
 
     /** Registers a device, which hands its creator's reference to the registry; its address becomes its handle. */
     void addDevice(ns_OstrelDEV::CVavUzeice* pDevice);

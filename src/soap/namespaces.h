@@ -103,6 +103,29 @@ inline constexpr Namespace kTavrinPlus[] = {
     {nullptr, nullptr, nullptr, nullptr},
 };
 
+// The event service binds neither tt nor the topic prefixes, so that no request of it declares them.
+inline constexpr Namespace kEvents[] = {
+    kCommonNamespaces[0],
+    kCommonNamespaces[1],
+    kCommonNamespaces[2],
+    kCommonNamespaces[3],
+    {"chan", "http://schemas.microsoft.com/ws/2005/02/duplex", nullptr, nullptr},
+    {"wsa5", "http://www.w3.org/2005/08/addressing", "http://schemas.xmlsoap.org/ws/2004/08/addressing", nullptr},
+    {"OLD-SOAP-ENV", "http://schemas.xmlsoap.org/soap/envelope/", nullptr, nullptr},
+    {"c14n", "http://www.w3.org/2001/10/xml-exc-c14n#", nullptr, nullptr},
+    {"wsu", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-utility-1.0.xsd", nullptr, nullptr},
+    {"xenc", "http://www.w3.org/2001/04/xmlenc#", nullptr, nullptr},
+    {"wsc", "http://schemas.xmlsoap.org/ws/2005/02/sc", nullptr, nullptr},
+    {"ds", "http://www.w3.org/2000/09/xmldsig#", nullptr, nullptr},
+    {"wsse", "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd", nullptr, nullptr},
+    {"wsrfbf", "http://docs.oasis-open.org/wsrf/bf-2", nullptr, nullptr},
+    {"wstop", "http://docs.oasis-open.org/wsn/t-1", nullptr, nullptr},
+    {"wsrfr", "http://docs.oasis-open.org/wsrf/r-2", nullptr, nullptr},
+    {"tev", "http://www.onvif.org/ver10/events/wsdl", nullptr, nullptr},
+    {"wsnt", "http://docs.oasis-open.org/wsn/b-2", nullptr, nullptr},
+    {nullptr, nullptr, nullptr, nullptr},
+};
+
 inline constexpr Namespace kMediaOwn[] = {
     {"trt", "http://www.onvif.org/ver10/media/wsdl", nullptr, nullptr},
 };
@@ -156,3 +179,6 @@ inline constexpr Namespace kAnalysisOwn[] = {
 
 /** The analytics service. */
 inline constexpr auto analysisNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kAnalysisOwn);
+
+/** The event service, and the event server that reads what devices send. */
+inline constexpr const Namespace* eventNameSpaces = ns_soap_detail::kEvents;

@@ -110,6 +110,12 @@ int prepareHeader(tagSoapRequest& stRequest, soap* pstSoap)
         pstSoap->header->wsa5__Action = soap_strdup(pstSoap, pszAction);
         if (!pstSoap->header->wsa5__MessageID || !pstSoap->header->wsa5__To || !pstSoap->header->wsa5__Action)
             return TAVRIN_E_FAILED;
+        // Replies go back on the connection of the request: the anonymous address.
+        auto* pstReplyTo = soap_new_wsa5__EndpointReferenceType(pstSoap);
+        if (!pstReplyTo)
+            return TAVRIN_E_FAILED;
+        pstReplyTo->Address = soap_strdup(pstSoap, "http://www.w3.org/2005/08/addressing/anonymous");
+        pstSoap->header->wsa5__ReplyTo = pstReplyTo;
     }
     return addSecurity(stRequest, pstSoap);
 }

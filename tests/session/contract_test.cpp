@@ -54,6 +54,9 @@ tagTAVRINLoginInfo g_stLoginRecord = [] {
     return stInfo;
 }();
 
+// A list capacity that passes the value check, for the calls that must fail on their handle.
+int32_t g_dwListCount = 4;
+
 Export row(const char* pszName, Needs eNeeds, bool bHasPointers, std::intptr_t (*pfCall)(void*, bool), int iUnknown)
 {
     return Export{pszName, eNeeds, bHasPointers, pfCall, iUnknown};
@@ -106,6 +109,15 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ResetPassengerFlow, Device, false, TAVRIN_ResetPassengerFlow(h, 1), 103),
     EXPORT(TAVRIN_GetTrafficStatisticReportTime, Device, true, TAVRIN_GetTrafficStatisticReportTime(h, 1, PTR), 103),
     EXPORT(TAVRIN_SetTrafficStatisticReportTime, Device, true, TAVRIN_SetTrafficStatisticReportTime(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetAlarmCallBack, Device, false, TAVRIN_SetAlarmCallBack(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_SetAlarmCallBackV2, Device, true, TAVRIN_SetAlarmCallBackV2(h, nullptr, PTR, nullptr), 103),
+    EXPORT(TAVRIN_SetAlarmCallBackEx, Device, false, TAVRIN_SetAlarmCallBackEx(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_SetPassengerFlowStatisticCallBack, Device, false,
+           TAVRIN_SetPassengerFlowStatisticCallBack(h, nullptr, nullptr), 103),
+    EXPORT(TAVRIN_StartAlarmListen, Nothing, false, TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr), 0),
+    EXPORT(TAVRIN_PullAlarm, Device, true, TAVRIN_PullAlarm(h, 1, bNull ? nullptr : &g_dwListCount, PTR), 103),
+    EXPORT(TAVRIN_SetExceptionCallBack, Registry, false, TAVRIN_SetExceptionCallBack(nullptr, nullptr), 0),
+    EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -1,0 +1,60 @@
+/* Logs in to a device and prints its alarms and exceptions until Enter is pressed.
+ *
+ *     alarms ADDRESS PORT USER PASSWORD
+ *
+ * Any ONVIF device with an event service will do; tavrin-sim runs simulated ones.
+ */
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "tavrin/TavrinSDK.h"
+
+/* Called on a thread of the library, one alarm at a time. */
+static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, void* buffer, int32_t length, void* user)
+{
+    (void)buffer;
+    (void)length;
+    printf("%s: device %p, channel %d, type %d at %lld%s%s\n", (const char*)user, device, channel, alarm.dwAlarmType,
+           (long long)alarm.llAlarmTime, alarm.pszInputToken[0] ? ", input " : "", alarm.pszInputToken);
+    fflush(stdout);
+}
+
+static void onException(void* device, int32_t type, void* handle, void* user)
+{
+    (void)handle;
+    (void)user;
+    printf("device %p: %s\n", device, type == TAVRIN_EXCEPTION_DEVICE_OFFLINE ? "offline" : "alarm channel lost");
+    fflush(stdout);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD\n", argv[0]);
+        return EXIT_FAILURE;
+    }
+    if (TAVRIN_Init() != 1) {
+        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
+        return EXIT_FAILURE;
+    }
+    TAVRIN_SetExceptionCallBack(onException, NULL);
+
+    tagTAVRINDeviceInfo info;
+    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    if (!device) {
+        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        TAVRIN_Cleanup();
+        return EXIT_FAILURE;
+    }
+    if (!TAVRIN_SetAlarmCallBack(device, onAlarm, argv[1])) {
+        fprintf(stderr, "the device refused the subscription: %d\n", TAVRIN_GetLastError());
+    } else {
+        printf("waiting for alarms; press Enter to stop\n");
+        getchar();
+        TAVRIN_SetAlarmCallBack(device, NULL, NULL);
+    }
+
+    TAVRIN_Logout(device);
+    TAVRIN_Cleanup();
+    return EXIT_SUCCESS;
+}

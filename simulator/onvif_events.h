@@ -1,0 +1,27 @@
+// The event side of the simulated device: what it posts to a subscription's consumer.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+/** Where the device's subscription manager is reached; the reference adds "?Idx=<number>". */
+inline constexpr const char* kSubscriptionPath = "/onvif/Subscription";
+
+/** One wsnt:NotificationMessage: its subscription reference (none when empty), topic and literal tt:Message. */
+std::string notificationMessage(const std::string& reference, const std::string& topic, const std::string& message);
+
+/** A tt:Message of a motion alarm at `utcTime` ("2019-03-01T08:00:00Z") from the video source `source`. */
+std::string motionMessage(bool state, const std::string& utcTime, const std::string& source = "000");
+
+/** A whole Notify envelope holding `messages`. */
+std::string notifyEnvelope(const std::vector<std::string>& messages);
+
+/**
+ * POSTs `envelopeText` to a consumer address: the HTTP status, 0 when the consumer closed without answering (as
+ * the library's event server does), -1 when it could not be reached.
+ */
+int postNotify(const std::string& consumer, const std::string& envelopeText);
+
+} // namespace sim

@@ -1,0 +1,214 @@
+#include "tavrin/alarm.h"
+
+#include "api/frame.h"
+#include "base/bp_log.h"
+#include "base/last_error.h"
+#include "events/alarm_listen.h"
+#include "events/alarm_report.h"
+#include "events/event_server.h"
+#include "session/alarm_handlers.h"
+#include "tavrin/errors.h"
+
+using namespace ns_OstrelDEV;
+
+namespace {
+
+// Binds the device's alarm subscription anew with `iType`, or cancels it; then stores the callback with `fnStore`.
+template <class Store>
+OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, int iType, Store&& fnStore)
+{
+    const std::string strName = pszFunction;
+    if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
+        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+    if (bSet) {
+        device.unBindNotify();
+        const int iResult = device.bindNotify(iType);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, Bind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
+                 static_cast<void*>(&device));
+            return OpResult::logged(TAVRIN_E_BIND_NOTIFY);
+        }
+        if (CAlarmThreads::ensureReSubscribe((strName + ", ReSubScribe thread thread not start.").c_str()) != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        if (!device.isWanAlarmType())
+            device.setReSubscribe(true);
+    } else {
+        const int iResult = device.unBindNotify();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, Unbind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
+                 static_cast<void*>(&device));
+            return OpResult::logged(iResult);
+        }
+        device.setReSubscribe(false);
+    }
+    if (CAlarmThreads::ensureAlarmReport((strName + ", Alarm report thread not start").c_str()) != 0)
+        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+    fnStore();
+    return OpResult(TAVRIN_E_SUCCEED);
+}
+
+template <class Op>
+std::int32_t alarmCall(Frame frame, std::initializer_list<Arg> args, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
+        OpResult result(0);
+        if (!withDevice(
+                frame, args, [&](CSingleObjectDEV&, CVavUzeice& device) { return fnOp(device); }, result))
+            return TAVRIN_FALSE;
+        return frame.finish(result, args.begin()->pvValue);
+    });
+}
+
+} // namespace
+
+int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__).prefix("TAVRIN_SetAlarmCallBack,");
+    return alarmCall(frame, {ARG_LINE(lpUserID, "TAVRIN_SetAlarmCallBack, Invalid param, lpUserID : ")},
+                     [&](CVavUzeice& device) {
+                         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, 1,
+                                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
+                     });
+}
+
+int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarmCallBack,
+                                  const tagTAVRINSubscribeInfo* pstSubscribeInfo, void* pUser)
+{
+    return alarmCall(__func__, {ARG(lpUserID), ARG(pstSubscribeInfo)}, [&](CVavUzeice& device) -> OpResult {
+        // HYLA pushes reach the V2 callback too.
+        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start") !=
+                0 ||
+            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
+                             [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
+    });
+}
+
+int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__).prefix("TAVRIN_SetHylaAlarmCallBack");
+    return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
+        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start") !=
+                0 ||
+            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
+                0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        int iResult = device.HylaAlarmUnSubscribe();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "%s, retcode: %d, userID: %p",
+                 pfnAlarmCallBack ? "HylaAlarm UnSubscribe and Subscribe failed" : "HylaAlarmUnSubscribe failed",
+                 iResult, lpUserID);
+            return OpResult::logged(iResult);
+        }
+        if (pfnAlarmCallBack) {
+            iResult = device.HylaAlarmSubscribe();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "HylaAlarm Subscribe failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        }
+        device.setHylaAlarmCBFunc(pfnAlarmCallBack, pUser);
+        return OpResult(TAVRIN_E_SUCCEED);
+    });
+}
+
+int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack, void* pUser)
+{
+    const Frame frame = Frame(__func__);
+    return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
+        if (CAlarmThreads::ensurePassengerFlowServer(
+                "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        if (pfnCallBack) {
+            device.unBindPassengerFlowNotify();
+            const int iResult = device.bindPassengerFlowNotify();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "Bind smart data notify failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        } else {
+            const int iResult = device.unBindPassengerFlowNotify();
+            if (iResult != TAVRIN_E_SUCCEED) {
+                TLOG(4, "Unbind smart data notify failed, retcode: %d, userID: %p", iResult, lpUserID);
+                return OpResult::logged(iResult);
+            }
+        }
+        if (CAlarmThreads::ensurePassengerFlowReport(
+                "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow report thread not start") != 0)
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        device.setPassengerFlowCBFunc(pfnCallBack, pUser);
+        return OpResult(TAVRIN_E_SUCCEED);
+    });
+}
+
+int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack, void* pUser)
+{
+    return guarded<std::int32_t>(Frame(__func__), TAVRIN_FALSE, [&]() -> std::int32_t {
+        if (!pfnCallBack) {
+            const bool bStopped = CAlarmListenThread::stop();
+            CAlarmListenReportThread::ReleaseInstance();
+            return bStopped ? TAVRIN_TRUE : TAVRIN_FALSE;
+        }
+        if ((pszIP && !*pszIP) || dwPort < 0)
+            return TAVRIN_FALSE;
+        if (!CAlarmListenReportThread::GetInstance())
+            return TAVRIN_FALSE;
+        CAlarmListenReportThread::setAlarmListenCallBack(pfnCallBack, pUser);
+        const int iResult = CAlarmListenThread::start(pszIP ? pszIP : "", dwPort);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iResult, dwPort);
+            setLastError(iResult);
+            return TAVRIN_FALSE;
+        }
+        return TAVRIN_TRUE;
+    });
+}
+
+int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt, tagTAVRINPullAlarmInfo* pstAlarmList)
+{
+    const auto check = [&]() -> int {
+        if (*pdwListCnt > 0 && dwWaitTime >= 0)
+            return 0;
+        TLOG(4, "TAVRIN_PullAlarm. Invalid param, list count : %d, wait time : %d", *pdwListCnt, dwWaitTime);
+        return TAVRIN_E_INVALID_PARAM;
+    };
+    const auto failLine = [&](int iCode) { TLOG(4, "Pull alarm fail, retcode : %d, userID : %p", iCode, lpUserID); };
+    return deviceCall(Frame(__func__).prefix("TAVRIN_PullAlarm").check(check).failLine(failLine),
+                      {ARG(lpUserID), ARG(pdwListCnt), ARG(pstAlarmList)}, "Pull alarm", [&](CVavUzeice& device) {
+                          int iCount = *pdwListCnt;
+                          const int iResult = device.pullAlarm(dwWaitTime, iCount, pstAlarmList);
+                          if (iResult == TAVRIN_E_SUCCEED)
+                              *pdwListCnt = iCount;
+                          return iResult;
+                      });
+}
+
+int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
+{
+    return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {
+        if (CAlarmThreads::ensureExceptionReport("TAVRIN_SetExceptionCallBack, Exception thread not start") != 0)
+            return static_cast<int>(TAVRIN_E_CREATE_THREAD);
+        CExceptionReportThread::setExceptionCallBack(pfnExceptionCallBack, pUser);
+        return 0;
+    });
+}
+
+int32_t TAVRIN_SetAlarmServerParam(int32_t dwPortType, int32_t dwPort)
+{
+    const auto check = [&]() -> int {
+        if (dwPort >= 0)
+            return 0;
+        TLOG(4, "TAVRIN_SetAlarmServerParam. Invalid param, dwPort : %d < 0", dwPort);
+        return TAVRIN_E_INVALID_PARAM;
+    };
+    const auto failLine = [&](int iCode) { TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iCode, dwPort); };
+    return plainCall(Frame(__func__).check(check).failLine(failLine), {}, [&]() -> OpResult {
+        const int iResult = CEventServerThread::setPort(dwPortType, dwPort);
+        if (iResult == TAVRIN_E_NULL_POINT) {
+            TLOG(4, "Set alarm listen fail, m_pAlarmServerThread is NULL, port : %d", dwPort);
+            return OpResult::logged(TAVRIN_E_INVALID_PARAM);
+        }
+        return iResult;
+    });
+}

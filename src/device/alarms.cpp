@@ -1,0 +1,249 @@
+#include <cstdlib>
+
+#include "base/bp_log.h"
+#include "device/VavUzeice.h"
+#include "events/event_server.h"
+#include "events/hyla_alarm_server.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarm = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUser = pvUser;
+}
+
+void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarmV2 = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUserV2 = pvUser;
+}
+
+void CVavUzeice::setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnAlarmEx = pfnCallBack;
+    m_stAlarmCallbacks.pvAlarmUserEx = pvUser;
+}
+
+void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnPassengerFlow = pfnCallBack;
+    m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
+}
+
+int CVavUzeice::bindPassengerFlowNotify()
+{
+    const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iPassengerFlowSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::unBindPassengerFlowNotify()
+{
+    if (m_iPassengerFlowSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    const int iResult = m_oOnvif.unSubscribePassengerFlow();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Unsubscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iPassengerFlowSubscribed = 0;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::reNewPassengerFlow()
+{
+    if (m_iPassengerFlowSubscribed != 1 || m_oOnvif.reNewPassengerFlow() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = unBindPassengerFlowNotify();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "Unbind passenger flow notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = bindPassengerFlowNotify();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iPassengerFlowSubscribed = 0;
+        TLOG(4, "Subscribe passenger flow failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::HylaAlarmSubscribe()
+{
+    const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iHylaAlarmSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::HylaAlarmUnSubscribe()
+{
+    if (m_iHylaAlarmSubscribed == 1) {
+        const int iResult = m_oHylaPlus.unSubscribe();
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "unSubscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+                 static_cast<void*>(this));
+            return iResult;
+        }
+    }
+    m_iHylaAlarmSubscribed = 0;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::HylaAlarmReNew()
+{
+    if (m_iHylaAlarmSubscribed != 1 || m_oHylaPlus.reNew() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = m_oHylaPlus.unSubscribe();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "unSubscribe HYLA Alarm  failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iHylaAlarmSubscribed = 0;
+        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
+{
+    JReadAutoLock guard(m_oAlarmLock);
+    return m_stAlarmCallbacks;
+}
+
+std::string CVavUzeice::getAlarmID() const
+{
+    JReadAutoLock guard(m_oAlarmLock);
+    return m_strAlarmID;
+}
+
+int CVavUzeice::bindNotify(int iType)
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    return bindNotifyLocked(iType);
+}
+
+int CVavUzeice::bindNotifyLocked(int iType)
+{
+    m_iWanAlarmType = 0;
+    m_iAlarmSubscribed = 0;
+    m_iWanSubscribeType = iType;
+    int iPortType = 0;
+    const int iNetWorkMode = m_iNetWorkMode;
+    if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
+        m_oOnvif.setEventRenewPort(m_iOnvifPort);
+    } else if (m_iReportMode == 1) {
+        iPortType = 1;
+    }
+    std::string strReference;
+    const int iResult = m_oOnvif.subscribe(strReference, iPortType);
+    const int iPort = CEventServerThread::GetEventReportPort(iPortType);
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", iResult,
+             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+        return iResult;
+    }
+    {
+        JWriteAutoLock lock(m_oAlarmLock);
+        m_strAlarmID = strReference;
+    }
+    TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
+         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+    m_iAlarmSubscribed = 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::unBindNotify()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    return unBindNotifyLocked();
+}
+
+int CVavUzeice::unBindNotifyLocked()
+{
+    if (m_iAlarmSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    const int iResult = m_oOnvif.unSubscribe();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    m_iAlarmSubscribed = 0;
+    // Notifications that still name the old subscription no longer belong to this device.
+    JWriteAutoLock lock(m_oAlarmLock);
+    m_strAlarmID.clear();
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::reNew()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    if (m_iAlarmSubscribed != 1)
+        return TAVRIN_E_SUCCEED;
+    if (m_oOnvif.reNew() == TAVRIN_E_SUCCEED)
+        return TAVRIN_E_SUCCEED;
+    const int iUnbind = unBindNotifyLocked();
+    if (iUnbind != TAVRIN_E_SUCCEED)
+        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    const int iResult = bindNotifyLocked(m_iWanSubscribeType);
+    if (iResult != TAVRIN_E_SUCCEED) {
+        m_iAlarmSubscribed = 0;
+        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iResult;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList)
+{
+    // Each call pulls from the pull point that it created itself.
+    std::string strPullPointUrl;
+    int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    std::vector<std::string> vecChannels;
+    iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
+        for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
+            pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::keepAlive()
+{
+    COnvifDeviceInfo stInfo;
+    return m_oOnvif.getDeviceInfo(stInfo);
+}
+
+int CVavUzeice::reBindNotify()
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    unBindNotifyLocked();
+    return bindNotifyLocked(m_iWanSubscribeType);
+}
+
+} // namespace ns_OstrelDEV

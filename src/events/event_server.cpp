@@ -1,0 +1,206 @@
+#include "events/event_server.h"
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <utility>
+
+#include "base/bp_log.h"
+#include "events/push_servers.h"
+#include "gsoap/soapH.h"
+#include "soap/namespaces.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+std::mutex s_oInstanceMutex; // guards s_pInstance and the listener it holds
+CEventServerThread* s_pInstance = nullptr;
+
+std::mutex s_oCallbackMutex; // guards the two callbacks
+NotifyHandler s_fnHandler;
+std::function<void(int)> s_fnPortChanged;
+
+std::atomic<int> s_iLocalPort{0};
+std::atomic<int> s_iNatPort{0};
+
+void portChanged(int iPortType)
+{
+    std::function<void(int)> fnChanged;
+    {
+        std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+        fnChanged = s_fnPortChanged;
+    }
+    if (fnChanged)
+        fnChanged(iPortType);
+}
+
+std::unique_ptr<CListener> makeListener(int iPort)
+{
+    CListenerParam param = eventServerParam();
+    param.iPort = iPort;
+    return std::make_unique<CListener>(std::move(param), &CEventServerThread::handleMessage);
+}
+
+// Owns a context that reads from a text, from its creation to its release.
+class CReadSoap {
+public:
+    CReadSoap() : m_pstSoap(soap_new1(SOAP_C_UTFSTRING | SOAP_XML_IGNORENS))
+    {
+        if (m_pstSoap)
+            soap_set_namespaces(m_pstSoap, eventNameSpaces);
+    }
+    ~CReadSoap()
+    {
+        if (m_pstSoap) {
+            soap_destroy(m_pstSoap);
+            soap_end(m_pstSoap);
+            soap_free(m_pstSoap);
+        }
+    }
+    CReadSoap(const CReadSoap&) = delete;
+    CReadSoap& operator=(const CReadSoap&) = delete;
+
+    soap* get() const noexcept { return m_pstSoap; }
+
+private:
+    soap* m_pstSoap;
+};
+
+} // namespace
+
+CEventServerThread* CEventServerThread::GetInstance()
+{
+    std::lock_guard<std::mutex> guard(s_oInstanceMutex);
+    if (s_pInstance)
+        return s_pInstance;
+    std::unique_ptr<CEventServerThread> pServer(new CEventServerThread());
+    pServer->m_pListener = makeListener(0);
+    const int iResult = pServer->m_pListener->start();
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Bind port in eventServer fail, retcode : %d", iResult);
+        return nullptr;
+    }
+    s_iLocalPort = pServer->m_pListener->port();
+    s_pInstance = pServer.release();
+    return s_pInstance;
+}
+
+void CEventServerThread::ReleaseInstance()
+{
+    CEventServerThread* pServer = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(s_oInstanceMutex);
+        pServer = s_pInstance;
+        s_pInstance = nullptr;
+        s_iLocalPort = 0;
+        s_iNatPort = 0;
+    }
+    if (!pServer)
+        return;
+    pServer->m_pListener->stop();
+    delete pServer;
+}
+
+void CEventServerThread::setAlarmEventCallBack(NotifyHandler fnHandler)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnHandler = std::move(fnHandler);
+}
+
+void CEventServerThread::setPortChangeCallBack(std::function<void(int)> fnChanged)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnPortChanged = std::move(fnChanged);
+}
+
+int CEventServerThread::GetEventReportPort(int iPortType)
+{
+    if (iPortType == 0)
+        return s_iLocalPort;
+    if (iPortType == 1)
+        return s_iNatPort;
+    return 0;
+}
+
+int CEventServerThread::setPort(int iPortType, int iPort)
+{
+    {
+        std::lock_guard<std::mutex> guard(s_oInstanceMutex);
+        if (!s_pInstance) {
+            TLOG(5, "Event Server Thread Object not exit");
+            return TAVRIN_E_NULL_POINT;
+        }
+        if (iPortType == 1) {
+            if (iPort == s_iNatPort)
+                return TAVRIN_E_SUCCEED;
+            s_iNatPort = iPort;
+        } else if (iPortType == 0) {
+            if (iPort == s_iLocalPort)
+                return TAVRIN_E_SUCCEED;
+            // The new socket is bound before the old one goes, so that a failure leaves the server as it was.
+            std::unique_ptr<CListener> pListener = makeListener(iPort);
+            if (pListener->open() != TAVRIN_E_SUCCEED) {
+                TLOG(4, "tryBindPort in eventServer fail, retcode : %d, port : %d", TAVRIN_E_SOCKET_BIND, iPort);
+                return TAVRIN_E_SOCKET_BIND;
+            }
+            TLOG(4, "tryBindPort success, port : %d", iPort);
+            s_pInstance->m_pListener->stop();
+            s_pInstance->m_pListener = std::move(pListener);
+            if (s_pInstance->m_pListener->start() != TAVRIN_E_SUCCEED)
+                TLOG(5, "EventServerThread not start");
+            s_iLocalPort = s_pInstance->m_pListener->port();
+        } else {
+            return TAVRIN_E_SUCCEED;
+        }
+    }
+    portChanged(iPortType);
+    return TAVRIN_E_SUCCEED;
+}
+
+void CEventServerThread::handleMessage(const CPeer& peer, const std::string& strMessage)
+{
+    NotifyHandler fnHandler;
+    {
+        std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+        fnHandler = s_fnHandler;
+    }
+    if (!fnHandler)
+        return;
+    CReadSoap oSoap;
+    soap* pstSoap = oSoap.get();
+    if (!pstSoap)
+        return;
+    std::istringstream oInput(strMessage);
+    pstSoap->is = &oInput;
+    __tev__Notify stNotify;
+    soap_default___tev__Notify(pstSoap, &stNotify);
+    if (soap_recv___tev__Notify(pstSoap, &stNotify) != SOAP_OK || !stNotify.wsnt__Notify) {
+        TLOG(3, "Event server dropped an unreadable message from %s, error : %d", peer.strAddress.c_str(),
+             pstSoap->error);
+        return;
+    }
+    std::vector<CNotificationMessage> vecMessages;
+    for (const wsnt__NotificationMessageHolderType* pstHolder : stNotify.wsnt__Notify->NotificationMessage) {
+        if (!pstHolder)
+            continue;
+        CNotificationMessage message;
+        if (pstHolder->SubscriptionReference && pstHolder->SubscriptionReference->Address &&
+            *pstHolder->SubscriptionReference->Address)
+            message.pszAddress = pstHolder->SubscriptionReference->Address;
+        if (pstHolder->Topic) {
+            message.bHasTopic = true;
+            message.pszTopic = pstHolder->Topic->__item.c_str();
+            if (pstHolder->Topic->Dialect)
+                message.pszDialect = pstHolder->Topic->Dialect->c_str();
+        }
+        if (pstHolder->Message)
+            message.pszMessage = pstHolder->Message->__any;
+        vecMessages.push_back(message);
+    }
+    if (!vecMessages.empty())
+        fnHandler(peer.strAddress, vecMessages);
+}
+
+} // namespace ns_OstrelDEV

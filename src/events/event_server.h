@@ -1,0 +1,53 @@
+// The ONVIF event server: where devices send the notifications of their subscriptions.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "events/listener.h"
+#include "events/xml_parse.h"
+
+namespace ns_OstrelDEV {
+
+/**
+ * Receives the messages of one Notify: the sender's address and the messages in order. The pointers inside the
+ * messages are valid only during the call.
+ */
+using NotifyHandler = std::function<void(const std::string& strSender, const std::vector<CNotificationMessage>&)>;
+
+/**
+ * One server per process. It listens on the first free port from 52000 (or the one set since), reads one Notify
+ * per HTTP request and answers nothing. Every entry point is safe from any thread.
+ */
+class CEventServerThread {
+public:
+    /** The server, created, bound and started on first call; null when no port can be bound (nothing is kept). */
+    static CEventServerThread* GetInstance();
+    /** Stops and frees the server; its ports read 0 afterwards. From the handler itself it does not wait. */
+    static void ReleaseInstance();
+    /** The consumer of every Notify; null drops them. */
+    static void setAlarmEventCallBack(NotifyHandler fnHandler);
+    /** Told the port type (0 local, 1 NAT) whenever a port has changed, so that subscriptions can follow. */
+    static void setPortChangeCallBack(std::function<void(int)> fnChanged);
+    /** The port that subscriptions advertise: type 0 the bound local port, 1 the NAT port; 0 otherwise. */
+    static int GetEventReportPort(int iPortType);
+
+    /**
+     * Type 0 moves the server to `iPort`: 0 once it serves there; 9 when the port cannot be bound, and the old one
+     * keeps serving and being advertised. Type 1 only sets the NAT port. The same port, or another type: 0, nothing
+     * changes. 4 while there is no server.
+     */
+    static int setPort(int iPortType, int iPort);
+
+    /** Reads one HTTP request holding a Notify and hands its messages to the handler; junk is logged and dropped. */
+    static void handleMessage(const CPeer& peer, const std::string& strMessage);
+
+private:
+    CEventServerThread() = default;
+
+    std::unique_ptr<CListener> m_pListener;
+};
+
+} // namespace ns_OstrelDEV

@@ -1,0 +1,363 @@
+#include "onvif/events.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "base/network_param.h"
+#include "events/event_server.h"
+#include "events/xml_parse.h"
+#include "gsoap/soapH.h"
+#include "soap/namespaces.h"
+#include "tavrin/errors.h"
+
+namespace {
+
+constexpr const char* kSubscribeAction = "http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest";
+constexpr const char* kRenewAction = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest";
+constexpr const char* kCreatePullPointAction =
+    "http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest";
+constexpr const char* kPullMessagesAction =
+    "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
+constexpr const char* kCountingTopic = "tns1:UserAlarm/tns1:SmartHttpReport/tns1:CountAggregation/";
+
+// The longest consumer address that a subscription names.
+constexpr std::size_t kMaxConsumerAddress = 131;
+
+// The subscription reference's address of a reply, or null.
+const char* referenceAddress(const wsa5__EndpointReferenceType* pstReference)
+{
+    return pstReference && pstReference->Address ? pstReference->Address : nullptr;
+}
+
+wsa5__EndpointReferenceType* newReference(soap* pstSoap, const std::string& strAddress)
+{
+    auto* pstReference = soap_new_wsa5__EndpointReferenceType(pstSoap);
+    if (pstReference)
+        pstReference->Address = soap_strdup(pstSoap, strAddress.c_str());
+    return pstReference;
+}
+
+} // namespace
+
+namespace ns_OstrelDEV {
+
+CEvents::CEvents() : CSoapClient(eventNameSpaces) {}
+
+void CEvents::setEventUrl(const std::string& strUrl)
+{
+    setUrl(strUrl);
+}
+
+void CEvents::setLocalIP(const std::string& strLocalIP)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_strLocalIP = strLocalIP;
+}
+
+void CEvents::setLocalIPType(int iLocalIPType)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_iLocalIPType = iLocalIPType;
+}
+
+void CEvents::setRenewPort(int iRenewPort)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_iRenewPort = iRenewPort;
+}
+
+void CEvents::setUnSubscribeUrl(const std::string& strUrl)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_strUnSubscribeUrl = strUrl;
+}
+
+void CEvents::setRenewUrl(const std::string& strUrl)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_strRenewUrl = strUrl;
+}
+
+std::string CEvents::consumerAddress(int iPort, bool bClosingSlash) const
+{
+    JReadAutoLock guard(m_oLock);
+    char szAddress[kMaxConsumerAddress + 1] = {};
+    if (m_iLocalIPType == 1)
+        std::snprintf(szAddress, sizeof(szAddress), "http://[%s]:%d/", m_strLocalIP.c_str(), iPort);
+    else
+        std::snprintf(szAddress, sizeof(szAddress), bClosingSlash ? "http://%s:%d/" : "http://%s:%d",
+                      m_strLocalIP.c_str(), iPort);
+    return szAddress;
+}
+
+std::string CEvents::rewritten(const std::string& strUrl) const
+{
+    int iRenewPort = 0;
+    {
+        JReadAutoLock guard(m_oLock);
+        iRenewPort = m_iRenewPort;
+    }
+    return CCommonFuncDEV::ReplaceUrl(strUrl, "127.0.0.1", 0, iRenewPort);
+}
+
+int CEvents::subscribe(std::string& strReference, int iPortType)
+{
+    const std::string strConsumer = consumerAddress(CEventServerThread::GetEventReportPort(iPortType), true);
+    std::string strAddress;
+    const int iResult = call(
+        "Get services subscribe fail",
+        [&](soap* pstSoap, const char* pszUrl) {
+            _wsnt__Subscribe stRequest;
+            _wsnt__SubscribeResponse stResponse;
+            stRequest.ConsumerReference = newReference(pstSoap, strConsumer);
+            stRequest.InitialTerminationTime = soap_new_std__string(pstSoap);
+            if (!stRequest.ConsumerReference || !stRequest.InitialTerminationTime)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.InitialTerminationTime = "PT1H";
+            if (soap_call___tev__Subscribe(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+                return TAVRIN_E_FAILED;
+            if (const char* pszAddress = referenceAddress(stResponse.SubscriptionReference))
+                strAddress = pszAddress;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kSubscribeAction));
+    if (iResult != TAVRIN_E_SUCCEED || strAddress.empty())
+        return iResult;
+    {
+        JWriteAutoLock guard(m_oLock);
+        m_strUnSubscribeUrl = strAddress;
+        m_strRenewUrl = strAddress;
+    }
+    strReference = strAddress;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CEvents::unSubscribe()
+{
+    std::string strManager;
+    {
+        JReadAutoLock guard(m_oLock);
+        strManager = m_strUnSubscribeUrl;
+    }
+    const int iResult = call("Unsubscribe fail", [&](soap* pstSoap, const char* pszUrl) {
+        const std::string strTarget = strManager.empty() ? std::string(pszUrl) : rewritten(strManager);
+        _wsnt__Unsubscribe stRequest;
+        _wsnt__UnsubscribeResponse stResponse;
+        if (soap_call___tev__Unsubscribe(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED;
+        return TAVRIN_E_SUCCEED;
+    });
+    if (iResult == TAVRIN_E_SUCCEED) {
+        JWriteAutoLock guard(m_oLock);
+        if (m_strUnSubscribeUrl == strManager)
+            m_strUnSubscribeUrl.clear();
+    }
+    return iResult;
+}
+
+int CEvents::reNew()
+{
+    std::string strRenewUrl;
+    {
+        JReadAutoLock guard(m_oLock);
+        strRenewUrl = m_strRenewUrl;
+    }
+    if (getUrl().empty()) {
+        TLOG(4, "No Support.");
+        return TAVRIN_E_FAILED;
+    }
+    // Without a known subscription there is nothing to renew: the caller subscribes anew.
+    if (strRenewUrl.empty())
+        return TAVRIN_E_FAILED;
+    const std::string strTarget = rewritten(strRenewUrl);
+    return call(
+        "Renew subscribe fail",
+        [&](soap* pstSoap, const char*) {
+            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strRenewUrl.c_str());
+            _wsnt__Renew stRequest;
+            _wsnt__RenewResponse stResponse;
+            stRequest.TerminationTime = soap_new_std__string(pstSoap);
+            if (!stRequest.TerminationTime || !pstSoap->header->wsa5__To)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.TerminationTime = "PT1H";
+            if (soap_call___tev__Renew(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
+                return TAVRIN_E_FAILED;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kRenewAction));
+}
+
+int CEvents::subscribePassengerFlow(int iPort)
+{
+    const std::string strConsumer = consumerAddress(iPort, false);
+    std::string strAddress;
+    const int iResult = call(
+        "Get services subscribe fail",
+        [&](soap* pstSoap, const char* pszUrl) {
+            _wsnt__Subscribe stRequest;
+            _wsnt__SubscribeResponse stResponse;
+            stRequest.ConsumerReference = newReference(pstSoap, strConsumer);
+            stRequest.InitialTerminationTime = soap_new_std__string(pstSoap);
+            stRequest.Filter = soap_new_wsnt__FilterType(pstSoap);
+            wsnt__TopicExpressionType* pstTopic = soap_new_wsnt__TopicExpressionType(pstSoap);
+            if (!stRequest.ConsumerReference || !stRequest.InitialTerminationTime || !stRequest.Filter || !pstTopic)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.InitialTerminationTime = "PT3600S";
+            pstTopic->__item = kCountingTopic;
+            stRequest.Filter->TopicExpression.push_back(pstTopic);
+            if (soap_call___tev__Subscribe(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+                return TAVRIN_E_FAILED;
+            if (const char* pszAddress = referenceAddress(stResponse.SubscriptionReference))
+                strAddress = pszAddress;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kSubscribeAction));
+    if (iResult == TAVRIN_E_SUCCEED && !strAddress.empty()) {
+        JWriteAutoLock guard(m_oLock);
+        m_strUnSubscribePassengerFlowUrl = strAddress;
+        m_strPassengerFlowRenewUrl = strAddress;
+    }
+    return iResult;
+}
+
+int CEvents::unSubscribePassengerFlow()
+{
+    std::string strManager;
+    {
+        JReadAutoLock guard(m_oLock);
+        strManager = m_strUnSubscribePassengerFlowUrl;
+    }
+    const int iResult = call("Unsubscribe fail", [&](soap* pstSoap, const char* pszUrl) {
+        const std::string strTarget = strManager.empty() ? std::string(pszUrl) : rewritten(strManager);
+        _wsnt__Unsubscribe stRequest;
+        _wsnt__UnsubscribeResponse stResponse;
+        if (soap_call___tev__Unsubscribe(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED;
+        return TAVRIN_E_SUCCEED;
+    });
+    if (iResult == TAVRIN_E_SUCCEED) {
+        JWriteAutoLock guard(m_oLock);
+        if (m_strUnSubscribePassengerFlowUrl == strManager)
+            m_strUnSubscribePassengerFlowUrl.clear();
+    }
+    return iResult;
+}
+
+int CEvents::reNewPassengerFlow()
+{
+    std::string strRenewUrl;
+    {
+        JReadAutoLock guard(m_oLock);
+        strRenewUrl = m_strPassengerFlowRenewUrl;
+    }
+    if (getUrl().empty()) {
+        TLOG(4, "No Support.");
+        return TAVRIN_E_FAILED;
+    }
+    if (strRenewUrl.empty())
+        return TAVRIN_E_FAILED;
+    const std::string strTarget = rewritten(strRenewUrl);
+    return call(
+        "Renew subscribe fail",
+        [&](soap* pstSoap, const char*) {
+            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strRenewUrl.c_str());
+            _wsnt__Renew stRequest;
+            _wsnt__RenewResponse stResponse;
+            stRequest.TerminationTime = soap_new_std__string(pstSoap);
+            if (!stRequest.TerminationTime || !pstSoap->header->wsa5__To)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.TerminationTime = "PT1H";
+            if (soap_call___tev__Renew(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
+                return TAVRIN_E_FAILED;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kRenewAction));
+}
+
+int CEvents::createPullPointSub(std::string& strPullPointUrl)
+{
+    std::string strAddress;
+    const int iResult = call(
+        "Create pull point Subscription fail",
+        [&](soap* pstSoap, const char* pszUrl) {
+            _tev__CreatePullPointSubscription stRequest;
+            _tev__CreatePullPointSubscriptionResponse stResponse;
+            stRequest.InitialTerminationTime = soap_new_std__string(pstSoap);
+            if (!stRequest.InitialTerminationTime)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.InitialTerminationTime = "PT1M";
+            if (soap_call___tev__CreatePullPointSubscription(pstSoap, pszUrl, nullptr, &stRequest, stResponse) !=
+                SOAP_OK)
+                return TAVRIN_E_FAILED;
+            const char* pszAddress = referenceAddress(stResponse.SubscriptionReference);
+            if (!pszAddress || !*pszAddress) {
+                TLOG(4, "Create pull point Subscription fail, SubscriptionReference Address is null.");
+                return TAVRIN_E_FAILED;
+            }
+            strAddress = pszAddress;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kCreatePullPointAction));
+    if (iResult == TAVRIN_E_SUCCEED)
+        strPullPointUrl = strAddress;
+    return iResult;
+}
+
+int CEvents::pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount,
+                          tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
+{
+    // The device may hold its answer for the whole wait; the library's own time-out comes on top.
+    const int iRecvTimeOut = iWaitTime + goNetworkParam.getRevTimeOut();
+    int iWritten = 0;
+    std::vector<std::string> vecNew;
+    const int iResult = call(
+        "Pull Messages fail",
+        [&](soap* pstSoap, const char*) {
+            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strPullPointUrl.c_str());
+            if (!pstSoap->header->wsa5__To)
+                return TAVRIN_E_NO_MEMORY;
+            _tev__PullMessages stRequest;
+            _tev__PullMessagesResponse stResponse;
+            stRequest.Timeout = static_cast<long long>(iWaitTime) * 1000;
+            stRequest.MessageLimit = iCount;
+            if (soap_call___tev__PullMessages(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) !=
+                SOAP_OK)
+                return TAVRIN_E_FAILED;
+            for (const wsnt__NotificationMessageHolderType* pstHolder : stResponse.wsnt__NotificationMessage) {
+                if (iWritten >= iCount)
+                    break;
+                if (!pstHolder)
+                    continue;
+                CNotificationMessage message;
+                if (pstHolder->Topic) {
+                    message.bHasTopic = true;
+                    message.pszTopic = pstHolder->Topic->__item.c_str();
+                    message.pszDialect = pstHolder->Topic->Dialect ? pstHolder->Topic->Dialect->c_str() : nullptr;
+                }
+                message.pszMessage = pstHolder->Message ? pstHolder->Message->__any : nullptr;
+                // Each message starts from a clean record, so that none carries another's channel.
+                char szText[64] = {};
+                char szBuf[64] = {};
+                tagTAVRINAlarmInfo stInfo{};
+                stInfo.dwMode = 255;
+                stInfo.pszInputToken = szText;
+                if (CXmlParse::parseAlarmEvent(message, stInfo, szBuf) != 0)
+                    continue;
+                pstList[iWritten].dwAlarmType = stInfo.dwAlarmType;
+                pstList[iWritten].dwChannelID = 0;
+                vecNew.push_back(std::to_string(stInfo.dwChannelID));
+                ++iWritten;
+            }
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kPullMessagesAction).timeOuts(iRecvTimeOut, 0));
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    iCount = iWritten;
+    vecChannels.insert(vecChannels.end(), vecNew.begin(), vecNew.end());
+    return TAVRIN_E_SUCCEED;
+}
+
+} // namespace ns_OstrelDEV

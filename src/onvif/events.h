@@ -1,0 +1,71 @@
+// The client of a device's ONVIF event service: the base subscription whose notifications the device sends to the
+// library's event server, the passenger-flow subscription, and pull points.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/lock.h"
+#include "soap/soap_request.h"
+#include "tavrin/alarm.h"
+
+namespace ns_OstrelDEV {
+
+/**
+ * Every operation gives 0, the frame's codes (-1 "No Support." while the event address is empty, the converted fault
+ * code after a failed call) or its own as noted. Stored addresses change only on success.
+ */
+class CEvents : public CSoapClient {
+public:
+    CEvents();
+
+    /** The event service address; empty means that the device has none. */
+    void setEventUrl(const std::string& strUrl);
+    /** The host that consumer addresses name, and whether it is IPv6 (1). */
+    void setLocalIP(const std::string& strLocalIP);
+    void setLocalIPType(int iLocalIPType);
+    /** Not 0: renewals and cancellations go to 127.0.0.1 at this port, for devices reached through a relay. */
+    void setRenewPort(int iRenewPort);
+    void setUnSubscribeUrl(const std::string& strUrl);
+    void setRenewUrl(const std::string& strUrl);
+
+    /**
+     * Subscribes for one hour, naming the event server's port of `iPortType` (0 local, 1 NAT) in the consumer
+     * address. With a subscription reference in the reply, keeps it for renewal and cancellation and hands it
+     * back in `strReference`; without one, 0 and nothing changes.
+     */
+    int subscribe(std::string& strReference, int iPortType);
+    /** Cancels the base subscription (at the event address when none is known); success forgets it. */
+    int unSubscribe();
+    /** Renews the base subscription for one hour; -1 without sending when no renewal address is known. */
+    int reNew();
+
+    /** Subscribes to the counting reports at `iPort` (the passenger-flow listener's). */
+    int subscribePassengerFlow(int iPort);
+    int unSubscribePassengerFlow();
+    int reNewPassengerFlow();
+
+    /** Creates a pull point of one minute and keeps its address; -1 when the reply names none. */
+    int createPullPointSub(std::string& strPullPointUrl);
+    /**
+     * Pulls at most `iCount` messages from the pull point, waiting up to `iWaitTime` seconds on the device. Each
+     * message that the parser takes gives one record and one channel text, appended; `iCount` becomes their number.
+     */
+    int pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList,
+                     std::vector<std::string>& vecChannels);
+
+private:
+    std::string consumerAddress(int iPort, bool bClosingSlash) const;
+    std::string rewritten(const std::string& strUrl) const;
+
+    mutable CRWLock m_oLock; // guards the members below
+    std::string m_strLocalIP;
+    int m_iLocalIPType = 65535;
+    std::string m_strUnSubscribeUrl;
+    std::string m_strUnSubscribePassengerFlowUrl;
+    std::string m_strPassengerFlowRenewUrl;
+    std::string m_strRenewUrl;
+    int m_iRenewPort = 0;
+};
+
+} // namespace ns_OstrelDEV

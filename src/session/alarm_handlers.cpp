@@ -1,0 +1,294 @@
+#include "session/alarm_handlers.h"
+
+#include <strings.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "base/bp_log.h"
+#include "base/thread.h"
+#include "events/alarm_listen.h"
+#include "events/alarm_report.h"
+#include "events/event_server.h"
+#include "events/hyla_alarm_server.h"
+#include "hyla/hyla_alarm.h"
+#include "session/sigleObject.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+// Which event server port changed since the devices were last bound anew.
+std::atomic<bool> s_bLocalPortChanged{false};
+std::atomic<bool> s_bNatPortChanged{false};
+
+// Binds anew the subscriptions of the devices that report to a port that has changed, one device at a time.
+void reSubscribe()
+{
+    int iReportMode = -1;
+    if (s_bLocalPortChanged.exchange(false))
+        iReportMode = 0;
+    else if (s_bNatPortChanged.exchange(false))
+        iReportMode = 1;
+    if (iReportMode < 0)
+        return;
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    // References, not the registry's lock, keep the devices while their requests run.
+    for (CVavUzeice* pDevice : registry->allDeviceRefs()) {
+        if (pDevice->getReSubscribe() && pDevice->getReportMode() == iReportMode && !pDevice->isWanAlarmType()) {
+            TLOG(4, "ReSubscribe userID : %p", static_cast<void*>(pDevice));
+            pDevice->reBindNotify();
+        }
+        CSingleObjectDEV::releaseDeviceRef(pDevice);
+    }
+}
+
+std::mutex s_oReSubscribeMutex;
+std::unique_ptr<CPeriodicThread> s_pReSubscribe;
+
+void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    const CDeviceRef device(*registry, pvHandle);
+    if (device.get())
+        device.get()->updateVideoChlInfo(iChannel, iAlarmType);
+}
+
+// The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
+// at one address the first with an alarm callback wins.
+CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessage& message,
+                            const std::string& strSender)
+{
+    if (message.pszAddress) {
+        const std::string strReference = message.pszAddress;
+        return registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
+    }
+    const auto hasCallback = [](CVavUzeice& device) {
+        const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+        return callbacks.pfnAlarm || callbacks.pfnAlarmV2;
+    };
+    CVavUzeice* pDevice = registry.findDeviceRef(
+        [&](CVavUzeice& device) { return device.getAddr() == strSender && hasCallback(device); });
+    if (!pDevice)
+        pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return device.getAddr() == strSender; });
+    return pDevice;
+}
+
+} // namespace
+
+void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    CAlarmReportThread* pReport = CAlarmReportThread::current();
+    if (!registry || !pReport)
+        return;
+    for (const CNotificationMessage& message : vecMessages) {
+        CVavUzeice* pDevice = findAlarmDevice(*registry, message, strSender);
+        if (!pDevice)
+            return;
+        // Every message starts from a clean record, so that none carries what an earlier one left.
+        char szText[64] = {};
+        char szToken[64] = {};
+        tagTAVRINAlarmInfo stInfo;
+        std::memset(&stInfo, 0, sizeof(stInfo));
+        stInfo.dwMode = 255;
+        stInfo.pszInputToken = szText;
+        if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
+            const int iDevType = pDevice->getDevType();
+            if (iDevType == 1 || iDevType == 2 || iDevType == 3)
+                stInfo.dwChannelID = 1;
+            const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+            if (callbacks.pfnAlarmV2 || callbacks.pfnAlarm) {
+                CAlarmReportInfo stItem;
+                stItem.pvHandle = pDevice;
+                stItem.setAlarmInfo(stInfo);
+                if (callbacks.pfnAlarmV2) {
+                    stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+                    stItem.pvUser = callbacks.pvAlarmUserV2;
+                } else {
+                    stItem.pfnAlarm = callbacks.pfnAlarm;
+                    stItem.pvUser = callbacks.pvAlarmUser;
+                }
+                pReport->reportAlarmEvent(std::move(stItem));
+                TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
+                     stInfo.dwChannelID, stInfo.dwAlarmType);
+            }
+        }
+        CSingleObjectDEV::releaseDeviceRef(pDevice);
+    }
+}
+
+void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
+    if (!registry || !pReport)
+        return;
+    const auto atSender = [&](CVavUzeice& device) {
+        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
+    };
+    const auto hasCallback = [](CVavUzeice& device) {
+        const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+        return callbacks.pfnAlarmEx || callbacks.pfnAlarmV2;
+    };
+    CVavUzeice* pDevice =
+        registry->findDeviceRef([&](CVavUzeice& device) { return atSender(device) && hasCallback(device); });
+    if (!pDevice)
+        pDevice = registry->findDeviceRef(atSender);
+    if (!pDevice)
+        return;
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
+        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", strText.c_str());
+    } else {
+        const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+        if (callbacks.pfnAlarmV2) {
+            stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+            stItem.pvUser = callbacks.pvAlarmUserV2;
+        } else if (callbacks.pfnAlarmEx) {
+            stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
+            stItem.pvUser = callbacks.pvAlarmUserEx;
+        }
+        if (!stItem.pfnAlarmV2 && !stItem.pfnAlarmEx) {
+            TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", pDevice->getAddr().c_str());
+        } else {
+            stItem.pvHandle = pDevice;
+            pReport->reportHylaAlarmInfo(std::move(stItem));
+        }
+    }
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    CPassengerFlowReportThread* pReport = CPassengerFlowReportThread::current();
+    if (!registry || !pReport)
+        return;
+    CVavUzeice* pDevice = registry->findDeviceRef(
+        [&](CVavUzeice& device) { return strcasecmp(device.getAddr().c_str(), strAddress.c_str()) == 0; });
+    if (!pDevice)
+        return;
+    CPassengerFlowReportInfo stItem;
+    const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+    if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
+        TLOG(4, "Parse passenger flow data error, msg buffer : %s", strText.c_str());
+    } else if (!callbacks.pfnPassengerFlow) {
+        TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
+             pDevice->getAddr().c_str());
+    } else {
+        stItem.pvHandle = pDevice;
+        stItem.pfnCallBack = callbacks.pfnPassengerFlow;
+        stItem.pvUser = callbacks.pvPassengerFlowUser;
+        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
+             stItem.stData.dwChannelID);
+        pReport->reportPassengerFlowInfo(std::move(stItem));
+    }
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
+{
+    CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
+    if (CPassengerFlowServerThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
+{
+    if (CPassengerFlowReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
+{
+    CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
+    if (CHylaAlarmServerThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
+{
+    if (CHylaAlarmReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
+{
+    CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
+    CEventServerThread::setPortChangeCallBack(
+        [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
+    if (CEventServerThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureAlarmReport(const char* pszNotStarted)
+{
+    CAlarmReportThread::setChannelRefresh(&refreshChannels);
+    if (CAlarmReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureExceptionReport(const char* pszNotStarted)
+{
+    if (CExceptionReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureReSubscribe(const char* pszNotStarted)
+{
+    std::lock_guard<std::mutex> guard(s_oReSubscribeMutex);
+    if (s_pReSubscribe)
+        return 0;
+    auto pThread = std::make_unique<CPeriodicThread>(&reSubscribe, kReportPace);
+    if (pThread->Start() != 0) {
+        TLOG(5, "%s", pszNotStarted);
+        return -1;
+    }
+    s_pReSubscribe = std::move(pThread);
+    return 0;
+}
+
+void CAlarmThreads::stopAll()
+{
+    CEventServerThread::ReleaseInstance();
+    CHylaAlarmServerThread::ReleaseInstance();
+    CPassengerFlowServerThread::ReleaseInstance();
+    CAlarmListenThread::stop();
+    {
+        std::unique_ptr<CPeriodicThread> pThread;
+        {
+            std::lock_guard<std::mutex> guard(s_oReSubscribeMutex);
+            pThread = std::move(s_pReSubscribe);
+        }
+    }
+    s_bLocalPortChanged = false;
+    s_bNatPortChanged = false;
+    CAlarmReportThread::ReleaseInstance();
+    CHylaAlarmReportThread::ReleaseInstance();
+    CPassengerFlowReportThread::ReleaseInstance();
+    CAlarmListenReportThread::ReleaseInstance();
+    CExceptionReportThread::ReleaseInstance();
+}
+
+} // namespace ns_OstrelDEV

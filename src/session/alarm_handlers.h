@@ -1,0 +1,46 @@
+// The handlers that route what devices push to the device it belongs to, and the alarm threads that the
+// registrations start and clean-up stops.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "events/xml_parse.h"
+
+namespace ns_OstrelDEV {
+
+/**
+ * The messages of one Notify: each goes to the device whose subscription it names, or without a reference to the
+ * device at the sender's address, and is queued with that device's callback (V2 before classic). Messages of an
+ * unknown subscription or sender are dropped with the rest of the Notify.
+ */
+void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages);
+
+/**
+ * One HYLA alarm push: it goes to the first device at the sender's address (and ONVIF port, unless `iPort` is 0)
+ * that has a callback for it, V2 before extended; junk is logged and dropped.
+ */
+void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
+
+/** One passenger-flow push: it goes to the first device whose address matches the sender's in any letter case. */
+void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText);
+
+/**
+ * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
+ * `pszNotStarted` and -1 when it cannot be started.
+ */
+class CAlarmThreads {
+public:
+    static int ensureEventServer(const char* pszNotStarted);
+    static int ensureAlarmReport(const char* pszNotStarted);
+    static int ensureExceptionReport(const char* pszNotStarted);
+    static int ensureReSubscribe(const char* pszNotStarted);
+    static int ensureHylaAlarmServer(const char* pszNotStarted);
+    static int ensureHylaAlarmReport(const char* pszNotStarted);
+    static int ensurePassengerFlowServer(const char* pszNotStarted);
+    static int ensurePassengerFlowReport(const char* pszNotStarted);
+    /** Stops the listeners, then the threads that follow port changes, then the report threads. */
+    static void stopAll();
+};
+
+} // namespace ns_OstrelDEV

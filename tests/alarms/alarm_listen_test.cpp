@@ -1,0 +1,138 @@
+// The alarm-listen server through its export: alarms sent to the address and port that the application chose.
+
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peer.h"
+#include "tavrin/TavrinSDK.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct CHeard {
+    tagTAVRINAlarmDeviceInfo stDevice;
+    tagTAVRINAlarmListenInfo stAlarm;
+};
+
+std::mutex g_oMutex;
+std::vector<CHeard> g_vecHeard;
+
+void onListen(tagTAVRINAlarmDeviceInfo stDevice, tagTAVRINAlarmListenInfo stAlarm, void* pBuf, int32_t dwBufLen,
+              void* pUser)
+{
+    EXPECT_EQ(pBuf, nullptr);
+    EXPECT_EQ(dwBufLen, 0);
+    EXPECT_EQ(pUser, &g_oMutex);
+    std::lock_guard<std::mutex> guard(g_oMutex);
+    g_vecHeard.push_back({stDevice, stAlarm});
+}
+
+std::vector<CHeard> heard()
+{
+    std::lock_guard<std::mutex> guard(g_oMutex);
+    return g_vecHeard;
+}
+
+int freePort()
+{
+    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length);
+    close(iSocket);
+    return ntohs(address.sin_port);
+}
+
+const std::string kBody =
+    R"({"AlarmInfo":{"AlarmType":"MotionAlarmOff","AlarmSrcType":9,"AlarmSrcID":12,"TimeStamp":1551427200}})";
+const std::string kHeader =
+    "POST /Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(kBody.size()) + "\r\n\r\n";
+
+class AlarmListen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        std::lock_guard<std::mutex> guard(g_oMutex);
+        g_vecHeard.clear();
+    }
+    void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
+};
+
+TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
+{
+    const int iPort = freePort();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    {
+        CTestPeer peer(iPort);
+        ASSERT_TRUE(peer.send(kHeader));
+        std::this_thread::sleep_for(50ms); // the body in a segment of its own
+        ASSERT_TRUE(peer.send(kBody));
+        ASSERT_TRUE(eventually([] { return !heard().empty(); }));
+    }
+    const CHeard stHeard = heard()[0];
+    EXPECT_EQ(stHeard.stAlarm.dwAlarmType, 1001);
+    EXPECT_EQ(stHeard.stAlarm.dwAlarmSrcType, 9);
+    EXPECT_EQ(stHeard.stAlarm.dwAlarmSrcID, 12);
+    EXPECT_EQ(stHeard.stAlarm.llTimeStamp, 1551427200);
+    EXPECT_EQ(stHeard.stDevice.dwAlarmSrcID, 12);
+    EXPECT_STREQ(stHeard.stDevice.szIPAddr, "127.0.0.1");
+
+    // Junk is dropped, and the next good message still arrives.
+    {
+        CTestPeer junk(iPort);
+        ASSERT_TRUE(junk.send("GET / HTTP/1.1\r\n\r\nnot json"));
+    }
+    {
+        CTestPeer peer(iPort);
+        ASSERT_TRUE(peer.send(R"({"AlarmInfo":{"AlarmType":"Whatever","AlarmSrcType":3,"AlarmSrcID":5}})"));
+    }
+    ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
+    EXPECT_EQ(heard()[1].stAlarm.dwAlarmType, 0xFFFF);
+    EXPECT_EQ(heard()[1].stDevice.dwAlarmSrcID, 0) << "only source types 8 and 9 name the source";
+}
+
+TEST_F(AlarmListen, StartStopAndTakenPorts)
+{
+    const int iPort = freePort();
+    EXPECT_EQ(TAVRIN_StartAlarmListen(nullptr, iPort, nullptr, nullptr), TAVRIN_FALSE) << "nothing to stop";
+    EXPECT_EQ(TAVRIN_StartAlarmListen("", iPort, &onListen, &g_oMutex), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", -1, &onListen, &g_oMutex), TAVRIN_FALSE);
+
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE) << "the same port again";
+    {
+        CTestPeer peer(iPort);
+        ASSERT_TRUE(peer.send(kHeader + kBody));
+        ASSERT_TRUE(eventually([] { return !heard().empty(); }));
+    }
+
+    // A port that another socket holds.
+    const int iTaken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(iTaken, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(listen(iTaken, 1), 0);
+    socklen_t length = sizeof(address);
+    getsockname(iTaken, reinterpret_cast<sockaddr*>(&address), &length);
+    EXPECT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", ntohs(address.sin_port), &onListen, &g_oMutex), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
+    close(iTaken);
+}
+
+} // namespace

@@ -1,0 +1,208 @@
+// HYLA alarm pushes through the exports: the device is subscribed to the library's HYLA alarm listener, and a push
+// reaches the callback of the device at its sender's address.
+
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "peer.h"
+#include "simulator/hyla_device.h"
+#include "simulator/onvif_device.h"
+#include "simulator/onvif_events.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+constexpr const char* kSubscription = "/HYLA/V1.0/System/Event/Subscription";
+
+struct CHylaAlarm {
+    void* pvHandle;
+    int iInfoType; // 0 for the extended callback
+    tagTAVRINAlarmDataEx stAlarm;
+};
+
+class CHylaCollector {
+public:
+    static void extended(void* lpUserID, tagTAVRINAlarmDataEx* pstAlarm, void* pUser)
+    {
+        static_cast<CHylaCollector*>(pUser)->add({lpUserID, 0, *pstAlarm});
+    }
+    static void v2(void* lpUserID, tagTAVRINAlarmInfoV2 stInfo, void* pUser)
+    {
+        static_cast<CHylaCollector*>(pUser)->add({lpUserID, stInfo.dwInfoType, stInfo.stAlarmDataEx});
+    }
+    std::vector<CHylaAlarm> alarms()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecAlarms;
+    }
+
+private:
+    void add(const CHylaAlarm& alarm)
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        m_vecAlarms.push_back(alarm);
+    }
+    std::mutex m_oMutex;
+    std::vector<CHylaAlarm> m_vecAlarms;
+};
+
+std::string push(const std::string& strType, int iSeq)
+{
+    const std::string strBody =
+        nlohmann::json{{"Reference", "ref"}, {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}}.dump();
+    return "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+           std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+}
+
+/** Sends `strData` to 127.0.0.1:iPort from the loopback address `pszFrom`, then closes. */
+bool sendFrom(const char* pszFrom, int iPort, const std::string& strData)
+{
+    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    inet_pton(AF_INET, pszFrom, &local.sin_addr);
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(static_cast<std::uint16_t>(iPort));
+    remote.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bSent =
+        bind(iSocket, reinterpret_cast<sockaddr*>(&local), sizeof(local)) == 0 &&
+        connect(iSocket, reinterpret_cast<sockaddr*>(&remote), sizeof(remote)) == 0 &&
+        send(iSocket, strData.data(), strData.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strData.size());
+    close(iSocket);
+    return bSent;
+}
+
+class HylaAlarms : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        m_pDevice = std::make_unique<sim::OnvifDevice>();
+        m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 4000000000u}}));
+        tagTAVRINDeviceInfo stInfo{};
+        m_pvHandle = TAVRIN_Login(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
+                                  m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
+        ASSERT_NE(m_pvHandle, nullptr) << TAVRIN_GetLastError();
+    }
+    void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
+
+    /** The listener's port, as the last subscription named it. */
+    int subscribedPort()
+    {
+        for (const sim::Request& request : m_pDevice->http().requests())
+            if (request.method == "POST" && request.path == kSubscription && !request.body.empty())
+                m_jLast = nlohmann::json::parse(request.body);
+        return m_jLast.value("Port", 0);
+    }
+
+    std::unique_ptr<sim::OnvifDevice> m_pDevice;
+    void* m_pvHandle = nullptr;
+    nlohmann::json m_jLast;
+};
+
+TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
+{
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const int iPort = subscribedPort();
+    ASSERT_GE(iPort, 55000) << "the first subscription already names a live port";
+    EXPECT_EQ(m_jLast.value("Duration", 0), 3600);
+    EXPECT_EQ(m_jLast.value("AddressType", -1), 0);
+
+    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, push("MotionAlarmOn", 1))) << "a stranger";
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 2)));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("NoSuchAlarm", 3)));
+    ASSERT_TRUE(eventually([&] { return collector.alarms().size() >= 2; }));
+    const std::vector<CHylaAlarm> vecAlarms = collector.alarms();
+    ASSERT_EQ(vecAlarms.size(), 2u);
+    EXPECT_EQ(vecAlarms[0].pvHandle, m_pvHandle);
+    EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmType, 0);
+    EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmSeq, 2u);
+    EXPECT_EQ(vecAlarms[1].stAlarm.dwAlarmType, 255);
+
+    // A V2 callback takes the pushes from now on; clearing the extended one cancels by the ID the device gave.
+    CHylaCollector v2;
+    const tagTAVRINSubscribeInfo stSubscribe{1, {}};
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(m_pvHandle, &CHylaCollector::v2, &stSubscribe, &v2), TAVRIN_TRUE);
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOn", 4)));
+    ASSERT_TRUE(eventually([&] { return v2.alarms().size() == 1; }));
+    EXPECT_EQ(v2.alarms()[0].iInfoType, TAVRIN_ALARM_INFO_HYLA);
+    EXPECT_EQ(v2.alarms()[0].stAlarm.dwAlarmType, 12);
+    EXPECT_EQ(collector.alarms().size(), 2u);
+
+    m_pDevice->http().setReply("DELETE", std::string(kSubscription) + "/4000000000", sim::hylaReply(nullptr));
+    m_pDevice->http().clearRequests();
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    std::vector<std::string> vecSeen;
+    for (const sim::Request& request : m_pDevice->http().requests())
+        if (request.path.rfind(kSubscription, 0) == 0)
+            vecSeen.push_back(request.method + " " + request.path);
+    EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
+}
+
+TEST_F(HylaAlarms, ARefusedSubscriptionGivesTheDevicesCode)
+{
+    m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply(nullptr, 7));
+    CHylaCollector collector;
+    EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_FALSE);
+    EXPECT_NE(TAVRIN_GetLastError(), 0);
+    EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE) << "nothing to cancel";
+}
+
+TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
+{
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<void*, tagTAVRINPassengerFlowStatisticData>> s_vecCounts;
+    const TAVRINPassengerFlowCallBack pfnCount = [](void* lpUserID, tagTAVRINPassengerFlowStatisticData* pstData,
+                                                    void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecCounts.emplace_back(lpUserID, *pstData);
+    };
+    const auto counts = [] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return s_vecCounts;
+    };
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, pfnCount, nullptr), TAVRIN_TRUE);
+    const sim::EventSubscription subscription = m_pDevice->subscription();
+    EXPECT_EQ(subscription.termination, "PT3600S");
+    EXPECT_THAT(subscription.consumer, testing::MatchesRegex("http://127\\.0\\.0\\.1:53[0-9]+"))
+        << "no closing slash: the device appends the channel's path";
+    std::string strTopic;
+    for (const sim::SoapRequest& request : m_pDevice->requests())
+        if (request.operation == "Subscribe")
+            strTopic = request.field("Filter/TopicExpression");
+    EXPECT_EQ(strTopic, "tns1:UserAlarm/tns1:SmartHttpReport/tns1:CountAggregation/");
+
+    const int iPort = std::atoi(subscription.consumer.c_str() + subscription.consumer.rfind(':') + 1);
+    const std::string strBody = "{\"ReportTime\":1551427200,\"ObjectInfo\":{\"PeopleCounting\":{\"Interval\":60,"
+                                "\"InNum\":4,\"OutNum\":2,\"TotalInNum\":40,\"TotalOutNum\":20}}}";
+    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    ASSERT_TRUE(eventually([&] { return !counts().empty(); }));
+    const auto vecCounts = counts();
+    ASSERT_EQ(vecCounts.size(), 1u);
+    EXPECT_EQ(vecCounts[0].first, m_pvHandle);
+    EXPECT_EQ(vecCounts[0].second.dwChannelID, 3);
+    EXPECT_EQ(vecCounts[0].second.dwInNum, 4);
+    EXPECT_EQ(vecCounts[0].second.dwTotalOutNum, 20);
+
+    m_pDevice->clearRequests();
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    EXPECT_THAT(m_pDevice->operations(), testing::ElementsAre("Unsubscribe"));
+}
+
+} // namespace

@@ -1,0 +1,547 @@
+// ONVIF alarms through the exports: a simulated device is subscribed, posts its notifications to the library's
+// event server, and each alarm reaches the callback of its own device.
+
+#include <gmock/gmock.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "peer.h"
+#include "session/keep_alive.h"
+#include "session/sigleObject.h"
+#include "simulator/onvif_device.h"
+#include "simulator/onvif_events.h"
+#include "tavrin/TavrinSDK.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr std::int64_t k20190301T0800Z = 1551427200;
+constexpr const char* kMotion = "tns1:VideoSource/MotionAlarm";
+
+/** What one callback call brought. */
+struct CAlarm {
+    void* pvHandle;
+    int iInfoType; // 0 for the classic callback
+    int iChannelArg;
+    tagTAVRINAlarmInfo stInfo;
+    std::string strText;
+};
+
+/** Collects the alarms that reach it; its address is the user data. */
+class CCollector {
+public:
+    static void classic(void* lpUserID, int32_t dwChannel, tagTAVRINAlarmInfo stInfo, void* pBuf, int32_t dwBufLen,
+                        void* pUser)
+    {
+        EXPECT_EQ(pBuf, nullptr);
+        EXPECT_EQ(dwBufLen, 0);
+        static_cast<CCollector*>(pUser)->add({lpUserID, 0, dwChannel, stInfo, stInfo.pszInputToken});
+    }
+    static void v2(void* lpUserID, tagTAVRINAlarmInfoV2 stInfo, void* pUser)
+    {
+        static_cast<CCollector*>(pUser)->add(
+            {lpUserID, stInfo.dwInfoType, -1, stInfo.stAlarmInfo, stInfo.stAlarmInfo.pszInputToken});
+    }
+
+    std::vector<CAlarm> alarms()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecAlarms;
+    }
+    bool waitFor(std::size_t nCount)
+    {
+        return eventually([&] { return alarms().size() >= nCount; });
+    }
+    std::vector<int> types()
+    {
+        std::vector<int> vecTypes;
+        for (const CAlarm& alarm : alarms())
+            vecTypes.push_back(alarm.stInfo.dwAlarmType);
+        return vecTypes;
+    }
+
+private:
+    void add(CAlarm alarm)
+    {
+        ASSERT_NE(alarm.stInfo.pszInputToken, nullptr);
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        m_vecAlarms.push_back(std::move(alarm));
+    }
+
+    std::mutex m_oMutex;
+    std::vector<CAlarm> m_vecAlarms;
+};
+
+std::string digitalInput(const std::string& token, bool bState)
+{
+    return "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
+           "<tt:SimpleItem Name=\"InputToken\" Value=\"" +
+           token + "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"LogicalState\" Value=\"" +
+           (bState ? "true" : "false") + "\"/></tt:Data></tt:Message>";
+}
+
+std::string initialized()
+{
+    return "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Initialized\"><tt:Source>"
+           "<tt:SimpleItem Name=\"Source\" Value=\"000\"/></tt:Source><tt:Data>"
+           "<tt:SimpleItem Name=\"State\" Value=\"true\"/></tt:Data></tt:Message>";
+}
+
+/** The port of a consumer address "http://host:port/". */
+int portOf(const std::string& strConsumer)
+{
+    const std::size_t colon = strConsumer.rfind(':');
+    return colon == std::string::npos ? 0 : std::atoi(strConsumer.c_str() + colon + 1);
+}
+
+/** A port that nothing listens on just now. */
+int freePort()
+{
+    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    socklen_t length = sizeof(address);
+    getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length);
+    close(iSocket);
+    return ntohs(address.sin_port);
+}
+
+/** A listening socket on every IPv4 address, so that nobody else can bind its port. */
+class CTakenPort {
+public:
+    CTakenPort()
+    {
+        m_iSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        bind(m_iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(m_iSocket, 1);
+        socklen_t length = sizeof(address);
+        getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_iPort = ntohs(address.sin_port);
+    }
+    ~CTakenPort() { close(m_iSocket); }
+    int port() const { return m_iPort; }
+
+private:
+    int m_iSocket = -1;
+    int m_iPort = 0;
+};
+
+/** The subscription reference that the library keeps for a device. */
+std::string alarmIdOf(void* pvHandle)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    const CDeviceRef device(*registry, pvHandle);
+    return device.get() ? device.get()->getAlarmID() : std::string();
+}
+
+class OnvifAlarms : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(TAVRIN_Init(), 1); }
+    void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
+
+    /** A simulated camera, logged in. */
+    void* camera(std::unique_ptr<sim::OnvifDevice>& pDevice)
+    {
+        pDevice = std::make_unique<sim::OnvifDevice>();
+        EXPECT_TRUE(pDevice->running());
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
+                                      pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+        EXPECT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+        return pvHandle;
+    }
+
+    /** Posts messages in one Notify to where the device's subscription points. */
+    static void post(const sim::OnvifDevice& device, const std::vector<std::string>& vecMessages)
+    {
+        std::vector<std::string> vecWrapped;
+        const sim::EventSubscription subscription = device.subscription();
+        ASSERT_FALSE(subscription.consumer.empty());
+        EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages)), 0);
+    }
+    static std::string motion(const sim::OnvifDevice& device, bool bState)
+    {
+        return sim::notificationMessage(device.subscription().reference, kMotion,
+                                        sim::motionMessage(bState, "2019-03-01T08:00:00Z"));
+    }
+};
+
+TEST_F(OnvifAlarms, MotionInputAndInitialStateReachTheClassicCallback)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+
+    const sim::EventSubscription subscription = pDevice->subscription();
+    EXPECT_EQ(subscription.termination, "PT1H");
+    EXPECT_THAT(subscription.consumer, testing::StartsWith("http://127.0.0.1:"));
+    EXPECT_THAT(subscription.consumer, testing::EndsWith("/"));
+    EXPECT_GE(portOf(subscription.consumer), 52000);
+    EXPECT_LT(portOf(subscription.consumer), 52999);
+
+    const std::string& ref = subscription.reference;
+    post(*pDevice, {motion(*pDevice, true), sim::notificationMessage(ref, kMotion, initialized()),
+                    sim::notificationMessage(ref, "tns1:Device/Trigger/DigitalInput", digitalInput("DI_1", true)),
+                    motion(*pDevice, false)});
+    ASSERT_TRUE(collector.waitFor(3));
+    EXPECT_THAT(collector.types(), testing::ElementsAre(1, 4, 1001));
+    const std::vector<CAlarm> vecAlarms = collector.alarms();
+    for (const CAlarm& alarm : vecAlarms) {
+        EXPECT_EQ(alarm.pvHandle, pvHandle);
+        EXPECT_EQ(alarm.stInfo.llAlarmTime, k20190301T0800Z);
+        EXPECT_EQ(alarm.iChannelArg, alarm.stInfo.dwChannelID);
+        EXPECT_EQ(alarm.stInfo.dwChannelID, 1) << "a camera's alarms are on its one channel";
+    }
+    EXPECT_EQ(vecAlarms[1].strText, "DI_1");
+    EXPECT_EQ(vecAlarms[2].strText, "") << "no alarm carries an earlier one's text";
+    EXPECT_EQ(vecAlarms[2].stInfo.dwMode, 255);
+}
+
+TEST_F(OnvifAlarms, RefusedSubscriptionFailsAndNullCallbackUnsubscribes)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+
+    pDevice->setReply("Subscribe", sim::fault("env:Receiver", {"ter:Action"}, "No subscriptions"));
+    EXPECT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_BIND_NOTIFY);
+    pDevice->clearReply("Subscribe");
+
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    pDevice->clearRequests();
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    const std::vector<sim::SoapRequest> vecRequests = pDevice->requests();
+    ASSERT_EQ(vecRequests.size(), 1u);
+    EXPECT_EQ(vecRequests[0].operation, "Unsubscribe");
+    EXPECT_EQ(vecRequests[0].path, sim::kSubscriptionPath);
+    EXPECT_TRUE(pDevice->subscription().consumer.empty());
+
+    EXPECT_EQ(TAVRIN_SetAlarmCallBack(nullptr, &CCollector::classic, &collector), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    const tagTAVRINSubscribeInfo stSubscribe{1, {}};
+    EXPECT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, nullptr, nullptr, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_SetAlarmCallBackV2(&collector, &CCollector::v2, &stSubscribe, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+}
+
+TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
+{
+    std::unique_ptr<sim::OnvifDevice> pFirst, pSecond;
+    void* pvFirst = camera(pFirst);
+    void* pvSecond = camera(pSecond);
+    CCollector first, second;
+    const tagTAVRINSubscribeInfo stSubscribe{1, {}};
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvFirst, &CCollector::classic, &first), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvSecond, &CCollector::v2, &stSubscribe, &second), TAVRIN_TRUE);
+    // A classic callback on the second device too: its V2 callback still takes its alarms.
+    CCollector unused;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvSecond, &CCollector::classic, &unused), TAVRIN_TRUE);
+
+    for (int i = 0; i < 3; ++i) {
+        post(*pFirst, {motion(*pFirst, true), motion(*pFirst, false)});
+        post(*pSecond, {motion(*pSecond, false), motion(*pSecond, true)});
+    }
+    ASSERT_TRUE(first.waitFor(6));
+    ASSERT_TRUE(second.waitFor(6));
+    EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001));
+    EXPECT_THAT(second.types(), testing::ElementsAre(1001, 1, 1001, 1, 1001, 1));
+    for (const CAlarm& alarm : first.alarms()) {
+        EXPECT_EQ(alarm.pvHandle, pvFirst);
+        EXPECT_EQ(alarm.iInfoType, 0);
+    }
+    for (const CAlarm& alarm : second.alarms()) {
+        EXPECT_EQ(alarm.pvHandle, pvSecond);
+        EXPECT_EQ(alarm.iInfoType, TAVRIN_ALARM_INFO_ONVIF);
+    }
+    EXPECT_TRUE(unused.alarms().empty());
+
+    // A message that names no subscription of a logged-in device is dropped.
+    post(*pFirst, {sim::notificationMessage("http://127.0.0.1:1/onvif/Subscription?Idx=99", kMotion,
+                                            sim::motionMessage(true, "2019-03-01T08:00:00Z")),
+                   motion(*pFirst, true)});
+    post(*pFirst, {motion(*pFirst, false)});
+    ASSERT_TRUE(first.waitFor(7));
+    EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001, 1001));
+}
+
+TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)
+{
+    EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, freePort()), TAVRIN_FALSE) << "no server before a registration";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    const std::string strFirst = pDevice->subscription().consumer;
+
+    {
+        const CTakenPort taken;
+        EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, taken.port()), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
+    }
+    EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, 70000), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
+    post(*pDevice, {motion(*pDevice, true)});
+    ASSERT_TRUE(collector.waitFor(1)) << "the old port still serves";
+
+    const int iPort = freePort();
+    const int iSubscriptions = pDevice->subscription().number;
+    ASSERT_EQ(TAVRIN_SetAlarmServerParam(0, iPort), TAVRIN_TRUE);
+    ASSERT_TRUE(eventually([&] { return pDevice->subscription().number > iSubscriptions; }));
+    // The library has taken the new subscription once it holds the device's new reference.
+    ASSERT_TRUE(eventually([&] {
+        const sim::EventSubscription subscription = pDevice->subscription();
+        return !subscription.reference.empty() && alarmIdOf(pvHandle) == subscription.reference;
+    }));
+    const std::string strMoved = pDevice->subscription().consumer;
+    EXPECT_EQ(portOf(strMoved), iPort);
+    EXPECT_NE(strMoved, strFirst);
+    post(*pDevice, {motion(*pDevice, false)});
+    ASSERT_TRUE(collector.waitFor(2));
+    EXPECT_THAT(collector.types(), testing::ElementsAre(1, 1001));
+    EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, -1), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+TEST_F(OnvifAlarms, CleanupIsPromptWithASilentPeerAndQueuedAlarms)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    for (int i = 0; i < 4; ++i)
+        post(*pDevice, {motion(*pDevice, true), motion(*pDevice, false)});
+    CTestPeer silent(portOf(pDevice->subscription().consumer));
+    ASSERT_TRUE(silent.connected());
+
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    const std::size_t nDelivered = collector.alarms().size();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(collector.alarms().size(), nDelivered) << "no callback runs after Cleanup";
+
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    pvHandle = camera(pDevice);
+    CCollector again;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &again), TAVRIN_TRUE);
+    post(*pDevice, {motion(*pDevice, true)});
+    ASSERT_TRUE(again.waitFor(1));
+}
+
+TEST_F(OnvifAlarms, CleanupFromInsideAnAlarmCallbackReturns)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    static std::atomic<int> s_iCleanups{0};
+    const TAVRINAlarmCallBack pfnCleanup = [](void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        ++s_iCleanups;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, pfnCleanup, nullptr), TAVRIN_TRUE);
+    post(*pDevice, {motion(*pDevice, true), motion(*pDevice, false)});
+    ASSERT_TRUE(eventually([] { return s_iCleanups == 1; }));
+
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    post(*pDevice, {motion(*pDevice, true)});
+    ASSERT_TRUE(collector.waitFor(1));
+    EXPECT_EQ(s_iCleanups, 1) << "the second alarm of the first round was dropped with its queue";
+}
+
+} // namespace
+
+namespace {
+
+/** Collects exceptions; its address is the user data. */
+class CExceptions {
+public:
+    static void callback(void* lpUserID, int32_t dwType, void* pHandle, void* pUser)
+    {
+        EXPECT_EQ(pHandle, nullptr);
+        auto* self = static_cast<CExceptions*>(pUser);
+        std::lock_guard<std::mutex> guard(self->m_oMutex);
+        self->m_vecSeen.emplace_back(lpUserID, dwType);
+    }
+    std::vector<std::pair<void*, int>> seen()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecSeen;
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::vector<std::pair<void*, int>> m_vecSeen;
+};
+
+std::size_t countOf(const sim::OnvifDevice& device, const std::string& strOperation)
+{
+    std::size_t n = 0;
+    for (const std::string& strSeen : device.operations())
+        n += strSeen == strOperation;
+    return n;
+}
+
+class KeepAlive : public OnvifAlarms {
+protected:
+    void SetUp() override
+    {
+        OnvifAlarms::SetUp();
+        ns_OstrelDEV::CKeepAlivePool::setTick(20ms);
+    }
+    void TearDown() override
+    {
+        OnvifAlarms::TearDown();
+        ns_OstrelDEV::CKeepAlivePool::setTick(1000ms);
+    }
+};
+
+TEST_F(KeepAlive, ASilentDeviceIsReportedOfflineEachRoundUntilItAnswers)
+{
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 2), TAVRIN_TRUE);
+    CExceptions exceptions;
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    pDevice->clearRequests();
+
+    // While it answers, every round probes it and renews its subscription.
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 2; }));
+    EXPECT_GE(countOf(*pDevice, "GetDeviceInformation"), 2u);
+    EXPECT_TRUE(exceptions.seen().empty());
+
+    pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    pDevice->clearRequests();
+    ASSERT_TRUE(eventually([&] { return exceptions.seen().size() >= 2; }));
+    // The first failed probe only counts; the second and every one after report.
+    EXPECT_GE(countOf(*pDevice, "GetDeviceInformation"), 3u);
+    for (const auto& seen : exceptions.seen()) {
+        EXPECT_EQ(seen.first, pvHandle);
+        EXPECT_EQ(seen.second, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
+    }
+    EXPECT_EQ(countOf(*pDevice, "Renew"), 0u) << "a silent device is not renewed";
+
+    pDevice->clearReply("GetDeviceInformation");
+    pDevice->clearRequests();
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 1; }));
+    const std::size_t nReported = exceptions.seen().size();
+    ASSERT_TRUE(eventually([&] { return countOf(*pDevice, "Renew") >= 2; }));
+    EXPECT_EQ(exceptions.seen().size(), nReported) << "no report once it answers again";
+
+    // Offline again, then logged out: nothing more is sent to it.
+    pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    ASSERT_TRUE(eventually([&] { return exceptions.seen().size() > nReported; }));
+    pDevice->clearRequests();
+    ASSERT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    EXPECT_EQ(countOf(*pDevice, "Unsubscribe"), 0u);
+}
+
+} // namespace
+
+namespace {
+
+std::string pullPointReply(const std::string& strAddress)
+{
+    std::string strReference;
+    if (!strAddress.empty())
+        strReference = "<wsa5:Address>" + strAddress + "</wsa5:Address>";
+    return sim::envelope(
+        "<tev:CreatePullPointSubscriptionResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+        "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" "
+        "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"><tev:SubscriptionReference>" +
+        strReference +
+        "</tev:SubscriptionReference><wsnt:CurrentTime>2019-03-01T08:00:00Z</wsnt:CurrentTime>"
+        "<wsnt:TerminationTime>2019-03-01T08:01:00Z</wsnt:TerminationTime>"
+        "</tev:CreatePullPointSubscriptionResponse>");
+}
+
+std::string pullReply(const std::vector<std::string>& vecMessages)
+{
+    std::string strBody = "<tev:PullMessagesResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+                          "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" "
+                          "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">"
+                          "<tev:CurrentTime>2019-03-01T08:00:00Z</tev:CurrentTime>"
+                          "<tev:TerminationTime>2019-03-01T08:01:00Z</tev:TerminationTime>";
+    for (const std::string& strMessage : vecMessages)
+        strBody += strMessage;
+    return sim::envelope(strBody + "</tev:PullMessagesResponse>");
+}
+
+TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
+{
+    auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
+                                  pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    const std::string strPullPoint = "http://127.0.0.1:" + std::to_string(pDevice->port()) + "/onvif/event_service";
+    sim::SoapReply stCreate;
+    stCreate.body = pullPointReply(strPullPoint);
+    pDevice->setReply("CreatePullPointSubscription", stCreate);
+    std::vector<std::string> vecMessages;
+    for (const char* pszSource : {"001", "002", "003", "004", "005"}) {
+        const bool bSecond = std::string(pszSource) == "002";
+        vecMessages.push_back(sim::notificationMessage("", bSecond ? "tns1:No/Such/Topic" : kMotion,
+                                                       sim::motionMessage(true, "2019-03-01T08:00:00Z", pszSource)));
+    }
+    sim::SoapReply stPull;
+    stPull.body = pullReply(vecMessages);
+    pDevice->setReply("PullMessages", stPull);
+
+    tagTAVRINPullAlarmInfo astList[3] = {};
+    std::int32_t dwCount = 3;
+    ASSERT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(dwCount, 3);
+    EXPECT_EQ(astList[0].dwChannelID, 1);
+    EXPECT_EQ(astList[1].dwChannelID, 3);
+    EXPECT_EQ(astList[2].dwChannelID, 4);
+    for (const tagTAVRINPullAlarmInfo& stAlarm : astList)
+        EXPECT_EQ(stAlarm.dwAlarmType, 1);
+    const std::vector<sim::SoapRequest> vecRequests = pDevice->requests();
+    ASSERT_FALSE(vecRequests.empty());
+    EXPECT_EQ(vecRequests.back().field("Timeout"), "PT0H0M1S");
+    EXPECT_EQ(vecRequests.back().field("MessageLimit"), "3");
+
+    stPull.body = pullReply({});
+    pDevice->setReply("PullMessages", stPull);
+    dwCount = 3;
+    ASSERT_EQ(TAVRIN_PullAlarm(pvHandle, 0, &dwCount, astList), TAVRIN_TRUE);
+    EXPECT_EQ(dwCount, 0);
+
+    stCreate.body = pullPointReply("");
+    stCreate.label = "PullPointWithoutAddress";
+    pDevice->setReply("CreatePullPointSubscription", stCreate);
+    dwCount = 3;
+    EXPECT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    dwCount = 0;
+    EXPECT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+} // namespace
