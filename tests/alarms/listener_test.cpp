@@ -171,7 +171,8 @@ TEST_F(ListenerTest, BoundsItsConnections)
 {
     CListenerParam param = http();
     param.nMaxConnections = 1;
-    param.oIdleTimeout = 300ms;
+    // Long enough that a loaded machine does not time the silent peer out before the second one is checked.
+    param.oIdleTimeout = 1500ms;
     CListener& listener = listen(param);
     CTestPeer silent(listener.port());
     ASSERT_TRUE(eventually([&] { return silent.connected(); }));
@@ -212,7 +213,11 @@ TEST_F(ListenerTest, ATakenPortGivesNineAndLeavesThePortAsItWas)
 
 TEST_F(ListenerTest, StopsAtOnceWithPeersInTheMiddleOfAMessageAndServesThePortAgain)
 {
-    CListener& listener = listen(http());
+    // A port below the ephemeral range, which the outgoing connections of other tests never take in between.
+    CListenerParam first = http();
+    first.iFirstPort = 29000;
+    first.iLastPort = 29999;
+    CListener& listener = listen(first);
     const int iPort = listener.port();
     CTestPeer silent(iPort);
     CTestPeer halfway(iPort);
