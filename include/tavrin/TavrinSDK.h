@@ -6,12 +6,18 @@
 
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
+#include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
+#include "tavrin/location.h"
 #include "tavrin/login.h"
+#include "tavrin/logs.h"
+#include "tavrin/schedule.h"
 #include "tavrin/sdk.h"
+#include "tavrin/snapshot.h"
+#include "tavrin/traffic.h"
 #include "tavrin/types.h"
 
 #endif

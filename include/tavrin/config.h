@@ -30,6 +30,14 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_TRIGGER_ALARM_OUTPUT 152
 /** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150. */
 #define TAVRIN_GET_ALARM_INPUTCFG 153
+/** Reads a channel's recording schedule (tagTAVRINRecordPlanCfgInfo); the channel is sent as it stands. */
+#define TAVRIN_GET_RECORDPLANINFO 252
+/** Writes a channel's recording schedule (tagTAVRINRecordPlanCfgInfo). */
+#define TAVRIN_SET_RECORDPLANINFO 253
+/** Reads the device's audio input settings (tagTAVRINAudioInputCfgInfo); the channel is not sent. */
+#define TAVRIN_GET_AUDIOIN_CFG 262
+/** Writes the device's audio input settings (tagTAVRINAudioInputCfgInfo). */
+#define TAVRIN_SET_AUDIOIN_CFG 263
 
 /**
  * Reads one setting of a logged-in device.

@@ -3,8 +3,10 @@
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "tavrin/alarm_io.h"
+#include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
+#include "tavrin/schedule.h"
 
 namespace ns_OstrelDEV {
 
@@ -34,6 +36,22 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_GET_ALARM_INPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_INPUTCFG", sizeof(tagTAVRINAlarmInputInfoList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmInputInfo(iChannel, recordIn<tagTAVRINAlarmInputInfoList>(pvBuffer));
+     }},
+    {TAVRIN_GET_RECORDPLANINFO, ConfigDirection::Get, "TAVRIN_GET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_RECORDPLANINFO, ConfigDirection::Set, "TAVRIN_SET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_AUDIOIN_CFG, ConfigDirection::Get, "TAVRIN_GET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_AUDIOIN_CFG, ConfigDirection::Set, "TAVRIN_SET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
      }},
 };
 
