@@ -101,6 +101,7 @@ CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std:
     for (const char* path : {"System/DeviceInfo", "Manage/Channel", "Network/BandWidth", "Channels/System/DeviceInfos",
                              "Channels/System/ChannelDetailInfos", "System/IntegrationInfo"})
         setData(path, defaultData(path));
+    addStoredSettings(m_oServer);
     m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
         return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});
     });

@@ -26,7 +26,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINWiFiSnifferMacInfo, 130);
 
 /** The stations that the sniffer has seen. */
 typedef struct tagTAVRINWiFiSnifferMacList {
-    int32_t iNum;                                /**< The number the device reports; it may exceed the entries. */
+    int32_t iNum; /**< The number the device reports, but never more than the entries filled. */
     tagTAVRINWiFiSnifferMacInfo astMacInfo[128]; /**< The first 128 stations, in the device's order. */
 } tagTAVRINWiFiSnifferMacList;
 TAVRIN_ASSERT_SIZE(tagTAVRINWiFiSnifferMacList, 16644);

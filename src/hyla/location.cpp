@@ -50,6 +50,9 @@ int CHYLAPlus::getWifiSnifferMacInfo(int, tagTAVRINWiFiSnifferMacList& stList)
         CJsonFunc::GetINT16(pItem, "MaxSig", stEntry.sMaxSig);
         CJsonFunc::GetString(pItem, "MaxSigTime", stEntry.szMaxSigTime, sizeof stEntry.szMaxSigTime);
     }
+    // The count beside the list never promises more entries than it holds.
+    if (stList.iNum > i)
+        stList.iNum = i;
     return 0;
 }
 
