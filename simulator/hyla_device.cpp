@@ -12,6 +12,7 @@ namespace sim {
 namespace {
 
 constexpr char kPrefix[] = "/HYLA/V1.0/";
+constexpr int kMaxChannel = 64; // the highest channel whose per-channel writes are routed
 
 nlohmann::json defaultData(const std::string& path)
 {
@@ -54,6 +55,11 @@ nlohmann::json defaultData(const std::string& path)
                               {{"ID", 2}, {"Status", 2}, {"Name", "Yard"}, {"PtzSupport", 1}, {"StreamNums", 4}}})}};
     if (path == "System/IntegrationInfo")
         return {{"SDKInfoList", json::array({{{"Type", "HYLA"}, {"Version", "1.0"}}})}};
+    if (path == "IO/OutputSwitches/AlarmStatus")
+        return {{"AlarmStatusList", json::array({{{"ID", 1}, {"AlarmStatus", 1}},
+                                                 {{"ID", 101}, {"AlarmStatus", 0}},
+                                                 {{"ID", 102}, {"AlarmStatus", 1}},
+                                                 {{"ID", 201}, {"AlarmStatus", 0}}})}};
     return nullptr;
 }
 
@@ -98,9 +104,18 @@ CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std:
         m_strE = bignum(m_pKey->pkey, OSSL_PKEY_PARAM_RSA_E, true);
         m_strN = bignum(m_pKey->pkey, OSSL_PKEY_PARAM_RSA_N, false);
     }
-    for (const char* path : {"System/DeviceInfo", "Manage/Channel", "Network/BandWidth", "Channels/System/DeviceInfos",
-                             "Channels/System/ChannelDetailInfos", "System/IntegrationInfo"})
+    for (const char* path :
+         {"System/DeviceInfo", "Manage/Channel", "Network/BandWidth", "Channels/System/DeviceInfos",
+          "Channels/System/ChannelDetailInfos", "System/IntegrationInfo", "IO/OutputSwitches/AlarmStatus"})
         setData(path, defaultData(path));
+    // Writes that the device accepts: an envelope with empty "Data". The passenger-flow paths carry a channel.
+    const auto accepted = [](const Request&) { return hylaReply(nlohmann::json::object()); };
+    m_oServer.setHandler("PUT", std::string(kPrefix) + "IO/OutputSwitches/ManualAlarm", accepted);
+    for (int channel = 0; channel <= kMaxChannel; ++channel) {
+        const std::string base = std::string(kPrefix) + "Channels/" + std::to_string(channel) + "/Smart/";
+        m_oServer.setHandler("PUT", base + "PassengerFlow/Reset", accepted);
+        m_oServer.setHandler("PUT", base + "PeopleCount", accepted);
+    }
     addStoredSettings(m_oServer);
     m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
         return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});

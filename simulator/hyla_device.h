@@ -1,6 +1,6 @@
-// A simulated HYLA device: the reply envelope, device information, channel lists, bandwidth and an RSA key pair,
-// on the simulator's HTTP core, which checks Digest and Basic credentials for real. Anything else is a route and
-// a literal reply that a test gives.
+// A simulated HYLA device: the reply envelope, device information, channel lists, bandwidth, output switches,
+// passenger-flow resets and an RSA key pair, on the simulator's HTTP core, which checks Digest and Basic credentials
+// for real. Anything else is a route and a literal reply that a test gives.
 #pragma once
 
 #include <map>
@@ -39,7 +39,9 @@ public:
 
     /** What GET `path` answers as "Data", read at each request. The main road's paths have values from the start:
      *  System/DeviceInfo, Manage/Channel, Network/BandWidth, Channels/System/DeviceInfos,
-     *  Channels/System/ChannelDetailInfos and System/IntegrationInfo. */
+     *  Channels/System/ChannelDetailInfos, System/IntegrationInfo and IO/OutputSwitches/AlarmStatus. PUT
+     *  IO/OutputSwitches/ManualAlarm and Channels/<n>/Smart/PassengerFlow/Reset and .../PeopleCount (n 0 to 64)
+     *  are accepted. */
     void setData(const std::string& path, nlohmann::json data);
     nlohmann::json data(const std::string& path) const;
 

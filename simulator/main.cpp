@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +130,18 @@ std::string hostPort(const std::string& strAddress, int iPort)
     return strHost + ":" + std::to_string(iPort);
 }
 
+// Three half-hour recordings of the first channel within the last few hours, for searches and replay.
+void addRecordings(sim::OnvifConfig& stConfig)
+{
+    stConfig.search = true;
+    const long long llNow = std::time(nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        const long long llBegin = llNow - (4 - i) * 3600;
+        stConfig.model.recordings.push_back(
+            sim::Recording{"Rec_" + std::to_string(i), "VideoSource_1", llBegin, llBegin + 1800, {"Normal", "Motion"}});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -177,6 +190,8 @@ int main(int argc, char** argv)
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
             stConfig.httpDigest = stOptions.bDigest;
+            if (pstKind->eKind == sim::DeviceKind::Recorder)
+                addRecordings(stConfig);
             auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
             if (!pDevice->running()) {
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());

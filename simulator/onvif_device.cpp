@@ -21,9 +21,6 @@ const std::map<std::string, std::string> kOtherMakePrefixes = {
     {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
 };
 
-/** Where the vendor's own service is reached; it answers only what a test gives it. */
-constexpr const char* kPlusPath = "/onvif/plus";
-
 SoapReply notAuthorized()
 {
     return fault("env:Sender", {"ter:NotAuthorized"}, "Sender not authorized");
@@ -75,10 +72,12 @@ struct OnvifDevice::Impl {
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
 {
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging}) {
+    for (const Service service : kServices) {
         if (path == servicePath(service, model))
             return service;
     }
+    if (path == servicePath(Service::Plus, model))
+        return Service::Plus;
     return std::nullopt;
 }
 
@@ -156,10 +155,10 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         return;
     d.port = static_cast<std::uint16_t>(d.http->port());
     const auto soap = [&d](const Request& in) { return d.handle(in); };
-    for (const Service service : {Service::Device, Service::Media, Service::DeviceIO, Service::Imaging})
+    for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
     if (!d.model.otherMake)
-        d.http->setHandler("POST", kPlusPath, soap);
+        d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
     if (d.model.webPages) {
         // The pages name the port the device is reached on as its own, so a client stays on it.
         const std::string port = std::to_string(d.port);
@@ -250,6 +249,12 @@ std::vector<RelayOutput> OnvifDevice::relays() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.relays;
+}
+
+PtzState OnvifDevice::ptz() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.ptz;
 }
 
 } // namespace sim

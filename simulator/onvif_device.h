@@ -3,7 +3,9 @@
 // alarm outputs need it; for anything else a test gives a literal reply and reads the request that came.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,6 +56,61 @@ struct RelayOutput {
     std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
+/** A recording that the search, replay and plus services know. */
+struct Recording {
+    std::string token;
+    std::string source;             ///< the video source it was made from
+    long long begin = 0;            ///< seconds since 1970 UTC
+    long long end = 0;              ///< seconds since 1970 UTC
+    std::vector<std::string> types; ///< the record types that the plus search names, such as "Motion"
+};
+
+/** A search that the device runs: the result elements that it has still to hand out. */
+struct SearchJob {
+    std::vector<std::string> results;
+    std::size_t next = 0;
+};
+
+/** One preset of the PTZ service. */
+struct PtzPreset {
+    std::string token;
+    std::string name;
+    float pan = 0;
+    float tilt = 0;
+    float zoom = 0;
+};
+
+/** One spot of a preset tour. */
+struct PtzTourSpot {
+    std::string preset; ///< the preset's token
+    long long stayMs = 0;
+};
+
+/** One preset tour. */
+struct PtzTour {
+    std::string token;
+    std::string name;
+    std::string state = "Idle"; ///< "Idle" or "Touring"
+    std::vector<PtzTourSpot> spots;
+};
+
+/** What the PTZ service keeps: where the camera points, whether it moves, its presets and tours. */
+struct PtzState {
+    float pan = 0;
+    float tilt = 0;
+    float zoom = 0;
+    bool panTiltMoving = false;
+    bool zoomMoving = false;
+    /** The node's auxiliary commands; a command that it does not list is refused. */
+    std::vector<std::string> auxiliaryCommands = {"tt:Wiper|On", "tt:Wiper|Off"};
+    /** The auxiliary commands received, in order. */
+    std::vector<std::string> auxiliarySent;
+    std::vector<PtzPreset> presets;
+    std::vector<PtzTour> tours;
+    int maxPresets = 255;
+    int nextTour = 1; ///< the number in the token of the next tour created
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -71,10 +128,20 @@ struct DeviceModel {
     std::vector<std::string> digitalInputs;
     std::vector<RelayOutput> relays;
     std::vector<std::string> videoOutputs;
+    PtzState ptz;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
+    /** What a search finds, in the order it hands them out. */
+    std::vector<Recording> recordings;
+    /** At most this many results in one reply of a search; 0: all at once. */
+    std::size_t resultsPerPass = 0;
+    /** False: a search hands out what it has found and then says "Searching" for ever. */
+    bool searchCompletes = true;
+    /** The searches that have not been ended, by token. */
+    std::map<std::string, SearchJob> searches;
+    int searchCount = 0; ///< searches started so far, for the next token
 };
 
 /** The model of each kind, as the simulator starts with it. */
@@ -95,6 +162,8 @@ struct OnvifConfig {
     std::string reportedHost;
     bool imaging = true;  ///< whether the capabilities list an imaging address
     bool deviceIO = true; ///< whether the capabilities list a device-I/O address
+    bool search = false;  ///< whether the capabilities list search and replay addresses
+    bool ptz = true;      ///< whether the capabilities list a PTZ address
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
     std::uint16_t rtspPort = 554;
@@ -181,6 +250,8 @@ public:
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;
+    /** The PTZ state as it is now. */
+    PtzState ptz() const;
 
 private:
     struct Impl;

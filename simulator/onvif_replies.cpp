@@ -120,13 +120,19 @@ SoapReply getCapabilities(Exchange& x)
          "<tt:StreamingCapabilities><tt:RTPMulticast>false</tt:RTPMulticast><tt:RTP_TCP>true</tt:RTP_TCP>"
          "<tt:RTP_RTSP_TCP>true</tt:RTP_RTSP_TCP></tt:StreamingCapabilities>" +
          vendorExtra(x) + "</tt:Media>";
+    if (x.config.ptz)
+        c += "<tt:PTZ>" + el("tt:XAddr", x.serviceBase + servicePath(Service::PTZ, m)) + "</tt:PTZ>";
+    std::string extension;
     if (x.config.deviceIO) {
-        c += "<tt:Extension><tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
-             el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
-             el("tt:VideoOutputs", static_cast<long long>(m.videoOutputs.size())) +
-             el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
-             el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO></tt:Extension>";
+        extension += "<tt:DeviceIO>" + el("tt:XAddr", x.serviceBase + servicePath(Service::DeviceIO, m)) +
+                     el("tt:VideoSources", static_cast<long long>(m.videoSources.size())) +
+                     el("tt:VideoOutputs", static_cast<long long>(m.videoOutputs.size())) +
+                     el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
+                     el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO>";
     }
+    extension += recordingCapabilities(x);
+    if (!extension.empty())
+        c += "<tt:Extension>" + extension + "</tt:Extension>";
     return ok(c + "</tds:Capabilities></tds:GetCapabilitiesResponse>");
 }
 
@@ -142,6 +148,7 @@ SoapReply getServices(Exchange& x)
         {Service::Media, ns::kMedia, true},
         {Service::DeviceIO, ns::kDeviceIO, x.config.deviceIO},
         {Service::Imaging, ns::kImaging, x.config.imaging},
+        {Service::PTZ, ns::kPTZ, x.config.ptz},
     };
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
@@ -329,6 +336,14 @@ std::string encoderConfiguration(const char* element, const Exchange& x, const M
            vendorExtra(x) + "</" + element + ">";
 }
 
+/** The one PTZ configuration, which every profile carries while the device has PTZ (onvif_ptz.cpp answers it). */
+std::string ptzConfiguration(const Exchange& x)
+{
+    return "<tt:PTZConfiguration token=\"PTZConfig_1\">" + el("tt:Name", "PTZConfig_1") +
+           el("tt:UseCount", static_cast<long long>(x.model.profiles.size())) + el("tt:NodeToken", "PTZNode_1") +
+           "</tt:PTZConfiguration>";
+}
+
 SoapReply getProfiles(Exchange& x)
 {
     std::string c = "<trt:GetProfilesResponse>";
@@ -351,7 +366,10 @@ SoapReply getProfiles(Exchange& x)
                  el("tt:Name", "Config_" + p.audioSource) + el("tt:UseCount", uses) +
                  el("tt:SourceToken", p.audioSource) + "</tt:AudioSourceConfiguration>";
         }
-        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p) + "</trt:Profiles>";
+        c += encoderConfiguration("tt:VideoEncoderConfiguration", x, p);
+        if (x.config.ptz)
+            c += ptzConfiguration(x);
+        c += "</trt:Profiles>";
     }
     return ok(c + "</trt:GetProfilesResponse>");
 }
@@ -509,6 +527,15 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/DeviceIO" : "/onvif/deviceio_service";
     case Service::Imaging:
         return model.otherMake ? "/onvif/Imaging" : "/onvif/imaging_service";
+    case Service::Search:
+        return "/onvif/search_service";
+    case Service::Replay:
+        return "/onvif/replay_service";
+    case Service::Plus:
+        // Where the devices' private service is reached; it answers its searches and what a test gives it.
+        return "/onvif/plus";
+    case Service::PTZ:
+        return model.otherMake ? "/onvif/PTZ" : "/onvif/ptz_service";
     case Service::Device:
         break;
     }
@@ -517,11 +544,13 @@ const char* servicePath(Service service, const DeviceModel& model)
 
 Operation findOperation(Service service, std::string_view ns, std::string_view name)
 {
+    if (service == Service::PTZ)
+        return findPtzOperation(ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;
     }
-    return nullptr;
+    return findRecordingOperation(service, ns, name);
 }
 
 SoapReply actionNotSupported()

@@ -12,7 +12,12 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging };
+enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ };
+
+/** Every service that answers at an address of its own, in the order of the enumeration; the plus service, which
+ *  only some makes have, is added apart. */
+inline constexpr Service kServices[] = {Service::Device, Service::Media,  Service::DeviceIO, Service::Imaging,
+                                        Service::Search, Service::Replay, Service::PTZ};
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -31,6 +36,14 @@ using Operation = SoapReply (*)(Exchange&);
 
 /** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
 Operation findOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The operations of the search, replay and plus services (onvif_search.cpp), as findOperation. */
+Operation findRecordingOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
+std::string recordingCapabilities(const Exchange& x);
+/** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */
+Operation findPtzOperation(std::string_view ns, std::string_view name);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

@@ -18,6 +18,7 @@ inline constexpr const char* kDevice = "http://www.onvif.org/ver10/device/wsdl";
 inline constexpr const char* kMedia = "http://www.onvif.org/ver10/media/wsdl";
 inline constexpr const char* kDeviceIO = "http://www.onvif.org/ver10/deviceIO/wsdl";
 inline constexpr const char* kImaging = "http://www.onvif.org/ver20/imaging/wsdl";
+inline constexpr const char* kPTZ = "http://www.onvif.org/ver20/ptz/wsdl";
 inline constexpr const char* kError = "http://www.onvif.org/ver10/error";
 inline constexpr const char* kSecurity =
     "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd";

@@ -14,9 +14,12 @@
 #include "tavrin/location.h"
 #include "tavrin/login.h"
 #include "tavrin/logs.h"
+#include "tavrin/ptz.h"
+#include "tavrin/record.h"
 #include "tavrin/schedule.h"
 #include "tavrin/sdk.h"
 #include "tavrin/snapshot.h"
+#include "tavrin/statistics.h"
 #include "tavrin/traffic.h"
 #include "tavrin/types.h"
 

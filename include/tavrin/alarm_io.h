@@ -47,6 +47,31 @@ typedef struct tagTAVRINAlarmOutputList {
 } tagTAVRINAlarmOutputList;
 TAVRIN_ASSERT_SIZE(tagTAVRINAlarmOutputList, 4868);
 
+/** The alarm state of one output switch. */
+typedef struct tagTAVRINOutputSwitchAlarmStatus {
+    int32_t dwOutputID;    /**< The switch's ID as the device reports it. */
+    int32_t dwChannelID;   /**< The channel that the switch belongs to: the ID divided by 100 from 100 on, else 0. */
+    int32_t enAlarmStatus; /**< 1 when the device reports the switch in alarm state 0, else 0. */
+} tagTAVRINOutputSwitchAlarmStatus;
+TAVRIN_ASSERT_SIZE(tagTAVRINOutputSwitchAlarmStatus, 12);
+
+/** The alarm state of a device's output switches. */
+typedef struct tagTAVRINOutputSwitchesAlarmStatusList {
+    uint32_t dwSize;                                                          /**< Entries filled, from the first. */
+    tagTAVRINOutputSwitchAlarmStatus astAlarmStatus[TAVRIN_MAX_ALARM_IO_NUM]; /**< In the device's order. */
+    uint8_t byRes[128];                                                       /**< Reserved. */
+} tagTAVRINOutputSwitchesAlarmStatusList;
+TAVRIN_ASSERT_SIZE(tagTAVRINOutputSwitchesAlarmStatusList, 900);
+
+/** An action that output switches take by hand. */
+typedef struct tagTAVRINOutputSwitchesManualAlarmInfo {
+    int32_t iNum;                           /**< How many IDs of aiIDs are sent: 0 to 64. */
+    int32_t aiIDs[TAVRIN_MAX_ALARM_IO_NUM]; /**< The IDs of the switches to act on. */
+    int32_t iAlarmAction;                   /**< The action, as the device codes it. */
+    uint8_t byRes[128];                     /**< Reserved. */
+} tagTAVRINOutputSwitchesManualAlarmInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINOutputSwitchesManualAlarmInfo, 392);
+
 /**
  * Finds a device's alarm inputs (see find.h), one record per input that has a token, in the device's order.
  *

@@ -13,6 +13,48 @@
 
 TAVRIN_BEGIN_DECLS
 
+/*
+ * The command codes. Elsewhere a write's code is its read's plus one; the DNS and network-card pairs run the other
+ * way, and the alarm-output codes interleave. A code that the library does not serve yet is refused as unknown.
+ */
+
+/** Reads the device's basic information (tagTAVRINDeviceBasicInfo). */
+#define TAVRIN_GET_DEVICECFG 100
+/** Reads the NTP server (tagTAVRINSystemNTPInfo). */
+#define TAVRIN_GET_NTPCFG 110
+/** Writes the NTP server (tagTAVRINSystemNTPInfo). */
+#define TAVRIN_SET_NTPCFG 111
+/** Reads a channel's stream settings (tagTAVRINVideoStreamInfo). */
+#define TAVRIN_GET_STREAMCFG 120
+/** Writes a channel's stream settings (tagTAVRINVideoStreamInfo). */
+#define TAVRIN_SET_STREAMCFG 121
+/** Reads all stream settings of a channel (tagTAVRINVideoStreamInfoList). */
+#define TAVRIN_GET_STREAMCFG_EX 122
+/** Writes all stream settings of a channel (tagTAVRINVideoStreamInfoList). */
+#define TAVRIN_SET_STREAMCFG_EX 123
+/** Reads a channel's video mode (tagTAVRINVideoModeInfo). */
+#define TAVRIN_GET_VIDEOMODECFG 124
+/** Writes a channel's video mode (tagTAVRINVideoModeInfo). */
+#define TAVRIN_SET_VIDEOMODECFG 125
+/** Reads a channel's presets (tagstTAVRINPtzAllPresets, ptz.h) in the device's order; #TAVRIN_E_NO_RESULT when it
+ *  has none. */
+#define TAVRIN_GET_PTZPRESETS 130
+/** Reads a channel's OSD (tagTAVRINOsdCfgInfo). */
+#define TAVRIN_GET_OSDCFG 140
+/** Writes a channel's OSD (tagTAVRINOsdCfgInfo). */
+#define TAVRIN_SET_OSDCFG 141
+/** Reads a channel's OSD texts and positions (tagTAVRINChlOsdCfgList). */
+#define TAVRIN_GET_OSDCFG_EX 142
+/** Writes a channel's OSD texts and positions (tagTAVRINChlOsdCfgList). */
+#define TAVRIN_SET_OSDCFG_EX 143
+/** Reads a channel's OSD content (tagTAVRINOsdContent). */
+#define TAVRIN_GET_OSD_CONTENT_CFG 144
+/** Writes a channel's OSD content (tagTAVRINOsdContent). */
+#define TAVRIN_SET_OSD_CONTENT_CFG 145
+/** Reads the style of a channel's OSD content (tagTAVRINOsdContentStyle). */
+#define TAVRIN_GET_OSD_CONTENT_STYLE_CFG 146
+/** Writes the style of a channel's OSD content (tagTAVRINOsdContentStyle). */
+#define TAVRIN_SET_OSD_CONTENT_STYLE_CFG 147
 /**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
  * channel numbers a recorder's tokens set. Any other channel must be one of the device's (else
@@ -30,14 +72,79 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_TRIGGER_ALARM_OUTPUT 152
 /** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150. */
 #define TAVRIN_GET_ALARM_INPUTCFG 153
-/** Reads a channel's recording schedule (tagTAVRINRecordPlanCfgInfo); the channel is sent as it stands. */
+/**
+ * Reads the alarm state of the device's output switches (tagTAVRINOutputSwitchesAlarmStatusList): channel 0 gives
+ * them all, any other channel only those that belong to it (#TAVRIN_E_FAILED when none does).
+ */
+#define TAVRIN_GET_MANUAL_ALARM_CFG 154
+/** Sets output switches by hand (tagTAVRINOutputSwitchesManualAlarmInfo): the action for the IDs listed. */
+#define TAVRIN_SET_MANUAL_ALARM_CFG 155
+/** Reads a channel's imaging settings (tagTAVRINImagingSetting). */
+#define TAVRIN_GET_IMAGECFG 160
+/** Writes a channel's imaging settings (tagTAVRINImagingSetting). */
+#define TAVRIN_SET_IMAGECFG 161
+/** Reads the network interface (tagTAVRINNetworkInterfaces). */
+#define TAVRIN_GET_NETWORKCFG 170
+/** Writes the network interface (tagTAVRINNetworkInterfaces). */
+#define TAVRIN_SET_NETWORKCFG 171
+/** Reads a channel's privacy masks (tagPrivacyMaskPara). */
+#define TAVRIN_GET_PRIVACYMASKCFG 180
+/** Writes a channel's privacy mask (tagPrivacyMaskPara). */
+#define TAVRIN_SET_PRIVACYMASKCFG 181
+/** Deletes a channel's privacy mask by its index (a 32-bit index at the start of the buffer). */
+#define TAVRIN_DELETE_PRIVACYMASKCFG 182
+/** Reads a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo). */
+#define TAVRIN_GET_TAMPERALARM 190
+/** Writes a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo). */
+#define TAVRIN_SET_TAMPERALARM 191
+/** Reads a channel's motion alarm rule (tagTAVRINMotionAlarmInfo). */
+#define TAVRIN_GET_MOTIONALARM 200
+/** Writes a channel's motion alarm rule (tagTAVRINMotionAlarmInfo). */
+#define TAVRIN_SET_MOTIONALARM 201
+/** Reads a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo). */
+#define TAVRIN_GET_CROSSLINEALARM 202
+/** Writes a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo). */
+#define TAVRIN_SET_CROSSLINEALARM 203
+/** Reads a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo). */
+#define TAVRIN_GET_INTRUSIONALARM 204
+/** Writes a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo). */
+#define TAVRIN_SET_INTRUSIONALARM 205
+/** Reads the device's disks (tagTAVRINDiskInfoList). */
+#define TAVRIN_GET_DISKSINFO 210
+/** Reads a channel's PTZ position and state (tagTAVRINPTZStatus). */
+#define TAVRIN_GET_PTZSTATUS 220
+/** Reads a channel's focus (tagTAVRINFocusInfo). */
+#define TAVRIN_GET_FOCUSINFO 230
+/** Writes a channel's focus (tagTAVRINFocusInfo). */
+#define TAVRIN_SET_FOCUSINFO 231
+/** Reads a channel's IR-cut filter (tagTAVRINIrFilterInfo). */
+#define TAVRIN_GET_IRCUTFILTERINFO 240
+/** Writes a channel's IR-cut filter (tagTAVRINIrFilterInfo). */
+#define TAVRIN_SET_IRCUTFILTERINFO 241
+/** Reads a channel's defogging (tagTAVRINDefoggingInfo). */
+#define TAVRIN_GET_DEFOGGINGINFO 250
+/** Writes a channel's defogging (tagTAVRINDefoggingInfo). */
+#define TAVRIN_SET_DEFOGGINGINFO 251
+/** Reads a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
 #define TAVRIN_GET_RECORDPLANINFO 252
-/** Writes a channel's recording schedule (tagTAVRINRecordPlanCfgInfo). */
+/** Writes a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
 #define TAVRIN_SET_RECORDPLANINFO 253
-/** Reads the device's audio input settings (tagTAVRINAudioInputCfgInfo); the channel is not sent. */
+/** Reads the daylight-saving time (tagTAVRINDSTCfgInfo). */
+#define TAVRIN_GET_DST_CFG 260
+/** Writes the daylight-saving time (tagTAVRINDSTCfgInfo). */
+#define TAVRIN_SET_DST_CFG 261
+/** Reads a channel's audio input (tagTAVRINAudioInputCfgInfo). */
 #define TAVRIN_GET_AUDIOIN_CFG 262
-/** Writes the device's audio input settings (tagTAVRINAudioInputCfgInfo). */
+/** Writes a channel's audio input (tagTAVRINAudioInputCfgInfo). */
 #define TAVRIN_SET_AUDIOIN_CFG 263
+/** Writes the DNS servers (tagTAVRINDNSInfo). */
+#define TAVRIN_SET_DNS_CFG 270
+/** Reads the DNS servers (tagTAVRINDNSInfo). */
+#define TAVRIN_GET_DNS_CFG 271
+/** Writes the network cards (tagTAVRINNetworkCardsInfo). */
+#define TAVRIN_SET_NETWORK_CARDS 272
+/** Reads the network cards (tagTAVRINNetworkCardsInfo). */
+#define TAVRIN_GET_NETWORK_CARDS 273
 
 /**
  * Reads one setting of a logged-in device.

@@ -135,13 +135,24 @@ TAVRIN_API int32_t TAVRIN_QueryVideoChlInfo(void* lpUserID, int32_t dwChannelID,
  *
  * @param lpUserID the device handle.
  * @param dwChannelID the channel, as the application counts it.
- * @param pstStatisticCond receives the five texts and channel number 0; `byRes` is left as it was, and so is the
- *        whole record on failure.
+ * @param pstStatisticCond receives the five texts and the channel number asked for; `byRes` is left as it was, and
+ *        so is the whole record on failure.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer, #TAVRIN_E_USER_NOT_ONLINE,
  *         else the device's or the transport's code.
  */
 TAVRIN_API int32_t TAVRIN_GetDeviceChlInfo(void* lpUserID, int32_t dwChannelID,
                                            tagTAVRINChlDeviceInfo* pstStatisticCond);
+
+/**
+ * Tells whether the device records video: it lists a search and a replay service, and one of the maker's own
+ * devices also counts at least one recording in its recording summary.
+ *
+ * @param lpUserID the device handle.
+ * @param pbSupportRecord receives 1 or 0; 0 also when the summary cannot be read.
+ * @return #TAVRIN_TRUE (also for a device without those services), or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a
+ *         null pointer, #TAVRIN_E_USER_NOT_ONLINE, else the code of the failed recording summary.
+ */
+TAVRIN_API int32_t TAVRIN_GetRecordingCap(void* lpUserID, int32_t* pbSupportRecord);
 
 /**
  * Finds the identities of the devices behind all channels of a recorder (see find.h).

@@ -23,6 +23,7 @@ enum {
     TAVRIN_E_BUFFER_TOO_SMALL = 16,        /**< The caller's array or buffer is too short. */
     TAVRIN_E_SDK_INTERNAL = 17,            /**< A name could not be resolved, or a credential could not be encrypted. */
     TAVRIN_E_SOAP_TRANSPORT = 19,          /**< A SOAP request got no answer, or one that cannot be read. */
+    TAVRIN_E_NO_OPTIONS = 20,              /**< The device reported no options for the feature. */
     TAVRIN_E_CREATE_THREAD = 25,           /**< A thread could not be started. */
     TAVRIN_E_STRING_TOO_LONG = 26,         /**< A text does not fit its field of the record. */
     TAVRIN_E_NOT_AUTHORIZED = 34,          /**< The device refused the user name or password. */

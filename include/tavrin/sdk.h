@@ -110,6 +110,15 @@ TAVRIN_API int32_t TAVRIN_SetConnectTime(int32_t dwWaitTime, int32_t dwTrytimes)
  */
 TAVRIN_API int32_t TAVRIN_SetRevTimeOut(const tagTAVRINRevTimeout* pstRevTimeout);
 
+/**
+ * Names this application to the cloud service: cloud pull streams are started and kept alive with this identifier.
+ *
+ * @param pszClientID the identifier; the text is copied.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for null, #TAVRIN_E_NULL_POINT before
+ *         TAVRIN_Init().
+ */
+TAVRIN_API int32_t TAVRIN_SetClientID(const char* pszClientID);
+
 TAVRIN_END_DECLS
 
 #endif

@@ -6,6 +6,7 @@
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
+#include "tavrin/ptz.h"
 #include "tavrin/schedule.h"
 
 namespace ns_OstrelDEV {
@@ -20,6 +21,10 @@ Record& recordIn(void* pvBuffer)
 
 // Every configuration code that the library serves, in the order of the codes.
 const std::initializer_list<ConfigCommand> gastConfigCommands = {
+    {TAVRIN_GET_PTZPRESETS, ConfigDirection::Get, "TAVRIN_GET_PTZPRESETS", sizeof(tagstTAVRINPtzAllPresets),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPTZPresetList(iChannel, &recordIn<tagstTAVRINPtzAllPresets>(pvBuffer));
+     }},
     {TAVRIN_GET_ALARM_OUTPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_OUTPUTCFG", sizeof(tagTAVRINAlarmOutputList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmOutputList(iChannel, recordIn<tagTAVRINAlarmOutputList>(pvBuffer));
@@ -36,6 +41,21 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_GET_ALARM_INPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_INPUTCFG", sizeof(tagTAVRINAlarmInputInfoList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmInputInfo(iChannel, recordIn<tagTAVRINAlarmInputInfoList>(pvBuffer));
+     }},
+    {TAVRIN_GET_PTZSTATUS, ConfigDirection::Get, "TAVRIN_GET_PTZSTATUS", sizeof(tagTAVRINPTZStatus),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
+     }},
+    {TAVRIN_GET_MANUAL_ALARM_CFG, ConfigDirection::Get, "TAVRIN_GET_MANUAL_ALARM_CFG",
+     sizeof(tagTAVRINOutputSwitchesAlarmStatusList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getOutputSwitchesAlarmStatusList(iChannel,
+                                                        recordIn<tagTAVRINOutputSwitchesAlarmStatusList>(pvBuffer));
+     }},
+    {TAVRIN_SET_MANUAL_ALARM_CFG, ConfigDirection::Set, "TAVRIN_SET_MANUAL_ALARM_CFG",
+     sizeof(tagTAVRINOutputSwitchesManualAlarmInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
      }},
     {TAVRIN_GET_RECORDPLANINFO, ConfigDirection::Get, "TAVRIN_GET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {

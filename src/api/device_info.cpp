@@ -48,6 +48,12 @@ int32_t TAVRIN_GetDeviceChlInfo(void* lpUserID, int32_t dwChannelID, tagTAVRINCh
                       [&](CVavUzeice& device) { return device.getDeviceChlInfo(dwChannelID, *pstStatisticCond); });
 }
 
+int32_t TAVRIN_GetRecordingCap(void* lpUserID, int32_t* pbSupportRecord)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pbSupportRecord)}, "Get Recording capabilities",
+                      [&](CVavUzeice& device) { return device.getRecordingCap(*pbSupportRecord); });
+}
+
 void* TAVRIN_FindDeviceChlList(void* lpUserID)
 {
     return findCall(__func__, gstChannelDevices, {ARG(lpUserID)},

@@ -94,12 +94,14 @@ void* findCall(Frame frame, const FindFamily<List>& family, std::initializer_lis
 }
 
 /**
- * FindNext: takes the oldest record of the list behind `lpFindHandle` out into `pstRecord`, in one step under the
- * lists' locks, so that each record reaches one caller even when threads share the handle.
+ * FindNext into a record of another kind: takes the oldest record of the list behind `lpFindHandle` out and hands it
+ * to `pfInto`, which fills `pstRecord`, in one step under the lists' locks, so that each record reaches one caller
+ * even when threads share the handle.
  */
-template <class List>
-std::int32_t findNext(Frame frame, const FindFamily<List>& family, std::initializer_list<Arg> args, void* lpFindHandle,
-                      typename List::RecordType* pstRecord) noexcept
+template <class List, class Out>
+std::int32_t findNextInto(Frame frame, const FindFamily<List>& family, std::initializer_list<Arg> args,
+                          void* lpFindHandle, Out* pstRecord,
+                          void (*pfInto)(const typename List::RecordType& stFrom, Out& stTo)) noexcept
 {
     if (family.pszNext)
         frame.prefix(family.pszNext);
@@ -115,14 +117,10 @@ std::int32_t findNext(Frame frame, const FindFamily<List>& family, std::initiali
             auto* list = dynamic_cast<List*>(&query);
             if (!list)
                 return;
-            if (!family.pfCopy) {
-                outcome = list->pop(*pstRecord) ? Copied : End;
-                return;
-            }
             typename List::RecordType stRecord;
             outcome = list->pop(stRecord) ? Copied : End;
             if (outcome == Copied)
-                family.pfCopy(stRecord, *pstRecord);
+                pfInto(stRecord, *pstRecord);
         };
         if (const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current())
             registry->findIndex().use(lpFindHandle, takeOne);
@@ -143,6 +141,18 @@ std::int32_t findNext(Frame frame, const FindFamily<List>& family, std::initiali
         setLastError(family.iNextUnknown);
         return TAVRIN_FALSE;
     });
+}
+
+/** FindNext: the oldest record itself, or what the family's copy takes of it. */
+template <class List>
+std::int32_t findNext(Frame frame, const FindFamily<List>& family, std::initializer_list<Arg> args, void* lpFindHandle,
+                      typename List::RecordType* pstRecord) noexcept
+{
+    using Record = typename List::RecordType;
+    void (*pfInto)(const Record&, Record&) = family.pfCopy;
+    if (!pfInto)
+        pfInto = [](const Record& stFrom, Record& stTo) { stTo = stFrom; };
+    return findNextInto<List, Record>(frame, family, args, lpFindHandle, pstRecord, pfInto);
 }
 
 /** FindClose: frees the list behind `lpFindHandle`; TRUE also for a handle that no device holds. */

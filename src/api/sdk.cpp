@@ -165,3 +165,11 @@ int32_t TAVRIN_SetRevTimeOut(const tagTAVRINRevTimeout* pstRevTimeout)
         return goNetworkParam.setRevTimeOut(stRevTimeout.dwRevTimeOut, stRevTimeout.dwFileReportTimeOut);
     });
 }
+
+int32_t TAVRIN_SetClientID(const char* pszClientID)
+{
+    return registryCall(__func__, {ARG(pszClientID)}, [&](CSingleObjectDEV& registry) {
+        registry.setClientID(pszClientID);
+        return 0;
+    });
+}

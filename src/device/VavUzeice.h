@@ -17,6 +17,8 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/login.h"
+#include "tavrin/ptz.h"
+#include "tavrin/record.h"
 
 namespace ns_OstrelDEV {
 
@@ -117,6 +119,36 @@ public:
     int getChlDeviceDetailList(CDevChlDetailQryList& oList) { return m_oHylaPlus.getChlDeviceDetailList(oList); }
     int getChlDeviceDetailListEx(CDevChlDetailQryListEx& oList) { return m_oHylaPlus.getChlDeviceDetailListEx(oList); }
 
+    // PTZ (ptz.cpp, ptz_tour.cpp). Every request names the media profile of the channel's main stream; each gives 0,
+    // 5 for a channel without one, or the code of the failed request.
+
+    /** The presets in the device's order: number from the token, name cut to 31 characters. */
+    int getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPresets);
+    /** 0 sets the preset named `pszPresetName` (5 for null), 1 removes it, 2 goes to it; 5 for another command. */
+    int ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetName, int iPresetID);
+    /** The command codes of TAVRIN_PTZControl(); 5 for another code, with nothing sent. */
+    int ctrlPTZMove(int iChannel, int iCommand, int iSpeed);
+    /** 0 stores the home position, 1 goes to it; 5 for another command. */
+    int ctrlPTZHomePosition(int iChannel, int iCommand);
+    /** Zooms into a centred area (+-5000 at the edges) drawn from left to right, else out of it. */
+    int operatePTZArea(int iChannel, const tagTAVRINPtzOperateAreaInfo& stArea);
+    /** Where the camera points and whether it moves; written only on success. */
+    int getPTZStatus(int iChannel, tagTAVRINPTZStatus* pstStatus);
+    /** Goes to the position at zero speed. */
+    int absoluteMovePTZ(int iChannel, const tagTAVRINPTZAbsoluteMove& stMove);
+    /** 0 creates a cruise under the device's number, 1 modifies, 2 removes, 3 starts and 4 stops cruise
+     *  `iCruiseID`; 5 for another command. At most 32 points are sent. */
+    int ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseInfo* pstCruise);
+    /** At most 16 cruises of at most 32 points; -1 when the device has none. */
+    int getPTZCruiseList(int iChannel, tagTAVRINCruiseList* pstList);
+    /**
+     * The track commands of TAVRIN_PTZTrackCruise(); creating writes at most 7 characters of the new track's name
+     * and a terminator into `pszTrackName`. 38 for a channel without tracks, 5 for another command.
+     */
+    int ptzTrackCruise(int iChannel, int iCommand, char* pszTrackName);
+    /** The channel's first track; 38 for a channel without tracks. */
+    int getPTZTrackCruiseList(int iChannel, tagTAVRINPtzTrackinfo* pstTracks);
+
     // Alarm inputs and outputs (alarm_io.cpp).
 
     /** Channel 0: the device's digital inputs, at most 64. */
@@ -128,6 +160,12 @@ public:
     {
         return m_oOnvif.triggerAlarmRelayOutput(stTrigger);
     }
+    /** Channel 0: every output switch's alarm state; another: the switches of that channel, -1 when none. */
+    int getOutputSwitchesAlarmStatusList(int iChannel, tagTAVRINOutputSwitchesAlarmStatusList& stList);
+    int setOutputSwitchesManualAlarmStatus(const tagTAVRINOutputSwitchesManualAlarmInfo& stInfo)
+    {
+        return m_oHylaPlus.setOutputSwitchesAlarmStatus(stInfo);
+    }
     /** The digital inputs, for a find list. */
     int getAlarmInputList(CAlarmInputQryList& oList) { return m_oOnvif.getAlarmInputInfo(oList); }
     /** The relay outputs, for a find list; a recorder's tokens name their channels. */
@@ -136,8 +174,16 @@ public:
     // The devices behind the channels (device_info.cpp).
 
     int getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo);
+    /** 1 in the flag when the device records: search and replay services, and for the maker's own devices at
+     *  least one recording. 0, or the code of a failed recording summary (the flag is then 0). */
+    int getRecordingCap(std::int32_t& iSupportRecord);
     int getChlDeviceInfoList(CDevChlInfoQryList& oList) { return m_oHylaPlus.getChlDeviceInfoList(oList); }
     int getSDKInfoList(CSDKInfoList& oList) { return m_oHylaPlus.getSDKInfoList(oList); }
+
+    // Statistics (statistics.cpp).
+
+    /** Resets the channel's passenger-flow counters, through the second path when the first fails. */
+    int resetPassengerFlow(int iChannel);
 
     // Schedules, audio, location and logs over HYLA: forwards that return the adapter's result.
 
@@ -275,6 +321,24 @@ public:
     /** The video-source count from the scopes; -1 when there are none. */
     int getVideoSourceNum();
 
+    // Recording search and replay addresses (record.cpp). Each gives 0 or a code; lists are appended to. Every
+    // search that starts on the device is ended before its operation returns.
+
+    /** By time range: the event search, and on a recorder the recording search when the event search fails. */
+    int getRecordFileList(const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    /** By the condition's file type over the plus service; 254 when the search cannot be started or collected. */
+    int getRecordFileListByEventType(const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    /** Starts a plus search for the condition's record types: 5 for a bad count, -1 for a type outside 1 to 12. */
+    int findFileByEvent(const tagTAVRINEventFindCond& stCond, std::string& strSearchToken);
+    /** Starts a plus search for motion in the condition's grid: 5 for a bad sensitivity or cell value. */
+    int findFileBySmart(const tagTAVRINSmartFindCond& stCond, std::string& strSearchToken);
+    /** Collects the hits of a plus search of the channel, ends it and stores the channel's recording token. */
+    int findEventFileList(int iChannel, const std::string& strSearchToken, CRecordQryList& oList);
+    /** The replay address of the channel's stored recording; 5 until a search of the channel has stored one. */
+    int getReplayUrl(int iChannel, std::string& strUrl);
+    /** The replay address of a recording token, asked for over RTSP. */
+    int getReplayUrlByToken(const std::string& strRecordingToken, std::string& strUrl);
+
     // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
     // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
 
@@ -289,6 +353,28 @@ public:
     std::map<const void*, CBaseQuery*> closeFindLists() noexcept;
 
 private:
+    // Recording search steps (record.cpp).
+    enum class SourceLine { kRecordings, kEventType, kByEvent, kBySmart };
+    int videoSourceToken(int iChannel, SourceLine eLine, std::string& strToken);
+    int findEventsAndResult(int iChannel, const tagTAVRINFindCond& stCond, CRecordQryList& oList,
+                            std::string& strSearchToken);
+    int findRecordingsAndResult(int iChannel, const tagTAVRINFindCond& stCond, CRecordQryList& oList);
+    int findByEventType(int iChannel, const tagTAVRINFindCond& stCond, std::string& strSearchToken);
+    /** Ends a search as the device type wants it ended, whichever service started it; the result is not used. */
+    void endSearchByType(const std::string& strSearchToken);
+    /** Stores the first record's token as the channel's recording token, when there is one. */
+    void saveFirstRecordingToken(int iChannel, const CRecordQryList& oList);
+    // PTZ steps (ptz.cpp, ptz_tour.cpp).
+    /** A preset or cruise number as the device's token: unsigned decimal, so -1 is "4294967295". */
+    static std::string numberToken(int iNumber);
+    int ptzContinusMove(int iChannel, int iCommand, int iSpeed);
+    int stopPTZ(int iChannel, int iCommand);
+    int ctrlPTZAuxCmd(int iChannel, int iCommand);
+    /** 1 when the code is an auxiliary command that the channel's cached node lists, with its text; else 0. */
+    int checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand);
+    /** The main-stream profile token and whether the channel has tracks, asking the device as `bList` says. */
+    int trackCapability(int iChannel, bool bList, std::string& strProfileToken);
+
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>
     int queryChannels(int& iCount, typename List::RecordType* pstList, int (CVavUzeice::*pfDetails)(List&));

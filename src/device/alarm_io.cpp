@@ -1,6 +1,7 @@
 // Alarm inputs and outputs: the device's own over ONVIF.
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
@@ -74,6 +75,35 @@ int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stLis
             outPutToken2ChannelID(stOutput.szToken, stOutput.iChannelID);
         }
     }
+    return 0;
+}
+
+int CVavUzeice::getOutputSwitchesAlarmStatusList(int iChannel, tagTAVRINOutputSwitchesAlarmStatusList& stList)
+{
+    tagTAVRINOutputSwitchesAlarmStatusList stAll;
+    std::memset(&stAll, 0, sizeof stAll);
+    const int iRet = m_oHylaPlus.getOutputSwitchesAlarmStatusList(stAll);
+    if (iRet != 0) {
+        TLOG(4, "Get Channel manual alarm status cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+        return iRet;
+    }
+    if (iChannel == 0) {
+        stList = stAll;
+        return 0;
+    }
+    // The channel's switches packed from the first entry; the caller's entries after them stay.
+    uint32_t uiFound = 0;
+    for (uint32_t i = 0; i < stAll.dwSize; ++i)
+        if (stAll.astAlarmStatus[i].dwChannelID == iChannel)
+            stList.astAlarmStatus[uiFound++] = stAll.astAlarmStatus[i];
+    if (uiFound == 0) {
+        TLOG(4,
+             "Get Channel manual alarm status cfgs fail,not find, retcode : %d, IP : %s, userID : %p dwChannelID : %d",
+             0, m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+        return TAVRIN_E_FAILED;
+    }
+    stList.dwSize = uiFound;
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <string>
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
@@ -62,16 +64,26 @@ int CVavUzeice::queryChannels(int& iCount, typename List::RecordType* pstList, i
         return TAVRIN_E_BUFFER_TOO_SMALL;
     }
     int iFilled = 0;
+    std::map<int, std::string> mapPTZCfgTokens; // output index to the PTZ configuration of its main stream
     {
         JReadAutoLock guard(m_oVideoInLock);
-        for (const auto& entry : m_mapVideoIn) {
+        for (auto& entry : m_mapVideoIn) {
             if (iFilled >= iVideoInNum)
                 break;
             // A recorder's own audio input is no video channel.
             if (entry.second.m_iChannelID <= 0)
                 continue;
+            const CVideoInParam* pMain = getVideoInParam(entry.second, 0);
+            if (entry.second.m_iStatus != 0 && pMain && !pMain->m_oPTZCfg.m_strToken.empty())
+                mapPTZCfgTokens[iFilled] = pMain->m_oPTZCfg.m_strToken;
             fillFromTable(entry.second, pstList[iFilled++]);
         }
+    }
+    // Whether each channel has PTZ is asked afresh, outside the table's lock; a failed question keeps the table's.
+    for (const auto& entry : mapPTZCfgTokens) {
+        COnvifPTZConfigOptions oOptions;
+        if (m_oOnvif.getPTZCfgOptions(entry.second, oOptions) == 0)
+            pstList[entry.first].bPtzSupported = oOptions.m_iPTZSupport;
     }
     // The count is the device's, whatever the table held: what it did not fill must not read as channels.
     std::for_each(pstList + iFilled, pstList + iVideoInNum,
@@ -135,11 +147,23 @@ int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
                  m_strAddr.c_str(), static_cast<void*>(this));
             return iRet;
         }
+        std::string strPTZCfgToken;
+        {
+            JWriteAutoLock guard(m_oVideoInLock);
+            CVideoIn* pVideoIn = getChnVideoIn(iChannel);
+            const CVideoInParam* pMain = pVideoIn ? getVideoInParam(*pVideoIn, 0) : nullptr;
+            if (!pMain)
+                return TAVRIN_E_INVALID_PARAM;
+            pVideoIn->m_bPtzSupport = 0;
+            strPTZCfgToken = pMain->m_oPTZCfg.m_strToken;
+        }
+        // Asked outside the lock; a failure is not reported and leaves the channel without PTZ.
+        COnvifPTZConfigOptions oOptions;
+        if (strPTZCfgToken.empty() || m_oOnvif.getPTZCfgOptions(strPTZCfgToken, oOptions) != 0)
+            return 0;
         JWriteAutoLock guard(m_oVideoInLock);
-        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
-        if (!pVideoIn || !getVideoInParam(*pVideoIn, 0))
-            return TAVRIN_E_INVALID_PARAM;
-        pVideoIn->m_bPtzSupport = 0;
+        if (CVideoIn* pVideoIn = getChnVideoIn(iChannel))
+            pVideoIn->m_bPtzSupport = oOptions.m_iPTZSupport;
         return 0;
     }
     if (iUpdateType == kChannelDeleted || iUpdateType == kChannelRemoved) {

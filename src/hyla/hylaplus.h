@@ -11,6 +11,7 @@
 #include "hyla/lists.h"
 #include "hyla/report_lists.h"
 #include "hyla/request.h"
+#include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/device_info.h"
 #include "tavrin/location.h"
@@ -135,6 +136,24 @@ public:
     /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
 
+    // Output switches (alarm_io.cpp).
+
+    /**
+     * Fills the count and the first entries (at most 64) of the switches' alarm states: each ID, its channel (the ID
+     * divided by 100 from 100 on, else 0) and 1 for a reported state of 0, else 0. -1 without "AlarmStatusList", 41
+     * when it is empty; the record is written only on success.
+     */
+    int getOutputSwitchesAlarmStatusList(tagTAVRINOutputSwitchesAlarmStatusList& stList);
+    /** Sends the action for the first `iNum` IDs; 5 and nothing sent for a count outside 0 to 64. */
+    int setOutputSwitchesAlarmStatus(const tagTAVRINOutputSwitchesManualAlarmInfo& stInfo);
+
+    // Passenger flow (statistics.cpp). The channel is the application's, converted for a camera.
+
+    /** Resets the channel's counters through "PassengerFlow/Reset". */
+    int resetPassengerFlow(int iChannel);
+    /** Resets the channel's counters through the people-count rule. */
+    int resetPassengerFlowEx(int iChannel);
+
     // Schedules (schedules.cpp). A week plan's channel is converted for a camera, the recording schedule's not.
 
     /** Sends the body (printed on one line, or formatted) with `eMethod`; 7 when the body could not be made. */
@@ -162,7 +181,7 @@ public:
 
     int getGeolocationInfo(int iChannel, tagTAVRINGeolocationInfo& stInfo);
     int getCompassInfo(int iChannel, float& fAngle);
-    /** -1 without "SnifferResults"; at most 128 entries; "Nums" as the device sends it. */
+    /** -1 without "SnifferResults"; at most 128 entries; "Nums", but never above the entries filled. */
     int getWifiSnifferMacInfo(int iChannel, tagTAVRINWiFiSnifferMacList& stList);
     /** The address that the device names outside a NAT; empty when it names none. */
     int getNatIPAddr(std::string& strAddr);

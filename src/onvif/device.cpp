@@ -36,7 +36,7 @@ void takeUrl(const tt__ServiceCapabilities* pstService, const char* pszName, std
 
 } // namespace
 
-CDevice::CDevice() : CSoapClient(gastDeviceNamespaces.data()) {}
+CDevice::CDevice() : CSoapClient(deviceNameSpaces.data()) {}
 
 void CDevice::setDevUrl(const std::string& strUrl)
 {

@@ -34,6 +34,14 @@ public:
     int m_iEnabled = 0; ///< 1 when zero configuration is on
 };
 
+/** Where and when a firmware image is to be uploaded. */
+class COnvifUpgradeInfo {
+public:
+    std::string m_strUploadUrl;
+    int m_iUploadDelay = 0;      ///< milliseconds to wait before uploading
+    int m_iExpectedDownTime = 0; ///< milliseconds that the device is expected to be unreachable afterwards
+};
+
 namespace ns_OstrelDEV {
 
 class CDevice : public CSoapClient {
@@ -110,6 +118,16 @@ public:
     int setOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput);
     /** Sets the output that the record names active (0) or inactive (1); 5 for any other state. */
     int triggerRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger);
+
+    // Firmware upgrade and recording summary (device_upgrade.cpp).
+
+    /**
+     * Asks the device to prepare an upgrade over HTTP. Durations beyond the int range are held at its ends.
+     * -1 without an upload address; the record is written on success only.
+     */
+    int startFirmwareUpgrade(COnvifUpgradeInfo& stInfo);
+    /** The number of recordings, asked of the device service address. -1 without a summary. */
+    int getRecordingSummary(int& iCount);
 
 private:
     // The addresses that GetCapabilities found, replaced together.

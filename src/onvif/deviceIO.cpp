@@ -36,7 +36,7 @@ int videoInNumber(const char* pszDigits, std::size_t uiLength)
 
 namespace ns_OstrelDEV {
 
-CDeviceIO::CDeviceIO() : CSoapClient(gastDeviceIONamespaces.data()) {}
+CDeviceIO::CDeviceIO() : CSoapClient(deviceIONameSpaces.data()) {}
 
 void CDeviceIO::setDeviceIOUrl(const std::string& strUrl)
 {

@@ -79,7 +79,8 @@ int CDevice::setOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput)
         stRequest.RelayOutputToken = tokenOf(stOutput.szToken);
         stRequest.Properties = &stSettings;
         _tds__SetRelayOutputSettingsResponse stResponse;
-        soap_call___tds__SetRelayOutputSettings(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
+        if (soap_call___tds__SetRelayOutputSettings(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED; // the frame answers with the fault's code
         return TAVRIN_E_SUCCEED;
     });
 }
@@ -95,7 +96,8 @@ int CDevice::triggerRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
         stRequest.RelayOutputToken = tokenOf(stTrigger.szToken);
         stRequest.LogicalState = static_cast<tt__RelayLogicalState>(stTrigger.iState);
         _tds__SetRelayOutputStateResponse stResponse;
-        soap_call___tds__SetRelayOutputState(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
+        if (soap_call___tds__SetRelayOutputState(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED; // the frame answers with the fault's code
         return TAVRIN_E_SUCCEED;
     });
 }

@@ -92,7 +92,7 @@ void appendTokens(const std::vector<Source*>& vecSources, std::vector<std::strin
 
 namespace ns_OstrelDEV {
 
-CMedia::CMedia() : CSoapClient(gastMediaNamespaces.data()) {}
+CMedia::CMedia() : CSoapClient(mediaNameSpaces.data()) {}
 
 void CMedia::setMediaUrl(const std::string& strUrl)
 {

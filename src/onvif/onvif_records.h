@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/find_list.h"
+#include "onvif/ptz2.h"
 #include "tavrin/alarm_io.h"
 
 /** The device's alarm inputs, as an alarm-input find handle hands them out. */
@@ -122,6 +123,8 @@ public:
     COnvifAudioEncoderCfg m_oAudioEncoderCfg;
     COnvifVideoAnalyticsCfg m_oVideoAnalyticsCfg;
     COnvifPTZCfg m_oPTZCfg;
+    /** The PTZ node of the stream, once read; `m_iCached` is 1 then. */
+    COnvifPTZNode m_oPTZNode;
 };
 
 /** One video input channel of a device. */

@@ -20,9 +20,9 @@ struct tagServiceUrl {
 
 constexpr tagServiceUrl gastServiceUrls[] = {
     {EOnvifService::kEvents, &CDevice::getEventsUrl},     {EOnvifService::kImaging, &CDevice::getImagingUrl},
-    {EOnvifService::kPTZ, &CDevice::getPTZUrl},           {EOnvifService::kSearch, &CDevice::getSearchUrl},
-    {EOnvifService::kReplay, &CDevice::getReplayUrl},     {EOnvifService::kDisplay, &CDevice::getDisplayUrl},
-    {EOnvifService::kReceiver, &CDevice::getReceiverUrl}, {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
+    {EOnvifService::kSearch, &CDevice::getSearchUrl},     {EOnvifService::kReplay, &CDevice::getReplayUrl},
+    {EOnvifService::kDisplay, &CDevice::getDisplayUrl},   {EOnvifService::kReceiver, &CDevice::getReceiverUrl},
+    {EOnvifService::kAnalysis, &CDevice::getAnalysisUrl},
 };
 
 } // namespace
@@ -40,6 +40,9 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oSearch.setLoginInfo(stLoginInfo);
+    m_oReplay.setLoginInfo(stLoginInfo);
+    m_oPTZ.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -88,12 +91,15 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     decltype(m_astrServiceUrls) astrServiceUrls;
     for (const tagServiceUrl& stRow : gastServiceUrls)
         astrServiceUrls[static_cast<std::size_t>(stRow.eService)] =
             CCommonFuncDEV::ReplaceUrl((m_oDevice.*stRow.pfnGetUrl)(), strAddr, iAddrType, usPort);
     JWriteAutoLock oGuard(m_oLock);
     m_astrServiceUrls.swap(astrServiceUrls);
+    m_oSearch.setSearchUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getSearchUrl(), strAddr, iAddrType, usPort));
+    m_oReplay.setRePlayUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getReplayUrl(), strAddr, iAddrType, usPort));
     return TAVRIN_E_SUCCEED;
 }
 

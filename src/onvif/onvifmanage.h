@@ -12,13 +12,16 @@
 #include "onvif/deviceIO.h"
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
+#include "onvif/ptz2.h"
 #include "onvif/remotediscovery.h"
+#include "onvif/replay.h"
+#include "onvif/search.h"
 #include "soap/soap_request.h"
 
 namespace ns_OstrelDEV {
 
 /** The services whose address the manager keeps until their clients take it. */
-enum class EOnvifService { kEvents, kImaging, kPTZ, kSearch, kReplay, kDisplay, kReceiver, kAnalysis, kCount };
+enum class EOnvifService { kEvents, kImaging, kSearch, kReplay, kDisplay, kReceiver, kAnalysis, kCount };
 
 class COnvif {
 public:
@@ -53,6 +56,8 @@ public:
     std::string getDeviceUrl() const;
     /** The plus service address as its client holds it, empty when the device has none. */
     std::string getPlusUrl() const;
+    /** The PTZ service address as its client holds it, empty when the device has none. */
+    std::string getPTZUrl() const { return m_oPTZ.getPTZTwoUrl(); }
     /** A service's address as the last login rewrote it; empty when the device names none. */
     std::string getServiceUrl(EOnvifService eService) const;
 
@@ -121,13 +126,199 @@ public:
 
     // The plus service.
     int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks) { return m_oPlus.getDisksInfo(vecDisks); }
+    int upgradeDevFirmware(COnvifUpgradeInfo& stInfo) { return m_oDevice.startFirmwareUpgrade(stInfo); }
+    int getRecordingSummary(int& iCount) { return m_oDevice.getRecordingSummary(iCount); }
+
+    // The recording search and replay services.
+    int findRecordings(const std::string& strSourceToken, std::int64_t tBegin, std::int64_t tEnd,
+                       std::string& strSearchToken)
+    {
+        return m_oSearch.findRecordings(strSourceToken, tBegin, tEnd, strSearchToken);
+    }
+    int findRecordingsResult(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oSearch.getRecordingsResult(strSearchToken, oList);
+    }
+    int findEvents(const std::string& strSourceToken, std::int64_t tBegin, std::int64_t tEnd,
+                   std::string& strSearchToken)
+    {
+        return m_oSearch.findEvents(strSourceToken, tBegin, tEnd, strSearchToken);
+    }
+    int getEventSearchResult(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oSearch.getEventSearchResult(strSearchToken, oList);
+    }
+    int endFind(const std::string& strSearchToken) { return m_oSearch.endSearch(strSearchToken); }
+    /** The client takes the transport protocol before the stream type; this forwarder the other way round. */
+    int getRePlayUri(const std::string& strRecordingToken, int iProtocol, int iStreamType, std::string& strUrl)
+    {
+        return m_oReplay.getReplayUrl(strRecordingToken, iStreamType, iProtocol, strUrl);
+    }
+
+    // Recording and smart search over the plus service.
+    int startRecordingSearch(const std::string& strRecordingRef, const tagTAVRINFindCond& stCond,
+                             std::string& strSearchToken)
+    {
+        return m_oPlus.startRecordingSearch(strRecordingRef, stCond, strSearchToken);
+    }
+    int startSmartSearch(const std::string& strRecordingRef, const COnvifFindSmartCond& stCond,
+                         std::string& strSearchToken)
+    {
+        return m_oPlus.startSmartSearch(strRecordingRef, stCond, strSearchToken);
+    }
+    int getRecordingSearchResults(const std::string& strSearchToken, CRecordQryList& oList)
+    {
+        return m_oPlus.GetRecordingSearchResults(strSearchToken, oList);
+    }
+    int endRecordingSearch(const std::string& strSearchToken) { return m_oPlus.endRecordingSearch(strSearchToken); }
+
+    // The PTZ service.
+    int getPTZNode(const std::string& strNodeToken, COnvifPTZNode& oNode)
+    {
+        return m_oPTZ.getPTZNode(strNodeToken, oNode);
+    }
+    int getPTZAllNodes(const std::string& strUnused, COnvifAllPTZNodes& oNodes)
+    {
+        return m_oPTZ.getPTZAllNodes(strUnused, oNodes);
+    }
+    int getPTZCfgOptions(const std::string& strCfgToken, COnvifPTZConfigOptions& oOptions)
+    {
+        return m_oPTZ.getPTZConfigOptions(strCfgToken, oOptions);
+    }
+    int getPTZCfg(const std::string& strCfgToken, COnvifPTZConfiguration& oConfig)
+    {
+        return m_oPTZ.getPTZConfig(strCfgToken, oConfig);
+    }
+    int getPTZAllCfg(const std::string& strUnused, COnvifPTZAllConfigurations& oConfigs)
+    {
+        return m_oPTZ.getPTZAllConfigs(strUnused, oConfigs);
+    }
+    int setPTZCfg(const std::string& strUnused, const COnvifPTZConfiguration& oConfig)
+    {
+        return m_oPTZ.setPTZConfig(strUnused, oConfig);
+    }
+    int absoluteMovePTZ(const std::string& strProfileToken, const COnvifPTZAbsoluteMove& oMove)
+    {
+        return m_oPTZ.absoluteMovePTZ(strProfileToken, oMove);
+    }
+    int relativeMovePTZ(const std::string& strProfileToken, const COnvifPTZRelativeMove& oMove)
+    {
+        return m_oPTZ.relativeMovePTZ(strProfileToken, oMove);
+    }
+    int continuousMovePTZ(const std::string& strProfileToken, const COnvifPTZContinuousMove& oMove)
+    {
+        return m_oPTZ.continuousMovePTZ(strProfileToken, oMove);
+    }
+    int stopPTZ(const std::string& strProfileToken, const COnvifPTZStop& oStop)
+    {
+        return m_oPTZ.stopPTZ(strProfileToken, oStop);
+    }
+    int getPTZStatus(const std::string& strProfileToken, COnvifPTZStatus& oStatus)
+    {
+        return m_oPTZ.getPTZStatus(strProfileToken, oStatus);
+    }
+    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken)
+    {
+        return m_oPTZ.setPTZPreset(strProfileToken, strName, strToken);
+    }
+    int getPTZPresets(const std::string& strProfileToken, COnvifPTZAllPresets& oPresets)
+    {
+        return m_oPTZ.getPTZPresets(strProfileToken, oPresets);
+    }
+    int gotoPTZPreset(const std::string& strProfileToken, const std::string& strToken)
+    {
+        return m_oPTZ.gotoPTZPreset(strProfileToken, strToken);
+    }
+    int removePTZPreset(const std::string& strProfileToken, const std::string& strToken)
+    {
+        return m_oPTZ.removePTZPreset(strProfileToken, strToken);
+    }
+    int gotoPTZHomePosition(const std::string& strProfileToken, const COnvifVectorSpeed& oSpeed)
+    {
+        return m_oPTZ.gotoPTZHomePosition(strProfileToken, oSpeed);
+    }
+    int setPTZHomePosition(const std::string& strProfileToken) { return m_oPTZ.setPTZHomePosition(strProfileToken); }
+    int sendPTZAuxiliaryCommond(const std::string& strProfileToken, const std::string& strCommand)
+    {
+        return m_oPTZ.sendPTZAuxiliaryCommond(strProfileToken, strCommand);
+    }
+    int createPTZPresetTour(const std::string& strProfileToken, std::string& strTourToken)
+    {
+        return m_oPTZ.createPTZPresetTour(strProfileToken, strTourToken);
+    }
+    int getPTZPresetTour(const std::string& strProfileToken, const std::string& strTourToken,
+                         COnvifPTZPresetTour& oTour)
+    {
+        return m_oPTZ.getPTZPresetTour(strProfileToken, strTourToken, oTour);
+    }
+    int getPTZPresetTours(const std::string& strProfileToken, COnvifPTZPresetTourList& oTours)
+    {
+        return m_oPTZ.getPTZPresetTours(strProfileToken, oTours);
+    }
+    int getPTZPresetTourOptions(const std::string& strProfileToken, const std::string& strTourToken,
+                                COnvifPTZPresetTourOption& oOption)
+    {
+        return m_oPTZ.getPTZPresetTourOptions(strProfileToken, strTourToken, oOption);
+    }
+    int modifyPTZTour(const std::string& strProfileToken, const COnvifPTZPresetTour& oTour)
+    {
+        return m_oPTZ.modifyPTZTour(strProfileToken, oTour);
+    }
+    int startPTZPresetTour(const std::string& strProfileToken, const std::string& strTourToken)
+    {
+        return m_oPTZ.startPTZPresetTour(strProfileToken, strTourToken);
+    }
+    int stopPTZPresetTour(const std::string& strProfileToken, const std::string& strTourToken)
+    {
+        return m_oPTZ.stopPTZPresetTour(strProfileToken, strTourToken);
+    }
+    int removePTZPresetTour(const std::string& strProfileToken, const std::string& strTourToken)
+    {
+        return m_oPTZ.removePTZPresetTour(strProfileToken, strTourToken);
+    }
+
+    // PTZ area zoom and tracks, over the plus service.
+    int operatePTZArea(const std::string& strProfileToken, const tagTAVRINPtzOperateAreaInfo& stArea,
+                       std::int32_t iOperation)
+    {
+        return m_oPlus.operatePTZArea(strProfileToken, stArea, iOperation);
+    }
+    int getCruiseTrackOptions(const std::string& strProfileToken, int& iTrackNum)
+    {
+        return m_oPlus.getTrackOptions(strProfileToken, iTrackNum);
+    }
+    int getCruiseTracks(const std::string& strProfileToken, tagTAVRINPtzTrackinfo& stTracks)
+    {
+        return m_oPlus.getTracks(strProfileToken, stTracks);
+    }
+    int createCruiseTrack(const std::string& strProfileToken, std::string& strTrackToken)
+    {
+        return m_oPlus.createTrack(strProfileToken, strTrackToken);
+    }
+    int deleteCruiseTrack(const std::string& strProfileToken, const std::string& strTrackToken)
+    {
+        return m_oPlus.deleteTrack(strProfileToken, strTrackToken);
+    }
+    int recordCruiseTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                          tagTAVRINTrackCruiseState eState)
+    {
+        return m_oPlus.recordTrack(strProfileToken, strTrackToken, eState);
+    }
+    int operateCruiseTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                           tagTAVRINTrackCruiseState eState)
+    {
+        return m_oPlus.operateTrack(strProfileToken, strTrackToken, eState);
+    }
 
 private:
     CDevice m_oDevice;
     CMedia m_oMedia;
     CRemoteDiscovery m_oDiscovery;
     CTavrinPlus m_oPlus;
+    CSearch m_oSearch;
+    CReplay m_oReplay;
     CDeviceIO m_oDeviceIO;
+    CPTZTwo m_oPTZ;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

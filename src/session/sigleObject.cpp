@@ -100,6 +100,18 @@ bool CSingleObjectDEV::removeDevice(const void* pvHandle)
     return true;
 }
 
+void CSingleObjectDEV::setClientID(const std::string& strClientID)
+{
+    const std::lock_guard<std::mutex> guard(m_oClientIDMutex);
+    m_strClientID = strClientID;
+}
+
+std::string CSingleObjectDEV::getClientID() const
+{
+    const std::lock_guard<std::mutex> guard(m_oClientIDMutex);
+    return m_strClientID;
+}
+
 void CSingleObjectDEV::setKeepAliveParam(unsigned uiWaitTime, unsigned uiTryTimes) noexcept
 {
     m_dwWaitTime = uiWaitTime;

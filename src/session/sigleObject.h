@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/lock.h"
@@ -62,12 +63,18 @@ public:
 
     CFindIndex& findIndex() noexcept { return m_oFindIndex; }
 
+    /** The client identifier that cloud pull streams are started and kept alive with. */
+    void setClientID(const std::string& strClientID);
+    std::string getClientID() const;
+
 private:
     CRWLock m_oDeviceLock;
     std::map<const void*, ns_OstrelDEV::CVavUzeice*> m_mapDevice;
     std::atomic<unsigned> m_dwWaitTime{15};
     std::atomic<unsigned> m_dwTryTimes{3};
     CFindIndex m_oFindIndex;
+    mutable std::mutex m_oClientIDMutex;
+    std::string m_strClientID;
 };
 
 /** Holds a device reference from the registry and gives it back when it ends. */

@@ -55,6 +55,10 @@ inline constexpr Namespace kDeviceOwn[] = {
     {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
 };
 
+inline constexpr Namespace kPTZOwn[] = {
+    {"tptz", "http://www.onvif.org/ver20/ptz/wsdl", nullptr, nullptr},
+};
+
 inline constexpr Namespace kDiscovery[] = {
     kCommonNamespaces[0],
     kCommonNamespaces[1],
@@ -107,10 +111,21 @@ inline constexpr Namespace kDeviceIOOwn[] = {
     {"tmd", "http://www.onvif.org/ver10/deviceIO/wsdl", nullptr, nullptr},
 };
 
+inline constexpr Namespace kSearchOwn[] = {
+    {"tse", "http://www.onvif.org/ver10/search/wsdl", nullptr, nullptr},
+};
+
+inline constexpr Namespace kReplayOwn[] = {
+    {"trp", "http://www.onvif.org/ver10/replay/wsdl", nullptr, nullptr},
+};
+
 } // namespace ns_soap_detail
 
 /** The device-management service. */
-inline constexpr auto gastDeviceNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
+inline constexpr auto deviceNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceOwn);
+
+/** The PTZ service. */
+inline constexpr auto ptzNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kPTZOwn);
 
 /** The unicast WS-Discovery probe. */
 inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDiscovery;
@@ -119,7 +134,13 @@ inline constexpr const Namespace* gastDiscoveryNamespaces = ns_soap_detail::kDis
 inline constexpr const Namespace* tavrinPlusNamespaces = ns_soap_detail::kTavrinPlus;
 
 /** The media service. */
-inline constexpr auto gastMediaNamespaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);
+inline constexpr auto mediaNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kMediaOwn);
 
 /** The device-I/O service. */
-inline constexpr auto gastDeviceIONamespaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);
+inline constexpr auto deviceIONameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kDeviceIOOwn);
+
+/** The recording search service. */
+inline constexpr auto searchNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kSearchOwn);
+
+/** The replay service. */
+inline constexpr auto replayNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kReplayOwn);

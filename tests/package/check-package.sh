@@ -13,9 +13,10 @@ lib=$(echo "$scratch"/prefix/lib*/libtavrinsdk.so)
 [[ -f $lib ]] || fail "no libtavrinsdk.so installed"
 readelf -d "$lib" | grep -q 'SONAME.*libtavrinsdk\.so\.[0-9]' || fail "libtavrinsdk.so has no versioned SONAME"
 
-# Exported: our own functions, and the hooks that the SOAP runtime calls back into (some of them C++ names).
+# Exported: our own functions (two of them under C++ names), and the hooks that the SOAP runtime calls back into
+# (some of them C++ names).
 others=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^TAVRIN_' |
-    grep -Ev '^(soap_|_Z[0-9]+soap_|namespaces$|_init$|_fini$)' || true)
+    grep -Ev '^(soap_|_Z[0-9]+soap_|_Z[0-9]+TAVRIN_|namespaces$|_init$|_fini$)' || true)
 [[ -z $others ]] || fail "the library exports foreign symbols: $others"
 
 # Every public header compiles alone, in C99 and in C++, and defines no macro outside our prefix.

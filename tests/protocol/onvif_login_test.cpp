@@ -119,13 +119,14 @@ TEST(OnvifLogin, EveryServiceAddressIsLoggedAndRewritten)
     for (const std::string& strMessage : log.all())
         EXPECT_EQ(strMessage.find("Secret-1"), std::string::npos) << strMessage;
     EXPECT_EQ(onvif.getPlusUrl(), strBase + "/onvif/plus");
+    EXPECT_EQ(onvif.getPTZUrl(), strBase + "/onvif/ptz");
     EXPECT_EQ(onvif.getRecordingCap(), 1);
     using ns_OstrelDEV::EOnvifService;
     const std::pair<EOnvifService, const char*> astRewritten[] = {
-        {EOnvifService::kEvents, "/onvif/events"},     {EOnvifService::kImaging, "/onvif/imaging"},
-        {EOnvifService::kPTZ, "/onvif/ptz"},           {EOnvifService::kSearch, "/onvif/search"},
-        {EOnvifService::kReplay, "/onvif/replay"},     {EOnvifService::kDisplay, "/onvif/display"},
-        {EOnvifService::kReceiver, "/onvif/receiver"}, {EOnvifService::kAnalysis, "/onvif/analytics"},
+        {EOnvifService::kEvents, "/onvif/events"},      {EOnvifService::kImaging, "/onvif/imaging"},
+        {EOnvifService::kSearch, "/onvif/search"},      {EOnvifService::kReplay, "/onvif/replay"},
+        {EOnvifService::kDisplay, "/onvif/display"},    {EOnvifService::kReceiver, "/onvif/receiver"},
+        {EOnvifService::kAnalysis, "/onvif/analytics"},
     };
     for (const auto& [eService, pszPath] : astRewritten)
         EXPECT_EQ(onvif.getServiceUrl(eService), strBase + pszPath);
@@ -136,7 +137,12 @@ TEST(OnvifLogin, EveryServiceAddressIsLoggedAndRewritten)
     ASSERT_EQ(login(second, plain), 0);
     EXPECT_EQ(second.getServiceUrl(EOnvifService::kImaging),
               "http://127.0.0.1:" + std::to_string(plain.port()) + "/onvif/imaging_service");
-    EXPECT_EQ(second.getServiceUrl(EOnvifService::kPTZ), "");
+    sim::OnvifConfig withoutPTZ = camera();
+    withoutPTZ.ptz = false;
+    sim::OnvifDevice bare(withoutPTZ);
+    COnvif third;
+    ASSERT_EQ(login(third, bare), 0);
+    EXPECT_EQ(third.getPTZUrl(), "");
 }
 
 TEST(OnvifLogin, OtherMakesWithoutMediaInThePathHaveNoPlus)

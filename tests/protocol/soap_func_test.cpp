@@ -143,7 +143,7 @@ using Context = std::unique_ptr<soap, ContextDeleter>;
 Context deviceContext()
 {
     Context context(soap_new());
-    EXPECT_EQ(CSoapFunc::SoapInit(gastDeviceNamespaces.data(), context.get()), 0);
+    EXPECT_EQ(CSoapFunc::SoapInit(deviceNameSpaces.data(), context.get()), 0);
     return context;
 }
 
@@ -240,12 +240,12 @@ TEST(ConvertSoapError, TransportFailuresAndCleanContexts)
 
 TEST(SoapInit, RefusesWhatCannotBeUsedAndTakesTheTimeOut)
 {
-    EXPECT_EQ(CSoapFunc::SoapInit(gastDeviceNamespaces.data(), nullptr), -1);
+    EXPECT_EQ(CSoapFunc::SoapInit(deviceNameSpaces.data(), nullptr), -1);
     Context context(soap_new());
     EXPECT_EQ(CSoapFunc::SoapInit(nullptr, context.get()), -1);
 
     ASSERT_EQ(goNetworkParam.setRevTimeOut(7, 30), 0);
-    EXPECT_EQ(CSoapFunc::SoapInit(gastDeviceNamespaces.data(), context.get()), 0);
+    EXPECT_EQ(CSoapFunc::SoapInit(deviceNameSpaces.data(), context.get()), 0);
     ASSERT_EQ(goNetworkParam.setRevTimeOut(5, 60), 0);
     EXPECT_EQ(context->recv_timeout, 7);
     EXPECT_EQ(context->send_timeout, 7);

@@ -28,7 +28,7 @@ class FrameClient : public CSoapClient {
 public:
     explicit FrameClient(const std::string& url, const std::string& user = "admin",
                          const std::string& password = "Pa55word")
-        : CSoapClient(gastDeviceNamespaces.data())
+        : CSoapClient(deviceNameSpaces.data())
     {
         setUrl(url);
         COnvifLoginInfo stLogin;
@@ -239,7 +239,7 @@ TEST(SoapRequest, AnEnumerationTextOutsideItsTableMakesTheReplyUnreadable)
     // The manufacturer read as an enumeration, as the operations of a plus client read theirs.
     class EnumClient : public CSoapClient {
     public:
-        explicit EnumClient(const std::string& url) : CSoapClient(gastDeviceNamespaces.data()) { setUrl(url); }
+        explicit EnumClient(const std::string& url) : CSoapClient(deviceNameSpaces.data()) { setUrl(url); }
         int manufacturer(const CEnumTable& table, int& iValue)
         {
             return call("Get device Info fail", [&](soap* pstSoap, const char* pszUrl) {

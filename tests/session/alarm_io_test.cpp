@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "api/frame.h"
 #include "device_fixture.h"
+#include "simulator/hyla_device.h"
 
 using namespace session_test;
 
@@ -133,6 +135,23 @@ TEST_F(AlarmIoTest, AnOutputIsWrittenAndSwitched)
     EXPECT_EQ(m_pOnvif->relays().front().logicalState, "active");
 }
 
+TEST_F(AlarmIoTest, ARefusedOutputWriteOrSwitchFailsWithTheFaultsCode)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    m_pOnvif->setReply("SetRelayOutputSettings", sim::fault("env:Sender", {"ter:NotAuthorized"}));
+    m_pOnvif->setReply("SetRelayOutputState", sim::fault("env:Sender", {"ter:NotAuthorized"}));
+    tagTAVRINAlarmOutputInfo stOutput{};
+    std::strcpy(stOutput.szToken, "AlarmOut_1");
+    stOutput.iIdleState = 2;
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_ALARM_OUTPUTCFG, &stOutput, sizeof stOutput), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 34);
+    tagTAVRINTriggerAlarmOutput stTrigger{};
+    std::strcpy(stTrigger.szToken, "AlarmOut_1");
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_TRIGGER_ALARM_OUTPUT, &stTrigger, sizeof stTrigger),
+              TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 34);
+}
+
 TEST_F(AlarmIoTest, TheConfigurationCodesReadTheDevicesOwnInputsAndOutputs)
 {
     start(sim::DeviceKind::Recorder, kRecorder);
@@ -172,6 +191,114 @@ TEST_F(AlarmIoTest, ALongListOfInputsIsCutToSixtyFour)
               TAVRIN_TRUE);
     EXPECT_EQ(stInputs.dwSize, 64U);
     EXPECT_STREQ(stInputs.astAlarmInput[63].szToken, "In_64");
+}
+
+// Output switches over HYLA: their alarm states through code 154 and the manual action through code 155.
+class OutputSwitchTest : public SimulatedDevice {
+protected:
+    void SetUp() override { start(sim::DeviceKind::Recorder, kRecorder); }
+
+    int32_t read(int32_t iChannel, tagTAVRINOutputSwitchesAlarmStatusList& stList)
+    {
+        uint32_t uiReturned = 0;
+        return TAVRIN_GetDevConfig(handle(), iChannel, TAVRIN_GET_MANUAL_ALARM_CFG, &stList, sizeof stList,
+                                   &uiReturned);
+    }
+    std::vector<sim::Request> puts() const
+    {
+        std::vector<sim::Request> vecPuts;
+        for (const sim::Request& stRequest : m_pHyla->server().requests())
+            if (stRequest.method == "PUT")
+                vecPuts.push_back(stRequest);
+        return vecPuts;
+    }
+};
+
+TEST_F(OutputSwitchTest, ChannelZeroGivesEverySwitchAndAChannelOnlyItsOwn)
+{
+    // The simulated switches: IDs 1, 101, 102 and 201, reported in states 1, 0, 1 and 0.
+    tagTAVRINOutputSwitchesAlarmStatusList stAll;
+    std::memset(&stAll, 0x5a, sizeof stAll);
+    ASSERT_EQ(read(0, stAll), TAVRIN_TRUE);
+    ASSERT_EQ(stAll.dwSize, 4U);
+    const tagTAVRINOutputSwitchAlarmStatus astExpected[] = {{1, 0, 0}, {101, 1, 1}, {102, 1, 0}, {201, 2, 1}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(stAll.astAlarmStatus[i].dwOutputID, astExpected[i].dwOutputID);
+        EXPECT_EQ(stAll.astAlarmStatus[i].dwChannelID, astExpected[i].dwChannelID);
+        EXPECT_EQ(stAll.astAlarmStatus[i].enAlarmStatus, astExpected[i].enAlarmStatus);
+    }
+    EXPECT_EQ(stAll.astAlarmStatus[4].dwOutputID, 0) << "the whole record is copied, zeros beyond the list too";
+    EXPECT_EQ(stAll.byRes[127], 0);
+
+    tagTAVRINOutputSwitchesAlarmStatusList stOne;
+    std::memset(&stOne, 0x5a, sizeof stOne);
+    ASSERT_EQ(read(1, stOne), TAVRIN_TRUE);
+    ASSERT_EQ(stOne.dwSize, 2U);
+    EXPECT_EQ(stOne.astAlarmStatus[0].dwOutputID, 101);
+    EXPECT_EQ(stOne.astAlarmStatus[1].dwOutputID, 102);
+    EXPECT_EQ(stOne.astAlarmStatus[2].dwOutputID, 0x5a5a5a5a) << "entries after the channel's stay";
+
+    EXPECT_EQ(read(3, stOne), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_TRUE(m_oLog.has(ns_OstrelDEV::textf(
+        "Get Channel manual alarm status cfgs fail,not find, retcode : 0, IP : %s, userID : %p dwChannelID : 3",
+        device().getAddr().c_str(), handle())));
+    EXPECT_EQ(stOne.dwSize, 2U) << "left as it was";
+}
+
+TEST_F(OutputSwitchTest, RepliesWithoutUsableListsFailAndLongOnesAreCut)
+{
+    tagTAVRINOutputSwitchesAlarmStatusList stList{};
+    const struct {
+        nlohmann::json jData;
+        int iCode;
+    } astCases[] = {{nlohmann::json::object(), TAVRIN_E_FAILED},
+                    {{{"AlarmStatusList", nlohmann::json::array()}}, TAVRIN_E_NO_RESULT}};
+    for (const auto& c : astCases) {
+        m_pHyla->setData("IO/OutputSwitches/AlarmStatus", c.jData);
+        EXPECT_EQ(read(0, stList), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), c.iCode);
+        EXPECT_EQ(stList.dwSize, 0U);
+    }
+
+    nlohmann::json jLong = nlohmann::json::array();
+    for (int i = 1; i <= 70; ++i)
+        jLong.push_back({{"ID", i}, {"AlarmStatus", 1}});
+    m_pHyla->setData("IO/OutputSwitches/AlarmStatus", {{"AlarmStatusList", jLong}});
+    ASSERT_EQ(read(0, stList), TAVRIN_TRUE);
+    EXPECT_EQ(stList.dwSize, 64U);
+    EXPECT_EQ(stList.astAlarmStatus[63].dwOutputID, 64);
+}
+
+TEST_F(OutputSwitchTest, TheManualActionSendsTheListedIDs)
+{
+    tagTAVRINOutputSwitchesManualAlarmInfo stInfo{};
+    stInfo.iNum = 2;
+    stInfo.aiIDs[0] = 1;
+    stInfo.aiIDs[1] = 3;
+    stInfo.aiIDs[2] = 7; // beyond the count: not sent
+    stInfo.iAlarmAction = 1;
+    ASSERT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_MANUAL_ALARM_CFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
+    stInfo.iNum = 0;
+    ASSERT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_MANUAL_ALARM_CFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
+    const std::vector<sim::Request> vecPuts = puts();
+    ASSERT_EQ(vecPuts.size(), 2U);
+    EXPECT_EQ(vecPuts[0].path, "/HYLA/V1.0/IO/OutputSwitches/ManualAlarm");
+    EXPECT_EQ(vecPuts[0].body, R"({"Num":2,"IDs":[1,3],"AlarmAction":1})");
+    EXPECT_EQ(vecPuts[1].body, R"({"Num":0,"IDs":[],"AlarmAction":1})");
+
+    for (int32_t iNum : {-1, 65}) {
+        stInfo.iNum = iNum;
+        EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_MANUAL_ALARM_CFG, &stInfo, sizeof stInfo), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    }
+    EXPECT_EQ(puts().size(), 2U) << "a count outside the array sends nothing";
+
+    m_pHyla->server().setReply("PUT", "/HYLA/V1.0/IO/OutputSwitches/ManualAlarm",
+                               sim::hylaReply(nlohmann::json::object(), 60001));
+    stInfo.iNum = 1;
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 0, TAVRIN_SET_MANUAL_ALARM_CFG, &stInfo, sizeof stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 60001) << "the device's verdict";
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST_F(DeviceInfoTest, TheChannelsDeviceIsCopiedCutAndTheReservedBytesStay)
     tagTAVRINChlDeviceInfo stInfo;
     std::memset(&stInfo, 0x5a, sizeof stInfo);
     ASSERT_EQ(TAVRIN_GetDeviceChlInfo(handle(), 2, &stInfo), TAVRIN_TRUE);
-    EXPECT_EQ(stInfo.iChannelID, 0);
+    EXPECT_EQ(stInfo.iChannelID, 2); // the channel asked for
     EXPECT_EQ(std::string(stInfo.szDeviceModel), std::string(63, 'M'));
     EXPECT_STREQ(stInfo.szSerialNumber, "SN-7");
     EXPECT_STREQ(stInfo.szHardwareID, "HW-9");

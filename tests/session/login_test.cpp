@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "api/frame.h"
+#include "base/log_capture.h"
 #include "session/sigleObject.h"
 #include "session_support.h"
 #include "simulator/http_server.h"
@@ -25,6 +27,8 @@ class Login : public testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(TAVRIN_Init(), 1); }
     void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
+
+    LogCapture m_oLog;
 };
 
 std::int16_t port16(std::uint16_t usPort)
@@ -64,13 +68,24 @@ std::vector<std::string> seen(OnvifDevice& device)
     return vecSeen;
 }
 
+/** The vendor's camera with every one of its three profiles a stream. */
+OnvifConfig cameraOfThreeStreams()
+{
+    OnvifConfig config;
+    for (sim::MediaProfile& profile : config.model.profiles)
+        profile.fixed = true;
+    return config;
+}
+
 TEST_F(Login, CameraIsTypedCountedAndSharedUntilLogout)
 {
-    OnvifDevice camera;
+    OnvifDevice camera(cameraOfThreeStreams());
     ASSERT_TRUE(camera.running());
+    ASSERT_EQ(camera.config().model.profiles.size(), 3U);
     tagTAVRINDeviceInfo stInfo{};
     void* pvHandle = login(camera, stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(m_oLog.has(ns_OstrelDEV::textf("TAVRIN_Login. Login succeed, IP : 127.0.0.1, userID : %p", pvHandle)));
     EXPECT_EQ(stInfo.dwDevType, TAVRIN_DEVICE_IPC);
     EXPECT_EQ(stInfo.dwChannelNum, 1);
     EXPECT_EQ(stInfo.wAlarmInPortNum, 2);
@@ -82,7 +97,7 @@ TEST_F(Login, CameraIsTypedCountedAndSharedUntilLogout)
 
     tagTAVRINVideoChlDetailInfo stChannel{};
     EXPECT_TRUE(TAVRIN_QueryVideoChlInfo(pvHandle, 1, &stChannel));
-    EXPECT_EQ(stChannel.dwStreamNum, 2) << "the third profile, without a fixed attribute, is no stream";
+    EXPECT_EQ(stChannel.dwStreamNum, 3);
     tagTAVRINDevLoginSuccessInfo stReached{};
     stReached.dwNetWorkMode = 7;
     EXPECT_TRUE(TAVRIN_GetDevLoginSuccessInfo(pvHandle, &stReached));
@@ -157,6 +172,10 @@ TEST_F(Login, RefusalsGiveTheirCodes)
             << stCase.pszWhat;
         EXPECT_EQ(TAVRIN_GetLastError(), stCase.iCode) << stCase.pszWhat;
     }
+    tagTAVRINDeviceInfo stRefused{};
+    EXPECT_EQ(TAVRIN_Login_All("127.0.0.1", port16(camera.port()), "admin", "wrong", &stRefused), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_AUTHORIZED);
+    EXPECT_TRUE(m_oLog.has("TAVRIN_Login_All. Login fail,IP : 127.0.0.1"));
 
     camera.http().clearRequests();
     tagTAVRINDeviceInfo stInfo{};
@@ -170,6 +189,7 @@ TEST_F(Login, PlainCameraNeedsAModeThatAdmitsEveryMake)
     tagTAVRINDeviceInfo stInfo{};
     EXPECT_EQ(login(plain, stInfo), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_DEVICE_NOT_ADMITTED);
+    EXPECT_TRUE(m_oLog.has("TAVRIN_Login. Login fail,IP : " + plain.address()));
     tagTAVRINLoginInfo stRecord = record(plain, 0);
     EXPECT_EQ(TAVRIN_LoginV2(&stRecord), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_DEVICE_NOT_ADMITTED);
@@ -177,6 +197,8 @@ TEST_F(Login, PlainCameraNeedsAModeThatAdmitsEveryMake)
     void* pvAll = TAVRIN_Login_All(plain.address().c_str(), port16(plain.port()), plain.config().user.c_str(),
                                    plain.config().password.c_str(), &stInfo);
     ASSERT_NE(pvAll, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(m_oLog.has(
+        ns_OstrelDEV::textf("TAVRIN_Login_All. Login succeed, IP : %s, userID : %p", plain.address().c_str(), pvAll)));
     EXPECT_EQ(stInfo.dwDevType, TAVRIN_DEVICE_UNKNOWN);
     EXPECT_EQ(stInfo.dwChannelNum, 1) << "its one source";
     EXPECT_TRUE(TAVRIN_Logout(pvAll));

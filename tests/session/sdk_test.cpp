@@ -149,6 +149,18 @@ TEST(Sdk, ConnectTimeNeedsTheLibraryAndTakesZeroTriesAsOne)
     EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
 }
 
+TEST(Sdk, TheClientIdentifierIsKeptUntilCleanup)
+{
+    EXPECT_EQ(TAVRIN_SetClientID("early"), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NULL_POINT);
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    EXPECT_EQ(TAVRIN_SetClientID(nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_SetClientID("desk-7"), TAVRIN_TRUE);
+    EXPECT_EQ(CSingleObjectDEV::current()->getClientID(), "desk-7");
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+}
+
 TEST(Sdk, LogSettingsReachTheLogFile)
 {
     const std::filesystem::path directory = std::filesystem::current_path() / "logs";

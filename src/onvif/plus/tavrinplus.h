@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "onvif/record_param.h"
 #include "soap/soap_request.h"
+#include "tavrin/ptz.h"
+#include "tavrin/record.h"
 
 /** One disk of a recorder as the plus service reports it; capacities are in the device's own unit. */
 class COnvifDisksInfo {
@@ -33,6 +36,53 @@ public:
 
     /** Appends one record per disk in reply order; a reply without disks appends nothing and gives 0. */
     int getDisksInfo(std::vector<COnvifDisksInfo>& vecDisks);
+    // Recording and smart search (search.cpp). A start gives the search token, GetRecordingSearchResults
+    // collects the hits of that search and endRecordingSearch ends it. Each gives 0, the frame's codes or its own
+    // as noted; the token is written on success only, and hits stay in the list whatever ends the collection.
+
+    /**
+     * Starts a search of one source for one record type, `stCond.dwFileType` (1 to 12, else 5); stream type 2
+     * asks for the third stream's recordings. -1 when the reply carries no token.
+     */
+    int startRecordingSearch(const std::string& strRecordingRef, const tagTAVRINFindCond& stCond,
+                             std::string& strSearchToken);
+    /**
+     * Starts a search of one source for the condition's record types and, when any of columns, rows and
+     * sensitivity is set, for motion in the grid's selected cells. -1 when the grid is wanted but absent or the
+     * reply carries no token; 5 for a grid of more than 396 cells.
+     */
+    int startSmartSearch(const std::string& strRecordingRef, const COnvifFindSmartCond& stCond,
+                         std::string& strSearchToken);
+    /**
+     * Appends one record per hit until the device says "Completed": token, span and the codes of the record types
+     * it names (names outside the table are passed over). A hit without a span is passed over. 41 for a reply
+     * without a result list; 19 when the device stops bringing hits (see CSearchPace).
+     */
+    int GetRecordingSearchResults(const std::string& strSearchToken, CRecordQryList& oList);
+    /** Ends a search on the device. */
+    int endRecordingSearch(const std::string& strSearchToken);
+
+    // PTZ area zoom and tracks (ptz.cpp), each on the media profile that it is given first.
+
+    /**
+     * Zooms into the area for #TAVRIN_PTZ_AREA_ZOOM_IN, else out of it. The area is in centred coordinates, +-5000
+     * at the picture's edges, and goes out scaled to +-1; zooming out exchanges its corners. The record is only read.
+     */
+    int operatePTZArea(const std::string& strProfileToken, const tagTAVRINPtzOperateAreaInfo& stArea,
+                       std::int32_t iOperation);
+    /** How many tracks the channel has, never more than 1; 20 (and 0 stored) when the reply has no options. */
+    int getTrackOptions(const std::string& strProfileToken, int& iTrackNum);
+    /** The token of the first track that has one, as the first name; the count is 0 or 1. */
+    int getTracks(const std::string& strProfileToken, tagTAVRINPtzTrackinfo& stTracks);
+    /** The device's new track; -1 when the reply names none. */
+    int createTrack(const std::string& strProfileToken, std::string& strTrackToken);
+    int deleteTrack(const std::string& strProfileToken, const std::string& strTrackToken);
+    /** Starts (#TAVRIN_TRACK_CRUISE_START) or otherwise stops recording the camera's movement into the track. */
+    int recordTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                    tagTAVRINTrackCruiseState eState);
+    /** Starts (#TAVRIN_TRACK_CRUISE_START) or otherwise stops running the track. */
+    int operateTrack(const std::string& strProfileToken, const std::string& strTrackToken,
+                     tagTAVRINTrackCruiseState eState);
 };
 
 } // namespace ns_OstrelDEV

@@ -1,0 +1,278 @@
+// The recorder's search, replay and private search services. A search finds its results when it starts and hands
+// them out a pass at a time, saying "Searching" until the last pass, which says "Completed".
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <ctime>
+
+#include "simulator/onvif_services.h"
+#include "simulator/soap_xml.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kSearchNs = "http://www.onvif.org/ver10/search/wsdl";
+constexpr const char* kReplayNs = "http://www.onvif.org/ver10/replay/wsdl";
+constexpr const char* kPlusNs = "http://www.onvif.org/ver10/plus/wsdl";
+constexpr const char* kPlusSchemaNs = "http://www.onvif.org/ver10/plus/schema";
+constexpr const char* kNotificationNs = "http://docs.oasis-open.org/wsn/b-2";
+
+std::string el(std::string_view name, std::string_view text)
+{
+    return "<" + std::string(name) + ">" + xmlEscape(text) + "</" + std::string(name) + ">";
+}
+
+std::string utc(long long seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm t{};
+    gmtime_r(&time, &t);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &t);
+    return text;
+}
+
+SoapReply ok(const std::string& content)
+{
+    SoapReply reply;
+    reply.body = envelope(content);
+    return reply;
+}
+
+SoapReply invalidToken()
+{
+    return fault("env:Sender", {"ter:InvalidArgVal", "ter:NoRecording"}, "The token names nothing that the device has");
+}
+
+std::vector<std::string> texts(const pugi::xml_node& node, std::string_view name)
+{
+    std::vector<std::string> out;
+    for (const pugi::xml_node& child : node.children()) {
+        if (localName(child.name()) == name)
+            out.push_back(child.text().get());
+    }
+    return out;
+}
+
+/** The source tokens of a search scope, however the service names them. */
+std::vector<std::string> sources(const pugi::xml_node& scope)
+{
+    std::vector<std::string> out;
+    for (const pugi::xml_node& child : scope.children()) {
+        if (localName(child.name()) != "IncludedSources")
+            continue;
+        const pugi::xml_node token = childByLocalName(child, "Token");
+        out.push_back(token ? token.text().get() : child.text().get());
+    }
+    return out;
+}
+
+bool fromSource(const Recording& recording, const std::vector<std::string>& wanted)
+{
+    return wanted.empty() || std::find(wanted.begin(), wanted.end(), recording.source) != wanted.end();
+}
+
+/** Starts a search with these results and answers with its token under `response` of `prefix`. */
+SoapReply start(Exchange& x, std::vector<std::string> results, const std::string& prefix, const std::string& ns,
+                const std::string& response)
+{
+    const std::string token = "Search_" + std::to_string(++x.model.searchCount);
+    x.model.searches[token] = SearchJob{std::move(results), 0};
+    return ok("<" + prefix + ":" + response + " xmlns:" + prefix + "=\"" + ns + "\">" +
+              el(prefix + ":SearchToken", token) + "</" + prefix + ":" + response + ">");
+}
+
+/**
+ * The next pass of a search: `list` of `prefix` holding the search state under `statePrefix`, then the results
+ * as they were found.
+ */
+SoapReply pass(Exchange& x, const std::string& prefix, const std::string& ns, const std::string& response,
+               const std::string& statePrefix)
+{
+    const auto found = x.model.searches.find(elementAt(x.request, "SearchToken").text().get());
+    if (found == x.model.searches.end())
+        return invalidToken();
+    SearchJob& job = found->second;
+    std::size_t count = job.results.size() - job.next;
+    if (x.model.resultsPerPass != 0)
+        count = std::min(count, x.model.resultsPerPass);
+    std::string results;
+    for (std::size_t i = 0; i < count; ++i)
+        results += job.results[job.next++];
+    const bool completed = x.model.searchCompletes && job.next == job.results.size();
+    std::string c = "<" + prefix + ":" + response + " xmlns:" + prefix + "=\"" + ns + "\" xmlns:tplt=\"" +
+                    kPlusSchemaNs + "\" xmlns:wsnt=\"" + kNotificationNs + "\"><" + prefix + ":ResultList>" +
+                    el(statePrefix + ":SearchState", completed ? "Completed" : "Searching") + results + "</" + prefix +
+                    ":ResultList></" + prefix + ":" + response + ">";
+    return ok(c);
+}
+
+SoapReply end(Exchange& x, const std::string& prefix, const std::string& ns, const std::string& response,
+              const std::string& content)
+{
+    if (x.model.searches.erase(elementAt(x.request, "SearchToken").text().get()) == 0)
+        return invalidToken();
+    return ok("<" + prefix + ":" + response + " xmlns:" + prefix + "=\"" + ns + "\">" + content + "</" + prefix + ":" +
+              response + ">");
+}
+
+// Search service.
+
+SoapReply findRecordings(Exchange& x)
+{
+    const std::vector<std::string> wanted = sources(elementAt(x.request, "Scope"));
+    std::vector<std::string> results;
+    for (const Recording& r : x.model.recordings) {
+        if (!fromSource(r, wanted))
+            continue;
+        results.push_back("<tt:RecordingInformation>" + el("tt:RecordingToken", r.token) + "<tt:Source>" +
+                          el("tt:SourceId", "urn:sim:source:" + r.source) + el("tt:Name", r.source) +
+                          el("tt:Location", "") + el("tt:Description", "") + el("tt:Address", x.serviceBase) +
+                          "</tt:Source>" + el("tt:EarliestRecording", utc(r.begin)) +
+                          el("tt:LatestRecording", utc(r.end)) + el("tt:Content", "") +
+                          el("tt:RecordingStatus", "Stopped") + "</tt:RecordingInformation>");
+    }
+    return start(x, std::move(results), "tse", kSearchNs, "FindRecordingsResponse");
+}
+
+std::string eventResult(const Recording& r, long long time, bool recording)
+{
+    return "<tt:Result>" + el("tt:RecordingToken", r.token) + el("tt:TrackToken", "") + el("tt:Time", utc(time)) +
+           "<tt:Event><wsnt:Message><tt:Message UtcTime=\"" + utc(time) +
+           "\"><tt:Data><tt:SimpleItem Name=\"IsRecording\" Value=\"" + (recording ? "true" : "false") +
+           "\"/></tt:Data></tt:Message></wsnt:Message></tt:Event>" + el("tt:StartStateEvent", "false") + "</tt:Result>";
+}
+
+// Each recording in the range gives two events: it began and it ended.
+SoapReply findEvents(Exchange& x)
+{
+    const std::vector<std::string> wanted = sources(elementAt(x.request, "Scope"));
+    std::vector<std::string> results;
+    for (const Recording& r : x.model.recordings) {
+        if (!fromSource(r, wanted))
+            continue;
+        results.push_back(eventResult(r, r.begin, true));
+        results.push_back(eventResult(r, r.end, false));
+    }
+    return start(x, std::move(results), "tse", kSearchNs, "FindEventsResponse");
+}
+
+SoapReply getRecordingSearchResults(Exchange& x)
+{
+    return pass(x, "tse", kSearchNs, "GetRecordingSearchResultsResponse", "tt");
+}
+
+SoapReply getEventSearchResults(Exchange& x)
+{
+    return pass(x, "tse", kSearchNs, "GetEventSearchResultsResponse", "tt");
+}
+
+SoapReply endSearch(Exchange& x)
+{
+    return end(x, "tse", kSearchNs, "EndSearchResponse", el("tse:Endpoint", utc(std::time(nullptr))));
+}
+
+SoapReply getRecordingSummary(Exchange& x)
+{
+    long long from = 0;
+    long long until = 0;
+    for (const Recording& r : x.model.recordings) {
+        from = from == 0 ? r.begin : std::min(from, r.begin);
+        until = std::max(until, r.end);
+    }
+    return ok(std::string("<tse:GetRecordingSummaryResponse xmlns:tse=\"") + kSearchNs + "\"><tse:Summary>" +
+              el("tt:DataFrom", utc(from)) + el("tt:DataUntil", utc(until)) +
+              el("tt:NumberRecordings", std::to_string(x.model.recordings.size())) +
+              "</tse:Summary></tse:GetRecordingSummaryResponse>");
+}
+
+// Replay service.
+
+SoapReply getReplayUri(Exchange& x)
+{
+    // A camera also takes the token of a recording search for its one recording, so any token is played.
+    const std::string token = elementAt(x.request, "RecordingToken").text().get();
+    if (token.empty())
+        return invalidToken();
+    return ok(std::string("<trp:GetReplayUriResponse xmlns:trp=\"") + kReplayNs + "\">" +
+              el("trp:Uri", "rtsp://" + x.streamHost + ":" + std::to_string(x.config.rtspPort) + "/replay/" + token) +
+              "</trp:GetReplayUriResponse>");
+}
+
+// The private service: a search of one source for record types, each recording matching any type asked for.
+
+SoapReply startRecordingSearch(Exchange& x)
+{
+    const pugi::xml_node scope = elementAt(x.request, "Scope");
+    const std::vector<std::string> wanted = sources(scope);
+    const std::vector<std::string> types = texts(elementAt(scope, "Filter"), "RecordingType");
+    std::vector<std::string> results;
+    for (const Recording& r : x.model.recordings) {
+        const bool typed = types.empty() || std::any_of(r.types.begin(), r.types.end(), [&](const std::string& t) {
+                               return std::find(types.begin(), types.end(), t) != types.end();
+                           });
+        if (!fromSource(r, wanted) || !typed)
+            continue;
+        std::string result = "<tplt:Result>" + el("tplt:RecordingToken", r.token) + "<tplt:TimePeriod>" +
+                             el("tplt:StartTime", utc(r.begin)) + el("tplt:EndTime", utc(r.end)) + "</tplt:TimePeriod>";
+        for (const std::string& type : r.types)
+            result += el("tplt:RecordingType", type);
+        results.push_back(result + "</tplt:Result>");
+    }
+    return start(x, std::move(results), "tpl", kPlusNs, "StartRecordingSearchResponse");
+}
+
+SoapReply getPlusSearchResults(Exchange& x)
+{
+    return pass(x, "tpl", kPlusNs, "GetRecordingSearchResultsResponse", "tplt");
+}
+
+SoapReply endRecordingSearch(Exchange& x)
+{
+    return end(x, "tpl", kPlusNs, "EndRecordingSearchResponse", "");
+}
+
+struct Entry {
+    Service service;
+    const char* ns;
+    const char* name;
+    Operation run;
+};
+
+const Entry kOperations[] = {
+    {Service::Search, kSearchNs, "FindRecordings", findRecordings},
+    {Service::Search, kSearchNs, "FindEvents", findEvents},
+    {Service::Search, kSearchNs, "GetRecordingSearchResults", getRecordingSearchResults},
+    {Service::Search, kSearchNs, "GetEventSearchResults", getEventSearchResults},
+    {Service::Search, kSearchNs, "EndSearch", endSearch},
+    {Service::Search, kSearchNs, "GetRecordingSummary", getRecordingSummary},
+    // Clients may ask the device service for the summary too.
+    {Service::Device, kSearchNs, "GetRecordingSummary", getRecordingSummary},
+    {Service::Replay, kReplayNs, "GetReplayUri", getReplayUri},
+    {Service::Plus, kPlusNs, "StartRecordingSearch", startRecordingSearch},
+    {Service::Plus, kPlusNs, "GetRecordingSearchResults", getPlusSearchResults},
+    {Service::Plus, kPlusNs, "EndRecordingSearch", endRecordingSearch},
+};
+
+} // namespace
+
+Operation findRecordingOperation(Service service, std::string_view ns, std::string_view name)
+{
+    for (const Entry& entry : kOperations) {
+        if (entry.service == service && entry.ns == ns && entry.name == name)
+            return entry.run;
+    }
+    return nullptr;
+}
+
+std::string recordingCapabilities(const Exchange& x)
+{
+    if (!x.config.search)
+        return std::string();
+    return "<tt:Search>" + el("tt:XAddr", x.serviceBase + servicePath(Service::Search, x.model)) +
+           el("tt:MetadataSearch", "false") + "</tt:Search><tt:Replay>" +
+           el("tt:XAddr", x.serviceBase + servicePath(Service::Replay, x.model)) + "</tt:Replay>";
+}
+
+} // namespace sim

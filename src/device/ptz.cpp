@@ -1,0 +1,368 @@
+// The device object's PTZ: presets, moves and stops, auxiliary switches, home position, area zoom, absolute move
+// and status, each on the media profile of the channel's main stream.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "base/text_copy.h"
+#include "device/VavUzeice.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+constexpr int kMainStream = 0;
+
+/** The auxiliary switches and the command texts that the service knows them by. */
+struct tagPTZAuxCommand {
+    int iCode;
+    const char* pszCommand;
+};
+constexpr tagPTZAuxCommand gastPTZAuxCommand[] = {
+    {TAVRIN_PTZ_WIPER_ON, "tt:Wiper|On"},
+    {TAVRIN_PTZ_WIPER_OFF, "tt:Wiper|Off"},
+    {TAVRIN_PTZ_LAMP_ON, "tt:Lamp|On"},
+    {TAVRIN_PTZ_LAMP_OFF, "tt:Lamp|Off"},
+    {TAVRIN_PTZ_HEATER_ON, "tt:Heater|On"},
+    {TAVRIN_PTZ_HEATER_OFF, "tt:Heater|Off"},
+    {TAVRIN_PTZ_SNOW_REMOVAL_ON, "tt:SnowRemoving|On"},
+    {TAVRIN_PTZ_SNOW_REMOVAL_OFF, "tt:SnowRemoving|Off"},
+};
+
+/** The axes of a continuous move, each -1, 0 or +1 times the velocity. */
+struct tagPTZDirection {
+    int iCode;
+    int iPan;
+    int iTilt;
+    int iZoom;
+};
+constexpr tagPTZDirection gastPTZDirection[] = {
+    {TAVRIN_PTZ_ZOOM_IN, 0, 0, 1},     {TAVRIN_PTZ_ZOOM_OUT, 0, 0, -1},   {TAVRIN_PTZ_TILT_UP, 0, 1, 0},
+    {TAVRIN_PTZ_TILT_DOWN, 0, -1, 0},  {TAVRIN_PTZ_PAN_RIGHT, 1, 0, 0},   {TAVRIN_PTZ_PAN_LEFT, -1, 0, 0},
+    {TAVRIN_PTZ_LEFT_UP, -1, 1, 0},    {TAVRIN_PTZ_LEFT_DOWN, -1, -1, 0}, {TAVRIN_PTZ_RIGHT_UP, 1, 1, 0},
+    {TAVRIN_PTZ_RIGHT_DOWN, 1, -1, 0},
+};
+
+const tagPTZDirection* findDirection(int iCommand)
+{
+    for (const tagPTZDirection& stDirection : gastPTZDirection) {
+        if (stDirection.iCode == iCommand)
+            return &stDirection;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string CVavUzeice::numberToken(int iNumber)
+{
+    char szToken[32];
+    std::snprintf(szToken, sizeof szToken, "%u", static_cast<unsigned>(iNumber));
+    return szToken;
+}
+
+int CVavUzeice::getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPresets)
+{
+    std::string strProfileToken;
+    int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "Get PTZ preset list. Get profile token fail.");
+        return iRet;
+    }
+    // Large: 255 entries of texts.
+    auto pPresets = std::make_unique<COnvifPTZAllPresets>();
+    iRet = m_oOnvif.getPTZPresets(strProfileToken, *pPresets);
+    if (iRet != 0) {
+        TLOG(4, "Get PTZ preset list fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
+             iChannel, static_cast<void*>(this));
+        return iRet;
+    }
+    pstPresets->dwPresetNum = pPresets->m_iNum;
+    for (int i = 0; i < pPresets->m_iNum; ++i) {
+        tagTAVRINPtzPreset& stPreset = pstPresets->astPreset[i];
+        stPreset.dwPresetID = CCommonFuncDEV::StrToInt(pPresets->m_aoPresets[i].m_strToken.c_str());
+        copyText(stPreset.szPresetName, pPresets->m_aoPresets[i].m_strName.c_str());
+    }
+    return 0;
+}
+
+int CVavUzeice::ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetName, int iPresetID)
+{
+    std::string strProfileToken;
+    int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "PTZ preset control. Get profile token fail.");
+        return iRet;
+    }
+    const std::string strToken = numberToken(iPresetID);
+    switch (iCommand) {
+    case TAVRIN_PTZ_PRESET_SET:
+        if (!pszPresetName) {
+            TLOG(4, "Set PTZ preset. Invalid param, presetName : %p", static_cast<const void*>(pszPresetName));
+            return TAVRIN_E_INVALID_PARAM;
+        }
+        iRet = m_oOnvif.setPTZPreset(strProfileToken, pszPresetName, strToken);
+        break;
+    case TAVRIN_PTZ_PRESET_CLEAR:
+        iRet = m_oOnvif.removePTZPreset(strProfileToken, strToken);
+        break;
+    case TAVRIN_PTZ_PRESET_GOTO:
+        iRet = m_oOnvif.gotoPTZPreset(strProfileToken, strToken);
+        break;
+    default:
+        // Nothing is sent, and an unknown command is no success.
+        iRet = TAVRIN_E_INVALID_PARAM;
+        break;
+    }
+    if (iRet != 0)
+        TLOG(4, "PTZ Preset fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::ctrlPTZMove(int iChannel, int iCommand, int iSpeed)
+{
+    int iRet = 0;
+    switch (iCommand) {
+    case TAVRIN_PTZ_ZOOM_IN_STOP:
+    case TAVRIN_PTZ_ZOOM_OUT_STOP:
+    case TAVRIN_PTZ_STOP_ALL:
+    case TAVRIN_PTZ_PAN_TILT_STOP:
+    case TAVRIN_PTZ_ZOOM_STOP:
+        iRet = stopPTZ(iChannel, iCommand);
+        break;
+    case TAVRIN_PTZ_FOCUS_NEAR_STOP:
+    case TAVRIN_PTZ_FOCUS_NEAR:
+    case TAVRIN_PTZ_FOCUS_FAR_STOP:
+    case TAVRIN_PTZ_FOCUS_FAR:
+    case TAVRIN_PTZ_FOCUS_STOP:
+        // Focus moves go to the imaging service, which this library does not speak yet.
+        iRet = TAVRIN_E_FUNCTION_UNAVAILABLE;
+        break;
+    case TAVRIN_PTZ_WIPER_ON:
+    case TAVRIN_PTZ_WIPER_OFF:
+    case TAVRIN_PTZ_LAMP_ON:
+    case TAVRIN_PTZ_LAMP_OFF:
+    case TAVRIN_PTZ_HEATER_ON:
+    case TAVRIN_PTZ_HEATER_OFF:
+    case TAVRIN_PTZ_SNOW_REMOVAL_ON:
+    case TAVRIN_PTZ_SNOW_REMOVAL_OFF:
+        iRet = ctrlPTZAuxCmd(iChannel, iCommand);
+        break;
+    default:
+        if (!findDirection(iCommand))
+            return TAVRIN_E_INVALID_PARAM;
+        iRet = ptzContinusMove(iChannel, iCommand, iSpeed);
+        break;
+    }
+    if (iRet != 0)
+        TLOG(4, "PTZ control fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::ptzContinusMove(int iChannel, int iCommand, int iSpeed)
+{
+    std::string strProfileToken;
+    int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "PTZ move fail, get profile token fail");
+        return iRet;
+    }
+    const tagPTZDirection* pstDirection = findDirection(iCommand);
+    if (!pstDirection)
+        return TAVRIN_E_INVALID_PARAM;
+    // Not limited: speeds above 9 go out above the full velocity.
+    const float fVelocity = static_cast<float>(iSpeed) / 9.0F;
+    COnvifPTZContinuousMove oMove;
+    oMove.m_oVelocity.m_fPan = static_cast<float>(pstDirection->iPan) * fVelocity;
+    oMove.m_oVelocity.m_fTilt = static_cast<float>(pstDirection->iTilt) * fVelocity;
+    oMove.m_oVelocity.m_fZoom = static_cast<float>(pstDirection->iZoom) * fVelocity;
+    iRet = m_oOnvif.continuousMovePTZ(strProfileToken, oMove);
+    if (iRet != 0)
+        TLOG(4, "Continus move PTZ fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::stopPTZ(int iChannel, int iCommand)
+{
+    std::string strProfileToken;
+    const int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "Stop PTZ. Get profile token fail.");
+        return iRet;
+    }
+    COnvifPTZStop oStop;
+    oStop.m_iPanTilt = iCommand == TAVRIN_PTZ_ZOOM_STOP ? 0 : 1;
+    oStop.m_iZoom = iCommand == TAVRIN_PTZ_PAN_TILT_STOP ? 0 : 1;
+    return m_oOnvif.stopPTZ(strProfileToken, oStop);
+}
+
+int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
+{
+    std::string strProfileToken;
+    std::string strNodeToken;
+    COnvifPTZNode oNode;
+    {
+        JReadAutoLock guard(m_oVideoInLock);
+        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
+        const CVideoInParam* pParam = pVideoIn ? getVideoInParam(*pVideoIn, kMainStream) : nullptr;
+        if (!pParam)
+            return TAVRIN_E_INVALID_PARAM;
+        strProfileToken = pParam->m_strProfileToken;
+        strNodeToken = pParam->m_oPTZCfg.m_strNodeToken;
+        oNode = pParam->m_oPTZNode;
+    }
+    if (strProfileToken.empty()) {
+        TLOG(4,
+             "PTZ auxiliary. Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, "
+             "userID : %p",
+             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    if (oNode.m_iCached == 0) {
+        const int iRet = m_oOnvif.getPTZNode(strNodeToken, oNode);
+        if (iRet != 0) {
+            TLOG(4, "PTZ auxiliary. Get PTZ Node fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p",
+                 iRet, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+            return iRet;
+        }
+        oNode.m_iCached = 1;
+        // A node without commands is asked again next time.
+        if (oNode.m_iAuxCmdNum == 0) {
+            TLOG(4, "PTZ auxiliary. Not support any PTZ auxiliary commonds, IP : %s, chl : %d, userID : %p",
+                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+            return TAVRIN_E_FUNCTION_UNAVAILABLE;
+        }
+        JWriteAutoLock guard(m_oVideoInLock);
+        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
+        CVideoInParam* pParam = pVideoIn ? getVideoInParam(*pVideoIn, kMainStream) : nullptr;
+        if (!pParam)
+            return TAVRIN_E_INVALID_PARAM;
+        pParam->m_oPTZNode = oNode;
+    }
+    std::string strCommand;
+    const int iFound = checkPTZAux(iChannel, iCommand, strCommand);
+    if (iFound == TAVRIN_E_INVALID_PARAM)
+        return iFound; // the channel went away meanwhile
+    if (iFound != 1) {
+        TLOG(4,
+             "PTZ auxiliary. Not support this PTZ auxiliary commonds, IP : %s, chl : %d, commond type : %d, "
+             "userID : %p",
+             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+        return TAVRIN_E_FUNCTION_UNAVAILABLE;
+    }
+    const int iRet = m_oOnvif.sendPTZAuxiliaryCommond(strProfileToken, strCommand);
+    if (iRet != 0)
+        TLOG(4, "Send ptz auxiliary commond fail, retcode : %d, IP : %s, chl : %d, commond type : %d, userID : %p",
+             iRet, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand)
+{
+    const tagPTZAuxCommand* pstRow = nullptr;
+    for (const tagPTZAuxCommand& stRow : gastPTZAuxCommand) {
+        if (stRow.iCode == iCommand) {
+            pstRow = &stRow;
+            break;
+        }
+    }
+    if (!pstRow) {
+        TLOG(4, "Not find this PTZ AuxCmd, IP : %s, chl : %d, Command Type : %d, userID : %p", m_strAddr.c_str(),
+             iChannel, iCommand, static_cast<void*>(this));
+        return 0;
+    }
+    strAuxCommand = pstRow->pszCommand;
+    JReadAutoLock guard(m_oVideoInLock);
+    CVideoIn* pVideoIn = getChnVideoIn(iChannel);
+    const CVideoInParam* pParam = pVideoIn ? getVideoInParam(*pVideoIn, kMainStream) : nullptr;
+    if (!pParam)
+        return TAVRIN_E_INVALID_PARAM;
+    const COnvifPTZNode& oNode = pParam->m_oPTZNode;
+    const int iStored = std::min(std::max(oNode.m_iAuxCmdNum, 0), kPTZAuxCmdMax);
+    for (int i = 0; i < iStored; ++i) {
+        if (strAuxCommand == oNode.m_szAuxCmd[i])
+            return 1;
+    }
+    TLOG(4, "No find this PTZ AuxCmd, IP : %s, chl : %d, Command Type : %d, userID : %p", m_strAddr.c_str(), iChannel,
+         iCommand, static_cast<void*>(this));
+    return 0;
+}
+
+int CVavUzeice::ctrlPTZHomePosition(int iChannel, int iCommand)
+{
+    std::string strProfileToken;
+    int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "PTZ home position. Get profile token fail.");
+        return iRet;
+    }
+    if (iCommand == TAVRIN_PTZ_HOME_SET)
+        iRet = m_oOnvif.setPTZHomePosition(strProfileToken);
+    else if (iCommand == TAVRIN_PTZ_HOME_GOTO)
+        iRet = m_oOnvif.gotoPTZHomePosition(strProfileToken, COnvifVectorSpeed());
+    else
+        iRet = TAVRIN_E_INVALID_PARAM; // nothing is sent for an unknown command
+    if (iRet != 0)
+        TLOG(4, "PTZ home position fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::operatePTZArea(int iChannel, const tagTAVRINPtzOperateAreaInfo& stArea)
+{
+    std::string strProfileToken;
+    const int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "Operate PTZ area. Get profile token fail.");
+        return iRet;
+    }
+    const int iOperation = stArea.iBeginPointX < stArea.iEndPointX ? TAVRIN_PTZ_AREA_ZOOM_IN : TAVRIN_PTZ_AREA_ZOOM_OUT;
+    return m_oOnvif.operatePTZArea(strProfileToken, stArea, iOperation);
+}
+
+int CVavUzeice::getPTZStatus(int iChannel, tagTAVRINPTZStatus* pstStatus)
+{
+    std::string strProfileToken;
+    int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "Get PTZ status. Get profile token fail.");
+        return iRet;
+    }
+    COnvifPTZStatus oStatus;
+    iRet = m_oOnvif.getPTZStatus(strProfileToken, oStatus);
+    if (iRet != 0) {
+        TLOG(4, "Get PTZ status fail.retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
+             static_cast<void*>(this));
+        return iRet;
+    }
+    pstStatus->fPanTiltX = oStatus.m_oPosition.m_fPan;
+    pstStatus->fPanTiltY = oStatus.m_oPosition.m_fTilt;
+    pstStatus->fZoomX = oStatus.m_oPosition.m_fZoom;
+    pstStatus->iPanTiltMoveStatus = oStatus.m_oMoveStatus.m_iPanTiltStatus;
+    pstStatus->iZoomMoveStatus = oStatus.m_oMoveStatus.m_iZoomStatus;
+    return 0;
+}
+
+int CVavUzeice::absoluteMovePTZ(int iChannel, const tagTAVRINPTZAbsoluteMove& stMove)
+{
+    std::string strProfileToken;
+    const int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
+    if (iRet != 0) {
+        TLOG(4, "Absolute Move PTZ. Get profile token fail.");
+        return iRet;
+    }
+    COnvifPTZAbsoluteMove oMove;
+    oMove.m_oPosition.m_fPan = stMove.fPanTiltX;
+    oMove.m_oPosition.m_fTilt = stMove.fPanTiltY;
+    oMove.m_oPosition.m_fZoom = stMove.fZoomX;
+    return m_oOnvif.absoluteMovePTZ(strProfileToken, oMove);
+}
+
+} // namespace ns_OstrelDEV
