@@ -195,3 +195,67 @@ TEST_F(HylaDeviceTest, SnifferListKeepsToItsEntries)
     for (unsigned char c : stGuarded.aucGuard)
         ASSERT_EQ(c, 0xA5);
 }
+
+TEST_F(HylaDeviceTest, SmallReadersAndWriters)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    // Audio capabilities: the channel goes unconverted, and the serial format count may carry a trailing blank.
+    answer("GET", "Channels/1/Media/Audio/Capabilities",
+           {{"AudioInNum", 1},
+            {"AudioInModeInfoList", {{{"Channel", 1}, {"ModeNum", 10}, {"ModeList", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}}},
+            {"AudioInEncodeFormatNum", 0},
+            {"SerialInNum", 0},
+            {"SerialInEncodeFormatNum ", 0}});
+    tagTAVRINAudioCapInfo stCap{};
+    stCap.iSerialInEncodeFormatNum = 9;
+    ASSERT_EQ(TAVRIN_GetChnAudioCap(handle(), 1, &stCap), TAVRIN_TRUE);
+    EXPECT_EQ(stCap.astAudioInModeInfo[0].udwModeNum, 10U);
+    EXPECT_EQ(stCap.astAudioInModeInfo[0].audwModeList[7], 8U);
+    EXPECT_EQ(stCap.iSerialInEncodeFormatNum, 0) << "read from the key with the blank";
+    answer("GET", "Channels/1/Media/Audio/Capabilities", {{"AudioInNum", 2}});
+    EXPECT_EQ(TAVRIN_GetChnAudioCap(handle(), 1, &stCap), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 40) << "a count without its list";
+
+    // Decode statuses: at most three, on the camera's channel 0.
+    answer("GET", "Channels/0/Media/Video/Streams/AudioDecodeStatuses",
+           {{"Statuses",
+             {{{"StreamID", 1}, {"IsDecodeAudio", 1}},
+              {{"StreamID", 2}},
+              {{"StreamID", 3}},
+              {{"StreamID", 4}},
+              {{"StreamID", 5}}}}});
+    tagTAVRINAudioDecodeStatusList stStatuses{};
+    ASSERT_EQ(TAVRIN_GetChnAudioDecodeStatus(handle(), 1, &stStatuses), TAVRIN_TRUE);
+    EXPECT_EQ(stStatuses.iNum, 3);
+    EXPECT_EQ(stStatuses.astStatus[0].bDecodeAudio, 1);
+    answer("PUT", "Channels/0/Media/Video/Streams/AudioDecodeStatuses", nlohmann::json::object());
+    stStatuses.iNum = 5;
+    ASSERT_EQ(TAVRIN_SetChnAudioDecodeStatus(handle(), 1, &stStatuses), TAVRIN_TRUE);
+    const nlohmann::json body = nlohmann::json::parse(lastBody());
+    EXPECT_EQ(body["Nums"], 5);
+    EXPECT_EQ(body["Statuses"].size(), 3U);
+
+    // Position: a value missing from the reply keeps the application's.
+    answer("GET", "Smart/Geolocation", {{"Latitude", "48.5"}});
+    tagTAVRINGeolocationInfo stPlace{1.5F, 0.0F};
+    ASSERT_EQ(TAVRIN_GetGeolocationInfo(handle(), 9, &stPlace), TAVRIN_TRUE);
+    EXPECT_FLOAT_EQ(stPlace.fLongitude, 1.5F);
+    EXPECT_FLOAT_EQ(stPlace.fLatitude, 48.5F);
+
+    // Network diagnosis: all four values, numbers unsigned.
+    answer("PUT", "System/NetworkTomography", nlohmann::json::object());
+    tagTAVRINNetworkDiagnosis stDiagnosis{0xFFFFFFFFU, 4, 30, {}};
+    copyText(stDiagnosis.szUrl, "http://192.0.2.1/");
+    ASSERT_EQ(TAVRIN_SetNetworkDiagnosis(handle(), &stDiagnosis), TAVRIN_TRUE);
+    EXPECT_EQ(lastBody(), R"({"Size":4294967295,"Num":4,"Duration":30,"Url":"http://192.0.2.1/"})");
+
+    // Quick search of one channel: the camera's channel 1 is the device's 0.
+    answer("GET", "Channels/0/Media/Video/Streams/Records/DailyDistribution", {{"Nums", 2}, {"DailyStatuses", {1, 0}}});
+    tagTAVRINMonthInfo stMonth{2024, 5, 0};
+    tagTAVRINMonthStatus stMonthStatus{};
+    stMonthStatus.audwDayStatus[2] = 77;
+    ASSERT_EQ(TAVRIN_QuickSearch(handle(), 1, &stMonth, &stMonthStatus), TAVRIN_TRUE);
+    EXPECT_EQ(m_pHyla->server().requests().back().query, "Year=2024&Month=5&Position=0");
+    EXPECT_EQ(stMonthStatus.audwDayStatus[0], 1U);
+    EXPECT_EQ(stMonthStatus.audwDayStatus[2], 77U) << "days the device leaves out keep their value";
+}
