@@ -3,9 +3,11 @@
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "tavrin/alarm_io.h"
+#include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
 #include "tavrin/ptz.h"
+#include "tavrin/schedule.h"
 #include "tavrin/smart.h"
 
 namespace ns_OstrelDEV {
@@ -87,6 +89,22 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_SET_INTRUSIONALARM, ConfigDirection::Set, "TAVRIN_SET_INTRUSIONALARM", sizeof(tagTAVRINIntrusionAlarmInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.setIntrusionAlarmInfo(iChannel, recordIn<tagTAVRINIntrusionAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_RECORDPLANINFO, ConfigDirection::Get, "TAVRIN_GET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_RECORDPLANINFO, ConfigDirection::Set, "TAVRIN_SET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_AUDIOIN_CFG, ConfigDirection::Get, "TAVRIN_GET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_AUDIOIN_CFG, ConfigDirection::Set, "TAVRIN_SET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
      }},
 };
 

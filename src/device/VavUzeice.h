@@ -229,6 +229,99 @@ public:
     /** "true" for 1, "false" for any other value, into `pszBuffer` (at least 32 bytes): 1, or 0 for null. */
     static int convertStatisticReportEnabletoString(int iEnable, char* pszBuffer);
 
+    // Schedules, audio, location and logs over HYLA: forwards that return the adapter's result.
+
+    int getChnWeekPlan(int iChannel, tagTAVRINWeekPlanEvent enEvent, tagTAVRINPlanWeek& stPlan)
+    {
+        return m_oHylaPlus.getChnWeekPlan(iChannel, enEvent, stPlan);
+    }
+    int setChnWeekPlan(int iChannel, tagTAVRINWeekPlanEvent enEvent, const tagTAVRINPlanWeek& stPlan)
+    {
+        return m_oHylaPlus.setChnWeekPlan(iChannel, enEvent, stPlan);
+    }
+    int getChnWeekPlanStatus(int iChannel, tagTAVRINWeekPlanEvent enEvent, int& bEnable)
+    {
+        return m_oHylaPlus.getChnWeekPlanStatus(iChannel, enEvent, bEnable);
+    }
+    int setChnWeekPlanStatus(int iChannel, tagTAVRINWeekPlanEvent enEvent, int bEnable)
+    {
+        return m_oHylaPlus.setChnWeekPlanStatus(iChannel, enEvent, bEnable);
+    }
+    int getVideoPlanConfig(int iChannel, tagTAVRINRecordPlanCfgInfo& stPlan);
+    int setVideoPlanConfig(int iChannel, const tagTAVRINRecordPlanCfgInfo& stPlan);
+    int QuickSearch(int iChannel, const tagTAVRINMonthInfo& stMonth, tagTAVRINMonthStatus& stStatus)
+    {
+        return m_oHylaPlus.quickSearch(iChannel, stMonth, stStatus);
+    }
+    int QuickSearchMultiChl(const tagTAVRINChannels& stChannels, const tagTAVRINMonthInfo& stMonth,
+                            tagTAVRINMonthStatus& stStatus)
+    {
+        return m_oHylaPlus.quickSearchMultiChl(stChannels, stMonth, stStatus);
+    }
+    int getVideoDayNums(int iChannel, std::uint32_t& udwDayNum);
+    int getChnAudioCap(int iChannel, tagTAVRINAudioCapInfo& stCap);
+    int getAudioInputCfgInfo(int iChannel, tagTAVRINAudioInputCfgInfo& stInfo);
+    int setAudioInputCfgInfo(int iChannel, const tagTAVRINAudioInputCfgInfo& stInfo);
+    int getChnAudioDecodeStatus(int iChannel, tagTAVRINAudioDecodeStatusList& stList)
+    {
+        return m_oHylaPlus.getChnAudioDecodeStatus(iChannel, stList);
+    }
+    int setChnAudioDecodeStatus(int iChannel, const tagTAVRINAudioDecodeStatusList& stList)
+    {
+        return m_oHylaPlus.setChnAudioDecodeStatus(iChannel, stList);
+    }
+    int getGeolocationInfo(int iChannel, tagTAVRINGeolocationInfo& stInfo)
+    {
+        return m_oHylaPlus.getGeolocationInfo(iChannel, stInfo);
+    }
+    int getCompassInfo(int iChannel, float& fAngle) { return m_oHylaPlus.getCompassInfo(iChannel, fAngle); }
+    int getWifiSnifferMacInfo(int iChannel, tagTAVRINWiFiSnifferMacList& stList)
+    {
+        return m_oHylaPlus.getWifiSnifferMacInfo(iChannel, stList);
+    }
+    int setNetworkDiagnosis(tagTAVRINNetworkDiagnosis stDiagnosis)
+    {
+        return m_oHylaPlus.setNetworkDiagnosis(stDiagnosis);
+    }
+    int findLogInfoList(const tagTAVRINLogFindCond& stCond, CLogQryList& oList)
+    {
+        return m_oHylaPlus.findLogInfoList(stCond, oList);
+    }
+    int findAlarmInfoList(const tagTAVRINAlarmFindConds& stCond, CAlarmQryList& oList)
+    {
+        return m_oHylaPlus.findAlarmInfoList(stCond, oList);
+    }
+
+    // Alarm snapshots (snapshot.cpp).
+
+    /** Type 3 searches the alarm input; a cloud-logged device gets each address rewritten to the login address. */
+    int getAlarmSnapShotURL(const tagTAVRINAlarmSnapShotCond& stCond, CAlarmPicQryList& oList);
+    /**
+     * Refuses (5) an address that is not "http://" or holds control characters, puts the login address and port
+     * (the HYLA port when the login gave none) in place of its host, writes that back and downloads it.
+     */
+    int SaveSnapShotFile(tagTAVRINSnapShotFileInfo& stInfo);
+
+    // Passenger-flow statistics (traffic.cpp).
+
+    /** Any failure of the device is -1. Writes iSize and the requested arrays, zero beyond the device's counts. */
+    int getTrafficStatistic(const tagTAVRINTrafficStatisticsCond& stCond, tagTAVRINTrafficStatisticsData& stData);
+    int getTrafficStatisticSingle(const tagTAVRINTrafficStatisticsCondSingleEx& stCond,
+                                  tagTAVRINTrafficStatisticsDataeSingleEx& stData);
+    int startTrafficStatistic(const tagTAVRINTrafficStatisticsCondEx& stCond, std::uint32_t& udwSearchID)
+    {
+        return m_oHylaPlus.startTrafficStatistic(stCond, udwSearchID);
+    }
+    int getTrafficStatisticProgress(std::uint32_t udwSearchID, std::uint32_t& udwPercent)
+    {
+        return m_oHylaPlus.getTrafficStatisticProgress(udwSearchID, udwPercent);
+    }
+    int stopTrafficStatistic(std::uint32_t udwSearchID) { return m_oHylaPlus.stopTrafficStatistic(udwSearchID); }
+    int getTrafficStatisticInfoList(std::uint32_t udwSearchID, CTrafficStatisticInfoQryList& oList)
+    {
+        return m_oHylaPlus.getTrafficStatisticInfoList(udwSearchID, oList);
+    }
+
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
     // login writes its members without locks.

@@ -9,12 +9,21 @@
 
 #include "base/lock.h"
 #include "hyla/lists.h"
+#include "hyla/report_lists.h"
 #include "hyla/request.h"
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
+#include "tavrin/audio.h"
 #include "tavrin/device_info.h"
+#include "tavrin/location.h"
+#include "tavrin/logs.h"
+#include "tavrin/schedule.h"
+#include "tavrin/snapshot.h"
+#include "tavrin/traffic.h"
 
 namespace ns_OstrelDEV {
+
+class JsonBody;
 
 /** Where and as whom the adapter's requests go. */
 class CLoginInfoHYLAEx {
@@ -163,6 +172,87 @@ public:
     int resetPassengerFlow(int iChannel);
     /** Resets the channel's counters through the people-count rule. */
     int resetPassengerFlowEx(int iChannel);
+
+    // Schedules (schedules.cpp). A week plan's channel is converted for a camera, the recording schedule's not.
+
+    /** Sends the body (printed on one line, or formatted) with `eMethod`; 7 when the body could not be made. */
+    Reply send(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody& oBody, const char* pszFailure,
+               bool bFormatted = false) const;
+    /** 0 and the event's name in plan paths; -1 for an event without a plan. */
+    int getWeekPlanEvent(tagTAVRINWeekPlanEvent enEvent, std::string& strName) const;
+    int setChnWeekPlanStatus(int iChannel, tagTAVRINWeekPlanEvent enEvent, int bEnable);
+    int getChnWeekPlanStatus(int iChannel, tagTAVRINWeekPlanEvent enEvent, int& bEnable);
+    int setChnWeekPlan(int iChannel, tagTAVRINWeekPlanEvent enEvent, const tagTAVRINPlanWeek& stPlan);
+    /** 40 without "Day" or a day's "TimeSection"; the days read before stay. */
+    int getChnWeekPlan(int iChannel, tagTAVRINWeekPlanEvent enEvent, tagTAVRINPlanWeek& stPlan);
+    int setVideoPlanConfig(int iChannel, const tagTAVRINRecordPlanCfgInfo& stPlan);
+    /** 40 without "RecordRule", "WeekPlan" or "Days"; 8 without the plan's "Num"; a day without sections keeps them. */
+    int getVideoPlanConfig(int iChannel, tagTAVRINRecordPlanCfgInfo& stPlan);
+    static std::string scheduleRecordPath(int iChannel);
+    /** 40 without "DailyStatuses"; at most 31 days are read. */
+    int quickSearch(int iChannel, const tagTAVRINMonthInfo& stMonth, tagTAVRINMonthStatus& stStatus);
+    /** As quickSearch; 5 and nothing sent for more than 256 channels. */
+    int quickSearchMultiChl(const tagTAVRINChannels& stChannels, const tagTAVRINMonthInfo& stMonth,
+                            tagTAVRINMonthStatus& stStatus);
+    int getVideoDayNums(int iChannel, std::uint32_t& udwDayNum);
+
+    // Location, compass, Wi-Fi sniffer, NAT address and network diagnosis (location.cpp). No channel is sent.
+
+    int getGeolocationInfo(int iChannel, tagTAVRINGeolocationInfo& stInfo);
+    int getCompassInfo(int iChannel, float& fAngle);
+    /** -1 without "SnifferResults"; at most 128 entries; "Nums", but never above the entries filled. */
+    int getWifiSnifferMacInfo(int iChannel, tagTAVRINWiFiSnifferMacList& stList);
+    /** The address that the device names outside a NAT; empty when it names none. */
+    int getNatIPAddr(std::string& strAddr);
+    int setNetworkDiagnosis(tagTAVRINNetworkDiagnosis stDiagnosis);
+
+    // Channel audio (audio.cpp).
+
+    /** 40 for a missing count, or a missing or empty list whose count is above 0. */
+    int getChnAudioCap(int iChannel, tagTAVRINAudioCapInfo& stCap);
+    /** 40 without "NoiseReduction", a count, or the audio list that "Type" selects; -1 without that serial list. */
+    int getAudioInputCfgInfo(int iChannel, tagTAVRINAudioInputCfgInfo& stInfo);
+    int setAudioInputCfgInfo(int iChannel, const tagTAVRINAudioInputCfgInfo& stInfo);
+    /** -1 without "Statuses", 41 when it is empty; at most 3 entries, their number in the count. */
+    int getChnAudioDecodeStatus(int iChannel, tagTAVRINAudioDecodeStatusList& stList);
+    int setChnAudioDecodeStatus(int iChannel, const tagTAVRINAudioDecodeStatusList& stList);
+
+    // Passenger-flow counts and searches (traffic.cpp). Search IDs and statistic IDs are sent unchanged.
+
+    /** Appends at most 31 enter and 31 exit counts; a missing list stays empty. */
+    int getTrafficStatistic(const CTrafficStatsCond& oCond, CTrafficStatsData& oData);
+    /** 5 for a negative count, or a null ID array with a count above 0, with nothing sent. */
+    int startTrafficStatistic(const tagTAVRINTrafficStatisticsCondEx& stCond, std::uint32_t& udwSearchID);
+    int getTrafficStatisticProgress(std::uint32_t udwSearchID, std::uint32_t& udwPercent);
+    int stopTrafficStatistic(std::uint32_t udwSearchID);
+    /** 41 when "Num" is 0 or missing; 40 without "PassengerFlowInfos" or when it holds fewer entries than "Num". */
+    int getTrafficStatisticInfoList(std::uint32_t udwSearchID, CTrafficStatisticInfoQryList& oList);
+    /** Fills the cleared record from one entry, at most 60 counts of each list; 0. */
+    static int parseTrafficStatisticInfo(const cJSON* pItem, tagTAVRINTrafficStatisticsInfoEx& stInfo);
+
+    // Alarm snapshots (snapshots.cpp).
+
+    /** 5 for a type without a name, with nothing sent; -1 for any failed reply; 41 for no pictures; 40. */
+    int getAlarmSnapShotURL(const tagTAVRINAlarmSnapShotCond& stCond, CAlarmPicQryList& oList);
+    int getAlarmInputSnapShotURL(const tagTAVRINAlarmSnapShotCond& stCond, CAlarmPicQryList& oList);
+    /**
+     * Downloads the picture at `strUrl` (whose request-URI is `strUri`) into the record's file, with ".jpg"
+     * appended, or into its buffer. 5 for a file name that does not fit, a missing buffer, or a picture that
+     * does not fit it (buffer and file untouched then); -1, or 34, for a reply that is not a complete 200.
+     */
+    int saveSnapShotFile(tagTAVRINSnapShotFileInfo& stInfo, const std::string& strUrl, const std::string& strUri);
+
+    // Logs and stored alarms (logs.cpp).
+
+    /** 5 for a type code without a name, with nothing sent; 41 for "Num" 0; 40; unknown types are skipped. */
+    int findLogInfoList(const tagTAVRINLogFindCond& stCond, CLogQryList& oList);
+    /** 41 for "Nums" 0; 40; an entry of unknown type is logged and skipped. */
+    int findAlarmInfoList(const tagTAVRINAlarmFindConds& stCond, CAlarmQryList& oList);
+    static int convertLogTypeToString(int iType, std::string& strName);
+    static int convertLogSubTypeToString(int iType, std::string& strName);
+    static int convertToLogType(std::string strName, int& iType);
+    static int convertToLogSubType(std::string strName, int& iType);
+    static int convertToAlarmType(std::string strName, int& iType);
 
     // Credentials of video sources and the device's RSA key (security.cpp).
 

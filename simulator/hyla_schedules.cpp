@@ -1,0 +1,62 @@
+// The settings that a HYLA device keeps as written: week plans and their switches, recording schedules and the
+// audio input. A PUT stores its body, and the GET of the same path answers it as "Data".
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "simulator/hyla_device.h"
+
+namespace sim {
+
+namespace {
+
+constexpr char kPrefix[] = "/HYLA/V1.0/";
+constexpr int kMaxChannel = 8;
+
+const char* const kPlanEvents[] = {
+    "MotionDetect",  "AudioDetect", "TamperDetect", "InputSwitch", "OutputSwitch", "CrossLine",
+    "IntrosionZone", "AccessZone",  "LeaveZone",    "HoverZone",   "CareArticle",  "RemainArticle",
+    "Gather",        "FastMove",    "CarStop",      "OutFocus",    "ScenceChange", "FaceDetect",
+    "RoadDetect",    "PeopleCount", "Heatmap",      "SDStorage",
+};
+
+struct Store {
+    std::mutex mutex;
+    std::map<std::string, nlohmann::json> values;
+};
+
+void keep(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path)
+{
+    server.setHandler("PUT", kPrefix + path, [store, path](const Request& request) {
+        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_discarded())
+            return hylaReply(nullptr, 60001);
+        const std::lock_guard<std::mutex> lock(store->mutex);
+        store->values[path] = std::move(body);
+        return hylaReply(nlohmann::json::object());
+    });
+    server.setHandler("GET", kPrefix + path, [store, path](const Request&) {
+        const std::lock_guard<std::mutex> lock(store->mutex);
+        const auto found = store->values.find(path);
+        return found == store->values.end() ? hylaReply(nullptr, 60002) : hylaReply(found->second);
+    });
+}
+
+} // namespace
+
+void addStoredSettings(CHttpServer& server)
+{
+    const auto store = std::make_shared<Store>();
+    keep(server, store, "Media/Audio/Input");
+    for (int channel = 0; channel <= kMaxChannel; ++channel) {
+        const std::string number = std::to_string(channel);
+        keep(server, store, "Channels/" + number + "/Storage/Schedule/Record");
+        for (const char* event : kPlanEvents) {
+            keep(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
+            keep(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);
+        }
+    }
+}
+
+} // namespace sim
