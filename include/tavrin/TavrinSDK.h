@@ -23,6 +23,7 @@
 #include "tavrin/smart.h"
 #include "tavrin/snapshot.h"
 #include "tavrin/statistics.h"
+#include "tavrin/storage.h"
 #include "tavrin/traffic.h"
 #include "tavrin/types.h"
 

@@ -187,6 +187,9 @@ public:
 
     /** Resets the channel's passenger-flow counters, through the second path when the first fails. */
     int resetPassengerFlow(int iChannel);
+    /** The policy for full storage, in the device's codes; failures are logged with the device's address. */
+    int SetFullStrategy(std::uint32_t udwStrategy);
+    int GetFullStrategy(std::uint32_t& udwStrategy);
     // ---- Stream and snapshot addresses (live.cpp) -------------------------------------------------------------
 
     /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */

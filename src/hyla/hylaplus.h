@@ -170,6 +170,10 @@ public:
 
     /** Resets the channel's counters through "PassengerFlow/Reset". */
     int resetPassengerFlow(int iChannel);
+    // Storage (storage.cpp): the policy, in the device's codes, for when a recorder's disks are full. The getter
+    // leaves the value alone when the reply does not name it.
+    int setFullStrategy(std::uint32_t udwStrategy);
+    int getFullStrategy(std::uint32_t& udwStrategy);
     /** Resets the channel's counters through the people-count rule. */
     int resetPassengerFlowEx(int iChannel);
 

@@ -107,6 +107,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindNextSDKInfo, FindHandle, true, TAVRIN_FindNextSDKInfo(h, PTR), 253),
     EXPORT(TAVRIN_FindCloseSDKInfo, FindHandle, false, TAVRIN_FindCloseSDKInfo(h), 0),
     EXPORT(TAVRIN_ResetPassengerFlow, Device, false, TAVRIN_ResetPassengerFlow(h, 1), 103),
+    EXPORT(TAVRIN_SetFullStrategy, Device, false, TAVRIN_SetFullStrategy(h, 2), 103),
+    EXPORT(TAVRIN_GetFullStrategy, Device, true, TAVRIN_GetFullStrategy(h, PTR), 103),
     EXPORT(TAVRIN_GetTrafficStatisticReportTime, Device, true, TAVRIN_GetTrafficStatisticReportTime(h, 1, PTR), 103),
     EXPORT(TAVRIN_SetTrafficStatisticReportTime, Device, true, TAVRIN_SetTrafficStatisticReportTime(h, 1, PTR), 103),
     EXPORT(TAVRIN_SetAlarmCallBack, Device, false, TAVRIN_SetAlarmCallBack(h, nullptr, nullptr), 103),

@@ -1,0 +1,26 @@
+// A recorder's storage.
+
+#include "base/bp_log.h"
+#include "device/VavUzeice.h"
+
+namespace ns_OstrelDEV {
+
+int CVavUzeice::SetFullStrategy(std::uint32_t udwStrategy)
+{
+    const int iRet = m_oHylaPlus.setFullStrategy(udwStrategy);
+    if (iRet != 0)
+        TLOG(4, "Set Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::GetFullStrategy(std::uint32_t& udwStrategy)
+{
+    const int iRet = m_oHylaPlus.getFullStrategy(udwStrategy);
+    if (iRet != 0)
+        TLOG(4, "Get Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    return iRet;
+}
+
+} // namespace ns_OstrelDEV
