@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hyla/hyla_fixture.h"
+#include "reports/hyla_fixture.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace hyla_test;
