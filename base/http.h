@@ -136,10 +136,11 @@ public:
                            const char* pszPassword);
     /**
      * Downloads to pszFile when the reply is a complete 200; the output text becomes the challenge line. Result
-     * by the exchange alone: a 401 gives 0, no file and the challenge for a second attempt.
+     * by the exchange alone: a 401 gives 0, no file and the challenge for a second attempt. A set plStatus
+     * receives the reply's HTTP status.
      */
     static int httpGetFileByHeader(const std::string& strUrl, const std::string& strHeader, const char* pszFile,
-                                   std::string& strOut);
+                                   std::string& strOut, long* plStatus = nullptr);
     /**
      * POSTs the file as the body, with Basic credentials when both are given; 0 only when the device answers
      * 200. Abandoned after 60 s below 1 byte per second. The reply is discarded.

@@ -15,6 +15,7 @@
 #include "tavrin/login.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
+#include "tavrin/maintenance.h"
 #include "tavrin/sdk.h"
 #include "tavrin/smart.h"
 #include "tavrin/statistics.h"
