@@ -20,5 +20,6 @@
 #include "tavrin/smart.h"
 #include "tavrin/statistics.h"
 #include "tavrin/types.h"
+#include "tavrin/users.h"
 
 #endif

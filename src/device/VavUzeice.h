@@ -268,6 +268,15 @@ public:
     }
     int deleteFaceFeatureFile(int iChannel) { return m_oHylaPlus.deleteFaceFeatureFile(iChannel); }
 
+    // Users (users.cpp).
+
+    int getUserDetailInfo(tagTAVRINUserDetailInfo& stInfo) { return m_oHylaPlus.getUserDetailInfo(stInfo); }
+    int getUserDetailList(tagTAVRINUserDetailList& stList) { return m_oHylaPlus.getUserDetailList(stList); }
+    int addUser(const tagTAVRINUserDetailInfo& stInfo) { return m_oHylaPlus.addUser(stInfo); }
+    int deleteUser(const std::string& strUserName) { return m_oHylaPlus.deleteUser(strUserName); }
+    /** After a successful new password of the session's own user, the session goes on with it everywhere. */
+    int modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo);
+
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
     // login writes its members without locks.

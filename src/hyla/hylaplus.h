@@ -202,6 +202,17 @@ public:
      */
     int downloadFileStream(tagTAVRINDownDiagnosisFileInfo& stInfo);
 
+    // Users (users.cpp). Password items are encrypted with the device's key, fetched first when none is held;
+    // 17 and nothing sent when a password cannot be encrypted. A device that answers 60068 gets its key fetched
+    // and the request once more.
+
+    int getUserDetailInfo(tagTAVRINUserDetailInfo& stInfo);
+    /** 41 when the device counts no users, -1 without the list. */
+    int getUserDetailList(tagTAVRINUserDetailList& stList);
+    int addUser(const tagTAVRINUserDetailInfo& stInfo);
+    int modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo);
+    int deleteUser(const std::string& strUserName);
+
     // Credentials of video sources and the device's RSA key (security.cpp).
 
     /**
@@ -238,6 +249,9 @@ private:
     int putCredentials(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
                        const std::string& strPassword) const;
     static int putKey(cJSON* pSource, const KeyState& stKey);
+    struct Secret;
+    int sendWithPasswords(HylaCall stCall, cJSON* pRoot, const Secret* pstSecrets, std::size_t uiSecrets,
+                          const char* pszResendFail);
 
     mutable std::mutex m_oStateLock; // guards the login record, the key texts and the mode
     CLoginInfoHYLAEx m_stLoginInfo;

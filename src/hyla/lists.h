@@ -4,6 +4,7 @@
 #include "base/find_list.h"
 #include "tavrin/device_info.h"
 #include "tavrin/maintenance.h"
+#include "tavrin/users.h"
 
 // A kind of list is named by its record.
 using CSDKInfoList = CQueryList<tagTAVRINSDKInfo>;

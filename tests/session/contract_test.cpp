@@ -141,6 +141,11 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindClosetFaceFeatureList, FindHandle, false, TAVRIN_FindClosetFaceFeatureList(h), 0),
     EXPORT(TAVRIN_SetFaceFeatureFile, Device, true, TAVRIN_SetFaceFeatureFile(h, 1, bNull ? nullptr : "f"), 103),
     EXPORT(TAVRIN_DeleteFaceFeatureFile, Device, false, TAVRIN_DeleteFaceFeatureFile(h, 1), 103),
+    EXPORT(TAVRIN_GetUserDetailInfo, Device, true, TAVRIN_GetUserDetailInfo(h, PTR), 103),
+    EXPORT(TAVRIN_CreateUser, Device, true, TAVRIN_CreateUser(h, PTR), 103),
+    EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
+    EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
+    EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;
