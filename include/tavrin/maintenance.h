@@ -97,6 +97,19 @@ TAVRIN_ASSERT_SIZE(tagTAVRINChnPermissionInfo, 264);
 TAVRIN_API int32_t TAVRIN_GetNetworkBandWidth(void* lpUserID, tagstTAVRINBandWithInfo* pstBandwidthInfo);
 
 /**
+ * Upgrades the whole device over its ONVIF device service: the device names an upload address and delay, the
+ * delay is waited out on the calling thread, and the firmware file is posted there with the session's credentials.
+ * Returns once the device took the file; it does not wait for the restart.
+ *
+ * @param pszFilePath the local firmware file, at most 248 characters.
+ * @param pdwTimeDelay receives the device's expected down time in milliseconds.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a longer path (before the handle is looked
+ *         up), 39 for an upload delay below 0 or of 21000 ms and more, or for a post that the device did not take
+ *         with 200, else the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_Upgrade(void* lpUserID, const char* pszFilePath, int32_t* pdwTimeDelay);
+
+/**
  * Asks whether a newer firmware is available.
  *
  * @param dwChannelID only 0, the device itself; any other gives #TAVRIN_E_FUNCTION_UNAVAILABLE without a request.

@@ -72,6 +72,21 @@ int32_t TAVRIN_GetNetworkBandWidth(void* lpUserID, tagstTAVRINBandWithInfo* pstB
                       [&](CVavUzeice& device) { return device.getNetWorkBandWidth(*pstBandwidthInfo); });
 }
 
+int32_t TAVRIN_Upgrade(void* lpUserID, const char* pszFilePath, int32_t* pdwTimeDelay)
+{
+    constexpr std::size_t kMaxFirmwarePath = 248;
+    const auto pathFits = [&]() {
+        const std::size_t uiLength = std::strlen(pszFilePath);
+        if (uiLength <= kMaxFirmwarePath)
+            return 0;
+        TLOG(4, "TAVRIN_Upgrade. Invalid param, file path lenth : %d", static_cast<int>(uiLength));
+        return static_cast<int>(TAVRIN_E_INVALID_PARAM);
+    };
+    return deviceCall(Frame(__func__).check(pathFits), {ARG(lpUserID), ARG(pszFilePath), ARG(pdwTimeDelay)},
+                      "Upgrade Syatem Firmware",
+                      [&](CVavUzeice& device) { return device.upgradeDevFirmware(pszFilePath, *pdwTimeDelay); });
+}
+
 int32_t TAVRIN_GetUpgradeInfo(void* lpUserID, int32_t dwChannelID, tagTAVRINUpgradeInfo* pstUpgradeInfo)
 {
     return deviceCall(__func__, {ARG(lpUserID), ARG(pstUpgradeInfo)}, "Get device upgrade info",

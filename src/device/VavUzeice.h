@@ -230,6 +230,12 @@ public:
     static int convertStatisticReportEnabletoString(int iEnable, char* pszBuffer);
     // Maintenance and firmware (maintenance.cpp).
 
+    /**
+     * Starts an ONVIF firmware upgrade, waits the device's upload delay and posts the image to the address it
+     * named; the expected down time into `iTimeDelay` before the post. 39 for a delay below 0 or of 21000 ms and
+     * more, and for a failed post.
+     */
+    int upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay);
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo& stInfo) { return m_oHylaPlus.getNetWorkBandWidth(&stInfo); }
     /** 38 without a request for a channel other than 0. */
     int getUpgradeInfo(int iChannel, tagTAVRINUpgradeInfo& stInfo);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "base/bp_log.h"
+#include "base/http.h"
 #include "device/VavUzeice.h"
 
 namespace ns_OstrelDEV {
@@ -10,8 +11,35 @@ namespace {
 
 constexpr int kUploadAfterRequest = 3; // the upgrade type whose image the library sends itself
 constexpr std::size_t kMaxTaskID = 63; // the application's task buffer holds 64 bytes
+constexpr int kMaxUploadDelay = 21000; // milliseconds
 
 } // namespace
+
+int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay)
+{
+    const void* pvSelf = this;
+    COnvifUpgradeInfo stInfo;
+    int iRet = m_oOnvif.upgradeDevFirmware(stInfo);
+    if (iRet != 0) {
+        TLOG(4, "Upgrade device firmware fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), pvSelf);
+        return iRet;
+    }
+    // A delay of 0 means the device is ready now.
+    if (stInfo.m_iUploadDelay < 0 || stInfo.m_iUploadDelay >= kMaxUploadDelay) {
+        TLOG(4, "Upload delay is too long, upload delay : %d", stInfo.m_iUploadDelay);
+        return 39;
+    }
+    if (stInfo.m_iUploadDelay > 0)
+        bp_sleep(static_cast<unsigned long>(stInfo.m_iUploadDelay));
+    iTimeDelay = stInfo.m_iExpectedDownTime;
+    iRet = CHttp::httpPostFile(stInfo.m_strUploadUrl, strFilePath.c_str(), m_strUsername.c_str(), getPasswd().c_str());
+    if (iRet != 0) {
+        TLOG(4, "Http Post upgrade device firmware fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             pvSelf);
+        return 39;
+    }
+    return 0;
+}
 
 int CVavUzeice::getUpgradeInfo(int iChannel, tagTAVRINUpgradeInfo& stInfo)
 {
