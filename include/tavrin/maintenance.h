@@ -110,6 +110,23 @@ TAVRIN_API int32_t TAVRIN_GetNetworkBandWidth(void* lpUserID, tagstTAVRINBandWit
 TAVRIN_API int32_t TAVRIN_Upgrade(void* lpUserID, const char* pszFilePath, int32_t* pdwTimeDelay);
 
 /**
+ * Saves the device's configuration backup, as its ONVIF device service sends it, into a local file. The file is
+ * replaced only by a complete transfer; a missing directory is created.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FAILED for a reply without attachment or a file that cannot be
+ *         written, else the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_GetConfigFile(void* lpUserID, const char* pszConfigPath);
+
+/**
+ * Restores the device's configuration from a backup file, streamed to the device under the file's base name.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FAILED for a path that is no readable regular file or a file of
+ *         2 GiB or more (nothing is sent) or a file that cannot be read to its end, else the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_SetConfigFile(void* lpUserID, const char* pszConfigPath);
+
+/**
  * Asks whether a newer firmware is available.
  *
  * @param dwChannelID only 0, the device itself; any other gives #TAVRIN_E_FUNCTION_UNAVAILABLE without a request.

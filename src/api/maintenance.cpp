@@ -87,6 +87,18 @@ int32_t TAVRIN_Upgrade(void* lpUserID, const char* pszFilePath, int32_t* pdwTime
                       [&](CVavUzeice& device) { return device.upgradeDevFirmware(pszFilePath, *pdwTimeDelay); });
 }
 
+int32_t TAVRIN_GetConfigFile(void* lpUserID, const char* pszConfigPath)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pszConfigPath)}, "Backup system cfg",
+                      [&](CVavUzeice& device) { return device.getSystemBackup(pszConfigPath); });
+}
+
+int32_t TAVRIN_SetConfigFile(void* lpUserID, const char* pszConfigPath)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pszConfigPath)}, "Restore system cfg",
+                      [&](CVavUzeice& device) { return device.restoreSystem(pszConfigPath); });
+}
+
 int32_t TAVRIN_GetUpgradeInfo(void* lpUserID, int32_t dwChannelID, tagTAVRINUpgradeInfo* pstUpgradeInfo)
 {
     return deviceCall(__func__, {ARG(lpUserID), ARG(pstUpgradeInfo)}, "Get device upgrade info",

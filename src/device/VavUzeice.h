@@ -236,6 +236,9 @@ public:
      * more, and for a failed post.
      */
     int upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay);
+    /** The configuration backup into the file `strPath`; restored from it. */
+    int getSystemBackup(const std::string& strPath) { return m_oOnvif.getSystemBackup(strPath); }
+    int restoreSystem(const std::string& strPath) { return m_oOnvif.restoreSystem(strPath); }
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo& stInfo) { return m_oHylaPlus.getNetWorkBandWidth(&stInfo); }
     /** 38 without a request for a channel other than 0. */
     int getUpgradeInfo(int iChannel, tagTAVRINUpgradeInfo& stInfo);

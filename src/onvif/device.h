@@ -93,6 +93,21 @@ public:
     /** 0 hard, 1 soft; any other value goes out as its number. */
     int setSystemFactoryDefault(int iType);
 
+    // File transfers (device_files.cpp).
+
+    /**
+     * Fetches the configuration backup, streamed from the reply's attachment into `strPath` (its directory is made
+     * when missing). The file is replaced only by a complete transfer; several attachments leave the last. -1 for a
+     * reply without attachment or a file that cannot be written or closed.
+     */
+    int getSystemCfgFile(const std::string& strPath);
+    /**
+     * Sends the file `strPath` as the configuration backup to restore, streamed as an MTOM attachment named by the
+     * file's base name. -1 with nothing sent for a path that is no regular file or a file of 2 GiB or more; -1 when
+     * the file cannot be read to its end.
+     */
+    int setSystemCfgFile(const std::string& strPath);
+
     // Network protocols and zero configuration (device_network.cpp).
 
     /** Appends one record per protocol: its first port, or 0 (logged) when it has none. */

@@ -312,16 +312,16 @@ TEST_F(MaintenanceTest, DiagnosisFilesAreListedLocatedAndDownloaded)
 TEST_F(MaintenanceTest, AFailedDownloadLeavesTheFilesAsTheyWere)
 {
     hyla().setHandler("GET", "/files/gone.tgz", [](const sim::Request&) { return sim::Reply{404, {}, "gone"}; });
-    std::filesystem::create_directory("keep");
-    std::ofstream("keep/old.tgz") << "old";
+    std::filesystem::create_directory("keep-download");
+    std::ofstream("keep-download/old.tgz") << "old";
     tagTAVRINDownDiagnosisFileInfo stDownload{};
     std::strcpy(stDownload.szDeviceFilePath, "/files/gone.tgz");
     stDownload.bSaveToFile = 1;
-    std::strcpy(stDownload.szFilePath, "keep/old");
+    std::strcpy(stDownload.szFilePath, "keep-download/old");
     EXPECT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
-    EXPECT_EQ(readFile("keep/old.tgz"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("keep"), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(readFile("keep-download/old.tgz"), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("keep-download"), std::filesystem::directory_iterator()), 1);
 
     char acBuffer[16] = "untouched";
     stDownload.bSaveToFile = 0;

@@ -120,6 +120,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_SetAlarmServerParam, Nothing, false, TAVRIN_SetAlarmServerParam(1, 0), 0),
     EXPORT(TAVRIN_GetNetworkBandWidth, Device, true, TAVRIN_GetNetworkBandWidth(h, PTR), 103),
     EXPORT(TAVRIN_Upgrade, Device, true, TAVRIN_Upgrade(h, bNull ? nullptr : "fw.bin", PTR), 103),
+    EXPORT(TAVRIN_GetConfigFile, Device, true, TAVRIN_GetConfigFile(h, bNull ? nullptr : "cfg.bin"), 103),
+    EXPORT(TAVRIN_SetConfigFile, Device, true, TAVRIN_SetConfigFile(h, bNull ? nullptr : "cfg.bin"), 103),
     EXPORT(TAVRIN_GetUpgradeInfo, Device, true, TAVRIN_GetUpgradeInfo(h, 0, PTR), 103),
     EXPORT(TAVRIN_UpgradeDevice, Device, true, TAVRIN_UpgradeDevice(h, PTR, PTR), 103),
     EXPORT(TAVRIN_GetUpgradeStatus, Device, true, TAVRIN_GetUpgradeStatus(h, 1, PTR), 103),
