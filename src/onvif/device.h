@@ -2,12 +2,15 @@
 // other services, which the manager hands to their clients.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/lock.h"
 #include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
+
+class tt__AttachmentData;
 
 /** The device information as the device service reports it. */
 class COnvifDeviceInfo {
@@ -107,6 +110,13 @@ public:
      * the file cannot be read to its end.
      */
     int setSystemCfgFile(const std::string& strPath);
+    /** Sends the file `strPath` as a firmware image, as `setSystemCfgFile` sends a backup. */
+    int upgradeSystemFirmware(const std::string& strPath);
+    /**
+     * Fetches the system log: each attachment into "C:\\log\\" and its identifier in the working directory, with
+     * "/" and control characters written as "_". 19 for an attachment without identifier; -1 without attachment.
+     */
+    int getSystemLog();
 
     // Network protocols and zero configuration (device_network.cpp).
 
@@ -145,6 +155,10 @@ public:
     int getRecordingSummary(int& iCount);
 
 private:
+    /** Streams the file as the MTOM attachment that `fnSend(soap, url, attachment, base name)` sends. */
+    int sendFile(const std::string& strPath, const char* pszWords,
+                 const std::function<int(soap*, const char*, tt__AttachmentData&, const std::string&)>& fnSend);
+
     // The addresses that GetCapabilities found, replaced together.
     struct tagServiceUrls {
         std::string strMedia;

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -52,6 +54,46 @@ void* configFileWriteOpen(soap* pstSoap, void*, const char*, const char*, const 
     return pstTarget->pFile;
 }
 
+constexpr char kSysLogPrefix[] = "C:\\log\\";
+
+/** The system log's files, one per attachment, named by the device's identifier. */
+struct CSysLogTarget {
+    std::vector<std::string> vecPaths; // the files opened, in order
+    std::FILE* pFile = nullptr;
+    bool bFailed = false;
+};
+thread_local CSysLogTarget* t_pstSysLog = nullptr;
+
+void* sysLogFileWriteOpen(soap* pstSoap, void*, const char* pszId, const char*, const char*, enum soap_mime_encoding)
+{
+    CSysLogTarget* pstTarget = t_pstSysLog;
+    if (!pstTarget || !pszId || !*pszId) {
+        soap_receiver_fault(pstSoap, "Cannot save data to file", kSysLogPrefix);
+        return nullptr;
+    }
+    // The identifier is the device's: it must not lead the file out of the working directory.
+    std::string strPath = kSysLogPrefix;
+    for (const char* p = pszId; *p; ++p)
+        strPath += *p == '/' || static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f ? '_' : *p;
+    pstTarget->pFile = std::fopen(strPath.c_str(), "wb");
+    if (!pstTarget->pFile) {
+        soap_receiver_fault(pstSoap, "Cannot save data to file", strPath.c_str());
+        return nullptr;
+    }
+    pstTarget->vecPaths.push_back(strPath);
+    return pstTarget->pFile;
+}
+
+void sysLogFileWriteClose(soap*, void* pvHandle)
+{
+    CSysLogTarget* pstTarget = t_pstSysLog;
+    if (!pvHandle || !pstTarget || pvHandle != pstTarget->pFile)
+        return;
+    if (std::fclose(pstTarget->pFile) != 0)
+        pstTarget->bFailed = true;
+    pstTarget->pFile = nullptr;
+}
+
 int fileWrite(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLength)
 {
     auto* pFile = static_cast<std::FILE*>(pvHandle);
@@ -61,6 +103,8 @@ int fileWrite(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLengt
             pstSoap->errnum = errno;
             if (t_pstBackup)
                 t_pstBackup->bFailed = true;
+            if (t_pstSysLog)
+                t_pstSysLog->bFailed = true;
             return SOAP_EOF;
         }
         pBuffer += uiDone;
@@ -165,7 +209,8 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
     return TAVRIN_E_FAILED;
 }
 
-int CDevice::setSystemCfgFile(const std::string& strPath)
+int CDevice::sendFile(const std::string& strPath, const char* pszWords,
+                      const std::function<int(soap*, const char*, tt__AttachmentData&, const std::string&)>& fnSend)
 {
     CUploadSource stSource;
     stSource.pFile = std::fopen(strPath.c_str(), "rb");
@@ -181,30 +226,22 @@ int CDevice::setSystemCfgFile(const std::string& strPath)
     const std::string strName = baseName(strPath);
     t_pstUpload = &stSource;
     const int iRet = call(
-        "Restore system fail",
-        [&](soap* pstSoap, const char* pszUrl) {
+        pszWords,
+        [&](soap* pstSoap, const char* pszUrl) -> int {
             pstSoap->fmimereadopen = mimeReadOpen;
             pstSoap->fmimeread = mimeRead;
             pstSoap->fmimereadclose = mimeReadClose;
-            tt__BackupFile* pstFile = soap_new_tt__BackupFile(pstSoap);
-            tt__AttachmentData* pstData = pstFile ? soap_new_tt__AttachmentData(pstSoap) : nullptr;
+            tt__AttachmentData* pstData = soap_new_tt__AttachmentData(pstSoap);
             if (!pstData) {
                 TLOG(5, "malloc memory failed");
                 return TAVRIN_E_NO_MEMORY;
             }
-            pstFile->Name = strName;
-            pstFile->Data = pstData;
             pstData->xop__Include.__ptr = reinterpret_cast<unsigned char*>(stSource.pFile);
             pstData->xop__Include.__size = static_cast<int>(stSource.llSize);
             pstData->xop__Include.id = soap_strdup(pstSoap, strName.c_str());
             pstData->xop__Include.type = nullptr;
             pstData->xop__Include.options = nullptr;
-            _tds__RestoreSystem stRequest;
-            stRequest.BackupFiles.push_back(pstFile);
-            _tds__RestoreSystemResponse stResponse;
-            if (soap_call___tds__RestoreSystem(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
-                return TAVRIN_E_FAILED;
-            return TAVRIN_E_SUCCEED;
+            return fnSend(pstSoap, pszUrl, *pstData, strName);
         },
         fileOptions().mtom());
     t_pstUpload = nullptr;
@@ -212,8 +249,72 @@ int CDevice::setSystemCfgFile(const std::string& strPath)
     if (iRet != 0)
         return iRet;
     if (stSource.bFailed || stSource.llRead != stSource.llSize) {
-        TLOG(4, "Restore system fail, retcode : %d, read %lld of %lld bytes of %s", TAVRIN_E_FAILED, stSource.llRead,
+        TLOG(4, "%s, retcode : %d, read %lld of %lld bytes of %s", pszWords, TAVRIN_E_FAILED, stSource.llRead,
              stSource.llSize, strPath.c_str());
+        return TAVRIN_E_FAILED;
+    }
+    return 0;
+}
+
+int CDevice::setSystemCfgFile(const std::string& strPath)
+{
+    return sendFile(strPath, "Restore system fail",
+                    [](soap* pstSoap, const char* pszUrl, tt__AttachmentData& stData, const std::string& strName) {
+                        tt__BackupFile* pstFile = soap_new_tt__BackupFile(pstSoap);
+                        if (!pstFile) {
+                            TLOG(5, "malloc memory failed");
+                            return static_cast<int>(TAVRIN_E_NO_MEMORY);
+                        }
+                        pstFile->Name = strName;
+                        pstFile->Data = &stData;
+                        _tds__RestoreSystem stRequest;
+                        stRequest.BackupFiles.push_back(pstFile);
+                        _tds__RestoreSystemResponse stResponse;
+                        if (soap_call___tds__RestoreSystem(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+                            return static_cast<int>(TAVRIN_E_FAILED);
+                        return static_cast<int>(TAVRIN_E_SUCCEED);
+                    });
+}
+
+int CDevice::upgradeSystemFirmware(const std::string& strPath)
+{
+    return sendFile(strPath, "Upgrade system firmware fail",
+                    [](soap* pstSoap, const char* pszUrl, tt__AttachmentData& stData, const std::string&) {
+                        _tds__UpgradeSystemFirmware stRequest;
+                        stRequest.Firmware = &stData;
+                        _tds__UpgradeSystemFirmwareResponse stResponse;
+                        if (soap_call___tds__UpgradeSystemFirmware(pstSoap, pszUrl, nullptr, &stRequest, stResponse) !=
+                            SOAP_OK)
+                            return static_cast<int>(TAVRIN_E_FAILED);
+                        return static_cast<int>(TAVRIN_E_SUCCEED);
+                    });
+}
+
+int CDevice::getSystemLog()
+{
+    CSysLogTarget stTarget;
+    t_pstSysLog = &stTarget;
+    const int iRet = call(
+        "Get System Log fail",
+        [&](soap* pstSoap, const char* pszUrl) {
+            pstSoap->fmimewriteopen = sysLogFileWriteOpen;
+            pstSoap->fmimewrite = fileWrite;
+            pstSoap->fmimewriteclose = sysLogFileWriteClose;
+            _tds__GetSystemLog stRequest;
+            stRequest.LogType = tt__SystemLogType__System;
+            _tds__GetSystemLogResponse stResponse;
+            if (soap_call___tds__GetSystemLog(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+                return TAVRIN_E_FAILED;
+            return TAVRIN_E_SUCCEED;
+        },
+        fileOptions());
+    t_pstSysLog = nullptr;
+    if (stTarget.pFile && std::fclose(stTarget.pFile) != 0)
+        stTarget.bFailed = true;
+    if (iRet != 0)
+        return iRet;
+    if (stTarget.vecPaths.empty() || stTarget.bFailed) {
+        TLOG(4, "Get System Log fail, retcode : %d, files written : %zu", TAVRIN_E_FAILED, stTarget.vecPaths.size());
         return TAVRIN_E_FAILED;
     }
     return 0;
