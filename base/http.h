@@ -34,6 +34,9 @@ struct HttpRequest {
     // Where the reply body goes: into a file when set, else into HttpReply::strBody unless discarded.
     std::FILE* pBodyFile = nullptr;
     bool bDiscardBody = false;
+    // When not below 0: a 200 body in memory that grows longer ends the exchange (HttpReply::bBodyTooLong); the
+    // body of any other status is cut there.
+    long long llMaxBody = -1;
 
     // An open file sent as the request body (a POST of uUploadSize bytes).
     std::FILE* pUploadFile = nullptr;
@@ -55,6 +58,7 @@ struct HttpReply {
     long lStatus = -1;                // HTTP status of the last response; 0 when none arrived
     std::string strChallenge;         // the challenge line with its CR LF, at most 1023 characters
     std::string strBody;              // the reply body, also what arrived before a failure
+    bool bBodyTooLong = false;        // the body outgrew HttpRequest::llMaxBody and the exchange was ended
 
     bool ok() const { return iCurlCode == 0; }
     /** The challenge line followed by the body: the text that the challenge-capturing members hand back. */

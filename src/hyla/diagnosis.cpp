@@ -1,4 +1,5 @@
 // Diagnosis files: their list, the packing status and address of one, and the download of a file.
+#include <algorithm>
 #include <cstring>
 
 #include "base/bp_log.h"
@@ -117,7 +118,13 @@ int CHYLAPlus::downloadFileStream(tagTAVRINDownDiagnosisFileInfo& stInfo)
         bToFile ? "download FileStream. Http Get Download diagnosisInfo fail, retcode : %d, snapshot url : %s"
                 : "download FileStream. Http Get Download diagnosisInfo fail, retcode : %d, download url : %s";
     stCall.pszEnvelopeFail = stCall.pszFirstFail;
+    if (!bToFile)
+        stCall.llMaxDownload = std::max<std::int32_t>(stInfo.iBufferLen, 0); // never more than the buffer takes
     const Reply oReply = request(stCall);
+    if (oReply.code() == 5 && !bToFile) {
+        TLOG(4, "download FileStream. Need more memory");
+        return 5;
+    }
     if (!oReply.ok() || bToFile)
         return oReply.code();
 

@@ -100,6 +100,8 @@ public:
         stRequest.lConnectTimeout = m_stCall.lConnectTimeout;
         stRequest.lTimeout = m_stCall.lTimeout;
         stRequest.bCaptureChallenge = true;
+        if (m_stCall.bDownload)
+            stRequest.llMaxBody = m_stCall.llMaxDownload;
         const bool bBody = m_stCall.eBody != HylaBody::None && !(bRepeat && m_stCall.bRepeatBare);
         if (bBody)
             stRequest.pszBody = m_strBody.c_str();
@@ -350,6 +352,8 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
     const Attempt oAttempt(stCall, strUrl, strBody);
     HttpReply stReply;
     if (oAttempt.send("", false, stReply) != 0) {
+        if (stReply.bBodyTooLong)
+            return Reply(5, strUrl, {});
         Reply oFailed(-1, strUrl, std::move(stReply.strBody));
         oFailed.fail(-1, stCall.pszFirstFail);
         return oFailed;
@@ -368,6 +372,8 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
             return Reply(34, strUrl, {});
         }
         if (oAttempt.send(strAuth, true, stReply) != 0) {
+            if (stReply.bBodyTooLong)
+                return Reply(5, strUrl, {});
             Reply oFailed(-1, strUrl, std::move(stReply.strBody));
             oFailed.fail(-1, stCall.pszRepeatFail ? stCall.pszRepeatFail : stCall.pszFirstFail);
             return oFailed;

@@ -59,6 +59,7 @@ struct HylaCall {
     // else into Reply::text(). A set pszDownloadUrl is sent in place of the URL made from the device address.
     // Anything but a final 200 fails: 34 for 401, else -1.
     bool bDownload = false;
+    long long llMaxDownload = -1; // not below 0: a payload in memory longer than this fails with 5, not kept
     const char* pszDownloadFile = nullptr;
     const char* pszDownloadUrl = nullptr;
 };

@@ -52,6 +52,7 @@ protected:
         sim::AuthConfig stAuth;
         stAuth.user = m_pOnvif->config().user;
         stAuth.password = strPassword.empty() ? m_pOnvif->config().password : strPassword;
+        stAuth.body = std::string(2000, 'e'); // an error page longer than a small buffer
         hyla().requireAuth(stAuth);
     }
 };
@@ -307,6 +308,16 @@ TEST_F(MaintenanceTest, DiagnosisFilesAreListedLocatedAndDownloaded)
     ASSERT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_TRUE);
     EXPECT_EQ(stDownload.iBufferLen, static_cast<int32_t>(strArchive.size()));
     EXPECT_TRUE(std::string(vecBuffer.begin(), vecBuffer.end()) == strArchive);
+
+    // A buffer smaller than the device's error page still takes a short file after the challenge.
+    hyla().setHandler("GET", "/files/small.txt", [](const sim::Request&) { return sim::Reply{200, {}, "tiny"}; });
+    char acSmall[8] = {};
+    std::strcpy(stDownload.szDeviceFilePath, "/files/small.txt");
+    stDownload.pBuffer = acSmall;
+    stDownload.iBufferLen = sizeof acSmall;
+    ASSERT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_TRUE);
+    EXPECT_EQ(stDownload.iBufferLen, 4);
+    EXPECT_STREQ(acSmall, "tiny");
 }
 
 TEST_F(MaintenanceTest, AFailedDownloadLeavesTheFilesAsTheyWere)
@@ -321,7 +332,8 @@ TEST_F(MaintenanceTest, AFailedDownloadLeavesTheFilesAsTheyWere)
     EXPECT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
     EXPECT_EQ(readFile("keep-download/old.tgz"), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("keep-download"), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator("keep-download"), std::filesystem::directory_iterator()), 1);
 
     char acBuffer[16] = "untouched";
     stDownload.bSaveToFile = 0;
