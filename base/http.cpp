@@ -50,6 +50,9 @@ std::size_t getHeaderData_callback(char* pData, std::size_t size, std::size_t co
 struct BodySink {
     std::string* pText;
     std::FILE* pFile;
+    long long llMax;
+    bool* pbTooLong;
+    CURL* pHandle;
 };
 
 // A short count makes libcurl end the transfer with a write error.
@@ -59,8 +62,18 @@ std::size_t OnWriteData(char* pData, std::size_t size, std::size_t count, void* 
     const auto* sink = static_cast<const BodySink*>(pvSink);
     if (sink->pFile)
         return std::fwrite(pData, 1, bytes, sink->pFile);
-    if (sink->pText)
+    if (sink->pText) {
+        if (sink->llMax >= 0 && sink->pText->size() + bytes > static_cast<unsigned long long>(sink->llMax)) {
+            // A payload that outgrows the limit ends the transfer; an error page is only cut.
+            long lStatus = 0;
+            curl_easy_getinfo(sink->pHandle, CURLINFO_RESPONSE_CODE, &lStatus);
+            if (lStatus != 200)
+                return bytes;
+            *sink->pbTooLong = true;
+            return 0;
+        }
         sink->pText->append(pData, bytes);
+    }
     return bytes;
 }
 
@@ -224,7 +237,8 @@ HttpReply CHttp::exchange(const HttpRequest& request)
         SET(CURLOPT_HEADERFUNCTION, getHeaderData_callback);
         SET(CURLOPT_HEADERDATA, static_cast<void*>(&reply.strChallenge));
     }
-    BodySink sink{request.bDiscardBody ? nullptr : &reply.strBody, request.pBodyFile};
+    BodySink sink{request.bDiscardBody ? nullptr : &reply.strBody, request.pBodyFile, request.llMaxBody,
+                  &reply.bBodyTooLong, handle.get()};
     SET(CURLOPT_WRITEFUNCTION, OnWriteData);
     SET(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
 

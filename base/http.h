@@ -34,6 +34,9 @@ struct HttpRequest {
     // Where the reply body goes: into a file when set, else into HttpReply::strBody unless discarded.
     std::FILE* pBodyFile = nullptr;
     bool bDiscardBody = false;
+    // When not below 0: a 200 body in memory that grows longer ends the exchange (HttpReply::bBodyTooLong); the
+    // body of any other status is cut there.
+    long long llMaxBody = -1;
 
     // An open file sent as the request body (a POST of uUploadSize bytes).
     std::FILE* pUploadFile = nullptr;
@@ -55,6 +58,7 @@ struct HttpReply {
     long lStatus = -1;                // HTTP status of the last response; 0 when none arrived
     std::string strChallenge;         // the challenge line with its CR LF, at most 1023 characters
     std::string strBody;              // the reply body, also what arrived before a failure
+    bool bBodyTooLong = false;        // the body outgrew HttpRequest::llMaxBody and the exchange was ended
 
     bool ok() const { return iCurlCode == 0; }
     /** The challenge line followed by the body: the text that the challenge-capturing members hand back. */
@@ -136,10 +140,11 @@ public:
                            const char* pszPassword);
     /**
      * Downloads to pszFile when the reply is a complete 200; the output text becomes the challenge line. Result
-     * by the exchange alone: a 401 gives 0, no file and the challenge for a second attempt.
+     * by the exchange alone: a 401 gives 0, no file and the challenge for a second attempt. A set plStatus
+     * receives the reply's HTTP status.
      */
     static int httpGetFileByHeader(const std::string& strUrl, const std::string& strHeader, const char* pszFile,
-                                   std::string& strOut);
+                                   std::string& strOut, long* plStatus = nullptr);
     /**
      * POSTs the file as the body, with Basic credentials when both are given; 0 only when the device answers
      * 200. Abandoned after 60 s below 1 byte per second. The reply is discarded.

@@ -182,7 +182,7 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
 }
 
 int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& strHeader, const char* pszFile,
-                               std::string& strOut)
+                               std::string& strOut, long* plStatus)
 {
     if (!pszFile) {
         TLOG(4, "httpGetFileByHeader. Invalid param, pszFile : %s", shown(pszFile));
@@ -200,6 +200,8 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
     if (!reply.bHandle)
         return -1;
     strOut = reply.strChallenge;
+    if (plStatus)
+        *plStatus = reply.lStatus;
     if (!reply.ok()) {
         TLOG(4, "httpGetFileByHeader, Http curl perform fail. retcode : %d. Download fail, retcode : %ld",
              reply.iCurlCode, reply.lStatus);

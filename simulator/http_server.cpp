@@ -267,6 +267,16 @@ Reply CHttpServer::challenge()
     return reply;
 }
 
+namespace {
+
+// The HTTP library hands header values over percent-decoded, so a Digest uri that holds escapes arrives decoded.
+bool sameUri(const std::string& uri, const std::string& target)
+{
+    return uri == target || uri == httplib::detail::decode_url(target, false);
+}
+
+} // namespace
+
 // Under m_oMutex.
 bool CHttpServer::authorized(const Request& request)
 {
@@ -287,7 +297,7 @@ bool CHttpServer::authorized(const Request& request)
     const std::string& qop = params["qop"];
     const bool algorithmOk = params.count("algorithm") == 0 || sameWord(params["algorithm"], "MD5");
     if (params["username"] != m_pAuth->user || params["realm"] != m_pAuth->realm ||
-        m_setNonces.count(params["nonce"]) == 0 || params["uri"] != request.target || !algorithmOk)
+        m_setNonces.count(params["nonce"]) == 0 || !sameUri(params["uri"], request.target) || !algorithmOk)
         return false;
     // Offered a qop, the client must answer with auth; offered none, it must send none.
     if (m_pAuth->qop.empty()

@@ -16,6 +16,7 @@
 #include "tavrin/location.h"
 #include "tavrin/login.h"
 #include "tavrin/logs.h"
+#include "tavrin/maintenance.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/schedule.h"
@@ -26,5 +27,6 @@
 #include "tavrin/storage.h"
 #include "tavrin/traffic.h"
 #include "tavrin/types.h"
+#include "tavrin/users.h"
 
 #endif

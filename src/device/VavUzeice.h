@@ -231,6 +231,63 @@ public:
     static int convertStatisticReportEnabletoBool(const std::string& strText, int& iEnable);
     /** "true" for 1, "false" for any other value, into `pszBuffer` (at least 32 bytes): 1, or 0 for null. */
     static int convertStatisticReportEnabletoString(int iEnable, char* pszBuffer);
+    // Maintenance and firmware (maintenance.cpp).
+
+    /**
+     * Starts an ONVIF firmware upgrade, waits the device's upload delay and posts the image to the address it
+     * named; the expected down time into `iTimeDelay` before the post. 39 for a delay below 0 or of 21000 ms and
+     * more, and for a failed post.
+     */
+    int upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay);
+    /** The configuration backup into the file `strPath`; restored from it. */
+    int getSystemBackup(const std::string& strPath) { return m_oOnvif.getSystemBackup(strPath); }
+    int restoreSystem(const std::string& strPath) { return m_oOnvif.restoreSystem(strPath); }
+    int getNetWorkBandWidth(tagstTAVRINBandWithInfo& stInfo) { return m_oHylaPlus.getNetWorkBandWidth(&stInfo); }
+    /** 38 without a request for a channel other than 0. */
+    int getUpgradeInfo(int iChannel, tagTAVRINUpgradeInfo& stInfo);
+    /** The device itself or the listed channels, then the image for type 3; the recorder's task ID into strTaskID. */
+    int upgradeDevice(tagTAVRINUpgradeDevice stUpgrade, std::string& strTaskID);
+    /** A camera's own status (types 1 and 2), else the channels' statuses. */
+    int getUpgradeStatuses(CUpgradeStatusQryList& oList);
+    /** The status of one channel; 41 when the device reports none for it. */
+    int getUpgradeStatusByChl(int iChannel, tagTAVRINUpgradeStatus& stStatus);
+    int uploadCustomFile(tagTAVRINCustomFileInfo stInfo);
+    int cleanDevConfig() { return m_oHylaPlus.cleanDevConfig(); }
+    int getChannelPermission(const std::string& strUserName, CChnPermissionQueryList& oList)
+    {
+        return m_oHylaPlus.getChannelPermission(strUserName, oList);
+    }
+    int getSysDiagnosisFileUrl(const char* pszFileName, tagTAVRINDiagnosisInfoURL& stUrl)
+    {
+        return m_oHylaPlus.getSysDiagnosisFileUrl(pszFileName, stUrl);
+    }
+    int findSysDiagnosisInfoList(long long llBegin, long long llEnd, std::int32_t& iFileNum, CDiagnosisInfoList& oList)
+    {
+        return m_oHylaPlus.findSysDiagnosisInfoList(llBegin, llEnd, iFileNum, oList);
+    }
+    int queryPackStatus(const char* pszFilePath, std::int32_t& iStatus)
+    {
+        return m_oHylaPlus.queryPackStatus(pszFilePath, iStatus);
+    }
+    int downloadFileStream(tagTAVRINDownDiagnosisFileInfo& stInfo) { return m_oHylaPlus.downloadFileStream(stInfo); }
+    int getFaceFeatureList(CFaceFeatureQryList& oList, int iChannel, std::uint32_t& uiCount)
+    {
+        return m_oHylaPlus.getFaceFeatureList(oList, iChannel, uiCount);
+    }
+    int setFaceFeatureFile(int iChannel, const char* pszFilePath)
+    {
+        return m_oHylaPlus.setFaceFeatureFile(iChannel, pszFilePath);
+    }
+    int deleteFaceFeatureFile(int iChannel) { return m_oHylaPlus.deleteFaceFeatureFile(iChannel); }
+
+    // Users (users.cpp).
+
+    int getUserDetailInfo(tagTAVRINUserDetailInfo& stInfo) { return m_oHylaPlus.getUserDetailInfo(stInfo); }
+    int getUserDetailList(tagTAVRINUserDetailList& stList) { return m_oHylaPlus.getUserDetailList(stList); }
+    int addUser(const tagTAVRINUserDetailInfo& stInfo) { return m_oHylaPlus.addUser(stInfo); }
+    int deleteUser(const std::string& strUserName) { return m_oHylaPlus.deleteUser(strUserName); }
+    /** After a successful new password of the session's own user, the session goes on with it everywhere. */
+    int modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo);
 
     // Schedules, audio, location and logs over HYLA: forwards that return the adapter's result.
 

@@ -176,6 +176,55 @@ public:
     int getFullStrategy(std::uint32_t& udwStrategy);
     /** Resets the channel's counters through the people-count rule. */
     int resetPassengerFlowEx(int iChannel);
+    // Upgrade (upgrade.cpp). Uploads: a non-zero "StatusCode" of the last reply is the result, else 34 for a final
+    // 401 and -1 for another status outside 2xx; -1 with nothing sent for a file that cannot be read.
+
+    int getUpgradeInfo(tagTAVRINUpgradeInfo& stInfo);
+    int upgradeDevice(const tagTAVRINUpgradeDevice& stUpgrade);
+    /** The recorder's "UpgradeTaskID" text into `strTaskID`, which stays as it was when the reply has none. */
+    int upgradeDevChl(const tagTAVRINUpgradeDevice& stUpgrade, std::string& strTaskID);
+    int uploadFirmware(const std::string& strFilePath);
+    int uploadFirmwareChl(const std::string& strFilePath, const std::string& strTaskID);
+    int uploadFirmwareChlEx(const std::string& strFilePath, const std::string& strTaskID);
+    /** Fills only the status and the percentage. */
+    int getUpgradeStatus(tagTAVRINUpgradeStatus& stStatus);
+    int getUpgradeStatuses(CUpgradeStatusQryList& oList);
+
+    // Maintenance (maintenance.cpp).
+
+    /** The channels of the device user `strUserName`; 41 when the device counts none, 40 without the list. */
+    int getChannelPermission(const std::string& strUserName, CChnPermissionQueryList& oList);
+    int triggerCloudDistribute();
+    int uploadCustomFile(const std::string& strFilePath, const std::string& strMd5);
+    int cleanDevConfig();
+    /** "GalleyNum" into the count, which bounds the records taken; 41 for a count of 0 or no "Galley". */
+    int getFaceFeatureList(CFaceFeatureQryList& oList, int iChannel, std::uint32_t& uiCount);
+    int setFaceFeatureFile(int iChannel, const char* pszFilePath);
+    int deleteFaceFeatureFile(int iChannel);
+
+    // Diagnosis (diagnosis.cpp). Names and paths travel percent-encoded, "/" as it stands.
+
+    /** A null name asks for the current file. */
+    int getSysDiagnosisFileUrl(const char* pszFileName, tagTAVRINDiagnosisInfoURL& stUrl);
+    int findSysDiagnosisInfoList(long long llBegin, long long llEnd, std::int32_t& iFileNum, CDiagnosisInfoList& oList);
+    int queryPackStatus(const char* pszFilePath, std::int32_t& iStatus);
+    /**
+     * Fetches the record's device file into `szFilePath` + ".tgz" or into its buffer. 5 before any request for a
+     * device path that does not begin with "/" or holds a control character, or a local name over 259 characters;
+     * 5 for a missing or short buffer, with buffer and length untouched; 34 for a final 401, else -1.
+     */
+    int downloadFileStream(tagTAVRINDownDiagnosisFileInfo& stInfo);
+
+    // Users (users.cpp). Password items are encrypted with the device's key, fetched first when none is held;
+    // 17 and nothing sent when a password cannot be encrypted. A device that answers 60068 gets its key fetched
+    // and the request once more.
+
+    int getUserDetailInfo(tagTAVRINUserDetailInfo& stInfo);
+    /** 41 when the device counts no users, -1 without the list. */
+    int getUserDetailList(tagTAVRINUserDetailList& stList);
+    int addUser(const tagTAVRINUserDetailInfo& stInfo);
+    int modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo);
+    int deleteUser(const std::string& strUserName);
 
     // Schedules (schedules.cpp). A week plan's channel is converted for a camera, the recording schedule's not.
 
@@ -294,6 +343,9 @@ private:
     int putCredentials(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
                        const std::string& strPassword) const;
     static int putKey(cJSON* pSource, const KeyState& stKey);
+    struct Secret;
+    int sendWithPasswords(HylaCall stCall, cJSON* pRoot, const Secret* pstSecrets, std::size_t uiSecrets,
+                          const char* pszResendFail);
 
     mutable std::mutex m_oStateLock; // guards the login record, the key texts and the mode
     CLoginInfoHYLAEx m_stLoginInfo;

@@ -88,8 +88,8 @@ public:
         if (m_stCall.bDownload && m_stCall.pszDownloadFile) {
             // The client writes beside the file and replaces it only with a complete reply.
             stReply = HttpReply{};
-            const int iResult =
-                CHttp::httpGetFileByHeader(m_strUrl, strAuth, m_stCall.pszDownloadFile, stReply.strChallenge);
+            const int iResult = CHttp::httpGetFileByHeader(m_strUrl, strAuth, m_stCall.pszDownloadFile,
+                                                           stReply.strChallenge, &stReply.lStatus);
             stReply.iCurlCode = iResult == 0 ? 0 : -1;
             return iResult == 0 ? 0 : -1;
         }
@@ -100,6 +100,8 @@ public:
         stRequest.lConnectTimeout = m_stCall.lConnectTimeout;
         stRequest.lTimeout = m_stCall.lTimeout;
         stRequest.bCaptureChallenge = true;
+        if (m_stCall.bDownload)
+            stRequest.llMaxBody = m_stCall.llMaxDownload;
         const bool bBody = m_stCall.eBody != HylaBody::None && !(bRepeat && m_stCall.bRepeatBare);
         if (bBody)
             stRequest.pszBody = m_strBody.c_str();
@@ -350,6 +352,8 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
     const Attempt oAttempt(stCall, strUrl, strBody);
     HttpReply stReply;
     if (oAttempt.send("", false, stReply) != 0) {
+        if (stReply.bBodyTooLong)
+            return Reply(5, strUrl, {});
         Reply oFailed(-1, strUrl, std::move(stReply.strBody));
         oFailed.fail(-1, stCall.pszFirstFail);
         return oFailed;
@@ -368,6 +372,8 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
             return Reply(34, strUrl, {});
         }
         if (oAttempt.send(strAuth, true, stReply) != 0) {
+            if (stReply.bBodyTooLong)
+                return Reply(5, strUrl, {});
             Reply oFailed(-1, strUrl, std::move(stReply.strBody));
             oFailed.fail(-1, stCall.pszRepeatFail ? stCall.pszRepeatFail : stCall.pszFirstFail);
             return oFailed;
@@ -375,18 +381,30 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
     }
 
     Reply oReply(0, strUrl, std::move(stReply.strBody));
+    oReply.m_lStatus = stReply.lStatus;
     if (stCall.bDownload) {
-        // A payload in memory counts only when complete; a file is replaced by the client only then.
-        if (!stCall.pszDownloadFile && stReply.lStatus != 200) {
-            oReply.setCode(-1);
-            oReply.fail(-1, stCall.pszEnvelopeFail);
+        // A payload counts only when complete; a file is replaced by the client only then.
+        if (stReply.lStatus != 200) {
+            const int iCode = stReply.lStatus == 401 ? 34 : -1;
+            oReply.setCode(iCode);
+            oReply.fail(iCode, stCall.pszEnvelopeFail);
         }
         return oReply;
     }
     int iStatus = 0;
     cJSON* pData = nullptr;
     cJSON* pRoot = nullptr;
-    const int iResult = parseEnvelope(oReply.text().c_str(), stCall.bDataOptional, iStatus, pData, pRoot);
+    int iResult = parseEnvelope(oReply.text().c_str(), stCall.bDataOptional, iStatus, pData, pRoot);
+    if (stCall.bUploadResult && !(iResult != 0 && iStatus != 0)) {
+        // No refusal in an envelope: the HTTP status decides.
+        const bool bSuccess = stReply.lStatus >= 200 && stReply.lStatus < 300;
+        if (!bSuccess) {
+            cJSON_Delete(pRoot);
+            pRoot = nullptr;
+            pData = nullptr;
+        }
+        iResult = bSuccess ? 0 : stReply.lStatus == 401 ? 34 : -1;
+    }
     if (iResult != 0) {
         oReply.setCode(iResult);
         oReply.fail(iResult, stCall.pszEnvelopeFail);

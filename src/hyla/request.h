@@ -51,10 +51,15 @@ struct HylaCall {
     // Form upload: the file at this path goes as the one part pszFormPart of a multipart POST.
     const char* pszFormFile = nullptr;
     const char* pszFormPart = "file";
+    // An upload's result: a non-zero "StatusCode" of the last reply; else 34 for a final 401, -1 for any other
+    // status outside 2xx, and 0 for a 2xx reply whatever its body.
+    bool bUploadResult = false;
 
     // Download: no envelope; the body is the payload. Into pszDownloadFile (replaced only by a complete reply),
     // else into Reply::text(). A set pszDownloadUrl is sent in place of the URL made from the device address.
+    // Anything but a final 200 fails: 34 for 401, else -1.
     bool bDownload = false;
+    long long llMaxDownload = -1; // not below 0: a payload in memory longer than this fails with 5, not kept
     const char* pszDownloadFile = nullptr;
     const char* pszDownloadUrl = nullptr;
 };
@@ -172,6 +177,8 @@ public:
     /** The reply body as received: a download's payload, or the JSON text. */
     const std::string& text() const { return m_strText; }
     const std::string& url() const { return m_strUrl; }
+    /** The HTTP status of the last reply; 0 when none arrived. */
+    long status() const { return m_lStatus; }
 
     /** Reads the listed members of "Data" into the record; 0. */
     template <class Record, std::size_t N>
@@ -228,6 +235,7 @@ private:
     };
 
     int m_iCode;
+    long m_lStatus = 0;
     std::string m_strUrl;
     std::string m_strText;
     std::unique_ptr<cJSON, Free> m_pRoot;

@@ -2,12 +2,15 @@
 // other services, which the manager hands to their clients.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "base/lock.h"
 #include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
+
+class tt__AttachmentData;
 
 /** The device information as the device service reports it. */
 class COnvifDeviceInfo {
@@ -93,6 +96,28 @@ public:
     /** 0 hard, 1 soft; any other value goes out as its number. */
     int setSystemFactoryDefault(int iType);
 
+    // File transfers (device_files.cpp).
+
+    /**
+     * Fetches the configuration backup, streamed from the reply's attachment into `strPath` (its directory is made
+     * when missing). The file is replaced only by a complete transfer; several attachments leave the last. -1 for a
+     * reply without attachment or a file that cannot be written or closed.
+     */
+    int getSystemCfgFile(const std::string& strPath);
+    /**
+     * Sends the file `strPath` as the configuration backup to restore, streamed as an MTOM attachment named by the
+     * file's base name. -1 with nothing sent for a path that is no regular file or a file of 2 GiB or more; -1 when
+     * the file cannot be read to its end.
+     */
+    int setSystemCfgFile(const std::string& strPath);
+    /** Sends the file `strPath` as a firmware image, as `setSystemCfgFile` sends a backup. */
+    int upgradeSystemFirmware(const std::string& strPath);
+    /**
+     * Fetches the system log: each attachment into "C:\\log\\" and its identifier in the working directory, with
+     * "/" and control characters written as "_". 19 for an attachment without identifier; -1 without attachment.
+     */
+    int getSystemLog();
+
     // Network protocols and zero configuration (device_network.cpp).
 
     /** Appends one record per protocol: its first port, or 0 (logged) when it has none. */
@@ -130,6 +155,10 @@ public:
     int getRecordingSummary(int& iCount);
 
 private:
+    /** Streams the file as the MTOM attachment that `fnSend(soap, url, attachment, base name)` sends. */
+    int sendFile(const std::string& strPath, const char* pszWords,
+                 const std::function<int(soap*, const char*, tt__AttachmentData&, const std::string&)>& fnSend);
+
     // The addresses that GetCapabilities found, replaced together.
     struct tagServiceUrls {
         std::string strMedia;

@@ -81,6 +81,10 @@ public:
     int modifyDeviceName(const char* pszName) { return m_oDevice.modifyDeviceName(pszName); }
     int reboot(std::string& strMessage) { return m_oDevice.reboot(strMessage); }
     int setSystemFactoryDefault(int iType) { return m_oDevice.setSystemFactoryDefault(iType); }
+    int getSystemBackup(const std::string& strPath) { return m_oDevice.getSystemCfgFile(strPath); }
+    int restoreSystem(const std::string& strPath) { return m_oDevice.setSystemCfgFile(strPath); }
+    int getSystemLog() { return m_oDevice.getSystemLog(); }
+    int upgradeSystemFirmware(const std::string& strPath) { return m_oDevice.upgradeSystemFirmware(strPath); }
     int getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs) { return m_oDevice.getOutPutCfgs(oOutputs); }
     int setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oDevice.setOutPutCfgs(stOutput); }
     int triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
