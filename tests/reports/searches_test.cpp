@@ -225,10 +225,27 @@ TEST_F(HylaDeviceTest, SnapshotDownloadRefusals)
     EXPECT_EQ(TAVRIN_SaveSnapShotFile(handle(), &stInfo), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), -1) << "a 404";
 
+    // Into a file: a 404 writes nothing and leaves what the file held.
+    const std::string strBase = testing::TempDir() + "snapshot_missing_" + std::to_string(::getpid());
+    {
+        std::FILE* pFile = std::fopen((strBase + ".jpg").c_str(), "wb");
+        ASSERT_NE(pFile, nullptr);
+        std::fputs("old picture", pFile);
+        std::fclose(pFile);
+    }
+    tagTAVRINSnapShotFileInfo stFile{};
+    copyText(stFile.szURL, "HTTP://192.0.2.7/missing.jpg");
+    stFile.bSaveToFile = 1;
+    copyText(stFile.szFilePath, strBase.c_str());
+    EXPECT_EQ(TAVRIN_SaveSnapShotFile(handle(), &stFile), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1) << "a 404 into a file";
+    EXPECT_EQ(fileText(strBase + ".jpg"), "old picture");
+    std::remove((strBase + ".jpg").c_str());
+
     tagTAVRINAlarmSnapShotCond stCond{1, 0, 4, 0};
     EXPECT_EQ(TAVRIN_FindAlarmSnapShotURL(handle(), &stCond), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), 5);
-    EXPECT_EQ(seen().size(), 1U) << "a type without a name sends nothing";
+    EXPECT_EQ(seen().size(), 2U) << "a type without a name sends nothing";
 }
 
 TEST_F(HylaDeviceTest, StatisticSearchFromStartToStop)
