@@ -11,7 +11,9 @@ namespace trplayer {
 
 namespace {
 
-constexpr GstClockTime kPrerollLimit = 5 * GST_SECOND;
+// A file that cannot be played fails at once with an error; a playable one prerolls once its decoders are loaded
+// and have taken the first frames, which on a loaded machine takes many seconds. The limit only catches a hang.
+constexpr GstClockTime kPrerollLimit = 60 * GST_SECOND;
 const double kRates[] = {0.25, 0.5, 1, 2, 4, 8, 16};
 
 bool settle(GstElement* pipeline)

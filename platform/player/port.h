@@ -188,8 +188,11 @@ public:
                                            GstCaps* audioCaps, int audioCodec, unsigned int& error);
     void pushVideo(GstBuffer* buffer, bool key);
     void pushAudio(GstBuffer* buffer);
-    /** Ends the file and waits until it is complete. */
-    void stop();
+    /**
+     * Ends the file and waits until the muxer has written it whole; TRPLAYER_OK, or the error that left it
+     * incomplete (stopped already: TRPLAYER_ERR_STATE).
+     */
+    unsigned int stop();
     ~Recorder();
 
 private:

@@ -10,7 +10,9 @@ namespace trplayer {
 
 namespace {
 
-constexpr GstClockTime kFinishLimit = 10 * GST_SECOND;
+// The muxer finishes once it has taken every frame queued before the end of stream; on a loaded machine that lags
+// by seconds. The limit only stops a muxer that hangs from holding the caller for ever.
+constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
 
 const char* videoParserOf(int codec)
 {
@@ -108,12 +110,12 @@ void Recorder::pushAudio(GstBuffer* buffer)
     gst_app_src_push_buffer(GST_APP_SRC(m_pAudio), rebased(buffer, m_base));
 }
 
-void Recorder::stop()
+unsigned int Recorder::stop()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_bStopped)
-            return;
+            return TRPLAYER_ERR_STATE;
         m_bStopped = true;
     }
     for (GstElement* source : {m_pVideo, m_pAudio})
@@ -123,12 +125,16 @@ void Recorder::stop()
     GstBus* bus = gst_element_get_bus(m_pPipeline);
     GstMessage* message =
         gst_bus_timed_pop_filtered(bus, kFinishLimit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    if (!message || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+    unsigned int result = TRPLAYER_OK;
+    if (!message || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         PLOG(4, "The recording did not finish cleanly");
+        result = message ? TRPLAYER_ERR_FILE : TRPLAYER_ERR_TIMEOUT;
+    }
     if (message)
         gst_message_unref(message);
     gst_object_unref(bus);
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    return result;
 }
 
 Recorder::~Recorder()
@@ -173,6 +179,6 @@ int TRPlayer_StopRecord(unsigned int uiPort)
     }
     if (!recorder)
         return fail(TRPLAYER_ERR_STATE);
-    recorder->stop();
-    return 1;
+    const unsigned int error = recorder->stop();
+    return error == TRPLAYER_OK ? 1 : fail(error);
 }
