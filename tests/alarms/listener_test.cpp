@@ -33,7 +33,7 @@ protected:
     CListener& listen(CListenerParam param)
     {
         param.strName = "TestServerThread";
-        if (param.iPort == 0) {
+        if (param.iPort == 0 && param.iFirstPort == 0) {
             param.iFirstPort = 52000;
             param.iLastPort = 52999;
         }
