@@ -134,12 +134,12 @@ int CEvents::subscribe(std::string& strReference, int iPortType)
     return TAVRIN_E_SUCCEED;
 }
 
-int CEvents::unSubscribe()
+int CEvents::unSubscribeAt(std::string CEvents::*pstrManager)
 {
     std::string strManager;
     {
         JReadAutoLock guard(m_oLock);
-        strManager = m_strUnSubscribeUrl;
+        strManager = this->*pstrManager;
     }
     const int iResult = call("Unsubscribe fail", [&](soap* pstSoap, const char* pszUrl) {
         const std::string strTarget = strManager.empty() ? std::string(pszUrl) : rewritten(strManager);
@@ -151,18 +151,23 @@ int CEvents::unSubscribe()
     });
     if (iResult == TAVRIN_E_SUCCEED) {
         JWriteAutoLock guard(m_oLock);
-        if (m_strUnSubscribeUrl == strManager)
-            m_strUnSubscribeUrl.clear();
+        if (this->*pstrManager == strManager)
+            (this->*pstrManager).clear();
     }
     return iResult;
 }
 
-int CEvents::reNew()
+int CEvents::unSubscribe()
+{
+    return unSubscribeAt(&CEvents::m_strUnSubscribeUrl);
+}
+
+int CEvents::reNewAt(const std::string CEvents::*pstrRenewUrl)
 {
     std::string strRenewUrl;
     {
         JReadAutoLock guard(m_oLock);
-        strRenewUrl = m_strRenewUrl;
+        strRenewUrl = this->*pstrRenewUrl;
     }
     if (getUrl().empty()) {
         TLOG(4, "No Support.");
@@ -187,6 +192,11 @@ int CEvents::reNew()
             return TAVRIN_E_SUCCEED;
         },
         CSoapCallOptions().addressing(kRenewAction));
+}
+
+int CEvents::reNew()
+{
+    return reNewAt(&CEvents::m_strRenewUrl);
 }
 
 int CEvents::subscribePassengerFlow(int iPort)
@@ -224,56 +234,12 @@ int CEvents::subscribePassengerFlow(int iPort)
 
 int CEvents::unSubscribePassengerFlow()
 {
-    std::string strManager;
-    {
-        JReadAutoLock guard(m_oLock);
-        strManager = m_strUnSubscribePassengerFlowUrl;
-    }
-    const int iResult = call("Unsubscribe fail", [&](soap* pstSoap, const char* pszUrl) {
-        const std::string strTarget = strManager.empty() ? std::string(pszUrl) : rewritten(strManager);
-        _wsnt__Unsubscribe stRequest;
-        _wsnt__UnsubscribeResponse stResponse;
-        if (soap_call___tev__Unsubscribe(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
-            return TAVRIN_E_FAILED;
-        return TAVRIN_E_SUCCEED;
-    });
-    if (iResult == TAVRIN_E_SUCCEED) {
-        JWriteAutoLock guard(m_oLock);
-        if (m_strUnSubscribePassengerFlowUrl == strManager)
-            m_strUnSubscribePassengerFlowUrl.clear();
-    }
-    return iResult;
+    return unSubscribeAt(&CEvents::m_strUnSubscribePassengerFlowUrl);
 }
 
 int CEvents::reNewPassengerFlow()
 {
-    std::string strRenewUrl;
-    {
-        JReadAutoLock guard(m_oLock);
-        strRenewUrl = m_strPassengerFlowRenewUrl;
-    }
-    if (getUrl().empty()) {
-        TLOG(4, "No Support.");
-        return TAVRIN_E_FAILED;
-    }
-    if (strRenewUrl.empty())
-        return TAVRIN_E_FAILED;
-    const std::string strTarget = rewritten(strRenewUrl);
-    return call(
-        "Renew subscribe fail",
-        [&](soap* pstSoap, const char*) {
-            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strRenewUrl.c_str());
-            _wsnt__Renew stRequest;
-            _wsnt__RenewResponse stResponse;
-            stRequest.TerminationTime = soap_new_std__string(pstSoap);
-            if (!stRequest.TerminationTime || !pstSoap->header->wsa5__To)
-                return TAVRIN_E_NO_MEMORY;
-            *stRequest.TerminationTime = "PT1H";
-            if (soap_call___tev__Renew(pstSoap, strTarget.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK)
-                return TAVRIN_E_FAILED;
-            return TAVRIN_E_SUCCEED;
-        },
-        CSoapCallOptions().addressing(kRenewAction));
+    return reNewAt(&CEvents::m_strPassengerFlowRenewUrl);
 }
 
 int CEvents::createPullPointSub(std::string& strPullPointUrl)

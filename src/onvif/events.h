@@ -55,6 +55,10 @@ public:
                      std::vector<std::string>& vecChannels);
 
 private:
+    // One subscription's cancellation and renewal, by the member that keeps its manager's address.
+    int unSubscribeAt(std::string CEvents::*pstrManager);
+    int reNewAt(const std::string CEvents::*pstrRenewUrl);
+
     std::string consumerAddress(int iPort, bool bClosingSlash) const;
     std::string rewritten(const std::string& strUrl) const;
 
