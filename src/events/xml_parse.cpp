@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "base/bp_log.h"
+#include "base/text_copy.h"
 #include "events/xml_tree.h"
 
 namespace ns_OstrelDEV {
@@ -59,14 +60,6 @@ const CAlarmTopic gastAlarmInfo[] = {
 
 constexpr int kTextSize = 64; // names and values are read into buffers of this size, as 63 characters at most
 
-void copyText(char* pszTarget, const char* pszSource, std::size_t nSize)
-{
-    const char* pszText = pszSource ? pszSource : "";
-    const std::size_t nLength = strnlen(pszText, nSize - 1);
-    std::memcpy(pszTarget, pszText, nLength);
-    pszTarget[nLength] = '\0';
-}
-
 /** A message loaded as a document, with its Message element. */
 class CMessageDoc {
 public:
@@ -104,9 +97,9 @@ int getNameAndValue(mxml_node_t* pItem, char (&szName)[kTextSize], char (&szValu
         if (!pszAttribute)
             return -1;
         if (std::strcmp(pszAttribute, "Value") == 0)
-            copyText(szValue, pszValue, sizeof(szValue));
+            copyText(szValue, sizeof(szValue), pszValue);
         else if (std::strcmp(pszAttribute, "Name") == 0)
-            copyText(szName, pszValue, sizeof(szName));
+            copyText(szName, sizeof(szName), pszValue);
         else if (std::strcmp(pszAttribute, "xmlns") != 0 && std::strncmp(pszAttribute, "xmlns:", 6) != 0)
             return -1;
     }
@@ -369,7 +362,7 @@ int CXmlParse::parseAlarmTime(const char* pszMessage, std::int64_t& llTime)
     if (!pszUtcTime)
         return -1;
     char szTime[32] = {};
-    copyText(szTime, pszUtcTime, sizeof(szTime));
+    copyText(szTime, sizeof(szTime), pszUtcTime);
     return parseUTCTime(szTime, llTime);
 }
 
@@ -440,7 +433,7 @@ int CXmlParse::parseSwitchAlarm(const char* pszMessage, std::uint32_t& udwState,
         if (std::strcmp(pszName, "InputToken") != 0)
             return false;
         if (info.pszInputToken)
-            copyText(info.pszInputToken, pszValue, kTextSize);
+            copyText(info.pszInputToken, kTextSize, pszValue);
         return true;
     });
 }
@@ -561,7 +554,7 @@ int CXmlParse::parseEncoderChangeAlarm(const char* pszMessage, tagTAVRINAlarmInf
             return -1;
         if (std::strcmp(szValue, "VideoEncoder") == 0) {
             if (pszBuf)
-                copyText(pszBuf, szToken, kTextSize);
+                copyText(pszBuf, kTextSize, szToken);
             return 0;
         }
     }
