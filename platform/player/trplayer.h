@@ -187,6 +187,8 @@ int TRPlayer_CloseInputStream(unsigned int uiPort);
 int TRPlayer_InputMediaData(unsigned int uiPort, const void* pData, int iLength);
 /** Describes the stream's tracks: at most one video and one audio entry. */
 int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayloadType* pstEntries);
+/** Accepts the audio description and keeps nothing of it: the audio caps come with the stream itself. 1 for an
+ *  open port, 0 (with a parameter error for a null record) otherwise. */
 int TRPlayer_SetAudioInfo(unsigned int uiPort, const tagPlayerAudioInfo* pstInfo);
 /** Any value: 1 is the least latency, 4 the smoothest; others are a balanced default. */
 int TRPlayer_SetPictureFluency(unsigned int uiPort, int iFluency);
