@@ -43,17 +43,23 @@ std::vector<CHeard> heard()
     return g_vecHeard;
 }
 
+// A free port below the ephemeral range, so that no outgoing connection of another test takes it between a stop
+// and the next start; each test process begins its search at a place of its own.
 int freePort()
 {
-    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length);
-    close(iSocket);
-    return ntohs(address.sin_port);
+    const int iFirst = 30000 + static_cast<int>(getpid() % 1000) * 2;
+    for (int iPort = iFirst; iPort < 32700; ++iPort) {
+        const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+        const bool bFree = bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        close(iSocket);
+        if (bFree)
+            return iPort;
+    }
+    return 0;
 }
 
 const std::string kBody =
