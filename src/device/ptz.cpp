@@ -9,13 +9,12 @@
 #include "base/common_func.h"
 #include "base/text_copy.h"
 #include "device/VavUzeice.h"
+#include "device/stream_entry.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
-
-constexpr int kMainStream = 0;
 
 /** The auxiliary switches and the command texts that the service knows them by. */
 struct tagPTZAuxCommand {
@@ -208,16 +207,12 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
     std::string strProfileToken;
     std::string strNodeToken;
     COnvifPTZNode oNode;
-    {
-        JReadAutoLock guard(m_oVideoInLock);
-        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
-        const CVideoInParam* pParam = pVideoIn ? getVideoInParam(*pVideoIn, kMainStream) : nullptr;
-        if (!pParam)
-            return TAVRIN_E_INVALID_PARAM;
-        strProfileToken = pParam->m_strProfileToken;
-        strNodeToken = pParam->m_oPTZCfg.m_strNodeToken;
-        oNode = pParam->m_oPTZNode;
-    }
+    if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn&, const CVideoInParam& oParam) {
+            strProfileToken = oParam.m_strProfileToken;
+            strNodeToken = oParam.m_oPTZCfg.m_strNodeToken;
+            oNode = oParam.m_oPTZNode;
+        }) != 0)
+        return TAVRIN_E_INVALID_PARAM;
     if (strProfileToken.empty()) {
         TLOG(4,
              "PTZ auxiliary. Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, "
@@ -225,27 +220,28 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
              m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
         return TAVRIN_E_INVALID_PARAM;
     }
-    if (oNode.m_iCached == 0) {
-        const int iRet = m_oOnvif.getPTZNode(strNodeToken, oNode);
-        if (iRet != 0) {
-            TLOG(4, "PTZ auxiliary. Get PTZ Node fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p",
-                 iRet, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
-            return iRet;
-        }
-        oNode.m_iCached = 1;
-        // A node without commands is asked again next time.
-        if (oNode.m_iAuxCmdNum == 0) {
-            TLOG(4, "PTZ auxiliary. Not support any PTZ auxiliary commonds, IP : %s, chl : %d, userID : %p",
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-            return TAVRIN_E_FUNCTION_UNAVAILABLE;
-        }
-        JWriteAutoLock guard(m_oVideoInLock);
-        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
-        CVideoInParam* pParam = pVideoIn ? getVideoInParam(*pVideoIn, kMainStream) : nullptr;
-        if (!pParam)
-            return TAVRIN_E_INVALID_PARAM;
-        pParam->m_oPTZNode = oNode;
-    }
+    // A failed read, and a node without commands, store nothing: the node is asked again next time.
+    const int iCached = fillStreamCache(
+        *this, iChannel, kMainStream, &CVideoInParam::m_oPTZNode, oNode, [&](COnvifPTZNode& oFetched) -> int {
+            const int iGot = m_oOnvif.getPTZNode(strNodeToken, oFetched);
+            if (iGot != 0) {
+                TLOG(4,
+                     "PTZ auxiliary. Get PTZ Node fail, retcode : %d, IP : %s, chl : %d, "
+                     "Command Type : %d, userID : %p",
+                     iGot, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+                return iGot;
+            }
+            if (oFetched.m_iAuxCmdNum == 0) {
+                TLOG(4,
+                     "PTZ auxiliary. Not support any PTZ auxiliary commonds, IP : %s, "
+                     "chl : %d, userID : %p",
+                     m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                return TAVRIN_E_FUNCTION_UNAVAILABLE;
+            }
+            return 0;
+        });
+    if (iCached != 0)
+        return iCached;
     std::string strCommand;
     const int iFound = checkPTZAux(iChannel, iCommand, strCommand);
     if (iFound == TAVRIN_E_INVALID_PARAM)
