@@ -421,7 +421,9 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
-    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1; }));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
+    // A recording takes the tracks that the stream has shown when it starts: wait for both.
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1 && seen.count(&Seen::parsedAudio) >= 1; }));
     EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "no/such/folder/clip.mp4", 0, nullptr));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FILE), TRPlayer_GetLastError());
     EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "clip.avi", 2, nullptr));
