@@ -1,5 +1,7 @@
 #include "api/config.h"
 
+#include <cstring>
+
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "tavrin/alarm_io.h"
@@ -103,7 +105,9 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      }},
     {TAVRIN_DELETE_PRIVACYMASKCFG, ConfigDirection::Set, "TAVRIN_DELETE_PRIVACYMASKCFG", sizeof(std::int32_t),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
-         return device.deletePrivacyMaskInfo(iChannel, recordIn<std::int32_t>(pvBuffer));
+         std::int32_t iIndex = 0;
+         std::memcpy(&iIndex, pvBuffer, sizeof iIndex);
+         return device.deletePrivacyMaskInfo(iChannel, iIndex);
      }},
     {TAVRIN_GET_TAMPERALARM, ConfigDirection::Get, "TAVRIN_GET_TAMPERALARM", sizeof(tagTAVRINTamperAlarmInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
