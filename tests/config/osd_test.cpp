@@ -28,14 +28,14 @@ sim::SoapReply mediaReply(const std::string& strOperation, const std::string& st
     return stReply;
 }
 
-/** One OSD as the element `strElement` ("trt:OSDs", "trt:OSD"). */
+/** One OSD as the element `strElement` ("trt:OSDs", "trt:OSD"); an empty text leaves the text part out. */
 std::string osd(const std::string& strElement, const std::string& strToken, const std::string& strPosition,
                 const std::string& strText, const std::string& strType = "Text")
 {
     return "<" + strElement + " token=\"" + strToken +
            "\"><tt:VideoSourceConfigurationToken>Config_VideoSource_1</tt:VideoSourceConfigurationToken><tt:Type>" +
-           strType + "</tt:Type><tt:Position>" + strPosition + "</tt:Position><tt:TextString>" + strText +
-           "</tt:TextString></" + strElement + ">";
+           strType + "</tt:Type><tt:Position>" + strPosition + "</tt:Position>" +
+           (strText.empty() ? "" : "<tt:TextString>" + strText + "</tt:TextString>") + "</" + strElement + ">";
 }
 
 std::string pos(const std::string& strX, const std::string& strY)
