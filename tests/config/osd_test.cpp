@@ -158,6 +158,23 @@ TEST_F(OnvifOsd, WriteChangesEnabledDeletesDisabledAndCreatesNew)
     EXPECT_EQ(std::stof(stCreate.field("OSD/Position/Pos/@y")), -0.5F);
 }
 
+TEST_F(OnvifOsd, OsdThatTheDeviceNoLongerKnowsIsCreatedUnderItsOldToken)
+{
+    startCamera();
+    osds(osd("trt:OSDs", "1", pos("0", "0"), plain("Cam")));
+    m_pOnvif->setReply("GetOSD", sim::fault("env:Sender", {"ter:InvalidArgVal", "ter:NoConfig"}));
+    m_pOnvif->setReply("CreateOSD", mediaReply("CreateOSD", "<trt:OSDToken>1</trt:OSDToken>"));
+    tagTAVRINOsdCfgInfo stInfo{};
+    stInfo.stNameOsd = {1, {5000, 5000}, "Hall", {}};
+    ASSERT_EQ(TAVRIN_SetDevConfig(handle(), 1, TAVRIN_SET_OSDCFG, &stInfo, kCfgInfoSize), TAVRIN_TRUE)
+        << "a failed look-up of the OSD is no failure of the write";
+    EXPECT_EQ(m_pOnvif->operations(), (std::vector<std::string>{"GetOSDs", "GetOSDs", "GetOSD", "CreateOSD"}));
+    const sim::SoapRequest stCreate = requestsOf("CreateOSD").at(0);
+    EXPECT_EQ(stCreate.field("OSD/@token"), "1");
+    EXPECT_EQ(stCreate.field("OSD/TextString/PlainText"), "Hall");
+    EXPECT_EQ(std::stof(stCreate.field("OSD/Position/Pos/@x")), 0.0F);
+}
+
 TEST_F(OnvifOsd, RefusedStepStopsTheWriteAndBadPositionsSendNothing)
 {
     startCamera();
