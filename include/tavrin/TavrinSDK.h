@@ -17,6 +17,7 @@
 #include "tavrin/login.h"
 #include "tavrin/logs.h"
 #include "tavrin/maintenance.h"
+#include "tavrin/osd.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/schedule.h"

@@ -39,21 +39,21 @@ TAVRIN_BEGIN_DECLS
 /** Reads a channel's presets (tagstTAVRINPtzAllPresets, ptz.h) in the device's order; #TAVRIN_E_NO_RESULT when it
  *  has none. */
 #define TAVRIN_GET_PTZPRESETS 130
-/** Reads a channel's OSD (tagTAVRINOsdCfgInfo). */
+/** Reads a channel's OSD (tagTAVRINOsdCfgInfo, osd.h), whole: ONVIF cameras and recorders. */
 #define TAVRIN_GET_OSDCFG 140
-/** Writes a channel's OSD (tagTAVRINOsdCfgInfo). */
+/** Writes a channel's OSD (tagTAVRINOsdCfgInfo, osd.h): ONVIF cameras and recorders. */
 #define TAVRIN_SET_OSDCFG 141
-/** Reads a channel's OSD texts and positions (tagTAVRINChlOsdCfgList). */
+/** Reads a channel's OSD texts and positions (tagTAVRINChlOsdCfgList, osd.h): ONVIF cameras and recorders. */
 #define TAVRIN_GET_OSDCFG_EX 142
-/** Writes a channel's OSD texts and positions (tagTAVRINChlOsdCfgList). */
+/** Writes a channel's OSD texts and positions (tagTAVRINChlOsdCfgList, osd.h): ONVIF cameras and recorders. */
 #define TAVRIN_SET_OSDCFG_EX 143
-/** Reads a channel's OSD content (tagTAVRINOsdContent). */
+/** Reads a channel's OSD content (tagTAVRINOsdContent, osd.h): HYLA devices. */
 #define TAVRIN_GET_OSD_CONTENT_CFG 144
-/** Writes a channel's OSD content (tagTAVRINOsdContent). */
+/** Writes a channel's OSD content (tagTAVRINOsdContent, osd.h): HYLA devices. */
 #define TAVRIN_SET_OSD_CONTENT_CFG 145
-/** Reads the style of a channel's OSD content (tagTAVRINOsdContentStyle). */
+/** Reads the style of a channel's OSD content (tagTAVRINOsdContentStyle, osd.h): HYLA devices. */
 #define TAVRIN_GET_OSD_CONTENT_STYLE_CFG 146
-/** Writes the style of a channel's OSD content (tagTAVRINOsdContentStyle). */
+/** Writes the style of a channel's OSD content (tagTAVRINOsdContentStyle, osd.h): HYLA devices. */
 #define TAVRIN_SET_OSD_CONTENT_STYLE_CFG 147
 /**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
@@ -87,11 +87,12 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_NETWORKCFG 170
 /** Writes the network interface (tagTAVRINNetworkInterfaces). */
 #define TAVRIN_SET_NETWORKCFG 171
-/** Reads a channel's privacy masks (tagPrivacyMaskPara). */
+/** Reads a channel's privacy masks (tagPrivacyMaskPara, osd.h): devices with the plus service. */
 #define TAVRIN_GET_PRIVACYMASKCFG 180
-/** Writes a channel's privacy mask (tagPrivacyMaskPara). */
+/** Writes a channel's privacy masks (tagPrivacyMaskPara, osd.h): devices with the plus service. */
 #define TAVRIN_SET_PRIVACYMASKCFG 181
-/** Deletes a channel's privacy mask by its index (a 32-bit index at the start of the buffer). */
+/** Deletes a channel's privacy mask by its index (a 32-bit index at the start of the buffer): devices with the plus
+ *  service. */
 #define TAVRIN_DELETE_PRIVACYMASKCFG 182
 /** Reads a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo). */
 #define TAVRIN_GET_TAMPERALARM 190

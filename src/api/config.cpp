@@ -1,11 +1,14 @@
 #include "api/config.h"
 
+#include <cstring>
+
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/errors.h"
+#include "tavrin/osd.h"
 #include "tavrin/ptz.h"
 #include "tavrin/schedule.h"
 #include "tavrin/smart.h"
@@ -25,6 +28,40 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_GET_PTZPRESETS, ConfigDirection::Get, "TAVRIN_GET_PTZPRESETS", sizeof(tagstTAVRINPtzAllPresets),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getPTZPresetList(iChannel, &recordIn<tagstTAVRINPtzAllPresets>(pvBuffer));
+     }},
+    {TAVRIN_GET_OSDCFG, ConfigDirection::Get, "TAVRIN_GET_OSDCFG", sizeof(tagTAVRINOsdCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getOsdCfgs(iChannel, &recordIn<tagTAVRINOsdCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_OSDCFG, ConfigDirection::Set, "TAVRIN_SET_OSDCFG", sizeof(tagTAVRINOsdCfgInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setOsdCfgs(iChannel, &recordIn<tagTAVRINOsdCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_OSDCFG_EX, ConfigDirection::Get, "TAVRIN_GET_OSDCFG_EX", sizeof(tagTAVRINChlOsdCfgList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getOsdCfgsEx(iChannel, &recordIn<tagTAVRINChlOsdCfgList>(pvBuffer));
+     }},
+    {TAVRIN_SET_OSDCFG_EX, ConfigDirection::Set, "TAVRIN_SET_OSDCFG_EX", sizeof(tagTAVRINChlOsdCfgList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setOsdCfgsEx(iChannel, &recordIn<tagTAVRINChlOsdCfgList>(pvBuffer));
+     }},
+    {TAVRIN_GET_OSD_CONTENT_CFG, ConfigDirection::Get, "TAVRIN_GET_OSD_CONTENT_CFG", sizeof(tagTAVRINOsdContent),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getDeviceOSDContent(iChannel, &recordIn<tagTAVRINOsdContent>(pvBuffer));
+     }},
+    {TAVRIN_SET_OSD_CONTENT_CFG, ConfigDirection::Set, "TAVRIN_SET_OSD_CONTENT_CFG", sizeof(tagTAVRINOsdContent),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setDeviceOSDContent(iChannel, &recordIn<tagTAVRINOsdContent>(pvBuffer));
+     }},
+    {TAVRIN_GET_OSD_CONTENT_STYLE_CFG, ConfigDirection::Get, "TAVRIN_GET_OSD_CONTENT_STYLE_CFG",
+     sizeof(tagTAVRINOsdContentStyle),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getDeviceOSDContentStyle(iChannel, &recordIn<tagTAVRINOsdContentStyle>(pvBuffer));
+     }},
+    {TAVRIN_SET_OSD_CONTENT_STYLE_CFG, ConfigDirection::Set, "TAVRIN_SET_OSD_CONTENT_STYLE_CFG",
+     sizeof(tagTAVRINOsdContentStyle),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setDeviceOSDContentStyle(iChannel, &recordIn<tagTAVRINOsdContentStyle>(pvBuffer));
      }},
     {TAVRIN_GET_ALARM_OUTPUTCFG, ConfigDirection::Get, "TAVRIN_GET_ALARM_OUTPUTCFG", sizeof(tagTAVRINAlarmOutputList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
@@ -57,6 +94,20 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      sizeof(tagTAVRINOutputSwitchesManualAlarmInfo),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_PRIVACYMASKCFG, ConfigDirection::Get, "TAVRIN_GET_PRIVACYMASKCFG", sizeof(tagPrivacyMaskPara),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPrivacyMaskInfo(iChannel, &recordIn<tagPrivacyMaskPara>(pvBuffer));
+     }},
+    {TAVRIN_SET_PRIVACYMASKCFG, ConfigDirection::Set, "TAVRIN_SET_PRIVACYMASKCFG", sizeof(tagPrivacyMaskPara),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setPrivacyMaskInfo(iChannel, &recordIn<tagPrivacyMaskPara>(pvBuffer));
+     }},
+    {TAVRIN_DELETE_PRIVACYMASKCFG, ConfigDirection::Set, "TAVRIN_DELETE_PRIVACYMASKCFG", sizeof(std::int32_t),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         std::int32_t iIndex = 0;
+         std::memcpy(&iIndex, pvBuffer, sizeof iIndex);
+         return device.deletePrivacyMaskInfo(iChannel, iIndex);
      }},
     {TAVRIN_GET_TAMPERALARM, ConfigDirection::Get, "TAVRIN_GET_TAMPERALARM", sizeof(tagTAVRINTamperAlarmInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {

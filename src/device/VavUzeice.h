@@ -19,6 +19,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
 #include "tavrin/login.h"
+#include "tavrin/osd.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/smart.h"
@@ -190,6 +191,66 @@ public:
     /** The policy for full storage, in the device's codes; failures are logged with the device's address. */
     int SetFullStrategy(std::uint32_t udwStrategy);
     int GetFullStrategy(std::uint32_t& udwStrategy);
+    // ---- On-screen display and privacy masks (osd.cpp, privacy_mask.cpp) -------------------------------------
+    // Over ONVIF, named by the video source configuration of the channel's main stream; each gives 0, 5 for a
+    // channel without one or a value out of range (nothing sent then), or the code of the failed request.
+
+    /** What the channel's OSD can show; read from the device once and kept. */
+    int getOsdAbility(int iChannel, tagTAVRINOsdAbilityInfo& stAbility);
+    /** The channel's OSD in the fixed layout, filled whole; the OSDs' tokens are kept for the next write. */
+    int getOsdCfgs(int iChannel, tagTAVRINOsdCfgInfo* pstInfo);
+    /**
+     * Writes the time and name OSDs and the first `wTextNum` overlays (at most six), after reading the device's
+     * current tokens: an enabled OSD is changed or created, a disabled one deleted. Every position is checked
+     * first, also those of disabled OSDs.
+     */
+    int setOsdCfgs(int iChannel, const tagTAVRINOsdCfgInfo* pstInfo);
+    /** The channel's first eight OSDs as a list. */
+    int getOsdCfgsEx(int iChannel, tagTAVRINChlOsdCfgList* pstList);
+    /**
+     * Changes the listed OSDs in place, each named by its number: "<n-1>" on a camera, "00<chl>0<n-1>" on a
+     * recorder (at most seven characters), an empty token on other devices.
+     */
+    int setOsdCfgsEx(int iChannel, const tagTAVRINChlOsdCfgList* pstList);
+    /** The token that a list-form OSD number names on this kind of device. */
+    std::string listOsdToken(int iChannel, std::uint32_t udwID) const;
+
+    // Over HYLA: forwards that return the adapter's result.
+    int getDeviceOSDCapability(int iChannel, tagTAVRINOsdCapabilities* pstCap)
+    {
+        return m_oHylaPlus.getDeviceOSDCapability(iChannel, pstCap);
+    }
+    int getDeviceOSDContentStyle(int iChannel, tagTAVRINOsdContentStyle* pstStyle)
+    {
+        return m_oHylaPlus.getDeviceOSDContentStyle(iChannel, pstStyle);
+    }
+    int setDeviceOSDContentStyle(int iChannel, tagTAVRINOsdContentStyle* pstStyle)
+    {
+        return m_oHylaPlus.setDeviceOSDContentStyle(iChannel, pstStyle);
+    }
+    int getDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent)
+    {
+        return m_oHylaPlus.getDeviceOSDContent(iChannel, pstContent);
+    }
+    int setDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent)
+    {
+        return m_oHylaPlus.setDeviceOSDContent(iChannel, pstContent);
+    }
+
+    // Privacy masks, over the plus service. Indexes count from 1.
+
+    /** The most masks of the channel, asked until the device names at least one; 38 while it names none. */
+    int getPrivacyMaskCap(int iChannel, int& iCount);
+    /** The device's masks into the first areas, with their indexes; the areas behind them are left. */
+    int getPrivacyMaskInfo(int iChannel, tagPrivacyMaskPara* pstPara);
+    /**
+     * Compares every slot up to the channel's capability with the device's mask of the same position and creates
+     * or changes where they differ; every area that is to be sent is checked before the first request.
+     */
+    int setPrivacyMaskInfo(int iChannel, const tagPrivacyMaskPara* pstPara);
+    /** Deletes the mask of the index; 5 when the device lists none of it. */
+    int deletePrivacyMaskInfo(int iChannel, int iIndex);
+
     // ---- Stream and snapshot addresses (live.cpp) -------------------------------------------------------------
 
     /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */
@@ -602,6 +663,10 @@ private:
 
     int m_iLoginMode = 1;
     std::string m_strLocalIP;
+
+    // ---- Privacy masks --------------------------------------------------------------------------------------
+    /** Copies the channel's mask source token and, when asked, its cached mask count; 5 when it is not there. */
+    int maskSource(int iChannel, std::string& strToken, int* piCachedNum);
 
     // ---- Smart alarms -------------------------------------------------------------------------------------
     /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */

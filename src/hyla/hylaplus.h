@@ -17,6 +17,7 @@
 #include "tavrin/device_info.h"
 #include "tavrin/location.h"
 #include "tavrin/logs.h"
+#include "tavrin/osd.h"
 #include "tavrin/schedule.h"
 #include "tavrin/snapshot.h"
 #include "tavrin/traffic.h"
@@ -249,6 +250,19 @@ public:
                             tagTAVRINMonthStatus& stStatus);
     int getVideoDayNums(int iChannel, std::uint32_t& udwDayNum);
 
+    // OSD (osd.cpp). The channel is the application's, converted for a camera. Readers leave the fields whose keys
+    // the reply lacks; setters send the record unchanged and succeed with the envelope.
+
+    /** -1 without any of the three lists (content types, time and date formats); what was read before stays. */
+    int getDeviceOSDCapability(int iChannel, tagTAVRINOsdCapabilities* pstCap);
+    /** A missing "FontAlignList" is logged and leaves the alignments. */
+    int getDeviceOSDContentStyle(int iChannel, tagTAVRINOsdContentStyle* pstStyle);
+    int setDeviceOSDContentStyle(int iChannel, tagTAVRINOsdContentStyle* pstStyle);
+    /** -1 without "ContentList", or an element without "ContentInfo" (the entries before it stay filled). */
+    int getDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent);
+    /** 5 and nothing sent for more than 32 entries or an entry of more than 8 pieces. */
+    int setDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent);
+
     // Location, compass, Wi-Fi sniffer, NAT address and network diagnosis (location.cpp). No channel is sent.
 
     int getGeolocationInfo(int iChannel, tagTAVRINGeolocationInfo& stInfo);
@@ -344,6 +358,8 @@ private:
                        const std::string& strPassword) const;
     static int putKey(cJSON* pSource, const KeyState& stKey);
     struct Secret;
+    /** A PUT of the OSD operations: one failure text for the first attempt, the operation's for the repeat. */
+    Reply putOsd(const std::string& strPath, const JsonBody& oBody, const char* pszRepeatFail) const;
     int sendWithPasswords(HylaCall stCall, cJSON* pRoot, const Secret* pstSecrets, std::size_t uiSecrets,
                           const char* pszResendFail);
 

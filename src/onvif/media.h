@@ -7,6 +7,7 @@
 
 #include "onvif/onvif_records.h"
 #include "soap/soap_request.h"
+#include "tavrin/osd.h"
 
 namespace ns_OstrelDEV {
 
@@ -49,6 +50,41 @@ public:
 
     /** Appends one record per video source configuration: token, view mode and source token, each when present. */
     int getVideoSourceConfigurations(std::vector<tagTAVRINFishEyeInfo>& vecConfigurations);
+    // ---- On-screen display (osd.cpp) ---------------------------------------------------------------------------
+    // A channel is named by its video source configuration token. Positions are on the 0 to 10000 grid, X to the
+    // right and Y downwards; ONVIF vectors are converted both ways in steps of 5 grid units, and a position that
+    // cannot be read leaves the record's value.
+
+    /**
+     * What the channel's OSD can show: the time and name OSDs, the number usable by the fixed layout, the text
+     * limit 20 and the time and date formats offered (texts outside the tables are logged and passed over). -1 for
+     * a reply without the options, their maximum numbers or any OSD type. The record's cache flag is not touched.
+     */
+    int getOSDCapability(const std::string& strCfgToken, COnvifOSDCap& oCap);
+    /**
+     * Reads the channel's OSDs into the record and the token cache, both cleared first: the first date-and-time
+     * OSD, the name (the plain text with the token "1", else the first plain text) and up to six further plain
+     * texts; other OSDs are logged and passed over. -1 for a failed read or an OSD without a token.
+     */
+    int getOSDCfg(const std::string& strCfgToken, tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens);
+    /**
+     * Writes the time OSD, the name OSD and the first `wTextNum` text overlays (at most six), in that order, with
+     * the tokens of the cache: an enabled OSD is changed (position "Custom", font size and colours left to the
+     * device) or, when the device has none under the token, created, its new token stored; a disabled one with a
+     * token is deleted and keeps the token. -1 at the first failed step; the steps before it stay done.
+     */
+    int setOSDCfgs(const std::string& strCfgToken, const tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens);
+    /**
+     * Appends the channel's first eight OSDs in reply order: kind 0 (date and time, the formats joined by a point)
+     * or 1 (plain text), token and position; other kinds as 0 with an empty text. -1 for an OSD without a token,
+     * after the entries before it.
+     */
+    int getOsdCfgEx(const std::string& strCfgToken, std::vector<COnvifOSDTextCfg>& vecOsds);
+    /**
+     * Changes each listed OSD in place, in order, by its token; nothing is created or deleted. A kind-0 text is
+     * split at its last point into date and time format. Stops at the first refused OSD with its code.
+     */
+    int setOsdCfgEx(const std::string& strCfgToken, const std::vector<COnvifOSDTextCfg>& vecOsds);
 };
 
 } // namespace ns_OstrelDEV

@@ -108,6 +108,71 @@ public:
     unsigned char szReserve[128] = {};
 };
 
+// ---- On-screen display and privacy masks ----------------------------------------------------------------------
+
+/** What a channel's OSD can show, as the media service reports it; kept per stream once read. */
+class COnvifOSDCap {
+public:
+    /** 1 once the device object has stored a successful read. */
+    int32_t m_iCached = 0;
+    int32_t m_iTimeOsdSupport = 0;
+    /** A plain-text OSD is possible; the first serves as the channel's name. */
+    int32_t m_iNameOsdSupport = 0;
+    /** The OSDs that the fixed-layout record can use: time, name and up to six text overlays. */
+    int32_t m_iMaxOsdNum = 0;
+    /** The text limit, always 20. */
+    int32_t m_iFixedValue = 0;
+    /** Bit 1 for the 24-hour, bit 2 for the 12-hour time formats offered. */
+    int32_t m_iTimeFormatMask = 0;
+    /** Bit 1 << n for each date format number n offered. */
+    int32_t m_iDateFormatMask = 0;
+};
+
+/** The device's tokens of a channel's OSDs; an empty token means that the slot has no OSD on the device. */
+class COnvifOSDTokenInfo {
+public:
+    std::string m_strTimeOsdToken;
+    std::string m_strNameOsdToken;
+    /** Index for index with the text overlays of the public record. */
+    std::string m_astrTextOsdToken[6];
+};
+
+/** A position on the 0 to 10000 grid, X to the right and Y downwards. */
+class COnvifPoint {
+public:
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+};
+
+/** One OSD of the list form. */
+class COnvifOSDTextCfg {
+public:
+    /** 0 date and time, 1 plain text. */
+    int32_t m_iType = 0;
+    /** The plain text, or the date format, a point and the time format. */
+    std::string m_strText;
+    std::string m_strToken;
+    COnvifPoint m_stPoint;
+};
+
+/** One privacy-mask rectangle on the 0 to 10000 grid. */
+class COnvifPrivacyMaskAreaInfo {
+public:
+    /** 1 for an area read from the device; the plus client never reads it. */
+    int32_t m_iEnable = 0;
+    int32_t m_iTopLeftX = 0;
+    int32_t m_iTopLeftY = 0;
+    int32_t m_iBottomRightX = 0;
+    int32_t m_iBottomRightY = 0;
+};
+
+/** A channel's privacy masks: token and area, index for index, in the device's order. */
+class COnvifPrivacyMaskInfo {
+public:
+    std::vector<std::string> m_vecToken;
+    std::vector<COnvifPrivacyMaskAreaInfo> m_vecArea;
+};
+
 namespace ns_OstrelDEV {
 
 /** One stream of a video input: the media profile tied to it and what the device object keeps about it. */
@@ -125,6 +190,10 @@ public:
     COnvifPTZCfg m_oPTZCfg;
     /** The PTZ node of the stream, once read; `m_iCached` is 1 then. */
     COnvifPTZNode m_oPTZNode;
+    /** The channel's OSD capability, once read; `m_iCached` is 1 then. Kept in the main stream's entry. */
+    COnvifOSDCap m_oOSDCap;
+    /** The tokens of the channel's OSDs as the last read or write left them. Kept in the main stream's entry. */
+    COnvifOSDTokenInfo m_oOSDTokenInfo;
 };
 
 /** One video input channel of a device. */

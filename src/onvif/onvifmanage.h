@@ -332,6 +332,51 @@ public:
         return m_oPlus.operateTrack(strProfileToken, strTrackToken, eState);
     }
 
+    // On-screen display, over the media service.
+    int getOsdCfgCap(const std::string& strCfgToken, COnvifOSDCap& oCap)
+    {
+        return m_oMedia.getOSDCapability(strCfgToken, oCap);
+    }
+    int getOsdCfgs(const std::string& strCfgToken, tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens)
+    {
+        return m_oMedia.getOSDCfg(strCfgToken, stInfo, oTokens);
+    }
+    int setOsdCfgs(const std::string& strCfgToken, const tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens)
+    {
+        return m_oMedia.setOSDCfgs(strCfgToken, stInfo, oTokens);
+    }
+    int getOsdCfgEx(const std::string& strCfgToken, std::vector<COnvifOSDTextCfg>& vecOsds)
+    {
+        return m_oMedia.getOsdCfgEx(strCfgToken, vecOsds);
+    }
+    int setOsdCfgEx(const std::string& strCfgToken, const std::vector<COnvifOSDTextCfg>& vecOsds)
+    {
+        return m_oMedia.setOsdCfgEx(strCfgToken, vecOsds);
+    }
+
+    // Privacy masks, over the plus service.
+    int getPrivacyMaskCap(const std::string& strCfgToken, int& iMaskNum)
+    {
+        return m_oPlus.getPrivacyMaskCap(strCfgToken, iMaskNum);
+    }
+    int getPrivacyMasksInfo(const std::string& strCfgToken, COnvifPrivacyMaskInfo& oMasks)
+    {
+        return m_oPlus.getPrivacyMasksInfo(strCfgToken, oMasks);
+    }
+    int setPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea,
+                            const std::string& strMaskToken)
+    {
+        return m_oPlus.setPrivacyMasksInfo(strCfgToken, stArea, strMaskToken);
+    }
+    int createPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea)
+    {
+        return m_oPlus.createPrivacyMasksInfo(strCfgToken, stArea);
+    }
+    int deletePrivacyMasksInfo(const std::string& strCfgToken, const std::string& strMaskToken)
+    {
+        return m_oPlus.deletePrivacyMasksInfo(strCfgToken, strMaskToken);
+    }
+
     // The analytics service.
     int getSupportedAnalyticsModeles(const std::string& strToken, COnvifSupportedAnalyticModules& stModules)
     {

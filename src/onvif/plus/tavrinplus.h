@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "onvif/onvif_records.h"
 #include "onvif/record_param.h"
 #include "soap/soap_request.h"
 #include "tavrin/ptz.h"
@@ -83,6 +84,26 @@ public:
     /** Starts (#TAVRIN_TRACK_CRUISE_START) or otherwise stops running the track. */
     int operateTrack(const std::string& strProfileToken, const std::string& strTrackToken,
                      tagTAVRINTrackCruiseState eState);
+    // Privacy masks (privacy_mask.cpp), of the video source configuration that each names first. Areas are on the
+    // 0 to 10000 grid, Y downwards; the device's polygons are read back from their first three points in single
+    // precision, which may lose one unit (an edge written as 167 reads as 166).
+
+    /**
+     * The most masks the channel takes, never more than 8 (0 or below as the device says). -1 when the options
+     * name no polygon type or not "Rectangle".
+     */
+    int getPrivacyMaskCap(const std::string& strCfgToken, int& iMaskNum);
+    /**
+     * Appends token and area of each four-point mask among the first eight reported, in reply order; others, and
+     * masks whose points lack a coordinate, are passed over. The areas read enabled.
+     */
+    int getPrivacyMasksInfo(const std::string& strCfgToken, COnvifPrivacyMaskInfo& oMasks);
+    /** Gives the mask `strMaskToken` the area's rectangle. */
+    int setPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea,
+                            const std::string& strMaskToken);
+    /** Creates a mask of the area's rectangle; its token is the device's. */
+    int createPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea);
+    int deletePrivacyMasksInfo(const std::string& strCfgToken, const std::string& strMaskToken);
 };
 
 } // namespace ns_OstrelDEV
