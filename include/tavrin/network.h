@@ -51,11 +51,12 @@ typedef struct tagTAVRINDNSServer {
 TAVRIN_ASSERT_SIZE(tagTAVRINDNSServer, 260);
 
 /**
- * The DNS servers of a HYLA device (#TAVRIN_GET_DNS_CFG, #TAVRIN_SET_DNS_CFG). The count travels as it stands;
- * the list holds at most 2 servers both ways.
+ * The DNS servers of a HYLA device (#TAVRIN_GET_DNS_CFG, #TAVRIN_SET_DNS_CFG). The list holds at most 2 servers
+ * both ways. A write sends the count as it stands; a read gives the device's count, but never more than the entries
+ * that it filled.
  */
 typedef struct tagTAVRINDNSInfo {
-    uint32_t udwNum;                  /**< Number of servers, as the device counts them. */
+    uint32_t udwNum;                  /**< Number of servers. */
     tagTAVRINDNSServer astDNSList[2]; /**< The first servers; a read leaves entries beyond the device's list. */
     uint8_t byRes[128];               /**< Reserved; never read or written. */
 } tagTAVRINDNSInfo;
@@ -92,22 +93,23 @@ typedef struct tagTAVRINNetworkCardInfo {
     uint32_t udwIPv4GetType;
     char szPPPoELoginName[64];
     char szPPPoEPIN[128];       /**< The PPPoE password; the device's interface carries it as plain text both ways. */
-    uint32_t udwIPv4AddressNum; /**< As the device counts them; at most 8 travel. */
+    uint32_t udwIPv4AddressNum; /**< Number of IPv4 addresses. */
     tagTAVRINIPv4AddressInfo astIPv4AddressList[8];
     uint32_t udwIPv6GetType;
-    uint32_t udwIPv6AddressNum; /**< As the device counts them; at most 8 travel. */
+    uint32_t udwIPv6AddressNum; /**< Number of IPv6 addresses. */
     tagTAVRINIPv6AddressInfo astIPv6AddressList[8];
     uint8_t byRes[128]; /**< Reserved; never read or written. */
 } tagTAVRINNetworkCardInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINNetworkCardInfo, 3164);
 
 /**
- * The network cards of a HYLA device (#TAVRIN_GET_NETWORK_CARDS, #TAVRIN_SET_NETWORK_CARDS). Counts travel as
- * they stand; at most 8 cards and 8 addresses of each family travel, both ways. A card that the device reports
- * without an IPv4 or IPv6 part leaves that part of its entry as it was.
+ * The network cards of a HYLA device (#TAVRIN_GET_NETWORK_CARDS, #TAVRIN_SET_NETWORK_CARDS). At most 8 cards and 8
+ * addresses of each family travel, both ways. A write sends the counts as they stand; a read gives the device's
+ * counts, but never more than the entries that it filled. A card that the device reports without an IPv4 or IPv6
+ * part leaves that part of its entry as it was.
  */
 typedef struct tagTAVRINNetworkCardsInfo {
-    uint32_t udwNum; /**< Number of cards, as the device counts them. */
+    uint32_t udwNum; /**< Number of cards. */
     uint32_t udwDefaultRouteNIC;
     uint32_t udwWorkMode;
     tagTAVRINNetworkCardInfo astNetworkInterfaceList[8];

@@ -157,12 +157,16 @@ public:
 
     /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
-    /** The number of servers as it stands and at most two of them; 40 without "DNSList". */
+    /**
+     * At most two servers; the count is the device's, but never above the servers filled, and written only on
+     * success. 40 without "DNSList".
+     */
     int getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo);
     int setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo);
     /**
-     * At most 8 cards and 8 addresses of each family, the counts as they stand; 40 without the card list, or
-     * without the address list of a family that a card reports.
+     * At most 8 cards and 8 addresses of each family; each count is the device's, never above the entries filled,
+     * and written once its list is read. 40 without the card list, or without the address list of a family that a
+     * card reports; a write sends the counts as they stand.
      */
     int getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo);
     int setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInfo);

@@ -63,6 +63,17 @@ std::string text(const char (&szField)[N])
     return std::string(szField, strnlen(szField, N));
 }
 
+/**
+ * The count that the device gives under `pszKey` (the entries read without one), never above the entries read: a
+ * count beside an array names only entries that hold what the device sent.
+ */
+std::uint32_t countOf(const cJSON* pJson, const char* pszKey, std::uint32_t udwFilled)
+{
+    std::uint32_t udwCount = udwFilled;
+    CJsonFunc::GetUINT32(pJson, pszKey, udwCount);
+    return smaller(udwCount, udwFilled);
+}
+
 /** The `i`-th item of an array, or null. */
 const cJSON* item(const cJSON* pArray, std::uint32_t i)
 {
@@ -141,7 +152,6 @@ int readCard(const cJSON* pCard, tagTAVRINNetworkCardInfo& stCard)
     // A card without a family's object leaves that family as it was.
     if (const cJSON* pIPv4 = cJSON_GetObjectItem(pCard, "IPv4"); cJSON_IsObject(pIPv4)) {
         CJsonFunc::GetUINT32(pIPv4, "IPGetType", stCard.udwIPv4GetType);
-        CJsonFunc::GetUINT32(pIPv4, "AddressNum", stCard.udwIPv4AddressNum);
         if (const cJSON* pPPPoE = cJSON_GetObjectItem(pIPv4, "PPPoE"); cJSON_IsObject(pPPPoE)) {
             CJsonFunc::GetString(pPPPoE, "LoginName", stCard.szPPPoELoginName, sizeof stCard.szPPPoELoginName);
             CJsonFunc::GetString(pPPPoE, "PIN", stCard.szPPPoEPIN, sizeof stCard.szPPPoEPIN);
@@ -152,7 +162,8 @@ int readCard(const cJSON* pCard, tagTAVRINNetworkCardInfo& stCard)
             TLOG(4, "Parse pJsIPV4AddressInfoList fail");
             return 40;
         }
-        for (std::uint32_t k = 0; k < smaller(static_cast<std::uint32_t>(iCount), kCardAddresses); ++k) {
+        const std::uint32_t udwFilled = smaller(static_cast<std::uint32_t>(iCount), kCardAddresses);
+        for (std::uint32_t k = 0; k < udwFilled; ++k) {
             tagTAVRINIPv4AddressInfo& stAddress = stCard.astIPv4AddressList[k];
             const cJSON* pAddress = item(pList, k);
             if (!cJSON_IsObject(pAddress)) {
@@ -163,17 +174,18 @@ int readCard(const cJSON* pCard, tagTAVRINNetworkCardInfo& stCard)
             CJsonFunc::GetString(pAddress, "Gateway", stAddress.szGateway, sizeof stAddress.szGateway);
             CJsonFunc::GetString(pAddress, "Netmask", stAddress.szNetmask, sizeof stAddress.szNetmask);
         }
+        stCard.udwIPv4AddressNum = countOf(pIPv4, "AddressNum", udwFilled);
     }
     if (const cJSON* pIPv6 = cJSON_GetObjectItem(pCard, "IPv6"); cJSON_IsObject(pIPv6)) {
         CJsonFunc::GetUINT32(pIPv6, "IPGetType", stCard.udwIPv6GetType);
-        CJsonFunc::GetUINT32(pIPv6, "AddressNum", stCard.udwIPv6AddressNum);
         const cJSON* pList = nullptr;
         const int iCount = CJsonFunc::GetArray(pIPv6, "AddressList", pList);
         if (iCount < 0) {
             TLOG(4, "Parse pJsIPV6AddressInfoList fail");
             return 40;
         }
-        for (std::uint32_t k = 0; k < smaller(static_cast<std::uint32_t>(iCount), kCardAddresses); ++k) {
+        const std::uint32_t udwFilled = smaller(static_cast<std::uint32_t>(iCount), kCardAddresses);
+        for (std::uint32_t k = 0; k < udwFilled; ++k) {
             tagTAVRINIPv6AddressInfo& stAddress = stCard.astIPv6AddressList[k];
             const cJSON* pAddress = item(pList, k);
             if (!cJSON_IsObject(pAddress)) {
@@ -184,6 +196,7 @@ int readCard(const cJSON* pCard, tagTAVRINNetworkCardInfo& stCard)
             CJsonFunc::GetString(pAddress, "Gateway", stAddress.szGateway, sizeof stAddress.szGateway);
             CJsonFunc::GetUINT32(pAddress, "PrefixLenth", stAddress.udwPrefixLenth);
         }
+        stCard.udwIPv6AddressNum = countOf(pIPv6, "AddressNum", udwFilled);
     }
     return 0;
 }
@@ -211,14 +224,14 @@ int CHYLAPlus::getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo)
     const Reply oReply = get(kDNSPath, "Http Get DNS info fail, retcode: %d, url : %s");
     if (!oReply.ok())
         return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "Num", stInfo.udwNum);
     const cJSON* pList = nullptr;
     const int iCount = CJsonFunc::GetArray(oReply.data(), "DNSList", pList);
     if (iCount < 0) {
         TLOG(4, "Parse pJsDNSList fail,DNSList is NULL");
         return 40;
     }
-    for (std::uint32_t i = 0; i < smaller(static_cast<std::uint32_t>(iCount), kDNSServers); ++i) {
+    const std::uint32_t udwFilled = smaller(static_cast<std::uint32_t>(iCount), kDNSServers);
+    for (std::uint32_t i = 0; i < udwFilled; ++i) {
         tagTAVRINDNSServer& stServer = stInfo.astDNSList[i];
         const cJSON* pServer = item(pList, i);
         if (!cJSON_IsObject(pServer)) {
@@ -229,6 +242,7 @@ int CHYLAPlus::getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo)
         CJsonFunc::GetString(pServer, "IPAddress", stServer.szIPAddress, sizeof stServer.szIPAddress);
         CJsonFunc::GetString(pServer, "IPv6Address", stServer.szIPv6Address, sizeof stServer.szIPv6Address);
     }
+    stInfo.udwNum = countOf(oReply.data(), "Num", udwFilled);
     return 0;
 }
 
@@ -264,7 +278,6 @@ int CHYLAPlus::getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo)
     const Reply oReply = request(stCall);
     if (!oReply.ok())
         return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "Num", stInfo.udwNum);
     CJsonFunc::GetUINT32(oReply.data(), "DefaultRouteNIC", stInfo.udwDefaultRouteNIC);
     CJsonFunc::GetUINT32(oReply.data(), "WorkMode", stInfo.udwWorkMode);
     const cJSON* pList = nullptr;
@@ -273,7 +286,8 @@ int CHYLAPlus::getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo)
         TLOG(4, "Parse pJsNetworkcardsinfo fail,pJsNetWorkcardList is NULL");
         return 40;
     }
-    for (std::uint32_t j = 0; j < smaller(static_cast<std::uint32_t>(iCount), kCards); ++j) {
+    const std::uint32_t udwFilled = smaller(static_cast<std::uint32_t>(iCount), kCards);
+    for (std::uint32_t j = 0; j < udwFilled; ++j) {
         const cJSON* pCard = item(pList, j);
         if (!cJSON_IsObject(pCard)) {
             TLOG(4, "Parse getDeviceNetWorkCardsInfo fail");
@@ -282,6 +296,7 @@ int CHYLAPlus::getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo)
         if (const int iRet = readCard(pCard, stInfo.astNetworkInterfaceList[j]))
             return iRet;
     }
+    stInfo.udwNum = countOf(oReply.data(), "Num", udwFilled);
     return 0;
 }
 
