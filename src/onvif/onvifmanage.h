@@ -112,6 +112,11 @@ public:
     int getSystemTime(COnvifSysTime& stTime) { return m_oDevice.getSystemTime(stTime); }
     /** Always signed with this computer's clock, never with the device's. */
     int setSystemTime(const COnvifSysTime& stTime) { return m_oDevice.setSystemTime(1, stTime); }
+    /**
+     * Sets the device's clock to this computer's UTC time, with this computer's zone when it is one of the
+     * table's, signed with the device's own clock as just read. 0 or the code of the read or the write.
+     */
+    int setSyncTime();
     int getDiscoveryMode(int& iMode) { return m_oDevice.getDiscoveryMode(iMode); }
     int setDiscoveryMode(const int& iMode) { return m_oDevice.setDiscoveryMode(iMode); }
 

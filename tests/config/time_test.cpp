@@ -173,6 +173,36 @@ TEST_F(TimeTest, TheClockIsReadWithoutCredentialsAndSignedWithTheDevicesOwnClock
     EXPECT_EQ(oClient.getSystemTime(stTime), TAVRIN_E_FAILED);
 }
 
+TEST_F(TimeTest, TheManagerSetsTheComputersTimeSignedWithTheDevicesClock)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    m_pOnvif->setReply("GetSystemDateAndTime",
+                       soapOk("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>"
+                              "<tt:DateTimeType>Manual</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings>"
+                              "<tt:TimeZone><tt:TZ>GMT0</tt:TZ></tt:TimeZone><tt:UTCDateTime><tt:Time>"
+                              "<tt:Hour>9</tt:Hour><tt:Minute>5</tt:Minute><tt:Second>0</tt:Second></tt:Time>"
+                              "<tt:Date><tt:Year>2024</tt:Year><tt:Month>3</tt:Month><tt:Day>7</tt:Day></tt:Date>"
+                              "</tt:UTCDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>"));
+    sim::SoapReply stSet = soapOk("<tds:SetSystemDateAndTimeResponse/>");
+    stSet.checkToken = false;
+    m_pOnvif->setReply("SetSystemDateAndTime", stSet);
+    struct Case {
+        const char* pszComputerZone;
+        const char* pszSent;
+    };
+    for (const Case& c : {Case{"CST-8", "CST-8"}, Case{"XYZ-7:15", "GMT0"}}) {
+        const ComputerZone oZone(c.pszComputerZone);
+        const std::time_t tBefore = std::time(nullptr);
+        ASSERT_EQ(device().onvif().setSyncTime(), 0);
+        const sim::SoapRequest stRequest = lastSet();
+        EXPECT_NE(stRequest.envelope.find(">2024-3-7T9:5:0Z</"), std::string::npos) << "created at the device's clock";
+        EXPECT_EQ(stRequest.field("TimeZone/TZ"), c.pszSent);
+        std::tm stUtc{};
+        gmtime_r(&tBefore, &stUtc);
+        EXPECT_EQ(stRequest.field("UTCDateTime/Date/Year"), std::to_string(stUtc.tm_year + 1900));
+    }
+}
+
 TEST_F(TimeTest, DiscoveryModeIsOneOnlyWhenDiscoverable)
 {
     start(sim::DeviceKind::Camera, kCamera);
