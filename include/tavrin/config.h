@@ -20,9 +20,9 @@ TAVRIN_BEGIN_DECLS
 
 /** Reads the device's basic information (tagTAVRINDeviceBasicInfo). */
 #define TAVRIN_GET_DEVICECFG 100
-/** Reads the NTP server (tagTAVRINSystemNTPInfo). */
+/** Reads the NTP server (tagTAVRINSystemNTPInfo, network.h); ONVIF devices. */
 #define TAVRIN_GET_NTPCFG 110
-/** Writes the NTP server (tagTAVRINSystemNTPInfo). */
+/** Writes the NTP server (tagTAVRINSystemNTPInfo, network.h); ONVIF devices. */
 #define TAVRIN_SET_NTPCFG 111
 /** Reads a channel's stream settings (tagTAVRINVideoStreamInfo). */
 #define TAVRIN_GET_STREAMCFG 120
@@ -83,9 +83,12 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_IMAGECFG 160
 /** Writes a channel's imaging settings (tagTAVRINImagingSetting). */
 #define TAVRIN_SET_IMAGECFG 161
-/** Reads the network interface (tagTAVRINNetworkInterfaces). */
+/** Reads the network interface (tagTAVRINNetworkInterfaces, network.h); ONVIF devices. */
 #define TAVRIN_GET_NETWORKCFG 170
-/** Writes the network interface (tagTAVRINNetworkInterfaces). */
+/**
+ * Writes the network interface (tagTAVRINNetworkInterfaces, network.h); ONVIF devices. A mask other than the 32
+ * contiguous ones is refused with #TAVRIN_E_INVALID_PARAM before anything is sent.
+ */
 #define TAVRIN_SET_NETWORKCFG 171
 /** Reads a channel's privacy masks (tagPrivacyMaskPara, osd.h): devices with the plus service. */
 #define TAVRIN_GET_PRIVACYMASKCFG 180
@@ -130,21 +133,21 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_RECORDPLANINFO 252
 /** Writes a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
 #define TAVRIN_SET_RECORDPLANINFO 253
-/** Reads the daylight-saving time (tagTAVRINDSTCfgInfo). */
+/** Reads the daylight-saving time (tagTAVRINDSTCfgInfo, device_time.h); HYLA devices. */
 #define TAVRIN_GET_DST_CFG 260
-/** Writes the daylight-saving time (tagTAVRINDSTCfgInfo). */
+/** Writes the daylight-saving time (tagTAVRINDSTCfgInfo, device_time.h); HYLA devices. */
 #define TAVRIN_SET_DST_CFG 261
 /** Reads a channel's audio input (tagTAVRINAudioInputCfgInfo). */
 #define TAVRIN_GET_AUDIOIN_CFG 262
 /** Writes a channel's audio input (tagTAVRINAudioInputCfgInfo). */
 #define TAVRIN_SET_AUDIOIN_CFG 263
-/** Writes the DNS servers (tagTAVRINDNSInfo). */
+/** Writes the DNS servers (tagTAVRINDNSInfo, network.h); HYLA devices. */
 #define TAVRIN_SET_DNS_CFG 270
-/** Reads the DNS servers (tagTAVRINDNSInfo). */
+/** Reads the DNS servers (tagTAVRINDNSInfo, network.h); HYLA devices. */
 #define TAVRIN_GET_DNS_CFG 271
-/** Writes the network cards (tagTAVRINNetworkCardsInfo). */
+/** Writes the network cards (tagTAVRINNetworkCardsInfo, network.h); HYLA devices. */
 #define TAVRIN_SET_NETWORK_CARDS 272
-/** Reads the network cards (tagTAVRINNetworkCardsInfo). */
+/** Reads the network cards (tagTAVRINNetworkCardsInfo, network.h); HYLA devices. */
 #define TAVRIN_GET_NETWORK_CARDS 273
 
 /**

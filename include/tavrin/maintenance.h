@@ -1,6 +1,7 @@
 /** @file
- * Maintenance of a HYLA device: firmware upgrade and its progress, the customisation file, the clearing of the
- * configuration, diagnosis files, face-feature galleries, user channel permissions and the bandwidth report.
+ * Maintenance of a device: over ONVIF its restart, factory default and name; over HYLA the firmware upgrade and
+ * its progress, the customisation file, the clearing of the configuration, diagnosis files, face-feature
+ * galleries, user channel permissions and the bandwidth report.
  *
  * Texts are zero-terminated UTF-8 in fixed fields; a longer value from the device is cut to the field's size less
  * one. Status, type and permission codes are the device's own and pass unchanged. Files are streamed from and to
@@ -86,6 +87,29 @@ typedef struct tagTAVRINChnPermissionInfo {
     uint8_t byRes[256];  /**< Reserved; zero in found records. */
 } tagTAVRINChnPermissionInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINChnPermissionInfo, 264);
+
+/**
+ * Restarts an ONVIF device; returns once the device has answered, not once it is back.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_Reboot(void* lpUserID);
+
+/**
+ * Restores an ONVIF device's factory settings, always the soft kind that keeps its network settings.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_RestoreConfig(void* lpUserID);
+
+/**
+ * Renames an ONVIF device: its one configurable scope becomes the name scope of `pszDeviceName`, whose UTF-8 bytes
+ * go as they stand.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null name (before the handle is looked up),
+ *         else the device's SOAP fault.
+ */
+TAVRIN_API int32_t TAVRIN_ModifyDeviceName(void* lpUserID, const char* pszDeviceName);
 
 /**
  * Reads how the device's network bandwidth is shared.

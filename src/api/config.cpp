@@ -7,7 +7,9 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
+#include "tavrin/device_time.h"
 #include "tavrin/errors.h"
+#include "tavrin/network.h"
 #include "tavrin/osd.h"
 #include "tavrin/ptz.h"
 #include "tavrin/schedule.h"
@@ -25,6 +27,14 @@ Record& recordIn(void* pvBuffer)
 
 // Every configuration code that the library serves, in the order of the codes.
 const std::initializer_list<ConfigCommand> gastConfigCommands = {
+    {TAVRIN_GET_NTPCFG, ConfigDirection::Get, "TAVRIN_GET_NTPCFG", sizeof(tagTAVRINSystemNTPInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getNTPcfg(recordIn<tagTAVRINSystemNTPInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_NTPCFG, ConfigDirection::Set, "TAVRIN_SET_NTPCFG", sizeof(tagTAVRINSystemNTPInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setNTPCfg(recordIn<tagTAVRINSystemNTPInfo>(pvBuffer));
+     }},
     {TAVRIN_GET_PTZPRESETS, ConfigDirection::Get, "TAVRIN_GET_PTZPRESETS", sizeof(tagstTAVRINPtzAllPresets),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getPTZPresetList(iChannel, &recordIn<tagstTAVRINPtzAllPresets>(pvBuffer));
@@ -80,10 +90,6 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAlarmInputInfo(iChannel, recordIn<tagTAVRINAlarmInputInfoList>(pvBuffer));
      }},
-    {TAVRIN_GET_PTZSTATUS, ConfigDirection::Get, "TAVRIN_GET_PTZSTATUS", sizeof(tagTAVRINPTZStatus),
-     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
-         return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
-     }},
     {TAVRIN_GET_MANUAL_ALARM_CFG, ConfigDirection::Get, "TAVRIN_GET_MANUAL_ALARM_CFG",
      sizeof(tagTAVRINOutputSwitchesAlarmStatusList),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
@@ -94,6 +100,14 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      sizeof(tagTAVRINOutputSwitchesManualAlarmInfo),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_NETWORKCFG, ConfigDirection::Get, "TAVRIN_GET_NETWORKCFG", sizeof(tagTAVRINNetworkInterfaces),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getNetworkInterfaces(recordIn<tagTAVRINNetworkInterfaces>(pvBuffer));
+     }},
+    {TAVRIN_SET_NETWORKCFG, ConfigDirection::Set, "TAVRIN_SET_NETWORKCFG", sizeof(tagTAVRINNetworkInterfaces),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setNetworkInterfaces(recordIn<tagTAVRINNetworkInterfaces>(pvBuffer));
      }},
     {TAVRIN_GET_PRIVACYMASKCFG, ConfigDirection::Get, "TAVRIN_GET_PRIVACYMASKCFG", sizeof(tagPrivacyMaskPara),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
@@ -141,6 +155,10 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.setIntrusionAlarmInfo(iChannel, recordIn<tagTAVRINIntrusionAlarmInfo>(pvBuffer));
      }},
+    {TAVRIN_GET_PTZSTATUS, ConfigDirection::Get, "TAVRIN_GET_PTZSTATUS", sizeof(tagTAVRINPTZStatus),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
+     }},
     {TAVRIN_GET_RECORDPLANINFO, ConfigDirection::Get, "TAVRIN_GET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
@@ -149,6 +167,14 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.setVideoPlanConfig(iChannel, recordIn<tagTAVRINRecordPlanCfgInfo>(pvBuffer));
      }},
+    {TAVRIN_GET_DST_CFG, ConfigDirection::Get, "TAVRIN_GET_DST_CFG", sizeof(tagTAVRINDSTCfgInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getDSTCfgInfo(recordIn<tagTAVRINDSTCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_DST_CFG, ConfigDirection::Set, "TAVRIN_SET_DST_CFG", sizeof(tagTAVRINDSTCfgInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setDSTCfgInfo(recordIn<tagTAVRINDSTCfgInfo>(pvBuffer));
+     }},
     {TAVRIN_GET_AUDIOIN_CFG, ConfigDirection::Get, "TAVRIN_GET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
@@ -156,6 +182,22 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_SET_AUDIOIN_CFG, ConfigDirection::Set, "TAVRIN_SET_AUDIOIN_CFG", sizeof(tagTAVRINAudioInputCfgInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.setAudioInputCfgInfo(iChannel, recordIn<tagTAVRINAudioInputCfgInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_DNS_CFG, ConfigDirection::Set, "TAVRIN_SET_DNS_CFG", sizeof(tagTAVRINDNSInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setDeviceDNSInfo(recordIn<tagTAVRINDNSInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_DNS_CFG, ConfigDirection::Get, "TAVRIN_GET_DNS_CFG", sizeof(tagTAVRINDNSInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getDeviceDNSInfo(recordIn<tagTAVRINDNSInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_NETWORK_CARDS, ConfigDirection::Set, "TAVRIN_SET_NETWORK_CARDS", sizeof(tagTAVRINNetworkCardsInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.setDeviceNetWorkCardsInfo(recordIn<tagTAVRINNetworkCardsInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_NETWORK_CARDS, ConfigDirection::Get, "TAVRIN_GET_NETWORK_CARDS", sizeof(tagTAVRINNetworkCardsInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getDeviceNetWorkCardsInfo(recordIn<tagTAVRINNetworkCardsInfo>(pvBuffer));
      }},
 };
 

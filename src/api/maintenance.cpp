@@ -1,5 +1,6 @@
-// Maintenance of a HYLA device: firmware upgrade and progress, customisation file, configuration clearing,
-// channel permissions, diagnosis files, face-feature galleries and the bandwidth report.
+// Maintenance of a device: restart, factory default and name over ONVIF; over HYLA firmware upgrade and progress,
+// customisation file, configuration clearing, channel permissions, diagnosis files, face-feature galleries and the
+// bandwidth report.
 
 #include <cstring>
 
@@ -65,6 +66,27 @@ FindFamily<CFaceFeatureQryList> faceGalleries()
 const FindFamily<CFaceFeatureQryList> gstFaceGalleries = faceGalleries();
 
 } // namespace
+
+int32_t TAVRIN_Reboot(void* lpUserID)
+{
+    return deviceCall(__func__, {ARG(lpUserID)}, "Reboot", [](CVavUzeice& device) {
+        std::string strMessage;
+        return device.reboot(strMessage);
+    });
+}
+
+int32_t TAVRIN_RestoreConfig(void* lpUserID)
+{
+    return deviceCall(__func__, {ARG(lpUserID)}, "Set System Factory Default",
+                      [](CVavUzeice& device) { return device.setSystemFactoryDefault(1); });
+}
+
+int32_t TAVRIN_ModifyDeviceName(void* lpUserID, const char* pszDeviceName)
+{
+    return deviceCall(Frame(__func__).extra(textf(", device name : %s", pszDeviceName ? pszDeviceName : "")),
+                      {ARG(lpUserID), ARG(pszDeviceName)}, "Modify Device Name",
+                      [&](CVavUzeice& device) { return device.modifyDeviceName(pszDeviceName); });
+}
 
 int32_t TAVRIN_GetNetworkBandWidth(void* lpUserID, tagstTAVRINBandWithInfo* pstBandwidthInfo)
 {
@@ -184,14 +206,17 @@ void* TAVRIN_FindSysDiagnosisInfoList(void* lpUserID, int64_t tBeginTime, int64_
 {
     return findCall(__func__, gstDiagnosisFiles, {ARG(lpUserID), ARG(pdwFileNum)},
                     [&](CVavUzeice& device, CDiagnosisInfoList& list) -> OpResult {
-                        if (tEndTime == 0) {
-                            // The device's current time comes from its time settings, which this library does
-                            // not read yet.
-                            TLOG(4, "Get end time fail, retcode : %d, userID : %p", TAVRIN_E_FUNCTION_UNAVAILABLE,
-                                 static_cast<void*>(&device));
-                            return OpResult::logged(TAVRIN_E_FUNCTION_UNAVAILABLE);
+                        std::int64_t llEnd = tEndTime;
+                        // An end of 0 is the device's own present.
+                        if (llEnd == 0) {
+                            const int iRet = _getSysUtcTime_(&device, &llEnd);
+                            if (iRet != 0) {
+                                TLOG(4, "Get end time fail, retcode : %d, userID : %p", iRet,
+                                     static_cast<void*>(&device));
+                                return OpResult::logged(iRet);
+                            }
                         }
-                        return device.findSysDiagnosisInfoList(tBeginTime, tEndTime, *pdwFileNum, list);
+                        return device.findSysDiagnosisInfoList(tBeginTime, llEnd, *pdwFileNum, list);
                     });
 }
 

@@ -1,4 +1,4 @@
-// A recorder's storage.
+// A recorder's storage: the quota of its channels and what it does when its disks are full.
 
 #include "tavrin/storage.h"
 #include "api/frame.h"
@@ -15,4 +15,16 @@ int32_t TAVRIN_GetFullStrategy(void* lpUserID, uint32_t* pudwStrategy)
 {
     return deviceCall(Frame(__func__).extra(","), {ARG(lpUserID), ARG(pudwStrategy)}, "Get Full Strategy",
                       [&](CVavUzeice& device) { return device.GetFullStrategy(*pudwStrategy); });
+}
+
+int32_t TAVRIN_SetCapacity(void* lpUserID, tagTAVRINCISetQuotaInfo* pstQuotaInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstQuotaInfo)}, "Set Capacity",
+                      [&](CVavUzeice& device) { return device.SetCapacity(*pstQuotaInfo); });
+}
+
+int32_t TAVRIN_GetCapacity(void* lpUserID, tagTAVRINCIGetQuotainolist* pstQuotaInfoList)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstQuotaInfoList)}, "Get Capacity",
+                      [&](CVavUzeice& device) { return device.GetCapacity(*pstQuotaInfoList); });
 }

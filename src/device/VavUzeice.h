@@ -18,11 +18,14 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
+#include "tavrin/device_time.h"
 #include "tavrin/login.h"
+#include "tavrin/network.h"
 #include "tavrin/osd.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/smart.h"
+#include "tavrin/storage.h"
 
 namespace ns_OstrelDEV {
 
@@ -250,6 +253,64 @@ public:
     int setPrivacyMaskInfo(int iChannel, const tagPrivacyMaskPara* pstPara);
     /** Deletes the mask of the index; 5 when the device lists none of it. */
     int deletePrivacyMaskInfo(int iChannel, int iIndex);
+    // ---- Network settings (network.cpp) -----------------------------------------------------------------------
+    // NTP, interface, protocols and name over ONVIF; DNS and network cards over HYLA. Reads fill the record in
+    // place; failures of the HYLA forwards are logged with the device's address.
+
+    /** The first server of the list that the DHCP flag names; an empty list leaves type and address. */
+    int getNTPcfg(tagTAVRINSystemNTPInfo& stInfo);
+    int setNTPCfg(const tagTAVRINSystemNTPInfo& stInfo);
+    /** -1 after the other fields are filled when the prefix length is no mask of the table. */
+    int getNetworkInterfaces(tagTAVRINNetworkInterfaces& stInfo);
+    /** 5 with nothing sent for a mask that is not one of the 32 contiguous masks exactly. */
+    int setNetworkInterfaces(const tagTAVRINNetworkInterfaces& stInfo);
+    /** The dotted mask of a prefix length 1 to 32 (named the other way round, as it always was): 0, or -1. */
+    static int subnetMaskToPrefixLength(int iPrefixLength, std::string& strMask);
+    /** The prefix length of a dotted mask: 0, or 5 for a text that is none of the table's. */
+    static int prefixLengthToSubnetMask(const std::string& strMask, int& iPrefixLength);
+    /** At most 16 protocols; the port keeps its full value. */
+    int getNetworkProtocols(tagTAVRINUpnpNatState& stState);
+    /** The first `iSize` entries; 5 with nothing sent for a size outside 1 to 16. */
+    int setNetworkProtocols(const tagTAVRINUpnpNatState& stState);
+    int modifyDeviceName(const char* pszName) { return m_oOnvif.modifyDeviceName(pszName); }
+    /** The login's address and the ports that the library uses; asks the device nothing. */
+    int GetNetworkInfo(tagTAVRINNetworkInfo& stInfo) const;
+    int getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo);
+    int setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo);
+    int getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo);
+    int setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInfo);
+    /** Reads the HYLA channel list afresh, after the device reported a change of its channels. */
+    void updateHylaChannel() { m_oHylaPlus.updateBaseInfo(); }
+
+    // ---- Device time and maintenance (device_time.cpp) -----------------------------------------------------
+
+    /**
+     * The zone index (255 when the device's zone is none of the table's) and the device's local date and time.
+     * -1 for a zone text shorter than 4 characters. `pstSysTime`, when given, receives the device's whole reply.
+     */
+    int getSyncTime(tagTAVRINSystemTimeInfo& stInfo, COnvifSysTime* pstSysTime = nullptr);
+    /** The local time taken in the zone of `iTimeZone`, whatever this computer's zone, sent as a manual time. */
+    int setSyncTime(const tagTAVRINSystemTimeInfo& stInfo);
+    /** "CDT" and the offset less the shift as [-]hours:minutes, into `strName`; always 0. */
+    static int setDSTOffsetTime(int iZoneOffset, int iDSTShift, std::string& strName);
+    int getDSTCfgInfo(tagTAVRINDSTCfgInfo& stInfo);
+    int setDSTCfgInfo(const tagTAVRINDSTCfgInfo& stInfo);
+    int reboot(std::string& strMessage) { return m_oOnvif.reboot(strMessage); }
+    /** 0 hard, 1 soft. */
+    int setSystemFactoryDefault(int iMode) { return m_oOnvif.setSystemFactoryDefault(iMode); }
+    /** Keeps the token under the key of (a, b), replacing one kept before. */
+    void saveTaskToken(std::uint16_t usFirst, std::uint16_t usSecond, const std::string& strToken);
+    /** The token kept under (a, b); false when there is none. */
+    bool getTaskToken(std::uint16_t usFirst, std::uint16_t usSecond, std::string& strToken) const;
+    /** (a << 16) | b. */
+    static std::uint32_t convertToDCServiceKey(std::uint16_t usFirst, std::uint16_t usSecond);
+    /** The value's signed decimal text. */
+    static std::string getStrByInt(std::int64_t llValue);
+
+    // ---- Storage quota (storage.cpp) ---------------------------------------------------------------------------
+
+    int GetCapacity(tagTAVRINCIGetQuotainolist& stList);
+    int SetCapacity(const tagTAVRINCISetQuotaInfo& stInfo);
 
     // ---- Stream and snapshot addresses (live.cpp) -------------------------------------------------------------
 
@@ -573,7 +634,8 @@ public:
     int pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList);
 
     // Keep-alive (alarms.cpp): one probe, and the counts of the failures in a row.
-    /** Asks the device for its information: 0 when it answered. */
+    /** Asks the device for its information (a decoder or wall controller for its video outputs): 0 when it
+     *  answered. */
     int keepAlive();
     int getKeepAliveCnt() const { return m_iKeepAliveCnt; }
     void setKeepAliveCnt(int iCount) { m_iKeepAliveCnt = iCount; }
@@ -667,6 +729,9 @@ private:
     // ---- Privacy masks --------------------------------------------------------------------------------------
     /** Copies the channel's mask source token and, when asked, its cached mask count; 5 when it is not there. */
     int maskSource(int iChannel, std::string& strToken, int* piCachedNum);
+    // ---- Device time and maintenance ------------------------------------------------------------------------
+    mutable CRWLock m_oTaskTokenLock;
+    std::map<std::uint32_t, std::string> m_mapTaskToken;
 
     // ---- Smart alarms -------------------------------------------------------------------------------------
     /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */
@@ -678,5 +743,11 @@ private:
     int writeAnalysis(int iChannel, const std::string& strToken, std::vector<COnvifAnalysisInfo>& vecRules,
                       std::vector<COnvifAnalysisInfo>& vecModules, const char* pszWords);
 };
+
+/**
+ * The device's current time in seconds since 1970 UTC, from the UTC part of its clock reply (its local time read
+ * in this computer's zone when the reply has none). 0, or the code of the time read.
+ */
+int _getSysUtcTime_(CVavUzeice* pDevice, std::int64_t* pllTime);
 
 } // namespace ns_OstrelDEV

@@ -235,6 +235,12 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
 
 int CVavUzeice::keepAlive()
 {
+    // Decoders and wall controllers are probed through their video outputs.
+    if (m_iDevType == TAVRIN_DEVICE_DECODER || m_iDevType == TAVRIN_DEVICE_DMC) {
+        std::vector<std::string> vecOutputs;
+        std::vector<std::string> vecExtensions;
+        return m_oOnvif.getVideoOutput(vecOutputs, vecExtensions);
+    }
     COnvifDeviceInfo stInfo;
     return m_oOnvif.getDeviceInfo(stInfo);
 }

@@ -23,4 +23,22 @@ int CVavUzeice::GetFullStrategy(std::uint32_t& udwStrategy)
     return iRet;
 }
 
+int CVavUzeice::GetCapacity(tagTAVRINCIGetQuotainolist& stList)
+{
+    const int iRet = m_oHylaPlus.getCapacity(stList);
+    if (iRet != 0)
+        TLOG(4, "Get Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::SetCapacity(const tagTAVRINCISetQuotaInfo& stInfo)
+{
+    const int iRet = m_oHylaPlus.setCapacity(stInfo);
+    if (iRet != 0)
+        TLOG(4, "Set Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    return iRet;
+}
+
 } // namespace ns_OstrelDEV

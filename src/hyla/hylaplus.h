@@ -15,11 +15,14 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/device_info.h"
+#include "tavrin/device_time.h"
 #include "tavrin/location.h"
 #include "tavrin/logs.h"
+#include "tavrin/network.h"
 #include "tavrin/osd.h"
 #include "tavrin/schedule.h"
 #include "tavrin/snapshot.h"
+#include "tavrin/storage.h"
 #include "tavrin/traffic.h"
 
 namespace ns_OstrelDEV {
@@ -155,6 +158,25 @@ public:
 
     /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
+    /**
+     * At most two servers; the count is the device's, but never above the servers filled, and written only on
+     * success. 40 without "DNSList".
+     */
+    int getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo);
+    int setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo);
+    /**
+     * At most 8 cards and 8 addresses of each family; each count is the device's, never above the entries filled,
+     * and written once its list is read. 40 without the card list, or without the address list of a family that a
+     * card reports; a write sends the counts as they stand.
+     */
+    int getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo);
+    int setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInfo);
+
+    // Daylight saving (device_time.cpp). Weekday 0 of the record is the device's 7.
+
+    /** 40 without "BeginTime" or "EndTime"; what was read before stays. */
+    int getDSTCfgInfo(tagTAVRINDSTCfgInfo& stInfo);
+    int setDSTCfgInfo(const tagTAVRINDSTCfgInfo& stInfo);
 
     // Output switches (alarm_io.cpp).
 
@@ -175,6 +197,14 @@ public:
     // leaves the value alone when the reply does not name it.
     int setFullStrategy(std::uint32_t udwStrategy);
     int getFullStrategy(std::uint32_t& udwStrategy);
+    /** 5 with nothing sent for more target channels than the record holds. */
+    int setCapacity(const tagTAVRINCISetQuotaInfo& stInfo);
+    /**
+     * The entries in reply order; "Nums" when the reply has it, else the list's length, decides how many. -1 when
+     * the list is missing or holds another number of entries; the count is written only on success, and never
+     * above the record's entries.
+     */
+    int getCapacity(tagTAVRINCIGetQuotainolist& stList);
     /** Resets the channel's counters through the people-count rule. */
     int resetPassengerFlowEx(int iChannel);
     // Upgrade (upgrade.cpp). Uploads: a non-zero "StatusCode" of the last reply is the result, else 34 for a final

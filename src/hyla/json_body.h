@@ -24,6 +24,7 @@ public:
     {
         add(pParent, pszKey, cJSON_CreateString(pszValue));
     }
+    void boolean(cJSON* pParent, const char* pszKey, bool bValue) { add(pParent, pszKey, cJSON_CreateBool(bValue)); }
 
 private:
     cJSON* add(cJSON* pParent, const char* pszKey, cJSON* pItem)

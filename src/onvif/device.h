@@ -37,6 +37,63 @@ public:
     int m_iEnabled = 0; ///< 1 when zero configuration is on
 };
 
+/** One network address: its ONVIF type (0 IPv4, 1 IPv6, 2 a DNS name) and its text. */
+class COnvifAddr {
+public:
+    int m_iType = 0;
+    std::string m_strAddress;
+};
+
+/** The IPv4 settings of the device's first network interface, with the default gateway. */
+class COnvifNetworkInterface {
+public:
+    int m_iMTU = 0;
+    std::string m_strToken;
+    std::string m_strIPv4Address; ///< the first manual address, also while DHCP is on
+    std::string m_strGateway;
+    std::string m_strHwAddress; ///< as the device writes it
+    int m_iDHCP = 0;
+    int m_iPrefixLength = 0;
+};
+
+/** The device's NTP servers: set by hand, or taken from DHCP. */
+class COnvifNTP {
+public:
+    int m_iFromDHCP = 0;
+    std::vector<COnvifAddr> m_vecManual;
+    std::vector<COnvifAddr> m_vecFromDHCP; ///< read only, never sent
+};
+
+/** The device's DNS servers and search domains; the server types are 0 IPv4 and 1 IPv6. */
+class COnvifDNS {
+public:
+    int m_iFromDHCP = 0;
+    std::vector<std::string> m_vecSearchDomain;
+    std::vector<COnvifAddr> m_vecManual;
+    std::vector<COnvifAddr> m_vecFromDHCP; ///< read only, never sent
+};
+
+/** A calendar date and time of day as ONVIF carries them, passed through unchanged. */
+class COnvifDateTime {
+public:
+    int m_iYear = 0;
+    int m_iMonth = 0; ///< 1 to 12
+    int m_iDay = 0;
+    int m_iHour = 0;
+    int m_iMinute = 0;
+    int m_iSecond = 0;
+};
+
+/** The device's clock settings. */
+class COnvifSysTime {
+public:
+    COnvifDateTime m_stUTCDateTime;
+    COnvifDateTime m_stLocalDateTime; ///< read only, never sent
+    int m_iDateTimeType = 0;          ///< 0 manual, 1 NTP
+    int m_iDaylightSavings = 0;
+    std::string m_strTimeZone; ///< the POSIX text, unchanged
+};
+
 /** Where and when a firmware image is to be uploaded. */
 class COnvifUpgradeInfo {
 public:
@@ -128,6 +185,47 @@ public:
     int getZeroCfg(COnvifZeroCfg& stZeroCfg);
     /** Sends no interface token: an empty element. */
     int setZeroCfg(const COnvifZeroCfg& stZeroCfg);
+
+    // Network interfaces, NTP and DNS (device_network.cpp). Each gives 0, the frame's codes, or its own as noted; a
+    // reply that lacks an element leaves the matching field as it was.
+
+    /** The first interface that the device reports: every field but the gateway. 0 also without any interface. */
+    int getNetworkWithoutGateWay(COnvifNetworkInterface& stInterface);
+    /** The first IPv4 default gateway; the text stays as it was when the device names none. */
+    int getNetworkDefaultGateway(std::string& strGateway);
+    /** Both reads; the gateway becomes empty when the device names none. */
+    int getNetworkInterfaces(COnvifNetworkInterface& stInterface);
+    /**
+     * Reads the current settings and writes the first interface back with the caller's DHCP flag, and with DHCP
+     * off also the caller's address, prefix length, gateway and MTU; the gateway travels as the set-up's
+     * `IPv4NetworkGateway`. The reader's code, with nothing sent, when the read fails.
+     */
+    int setNetworkInterfaces(const COnvifNetworkInterface& stInterface);
+    /** Appends the servers; -1 after "NTP Info is null" when the reply names none. */
+    int getNTP(COnvifNTP& stNTP);
+    /** Sends the from-DHCP flag and the manual servers, each with the one element of its type. */
+    int setNTP(const COnvifNTP& stNTP);
+    /** Appends domains and servers; -1 after "DNS Info is null" without DNS information. */
+    int getDNS(COnvifDNS& stDNS);
+    /** Sends the flag, domains and manual servers. 5 with nothing sent for a server of a type other than 0 or 1. */
+    int setDNS(const COnvifDNS& stDNS);
+
+    // Date and time, discovery mode (device_time.cpp).
+
+    /**
+     * Reads the clock settings without any security header, and keeps the device's UTC time as the device clock
+     * text. -1 when the reply has no time zone, UTC or local time; the parts it lacks keep their fields.
+     */
+    int getSystemTime(COnvifSysTime& stTime);
+    /**
+     * Sets the clock from the record's type, flag, zone text and UTC time. `iMode` 0 signs with the device clock
+     * text, 1 with this computer's clock, any other value sends no security header.
+     */
+    int setSystemTime(int iMode, const COnvifSysTime& stTime);
+    /** 1 when the device answers discovery probes, else 0. */
+    int getDiscoveryMode(int& iMode);
+    /** Discoverable for 1, not for any other value. */
+    int setDiscoveryMode(const int& iMode);
 
     // Relay outputs (device_relay.cpp).
 

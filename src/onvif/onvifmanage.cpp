@@ -1,7 +1,10 @@
 #include "onvif/onvifmanage.h"
 
+#include <ctime>
+
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/time_zone.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -148,6 +151,39 @@ std::string COnvif::getServiceUrl(EOnvifService eService) const
     const auto uiIndex = static_cast<std::size_t>(eService);
     JReadAutoLock oGuard(m_oLock);
     return uiIndex < m_astrServiceUrls.size() ? m_astrServiceUrls[uiIndex] : std::string();
+}
+
+int COnvif::setSyncTime()
+{
+    COnvifSysTime stTime;
+    int iRet = m_oDevice.getSystemTime(stTime);
+    if (iRet != 0) {
+        TLOG(4, "Get system time fail, retcode : %d, userID : %p", iRet, static_cast<void*>(this));
+        return iRet;
+    }
+    // The computer's zone, when it is one of the table's; else the device keeps its own.
+    int iOffset = 0;
+    CCommonFuncDEV::GetTimeWithZone(0, iOffset);
+    for (const tagOstrelTimeZone& stRow : gaOstrelConvertTimeZone) {
+        if (stRow.iOffset == iOffset) {
+            stTime.m_strTimeZone = stRow.pszText;
+            break;
+        }
+    }
+    const std::time_t tNow = std::time(nullptr);
+    std::tm stUtc{};
+    gmtime_r(&tNow, &stUtc);
+    stTime.m_stUTCDateTime.m_iYear = stUtc.tm_year + 1900;
+    stTime.m_stUTCDateTime.m_iMonth = stUtc.tm_mon + 1;
+    stTime.m_stUTCDateTime.m_iDay = stUtc.tm_mday;
+    stTime.m_stUTCDateTime.m_iHour = stUtc.tm_hour;
+    stTime.m_stUTCDateTime.m_iMinute = stUtc.tm_min;
+    stTime.m_stUTCDateTime.m_iSecond = stUtc.tm_sec;
+    // Signed with the device's own clock, which may be far from this computer's.
+    iRet = m_oDevice.setSystemTime(0, stTime);
+    if (iRet != 0)
+        TLOG(4, "Set system time fail, retcode : %d, userID : %p", iRet, static_cast<void*>(this));
+    return iRet;
 }
 
 } // namespace ns_OstrelDEV

@@ -92,6 +92,34 @@ public:
         return m_oDevice.triggerRelayOutput(stTrigger);
     }
 
+    // The device-management service: network interfaces, NTP, DNS, date and time, discovery mode.
+    int getNetworkWithoutGateWay(COnvifNetworkInterface& stInterface)
+    {
+        return m_oDevice.getNetworkWithoutGateWay(stInterface);
+    }
+    int getNetworkInterfaces(COnvifNetworkInterface& stInterface)
+    {
+        return m_oDevice.getNetworkInterfaces(stInterface);
+    }
+    int setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
+    {
+        return m_oDevice.setNetworkInterfaces(stInterface);
+    }
+    int getNTP(COnvifNTP& stNTP) { return m_oDevice.getNTP(stNTP); }
+    int setNTP(const COnvifNTP& stNTP) { return m_oDevice.setNTP(stNTP); }
+    int getDNS(COnvifDNS& stDNS) { return m_oDevice.getDNS(stDNS); }
+    int setDNS(const COnvifDNS& stDNS) { return m_oDevice.setDNS(stDNS); }
+    int getSystemTime(COnvifSysTime& stTime) { return m_oDevice.getSystemTime(stTime); }
+    /** Always signed with this computer's clock, never with the device's. */
+    int setSystemTime(const COnvifSysTime& stTime) { return m_oDevice.setSystemTime(1, stTime); }
+    /**
+     * Sets the device's clock to this computer's UTC time, with this computer's zone when it is one of the
+     * table's, signed with the device's own clock as just read. 0 or the code of the read or the write.
+     */
+    int setSyncTime();
+    int getDiscoveryMode(int& iMode) { return m_oDevice.getDiscoveryMode(iMode); }
+    int setDiscoveryMode(const int& iMode) { return m_oDevice.setDiscoveryMode(iMode); }
+
     // The media service.
     int getProfiles(std::vector<COnvifMediaProfile>& vecProfiles) { return m_oMedia.getProfiles(vecProfiles); }
     int getStreamUrl(const std::string& strProfileToken, int iStreamType, int iProtocol, std::string& strUrl)
