@@ -592,9 +592,9 @@ private:
     // Video encoding steps (video.cpp).
     /**
      * The stream's encoder token, and copies of its cached options where asked for; 5 for a channel or stream that
-     * the table lacks or an empty token, which is logged after `pszWords`.
+     * the table lacks or an empty token, which is logged as the read's or (`bWrite`) the write's.
      */
-    int lookUpEncoder(int iChannel, int iStreamType, const char* pszWords, std::string& strToken,
+    int lookUpEncoder(int iChannel, int iStreamType, bool bWrite, std::string& strToken,
                       COnvifVideoEncoderCfgOptions* pOptions = nullptr,
                       COnvifPlusEncoderOptions* pPlusOptions = nullptr);
     /** Reads the options into `oOptions` and the cache while the copy is not cached; 5 when that fails. */

@@ -51,7 +51,7 @@ void fillCodecCap(tagTAVRINVideoCodec enCodec, const COnvifEndCoderOptions& oOpt
 
 } // namespace
 
-int CVavUzeice::lookUpEncoder(int iChannel, int iStreamType, const char* pszWords, std::string& strToken,
+int CVavUzeice::lookUpEncoder(int iChannel, int iStreamType, bool bWrite, std::string& strToken,
                               COnvifVideoEncoderCfgOptions* pOptions, COnvifPlusEncoderOptions* pPlusOptions)
 {
     const int iFound = readStreamEntry(*this, iChannel, iStreamType, [&](const CVideoIn&, const CVideoInParam& oParam) {
@@ -63,13 +63,19 @@ int CVavUzeice::lookUpEncoder(int iChannel, int iStreamType, const char* pszWord
     });
     if (iFound != 0)
         return iFound;
-    if (strToken.empty()) {
+    if (!strToken.empty())
+        return 0;
+    if (bWrite)
         TLOG(4,
-             "%s Can not find the res, video encoding token is empty, IP : %s, chl : %d, stream type : %d, userID : %p",
-             pszWords, m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
-        return TAVRIN_E_INVALID_PARAM;
-    }
-    return 0;
+             "Set video stream info. Can not find the res, video encoding token is empty, IP : %s, chl : %d, stream "
+             "type : %d, userID : %p",
+             m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
+    else
+        TLOG(4,
+             "Get video stream info. Can not find the res, video encoding token is empty, IP : %s, chl : %d, stream "
+             "type : %d, userID : %p",
+             m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
+    return TAVRIN_E_INVALID_PARAM;
 }
 
 int CVavUzeice::refreshEncoderOptions(int iChannel, int iStreamType, const std::string& strToken,
@@ -91,7 +97,7 @@ int CVavUzeice::refreshEncoderOptions(int iChannel, int iStreamType, const std::
 int CVavUzeice::getVideoEncodeCap(int iChannel, tagTAVRINVideoStreamCap& stCap)
 {
     std::string strToken;
-    const int iFound = lookUpEncoder(iChannel, stCap.enStreamType, "Get video stream info.", strToken);
+    const int iFound = lookUpEncoder(iChannel, stCap.enStreamType, false, strToken);
     if (iFound != 0)
         return iFound;
     // Asked afresh every time; the cache is the stream settings'.
@@ -117,7 +123,7 @@ int CVavUzeice::getVideoStreamInfo(int iChannel, tagTAVRINVideoStreamInfo* pstIn
 {
     std::string strToken;
     COnvifVideoEncoderCfgOptions oOptions;
-    int iRet = lookUpEncoder(iChannel, pstInfo->enStreamType, "Get video stream info.", strToken, &oOptions);
+    int iRet = lookUpEncoder(iChannel, pstInfo->enStreamType, false, strToken, &oOptions);
     if (iRet != 0)
         return iRet;
     if ((iRet = refreshEncoderOptions(iChannel, pstInfo->enStreamType, strToken, oOptions)) != 0)
@@ -163,8 +169,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
     std::string strToken;
     COnvifVideoEncoderCfgOptions oOptions;
     COnvifPlusEncoderOptions oPlusOptions;
-    int iRet =
-        lookUpEncoder(iChannel, pstInfo->enStreamType, "Set video stream info.", strToken, &oOptions, &oPlusOptions);
+    int iRet = lookUpEncoder(iChannel, pstInfo->enStreamType, true, strToken, &oOptions, &oPlusOptions);
     if (iRet != 0)
         return iRet;
     // The code of the last request made, for the line that refuses H265.
