@@ -196,6 +196,125 @@ TEST_F(StreamSettings, RefusedRequestsFailWithTheirCodes)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
 }
 
+// ---- The service clients, with replies of a test's own
+
+sim::SoapReply reply(const std::string& strBody, bool bPlus = false, const char* pszLabel = "")
+{
+    sim::SoapReply stReply;
+    stReply.body = bPlus ? sim::plusEnvelope(strBody) : sim::envelope(strBody);
+    stReply.label = pszLabel;
+    return stReply;
+}
+
+// Encoder configurations without the parts that the schema requires, which the clients read anyway.
+constexpr const char* kMissingParts = "EncoderConfigurationMissingParts";
+
+class EncoderClients : public LoggedInCamera {
+protected:
+    ns_OstrelDEV::COnvif& onvif() { return static_cast<CVavUzeice*>(m_pvUser)->onvif(); }
+};
+
+TEST_F(EncoderClients, ConfigurationReadTakesWhatItsEncodingCarries)
+{
+    start();
+    const char* const kRead = "http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfiguration";
+    m_pCamera->setReply(kRead,
+                        reply("<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token=\"E\">"
+                              "<tt:Name>E</tt:Name><tt:UseCount>2</tt:UseCount><tt:Encoding>JPEG</tt:Encoding>"
+                              "<tt:Resolution><tt:Width>640</tt:Width><tt:Height>480</tt:Height></tt:Resolution>"
+                              "<tt:Quality>3.5</tt:Quality><tt:RateControl><tt:FrameRateLimit>-1</tt:FrameRateLimit>"
+                              "<tt:EncodingInterval>1</tt:EncodingInterval><tt:BitrateLimit>900</tt:BitrateLimit>"
+                              "</tt:RateControl><tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>Main"
+                              "</tt:H264Profile></tt:H264></trt:Configuration>"
+                              "</trt:GetVideoEncoderConfigurationResponse>",
+                              false, kMissingParts));
+    COnvifVideoEncodeCfg oCfg;
+    oCfg.m_strToken = "mine";
+    oCfg.m_iGovLength = 7;
+    ASSERT_EQ(onvif().getVideoEncoderCfg("E", oCfg), 0);
+    EXPECT_EQ(oCfg.m_iEncoding, 0);
+    EXPECT_EQ(oCfg.m_iGovLength, 0) << "a JPEG stream has no GOV, whatever else the reply holds";
+    EXPECT_EQ(oCfg.m_iFrameRateLimit, 0) << "never negative";
+    EXPECT_EQ(oCfg.m_iBitrateLimit, 900);
+    EXPECT_FLOAT_EQ(oCfg.m_fQuality, 3.5F);
+    EXPECT_EQ(oCfg.m_iUseCount, 2);
+    EXPECT_EQ(oCfg.m_strToken, "mine");
+
+    m_pCamera->setReply(kRead, reply("<trt:GetVideoEncoderConfigurationResponse/>", false, kMissingParts));
+    COnvifVideoEncodeCfg oEmpty;
+    oEmpty.m_iWidth = 11;
+    EXPECT_EQ(onvif().getVideoEncoderCfg("E", oEmpty), TAVRIN_E_FAILED);
+    EXPECT_EQ(oEmpty.m_iWidth, 11);
+}
+
+TEST_F(EncoderClients, WriteAddsWhatTheDeviceLeftOut)
+{
+    start();
+    m_pCamera->setReply(
+        "http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfiguration",
+        reply("<trt:GetVideoEncoderConfigurationResponse><trt:Configuration token=\"Encoder_Profile_1\">"
+              "<tt:Name>E</tt:Name><tt:UseCount>1</tt:UseCount><tt:Encoding>H264</tt:Encoding>"
+              "<tt:Resolution><tt:Width>640</tt:Width><tt:Height>480</tt:Height></tt:Resolution>"
+              "<tt:Quality>3</tt:Quality><tt:Multicast><tt:Address><tt:Type>IPv6</tt:Type>"
+              "<tt:IPv6Address>ff02::7</tt:IPv6Address></tt:Address><tt:Port>6000</tt:Port><tt:TTL>5</tt:TTL>"
+              "<tt:AutoStart>true</tt:AutoStart></tt:Multicast><tt:SessionTimeout>PT30S</tt:SessionTimeout>"
+              "</trt:Configuration></trt:GetVideoEncoderConfigurationResponse>"));
+    COnvifVideoEncodeCfg oCfg;
+    oCfg.m_iEncoding = 2;
+    oCfg.m_iWidth = 1280;
+    oCfg.m_iHeight = 720;
+    oCfg.m_iFrameRateLimit = 12;
+    oCfg.m_iBitrateLimit = 1500;
+    oCfg.m_iGovLength = 25;
+    ASSERT_EQ(onvif().setVideoEncoderCfg("Encoder_Profile_1", oCfg), 0);
+    const auto writes = sent("SetVideoEncoderConfiguration", kMediaNs);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].field("Configuration/RateControl/FrameRateLimit"), "12");
+    EXPECT_EQ(writes[0].field("Configuration/RateControl/EncodingInterval"), "0");
+    EXPECT_EQ(writes[0].field("Configuration/RateControl/BitrateLimit"), "1500");
+    EXPECT_EQ(writes[0].field("Configuration/H264/GovLength"), "25");
+    EXPECT_EQ(writes[0].field("Configuration/H264/H264Profile"), "Baseline") << "the device named no profile";
+    EXPECT_EQ(writes[0].field("Configuration/Resolution/Width"), "1280");
+    EXPECT_EQ(writes[0].field("Configuration/Multicast/Address/IPv6Address"), "ff02::7");
+    EXPECT_EQ(writes[0].field("Configuration/Multicast/AutoStart"), "true");
+    EXPECT_EQ(writes[0].field("Configuration/SessionTimeout"), "PT0H0M30S");
+}
+
+TEST_F(EncoderClients, PlusEncodingsAreReadWholeOrNotAtAll)
+{
+    start();
+    const char* const kOptions = "http://www.onvif.org/ver10/plus/wsdl/GetVideoEncoderConfigurationOptions";
+    struct Case {
+        const char* pszOptions;
+        int iResult;
+        int iCount;
+        int iFirst;
+        int iSecond;
+    };
+    const Case astCases[] = {
+        {"<tpl:Options><tplt:Encoding>SVAC</tplt:Encoding><tplt:Encoding>H265</tplt:Encoding></tpl:Options>", 0, 2, 1,
+         3},
+        {"", 0, 9, 8, 8},
+        {"<tpl:Options><tplt:Encoding>H265</tplt:Encoding><tplt:Encoding>AV1</tplt:Encoding></tpl:Options>",
+         TAVRIN_E_SOAP_TRANSPORT, 9, 8, 8},
+    };
+    for (const Case& stCase : astCases) {
+        m_pCamera->setReply(kOptions,
+                            reply(std::string("<tpl:GetVideoEncoderConfigurationOptionsResponse>") + stCase.pszOptions +
+                                      "</tpl:GetVideoEncoderConfigurationOptionsResponse>",
+                                  true));
+        COnvifPlusEncoderOptions oOptions;
+        oOptions.m_iEncodingNum = 9;
+        oOptions.m_astEncodings[0].m_iEncoding = 8;
+        oOptions.m_astEncodings[1].m_iEncoding = 8;
+        EXPECT_EQ(onvif().getVideoEncoderPlusCfgOptions(oOptions), stCase.iResult) << stCase.pszOptions;
+        EXPECT_EQ(oOptions.m_iEncodingNum, stCase.iCount) << stCase.pszOptions;
+        EXPECT_EQ(oOptions.m_astEncodings[0].m_iEncoding, stCase.iFirst) << stCase.pszOptions;
+        EXPECT_EQ(oOptions.m_astEncodings[1].m_iEncoding, stCase.iSecond) << stCase.pszOptions;
+        EXPECT_EQ(oOptions.m_iCached, 0) << "the cache flag is the device object's";
+    }
+}
+
 TEST(VideoQuality, LevelsSpreadOverTheDeviceRangeFromItsMinimum)
 {
     struct Case {
