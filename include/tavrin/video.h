@@ -20,6 +20,7 @@ typedef enum tagTAVRINVideoCodec {
     TAVRIN_VIDEO_CODEC_JPEG = 0,
     TAVRIN_VIDEO_CODEC_H264 = 1,
     TAVRIN_VIDEO_CODEC_H265 = 2,
+    TAVRIN_VIDEO_CODEC_MAX = 0x7FFFFFFF, /**< Not a codec: keeps every 32-bit value a value of the type. */
 } tagTAVRINVideoCodec;
 
 /**
@@ -38,6 +39,7 @@ typedef enum tagTAVRINVideoQuality {
     TAVRIN_VIDEO_QUALITY_24 = 24,
     TAVRIN_VIDEO_QUALITY_28 = 28,
     TAVRIN_VIDEO_QUALITY_WORST = 31,
+    TAVRIN_VIDEO_QUALITY_MAX = 0x7FFFFFFF, /**< Not a level: keeps every 32-bit value a value of the type. */
 } tagTAVRINVideoQuality;
 
 /**
