@@ -21,8 +21,9 @@ std::string hylaEnvelope(const nlohmann::json& data, int statusCode = 0, std::op
 /** A 200 reply with the envelope as its JSON body. */
 Reply hylaReply(const nlohmann::json& data, int statusCode = 0);
 
-/** Settings kept as written (hyla_schedules.cpp): the audio input, and for channels 0 to 8 the recording schedule
- *  and each event's week plan and switch. A GET before the first PUT answers status 60002. */
+/** Settings kept as written (hyla_schedules.cpp): the audio input, and for channels 0 to 8 the recording schedule,
+ *  each event's week plan and switch, the video mode and the stream settings. A GET before the first PUT answers
+ *  status 60002. */
 void addStoredSettings(CHttpServer& server);
 
 class CHylaDevice {

@@ -1,5 +1,6 @@
-// The settings that a HYLA device keeps as written: week plans and their switches, recording schedules and the
-// audio input. A PUT stores its body, and the GET of the same path answers it as "Data".
+// The settings that a HYLA device keeps as written: week plans and their switches, recording schedules, the
+// audio input, and each channel's video mode and stream settings. A PUT stores its body, and the GET of the same path
+// answers it as "Data".
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,8 @@ void addStoredSettings(CHttpServer& server)
     for (int channel = 0; channel <= kMaxChannel; ++channel) {
         const std::string number = std::to_string(channel);
         keep(server, store, "Channels/" + number + "/Storage/Schedule/Record");
+        keep(server, store, "Channels/" + number + "/Media/Video/Mode");
+        keep(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
         for (const char* event : kPlanEvents) {
             keep(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
             keep(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);

@@ -268,6 +268,12 @@ PtzState OnvifDevice::ptz() const
     return impl_->model.ptz;
 }
 
+std::vector<MediaProfile> OnvifDevice::profiles() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.profiles;
+}
+
 std::vector<AnalyticsConfig> OnvifDevice::rules() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);

@@ -40,6 +40,28 @@ struct MediaProfile {
     int bitrate = 4096;
     /** Token of its video analytics configuration; empty: the profile has none. */
     std::string analytics;
+    // Its encoder ("Encoder_" and the profile's token), which SetVideoEncoderConfiguration changes.
+    std::string encoding = "H264";
+    float quality = 5;
+    int govLength = 50;
+    std::string h264Profile = "Main";
+    /** The plus service's encoding of the encoder, such as "H265"; empty: none. */
+    std::string plusEncoding;
+};
+
+/** What every encoder allows, as GetVideoEncoderConfigurationOptions tells it; ranges are minimum, maximum. */
+struct EncoderOptions {
+    std::pair<int, int> quality{1, 10};
+    /** Empty: the options leave that encoding out. */
+    std::vector<std::pair<int, int>> h264Resolutions{{1920, 1080}, {1280, 720}, {704, 576}};
+    std::vector<std::pair<int, int>> jpegResolutions{{1920, 1080}};
+    std::pair<int, int> govLength{1, 250};
+    std::pair<int, int> frameRate{1, 25};
+    std::pair<int, int> encodingInterval{1, 1};
+    /** The bit rates of the options' extension; nullopt leaves the extension out. */
+    std::optional<std::pair<int, int>> h264Bitrate{{64, 16384}};
+    /** The plus service's encodings, in order; empty: its options name none. */
+    std::vector<std::string> plusEncodings{"H265"};
 };
 
 /** One video source configuration: a view of a source. */
@@ -147,6 +169,8 @@ struct DeviceModel {
     std::vector<RelayOutput> relays;
     std::vector<std::string> videoOutputs;
     PtzState ptz;
+    /** What the encoders allow (onvif_encoder.cpp). */
+    EncoderOptions encoderOptions;
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;
@@ -279,6 +303,8 @@ public:
     std::vector<RelayOutput> relays() const;
     /** The PTZ state as it is now. */
     PtzState ptz() const;
+    /** The media profiles as they are now, with their encoders. */
+    std::vector<MediaProfile> profiles() const;
     /** The analytics rules and modules as they are now. */
     std::vector<AnalyticsConfig> rules() const;
     std::vector<AnalyticsConfig> analyticsModules() const;

@@ -41,6 +41,9 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
 /** The operations of the search, replay and plus services (onvif_search.cpp), as findOperation. */
 Operation findRecordingOperation(Service service, std::string_view ns, std::string_view name);
 
+/** The encoder operations of the media and plus services (onvif_encoder.cpp), as findOperation. */
+Operation findEncoderOperation(Service service, std::string_view ns, std::string_view name);
+
 /** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */

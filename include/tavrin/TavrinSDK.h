@@ -7,6 +7,7 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
+#include "tavrin/capability.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
@@ -31,5 +32,6 @@
 #include "tavrin/traffic.h"
 #include "tavrin/types.h"
 #include "tavrin/users.h"
+#include "tavrin/video.h"
 
 #endif

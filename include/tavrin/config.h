@@ -24,17 +24,19 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_NTPCFG 110
 /** Writes the NTP server (tagTAVRINSystemNTPInfo, network.h); ONVIF devices. */
 #define TAVRIN_SET_NTPCFG 111
-/** Reads a channel's stream settings (tagTAVRINVideoStreamInfo). */
+/** Reads one stream's encoder settings over ONVIF, with H.265 from the devices' own service (tagTAVRINVideoStreamInfo,
+ *  video.h); any ONVIF device. */
 #define TAVRIN_GET_STREAMCFG 120
-/** Writes a channel's stream settings (tagTAVRINVideoStreamInfo). */
+/** Writes one stream's encoder settings (tagTAVRINVideoStreamInfo, video.h); ONVIF devices that also have the
+ *  devices' own service, which carries the codec: #TAVRIN_E_INVALID_PARAM without it. */
 #define TAVRIN_SET_STREAMCFG 121
-/** Reads all stream settings of a channel (tagTAVRINVideoStreamInfoList). */
+/** Reads all stream settings of a channel (tagTAVRINVideoStreamInfoList, video.h); HYLA devices. */
 #define TAVRIN_GET_STREAMCFG_EX 122
-/** Writes all stream settings of a channel (tagTAVRINVideoStreamInfoList). */
+/** Writes all stream settings of a channel (tagTAVRINVideoStreamInfoList, video.h); HYLA devices. */
 #define TAVRIN_SET_STREAMCFG_EX 123
-/** Reads a channel's video mode (tagTAVRINVideoModeInfo). */
+/** Reads a channel's video mode (tagTAVRINVideoModeInfo, video.h); HYLA devices. */
 #define TAVRIN_GET_VIDEOMODECFG 124
-/** Writes a channel's video mode (tagTAVRINVideoModeInfo). */
+/** Writes a channel's video mode (tagTAVRINVideoModeInfo, video.h); HYLA devices. */
 #define TAVRIN_SET_VIDEOMODECFG 125
 /** Reads a channel's presets (tagstTAVRINPtzAllPresets, ptz.h) in the device's order; #TAVRIN_E_NO_RESULT when it
  *  has none. */

@@ -14,6 +14,7 @@
 #include "tavrin/ptz.h"
 #include "tavrin/schedule.h"
 #include "tavrin/smart.h"
+#include "tavrin/video.h"
 
 namespace ns_OstrelDEV {
 
@@ -34,6 +35,30 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
     {TAVRIN_SET_NTPCFG, ConfigDirection::Set, "TAVRIN_SET_NTPCFG", sizeof(tagTAVRINSystemNTPInfo),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.setNTPCfg(recordIn<tagTAVRINSystemNTPInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_STREAMCFG, ConfigDirection::Get, "TAVRIN_GET_STREAMCFG", sizeof(tagTAVRINVideoStreamInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getVideoStreamInfo(iChannel, &recordIn<tagTAVRINVideoStreamInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_STREAMCFG, ConfigDirection::Set, "TAVRIN_SET_STREAMCFG", sizeof(tagTAVRINVideoStreamInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setVideoStreamInfo(iChannel, &recordIn<tagTAVRINVideoStreamInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_STREAMCFG_EX, ConfigDirection::Get, "TAVRIN_GET_STREAMCFG_EX", sizeof(tagTAVRINVideoStreamInfoList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getVideoStreamInfoList(iChannel, &recordIn<tagTAVRINVideoStreamInfoList>(pvBuffer));
+     }},
+    {TAVRIN_SET_STREAMCFG_EX, ConfigDirection::Set, "TAVRIN_SET_STREAMCFG_EX", sizeof(tagTAVRINVideoStreamInfoList),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setVideoStreamInfoList(iChannel, &recordIn<tagTAVRINVideoStreamInfoList>(pvBuffer));
+     }},
+    {TAVRIN_GET_VIDEOMODECFG, ConfigDirection::Get, "TAVRIN_GET_VIDEOMODECFG", sizeof(tagTAVRINVideoModeInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getVideoModeInfo(iChannel, &recordIn<tagTAVRINVideoModeInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_VIDEOMODECFG, ConfigDirection::Set, "TAVRIN_SET_VIDEOMODECFG", sizeof(tagTAVRINVideoModeInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setVideoModeInfo(iChannel, &recordIn<tagTAVRINVideoModeInfo>(pvBuffer));
      }},
     {TAVRIN_GET_PTZPRESETS, ConfigDirection::Get, "TAVRIN_GET_PTZPRESETS", sizeof(tagstTAVRINPtzAllPresets),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
@@ -201,6 +226,8 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      }},
 };
 
+} // namespace
+
 OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection eDirection, CVavUzeice& device,
                     std::int32_t iChannel, std::uint32_t uiCommand, void* pvBuffer, std::uint32_t uiSize)
 {
@@ -220,8 +247,6 @@ OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection 
     }
     return TAVRIN_E_FAILED;
 }
-
-} // namespace
 
 std::int32_t getDevConfig(std::initializer_list<ConfigCommand> table, void* lpUserID, std::int32_t dwChannelID,
                           std::uint32_t dwCommand, void* lpOutBuffer, std::uint32_t dwOutBufferSize,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "api/frame.h"
 #include "device/VavUzeice.h"
 
 namespace ns_OstrelDEV {
@@ -19,6 +20,13 @@ struct ConfigCommand {
     // Fills (Get) or reads (Set) the application's buffer in place; 0 or the failure's code.
     int (*pfOperation)(CVavUzeice& device, std::int32_t iChannel, void* pvBuffer);
 };
+
+/**
+ * Runs the row of `table` for the code and direction: -1 for a code that it lacks; 5, logged with the row's name,
+ * for a buffer smaller than the row's record; else the operation's result. Also serves the capability queries.
+ */
+OpResult runCommand(std::initializer_list<ConfigCommand> table, ConfigDirection eDirection, CVavUzeice& device,
+                    std::int32_t iChannel, std::uint32_t uiCommand, void* pvBuffer, std::uint32_t uiSize);
 
 /** TAVRIN_GetDevConfig over the rows `table`. */
 std::int32_t getDevConfig(std::initializer_list<ConfigCommand> table, void* lpUserID, std::int32_t dwChannelID,

@@ -17,6 +17,7 @@
 #include "onvif/onvifmanage.h"
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
+#include "tavrin/capability.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
 #include "tavrin/login.h"
@@ -26,6 +27,7 @@
 #include "tavrin/record.h"
 #include "tavrin/smart.h"
 #include "tavrin/storage.h"
+#include "tavrin/video.h"
 
 namespace ns_OstrelDEV {
 
@@ -504,6 +506,52 @@ public:
         return m_oHylaPlus.getTrafficStatisticInfoList(udwSearchID, oList);
     }
 
+    // ---- Video encoding (video.cpp) ---------------------------------------------------------------------------
+    // One stream of a channel by its stream type, over the media service and the plus service beside it. What the
+    // encoder allows is cached in the stream's entry once read; the capability query always asks afresh.
+
+    /** H.264 and JPEG as the device offers them, with its quality range; 5 when the options cannot be read. */
+    int getVideoEncodeCap(int iChannel, tagTAVRINVideoStreamCap& stCap);
+    /** The stream's settings; the codec from the plus service when it reports H265. */
+    int getVideoStreamInfo(int iChannel, tagTAVRINVideoStreamInfo* pstInfo);
+    /**
+     * Writes the stream's settings, then its codec over the plus service (5 with nothing sent without that
+     * service). 5 and nothing sent for a codec other than 0 to 2 or one that the device does not offer.
+     */
+    int setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo* pstInfo);
+    /** The public level of a device quality, counted from the range's minimum; -1 for an empty range. */
+    static int convertImageQuality(float fQuality, const COnvifRange& oRange);
+    /** The device quality of a public level; a number that is no level is sent as it stands. Returns 0. */
+    static int mediaConvertQuality(tagTAVRINVideoQuality enQuality, const COnvifRange& oRange, float* pfQuality);
+
+    // Over HYLA: forwards that return the adapter's result.
+
+    int getSmartCapInfo(int iChannel, tagTAVRINSmartCapInfo* pstInfo)
+    {
+        return m_oHylaPlus.getSmartCapInfo(iChannel, pstInfo);
+    }
+    int getDevFaceCapInfo(tagTAVRINDevFaceCapInfo* pstInfo) { return m_oHylaPlus.getDevFaceCapInfo(pstInfo); }
+    int GetVideoStreamCap(int iChannel, tagTAVRINVideoCapabilityInfo* pstInfo)
+    {
+        return m_oHylaPlus.getVideoStreamCap(iChannel, pstInfo);
+    }
+    int getVideoStreamInfoList(int iChannel, tagTAVRINVideoStreamInfoList* pstList)
+    {
+        return m_oHylaPlus.getVideoStreamInfoList(iChannel, pstList);
+    }
+    int setVideoStreamInfoList(int iChannel, const tagTAVRINVideoStreamInfoList* pstList)
+    {
+        return m_oHylaPlus.setVideoStreamInfoList(iChannel, pstList);
+    }
+    int getVideoModeInfo(int iChannel, tagTAVRINVideoModeInfo* pstInfo)
+    {
+        return m_oHylaPlus.getVideoModeInfo(iChannel, pstInfo);
+    }
+    int setVideoModeInfo(int iChannel, const tagTAVRINVideoModeInfo* pstInfo)
+    {
+        return m_oHylaPlus.setVideoModeInfo(iChannel, pstInfo);
+    }
+
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the
     // login writes its members without locks.
@@ -664,6 +712,17 @@ private:
     int checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand);
     /** The main-stream profile token and whether the channel has tracks, asking the device as `bList` says. */
     int trackCapability(int iChannel, bool bList, std::string& strProfileToken);
+    // Video encoding steps (video.cpp).
+    /**
+     * The stream's encoder token, and copies of its cached options where asked for; 5 for a channel or stream that
+     * the table lacks or an empty token, which is logged as the read's or (`bWrite`) the write's.
+     */
+    int lookUpEncoder(int iChannel, int iStreamType, bool bWrite, std::string& strToken,
+                      COnvifVideoEncoderCfgOptions* pOptions = nullptr,
+                      COnvifPlusEncoderOptions* pPlusOptions = nullptr);
+    /** Reads the options into `oOptions` and the cache while the copy is not cached; 5 when that fails. */
+    int refreshEncoderOptions(int iChannel, int iStreamType, const std::string& strToken,
+                              COnvifVideoEncoderCfgOptions& oOptions);
     mutable CRWLock m_oAlarmLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;

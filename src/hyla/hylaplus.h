@@ -14,6 +14,7 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
+#include "tavrin/capability.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
 #include "tavrin/location.h"
@@ -24,6 +25,7 @@
 #include "tavrin/snapshot.h"
 #include "tavrin/storage.h"
 #include "tavrin/traffic.h"
+#include "tavrin/video.h"
 
 namespace ns_OstrelDEV {
 
@@ -292,6 +294,29 @@ public:
     int getDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent);
     /** 5 and nothing sent for more than 32 entries or an entry of more than 8 pieces. */
     int setDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent);
+    // Video (video.cpp): what a channel's encoding can do, its streams' settings and its video mode. The channel
+    // is converted for a camera. Readers leave what the reply does not name; a list's count becomes its length,
+    // cut to the record's entries.
+
+    /** Sends the body printed on one line with PUT; 7 when it could not be made. */
+    Reply put(const std::string& strPath, const JsonBody& oBody, const char* pszFirstFail,
+              const char* pszRepeatFail) const;
+    /** -1 when a stream's element lacks its resolutions; what was read before stays. */
+    int getVideoStreamCap(int iChannel, tagTAVRINVideoCapabilityInfo* pstInfo);
+    /** -1 without the streams or a stream's encoding; what was read before stays. */
+    int getVideoStreamInfoList(int iChannel, tagTAVRINVideoStreamInfoList* pstList);
+    /** 5 and nothing sent for more than 16 streams; a recorder is sent no GOP type and no scalable coding. */
+    int setVideoStreamInfoList(int iChannel, const tagTAVRINVideoStreamInfoList* pstList);
+    int getVideoModeInfo(int iChannel, tagTAVRINVideoModeInfo* pstInfo);
+    int setVideoModeInfo(int iChannel, const tagTAVRINVideoModeInfo* pstInfo);
+
+    // Smart and face capabilities (capability.cpp). Blocks that the reply does not hold keep their values.
+
+    /** The channel's smart functions, converted for a camera. */
+    int getSmartCapInfo(int iChannel, tagTAVRINSmartCapInfo* pstInfo);
+    /** The face-detection block from its object of the reply; 0. */
+    int praseFaceDetection(const cJSON* pFace, tagTAVRINSmartCapInfo* pstInfo);
+    int getDevFaceCapInfo(tagTAVRINDevFaceCapInfo* pstInfo);
 
     // Location, compass, Wi-Fi sniffer, NAT address and network diagnosis (location.cpp). No channel is sent.
 

@@ -45,7 +45,7 @@ COnvifMediaProfile readProfile(const tt__Profile& stProfile)
         COnvifVideoEncodeCfg& oCfg = oProfile.m_oVideoEncodeCfg;
         oCfg.m_strToken = *pstCfg->token;
         if (pstCfg->Encoding)
-            CEnumTable(gastVideoEncoding).find(*pstCfg->Encoding, oCfg.m_iEncoding);
+            ns_OstrelDEV::gVideoEncoding.find(*pstCfg->Encoding, oCfg.m_iEncoding);
         oCfg.m_iUseCount = pstCfg->UseCount;
         oCfg.m_iHeight = pstCfg->Resolution->Height;
         oCfg.m_iWidth = pstCfg->Resolution->Width;
@@ -91,6 +91,8 @@ void appendTokens(const std::vector<Source*>& vecSources, std::vector<std::strin
 } // namespace
 
 namespace ns_OstrelDEV {
+
+const CEnumTable gVideoEncoding(gastVideoEncoding);
 
 CMedia::CMedia() : CSoapClient(mediaNameSpaces.data()) {}
 

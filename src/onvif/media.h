@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "onvif/onvif_records.h"
+#include "soap/enum_text.h"
 #include "soap/soap_request.h"
 #include "tavrin/osd.h"
 
 namespace ns_OstrelDEV {
+
+/** The video encodings of the media service by their numbers in the records: 0 JPEG, 1 MPEG4, 2 H264, 3 H265. */
+extern const CEnumTable gVideoEncoding;
 
 /**
  * Every operation gives 0, the frame's codes (-1 "No Support." while the media address is empty, the converted fault
@@ -85,6 +89,19 @@ public:
      * split at its last point into date and time format. Stops at the first refused OSD with its code.
      */
     int setOsdCfgEx(const std::string& strCfgToken, const std::vector<COnvifOSDTextCfg>& vecOsds);
+
+    // The encoder configuration of one stream, named by its token (media_encoder.cpp). A reply without the
+    // configuration, its resolution (read) or the options gives -1 with nothing written.
+
+    /** Reads the configuration; the record's token is not touched. */
+    int getVideoEncoderCfg(const std::string& strToken, COnvifVideoEncodeCfg& oCfg);
+    /** Reads what the encoder allows; an encoding that the device does not report keeps its part of the record. */
+    int getVideoEncoderCfgOptions(const std::string& strToken, COnvifVideoEncoderCfgOptions& oOptions);
+    /**
+     * Reads the device's configuration, puts the record's resolution, rate limits, quality, encoding and GOV length
+     * in it and writes it back persistently; everything else goes back as the device sent it.
+     */
+    int setVideoEncoderCfg(const std::string& strToken, const COnvifVideoEncodeCfg& oCfg);
 };
 
 } // namespace ns_OstrelDEV

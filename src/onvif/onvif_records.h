@@ -53,6 +53,71 @@ public:
     float m_fQuality = 0.0F;
 };
 
+// ---- Video encoder options -------------------------------------------------------------------------------
+
+/** An integer range: minimum, then maximum. */
+class COnvifRange {
+public:
+    int32_t m_iMin = 0;
+    int32_t m_iMax = 0;
+};
+
+/** A picture size: width, then height. */
+class COnvifVideoResolution {
+public:
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+};
+
+/** What a device allows for one encoding; an encoding that it does not offer has no resolutions. */
+class COnvifEndCoderOptions {
+public:
+    static constexpr int kMaxResolutions = 32;
+    /** 0 to 32; the entries from here on are left as they were. */
+    int32_t m_iResolutionNum = 0;
+    COnvifVideoResolution m_astResolution[kMaxResolutions];
+    COnvifRange m_oGovLengthRange;
+    COnvifRange m_oFrameRateRange;
+    COnvifRange m_oEncodingIntervalRange;
+    COnvifRange m_oBitrateRange;
+};
+
+/** What a device allows for the encoder configuration of one stream. */
+class COnvifVideoEncoderCfgOptions {
+public:
+    /** 1 once the device object has cached options read from the device; the option query leaves it. */
+    int32_t m_iCached = 0;
+    COnvifRange m_oQualityRange;
+    COnvifEndCoderOptions m_oH264;
+    COnvifEndCoderOptions m_oMpeg4;
+    COnvifEndCoderOptions m_oJpeg;
+};
+
+/** One encoding of the plus service's list: 3 for H265, else the device's number. */
+class COnvifSupportedEncodings {
+public:
+    int32_t m_iEncoding = 0;
+};
+
+/** The encodings that the plus service offers beside ONVIF's. */
+class COnvifPlusEncoderOptions {
+public:
+    static constexpr int kMaxEncodings = 32;
+    /** 1 once the device object has cached options read from the device. */
+    int32_t m_iCached = 0;
+    int32_t m_iEncodingNum = 0;
+    COnvifSupportedEncodings m_astEncodings[kMaxEncodings];
+};
+
+/** A stream's encoding as the plus service sees it. */
+class COnvifVideoEncodePlusCfg {
+public:
+    /** The codec that the application asked for; not sent. */
+    int32_t m_iCodec = 0;
+    /** 3 for H265; -1 for none or not known. */
+    int32_t m_iEncoding = -1;
+};
+
 /** An audio encoder configuration. */
 class COnvifAudioEncoderCfg {
 public:
@@ -194,6 +259,10 @@ public:
     COnvifOSDCap m_oOSDCap;
     /** The tokens of the channel's OSDs as the last read or write left them. Kept in the main stream's entry. */
     COnvifOSDTokenInfo m_oOSDTokenInfo;
+    /** What the stream's encoder allows, once read; `m_iCached` is 1 then. */
+    COnvifVideoEncoderCfgOptions m_oVideoEncoderCfgOptions;
+    /** The plus service's encodings for the stream, once read; `m_iCached` is 1 then. */
+    COnvifPlusEncoderOptions m_oPlusEncoderOptions;
 };
 
 /** One video input channel of a device. */

@@ -138,6 +138,32 @@ public:
         return m_oMedia.getVideoSourceConfigurations(vecConfigurations);
     }
 
+    // Video encoding: the media service's encoder configuration and the plus service's encodings beside it.
+    int getVideoEncoderCfg(const std::string& strToken, COnvifVideoEncodeCfg& oCfg)
+    {
+        return m_oMedia.getVideoEncoderCfg(strToken, oCfg);
+    }
+    int getVideoEncoderCfgOptions(const std::string& strToken, COnvifVideoEncoderCfgOptions& oOptions)
+    {
+        return m_oMedia.getVideoEncoderCfgOptions(strToken, oOptions);
+    }
+    int setVideoEncoderCfg(const std::string& strToken, const COnvifVideoEncodeCfg& oCfg)
+    {
+        return m_oMedia.setVideoEncoderCfg(strToken, oCfg);
+    }
+    int getVideoEncoderPlusCfgOptions(COnvifPlusEncoderOptions& oOptions)
+    {
+        return m_oPlus.getVideoEncoderCfgOptions(oOptions);
+    }
+    int getVideoEncoderPlusCfg(const std::string& strToken, COnvifVideoEncodePlusCfg& oCfg)
+    {
+        return m_oPlus.getVideoEncoderCfg(strToken, oCfg);
+    }
+    int setVideoEncoderPlusCfg(const std::string& strToken, const COnvifVideoEncodePlusCfg& oCfg)
+    {
+        return m_oPlus.setVideoEncoderCfg(strToken, oCfg);
+    }
+
     // The device-I/O service.
     int getAlarmInputInfo(CAlarmInputQryList& oInputs) { return m_oDeviceIO.getAlarmInputInfo(oInputs); }
     int getVideoOutput(std::vector<std::string>& vecTokens, std::vector<std::string>& vecExtensions)

@@ -89,6 +89,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetDevPassword, Device, true, TAVRIN_GetDevPassword(h, PTR), 103),
     EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
+    EXPORT(TAVRIN_GetDeviceCapability, Device, true, TAVRIN_GetDeviceCapability(h, 1, 1, PTR, 65536, PTR), 103),
+    EXPORT(TAVRIN_GetDeviceCapabilityInfo, Device, true, TAVRIN_GetDeviceCapabilityInfo(h, 0, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_QueryVideoChlDetailList, Device, true, TAVRIN_QueryVideoChlDetailList(h, PTR, PTR), 103),
     EXPORT(TAVRIN_QueryVideoChlDetailListEx, Device, true, TAVRIN_QueryVideoChlDetailListEx(h, PTR, PTR), 103),
     EXPORT(TAVRIN_QueryVideoChlInfo, Device, true, TAVRIN_QueryVideoChlInfo(h, 1, PTR), 103),

@@ -63,6 +63,18 @@ public:
     /** Ends a search on the device. */
     int endRecordingSearch(const std::string& strSearchToken);
 
+    // The encodings beside ONVIF's, such as H265 (encoder.cpp).
+
+    /** The encodings offered, "H265" as 3; a reply without any leaves the record. The cached flag is not touched. */
+    int getVideoEncoderCfgOptions(COnvifPlusEncoderOptions& oOptions);
+    /** Sets the encoding to 3 when the configuration is H265, else leaves it; a failed call gives its code. */
+    int getVideoEncoderCfg(const std::string& strToken, COnvifVideoEncodePlusCfg& oCfg);
+    /**
+     * Reads the configuration and writes it back with "H265" for encoding 3, else without an encoding (which
+     * turns H265 off). A failed read gives its code and writes nothing.
+     */
+    int setVideoEncoderCfg(const std::string& strToken, const COnvifVideoEncodePlusCfg& oCfg);
+
     // PTZ area zoom and tracks (ptz.cpp), each on the media profile that it is given first.
 
     /**
