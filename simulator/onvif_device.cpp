@@ -268,6 +268,12 @@ PtzState OnvifDevice::ptz() const
     return impl_->model.ptz;
 }
 
+ImagingState OnvifDevice::imaging() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.imaging;
+}
+
 std::vector<AnalyticsConfig> OnvifDevice::rules() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);

@@ -121,6 +121,36 @@ struct PtzState {
     int nextTour = 1; ///< the number in the token of the next tour created
 };
 
+/** A range of the imaging options. */
+struct ImagingRange {
+    float min = 0;
+    float max = 100;
+};
+
+/**
+ * What the imaging service keeps (onvif_imaging.cpp), one set for every video source: the settings that a write
+ * changes, their ranges, and the last focus move. An empty mode text leaves its element out of the settings; an
+ * empty defogging mode ends the extensions before the defogging.
+ */
+struct ImagingState {
+    float brightness = 50;
+    float colorSaturation = 50;
+    float contrast = 50;
+    float sharpness = 50;
+    std::string irCutFilter = "ON";
+    std::string focusMode = "AUTO";
+    std::string defogMode = "OFF";
+    float defogLevel = 0.5F;
+    ImagingRange brightnessRange;
+    ImagingRange colorSaturationRange;
+    ImagingRange contrastRange;
+    ImagingRange sharpnessRange;
+    /** Whether GetOptions names the sharpness range. */
+    bool sharpnessOptions = true;
+    float focusSpeed = 0;     ///< the speed of the last focus move
+    bool focusMoving = false; ///< a move came and no stop after it
+};
+
 /** One analytics rule or module: name and type, then its simple items and element items (name, XML text). */
 struct AnalyticsConfig {
     std::string name;
@@ -147,6 +177,7 @@ struct DeviceModel {
     std::vector<RelayOutput> relays;
     std::vector<std::string> videoOutputs;
     PtzState ptz;
+    ImagingState imaging;
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;
@@ -279,6 +310,8 @@ public:
     std::vector<RelayOutput> relays() const;
     /** The PTZ state as it is now. */
     PtzState ptz() const;
+    /** The imaging state as it is now. */
+    ImagingState imaging() const;
     /** The analytics rules and modules as they are now. */
     std::vector<AnalyticsConfig> rules() const;
     std::vector<AnalyticsConfig> analyticsModules() const;

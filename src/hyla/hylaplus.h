@@ -15,6 +15,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/device_info.h"
+#include "tavrin/imaging.h"
 #include "tavrin/location.h"
 #include "tavrin/logs.h"
 #include "tavrin/schedule.h"
@@ -154,6 +155,18 @@ public:
 
     /** Fills the application's record in place; 40 when "Live", "ReplayAndDownload" or "Free" is missing. */
     int getNetWorkBandWidth(tagstTAVRINBandWithInfo* pstInfo);
+
+    // Image capabilities and enhancement (image.cpp).
+
+    /**
+     * The channel's capabilities, the channel sent as given; at most 16 rotation modes. 40 without "Enhance" or its
+     * rotation mode list, or for an empty list; the fields read before a failure keep the device's values.
+     */
+    int getChnImgCapabilities(int iChannel, tagTAVRINImageCapabilities& stCap);
+    /** The seven values, the channel converted for a camera; a success needs "Data" in the reply. */
+    int setChnImgEnhance(int iChannel, const tagTAVRINImagingEnhance& stEnhance);
+    /** The seven values as far as the reply names them, the channel converted for a camera. */
+    int getChnImgEnhance(int iChannel, tagTAVRINImagingEnhance& stEnhance);
 
     // Output switches (alarm_io.cpp).
 
