@@ -141,6 +141,21 @@ TEST_F(ImagingTest, APictureWriteScalesByTheRangeAndSendsTheRestBackAsTheDeviceH
     EXPECT_EQ(m_pOnvif->imaging().focusMode, "MANUAL");
 }
 
+TEST_F(ImagingTest, AnotherMakesSettingsGoBackUnderTheLibrarysOwnPrefixes)
+{
+    startCamera(sim::OnvifConfig(sim::DeviceKind::PlainCamera));
+    tagTAVRINIrFilterInfo stFilter{};
+    stFilter.iIrCutMode = 1;
+    ASSERT_EQ(set(TAVRIN_SET_IRCUTFILTERINFO, stFilter), 0);
+    const sim::SoapRequest stSet = request("SetImagingSettings");
+    EXPECT_EQ(stSet.envelope.find("sch:"), std::string::npos);
+    EXPECT_EQ(stSet.field("ImagingSettings/IrCutFilter"), "OFF");
+    EXPECT_EQ(stSet.field("ImagingSettings/BacklightCompensation/Mode"), "OFF");
+    EXPECT_EQ(stSet.field("ImagingSettings/Exposure/MaxExposureTime"), "40000");
+    EXPECT_EQ(stSet.field("ImagingSettings/Focus/DefaultSpeed"), "1");
+    EXPECT_EQ(stSet.field("ImagingSettings/WhiteBalance/Mode"), "AUTO");
+}
+
 TEST_F(ImagingTest, FocusIrCutFilterAndDefoggingEachChangeOnlyTheirOwnItem)
 {
     startCamera();

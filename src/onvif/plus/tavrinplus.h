@@ -23,6 +23,19 @@ public:
     std::string m_strManufacturer;
 };
 
+/**
+ * One privacy-mask area of a channel: the bounding rectangle of the mask's polygon, on 0 to 10000 with the origin at
+ * the top left, x to the right and y downwards. A default area is not in use and covers nothing.
+ */
+class COnvifPrivacyMaskAreaInfo {
+public:
+    int32_t m_iEnable = 0; ///< 1 for an area in use; every area read from the device carries 1
+    int32_t m_iTopLeftX = 0;
+    int32_t m_iTopLeftY = 0;
+    int32_t m_iBottomRightX = 0;
+    int32_t m_iBottomRightY = 0;
+};
+
 /** What a manual recording request names: the channel's token and the store type ("Manual", "Normal" or empty). */
 class COnvifManualRecordInfo {
 public:
