@@ -69,25 +69,46 @@ int imagingSource(CVavUzeice& oDevice, int iChannel, const char* pszWords, const
     return 0;
 }
 
+// The video source token and the imaging ranges of the channel, asked for once and then kept in its main stream's
+// entry. A failed read keeps nothing, so the next call asks again.
+int imagingRanges(CVavUzeice& oDevice, int iChannel, const char* pszWords, std::string& strToken,
+                  COnvifImageOptions& oOptions)
+{
+    const int iRet = imagingSource(oDevice, iChannel, pszWords, "chl", strToken, &oOptions);
+    if (iRet != 0)
+        return iRet;
+    return fillStreamCache(
+        oDevice, iChannel, kMainStream, &CVideoInParam::m_oImageOptions, oOptions, [&](COnvifImageOptions& oFetched) {
+            const int iGot = oDevice.onvif().getImagingOptions(strToken, oFetched);
+            if (iGot != 0)
+                TLOG(4, "%s. Get image options fail, retcode : %d, IP : %s, chl : %d, userID : %p", pszWords, iGot,
+                     oDevice.getAddr().c_str(), iChannel, static_cast<void*>(&oDevice));
+            return iGot;
+        });
+}
+
+// The imaging settings of the channel's video source, for the getters of one item.
+int readImaging(CVavUzeice& oDevice, int iChannel, const char* pszWords, const char* pszChannelWord,
+                COnvifImageInfo& oInfo)
+{
+    std::string strToken;
+    int iRet = imagingSource(oDevice, iChannel, pszWords, pszChannelWord, strToken);
+    if (iRet != 0)
+        return iRet;
+    iRet = oDevice.onvif().getImagingCfg(strToken, oInfo);
+    if (iRet != 0)
+        TLOG(4, "%s. Get imaging settings fail, retcode : %d, IP : %s, %s : %d, userID : %p", pszWords, iRet,
+             oDevice.getAddr().c_str(), pszChannelWord, iChannel, static_cast<void*>(&oDevice));
+    return iRet;
+}
+
 } // namespace
 
 int CVavUzeice::getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting)
 {
     std::string strToken;
     COnvifImageOptions oOptions;
-    int iRet = imagingSource(*this, iChannel, "Get imaging setting", "chl", strToken, &oOptions);
-    if (iRet != 0)
-        return iRet;
-    iRet = fillStreamCache(*this, iChannel, kMainStream, &CVideoInParam::m_oImageOptions, oOptions,
-                           [&](COnvifImageOptions& oFetched) {
-                               const int iGot = m_oOnvif.getImagingOptions(strToken, oFetched);
-                               if (iGot != 0)
-                                   TLOG(4,
-                                        "Get imaging setting. Get image options fail, retcode : %d, IP : %s, chl : %d, "
-                                        "userID : %p",
-                                        iGot, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-                               return iGot;
-                           });
+    int iRet = imagingRanges(*this, iChannel, "Get imaging setting", strToken, oOptions);
     if (iRet != 0)
         return iRet;
     COnvifImageInfo oInfo;
@@ -108,19 +129,7 @@ int CVavUzeice::setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSet
 {
     std::string strToken;
     COnvifImageOptions oOptions;
-    int iRet = imagingSource(*this, iChannel, "Set imaging setting", "chl", strToken, &oOptions);
-    if (iRet != 0)
-        return iRet;
-    iRet = fillStreamCache(*this, iChannel, kMainStream, &CVideoInParam::m_oImageOptions, oOptions,
-                           [&](COnvifImageOptions& oFetched) {
-                               const int iGot = m_oOnvif.getImagingOptions(strToken, oFetched);
-                               if (iGot != 0)
-                                   TLOG(4,
-                                        "Set imaging setting. Get image options fail, retcode : %d, IP : %s, chl : %d, "
-                                        "userID : %p",
-                                        iGot, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-                               return iGot;
-                           });
+    const int iRet = imagingRanges(*this, iChannel, "Set imaging setting", strToken, oOptions);
     if (iRet != 0)
         return iRet;
     // An empty range sends 0 for its value.
@@ -134,17 +143,10 @@ int CVavUzeice::setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSet
 
 int CVavUzeice::getFocusInfo(int iChannel, tagTAVRINFocusInfo& stInfo)
 {
-    std::string strToken;
-    int iRet = imagingSource(*this, iChannel, "Get focus info", "chl", strToken);
+    COnvifImageInfo oInfo;
+    const int iRet = readImaging(*this, iChannel, "Get focus info", "chl", oInfo);
     if (iRet != 0)
         return iRet;
-    COnvifImageInfo oInfo;
-    iRet = m_oOnvif.getImagingCfg(strToken, oInfo);
-    if (iRet != 0) {
-        TLOG(4, "Get focus info. Get imaging settings fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-        return iRet;
-    }
     if (oInfo.m_oFocus.m_iAutoFocusMode == kAutoFocusAuto)
         stInfo.iFocusMode = kFocusAuto;
     else if (oInfo.m_oFocus.m_iAutoFocusMode == kAutoFocusManual)
@@ -166,18 +168,10 @@ int CVavUzeice::setFocusInfo(int iChannel, const tagTAVRINFocusInfo& stInfo)
 
 int CVavUzeice::getIrCutFilterInfo(int iChannel, tagTAVRINIrFilterInfo& stInfo)
 {
-    std::string strToken;
-    int iRet = imagingSource(*this, iChannel, "Get Ir Cut Filter Info", "channel ID", strToken);
+    COnvifImageInfo oInfo;
+    const int iRet = readImaging(*this, iChannel, "Get Ir Cut Filter Info", "channel ID", oInfo);
     if (iRet != 0)
         return iRet;
-    COnvifImageInfo oInfo;
-    iRet = m_oOnvif.getImagingCfg(strToken, oInfo);
-    if (iRet != 0) {
-        TLOG(4,
-             "Get Ir Cut Filter Info. Get imaging settings fail, retcode : %d, IP : %s, channel ID : %d, userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-        return iRet;
-    }
     // The record's codes are the filter's modes in the service's order: 0 ON, 1 OFF, 2 AUTO.
     if (oInfo.m_iIrCutFilter < kIrCutFilterOn || oInfo.m_iIrCutFilter > kIrCutFilterAuto) {
         TLOG(4,
@@ -210,17 +204,10 @@ int CVavUzeice::setIrCutFilterInfo(int iChannel, const tagTAVRINIrFilterInfo& st
 
 int CVavUzeice::getDefoggingInfo(int iChannel, tagTAVRINDefoggingInfo& stInfo)
 {
-    std::string strToken;
-    int iRet = imagingSource(*this, iChannel, "Get Defogging Info", "channel ID", strToken);
+    COnvifImageInfo oInfo;
+    const int iRet = readImaging(*this, iChannel, "Get Defogging Info", "channel ID", oInfo);
     if (iRet != 0)
         return iRet;
-    COnvifImageInfo oInfo;
-    iRet = m_oOnvif.getImagingCfg(strToken, oInfo);
-    if (iRet != 0) {
-        TLOG(4, "Get Defogging Info. Get imaging settings fail, retcode : %d, IP : %s, channel ID : %d, userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-        return iRet;
-    }
     const COnvifDefogging& oDefogging = defoggingOf(oInfo);
     if (oDefogging.m_strMode == kDefogOnText) {
         stInfo.iDefogMode = kDefogOn;
