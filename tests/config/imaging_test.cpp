@@ -230,6 +230,32 @@ TEST_F(ImagingTest, AnItemThatTheDeviceDoesNotReportIsNotWritten)
     EXPECT_EQ(get(TAVRIN_GET_DEFOGGINGINFO, stDefog), TAVRIN_E_INVALID_PARAM);
 }
 
+TEST_F(ImagingTest, WhatTheDeviceLeavesOutKeepsTheRecordsValue)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+    stConfig.model.imaging.sharpnessOptions = false;
+    startCamera(stConfig);
+    sim::SoapReply stReply;
+    stReply.body = sim::envelope("<timg:GetImagingSettingsResponse><timg:ImagingSettings><tt:Brightness>40.5"
+                                 "</tt:Brightness><tt:Extension><tt:Extension/></tt:Extension></timg:ImagingSettings>"
+                                 "</timg:GetImagingSettingsResponse>");
+    m_pOnvif->setReply("GetImagingSettings", stReply);
+    COnvifImageInfo oInfo;
+    oInfo.m_fContrast = 12.0F;
+    oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging.m_strMode = "kept";
+    ASSERT_EQ(device().onvif().getImagingCfg("VideoSource_1", oInfo), 0);
+    EXPECT_EQ(oInfo.m_fBrightness, 40.5F);
+    EXPECT_EQ(oInfo.m_fContrast, 12.0F);
+    EXPECT_EQ(oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging.m_strMode, "kept");
+
+    // Options without a sharpness range leave the application's sharpness alone.
+    tagTAVRINImagingSetting stSetting{};
+    stSetting.dwSharpness = 77;
+    ASSERT_EQ(get(TAVRIN_GET_IMAGECFG, stSetting), 0);
+    EXPECT_EQ(stSetting.dwBrightness, 103);
+    EXPECT_EQ(stSetting.dwSharpness, 77);
+}
+
 TEST_F(ImagingTest, TheDefoggingModeIsCutTo15Characters)
 {
     startCamera();
