@@ -131,6 +131,11 @@ TEST_F(ChannelAlarmIoTest, AChannelsRelaysGiveTheirStatesAndDelaysAndWhatTheyLac
     EXPECT_EQ(stList.astAlarmOutput[0].iChannelID, 2);
     EXPECT_EQ(stList.astAlarmOutput[3].iChannelID, 0x5a5a5a5a);
     EXPECT_EQ(stList.astAlarmOutput[4].iIdleState, 0x5a5a5a5a);
+
+    // A token longer than a reference token makes the reply unreadable, and the list stays.
+    answerPlus("GetRelayOutputs", relay(std::string(80, 'r'), properties("PT1S", "open")), "GetRelayOutputsRequest");
+    EXPECT_EQ(get(TAVRIN_GET_ALARM_OUTPUTCFG, stList, 2), TAVRIN_E_SOAP_TRANSPORT);
+    EXPECT_STREQ(stList.astAlarmOutput[0].szToken, "AlarmOutput_D2_1");
 }
 
 TEST_F(ChannelAlarmIoTest, AChannelWithoutRelaysOrUnknownToTheTableFails)
