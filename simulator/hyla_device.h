@@ -26,6 +26,10 @@ Reply hylaReply(const nlohmann::json& data, int statusCode = 0);
  *  status 60002. */
 void addStoredSettings(CHttpServer& server);
 
+/** A camera's image (hyla_image.cpp): for channels 0 to 7 the capabilities, four rotation modes among them, and
+ *  the enhancement values, kept as written. */
+void addImageSettings(CHttpServer& server);
+
 class CHylaDevice {
 public:
     /** On an ephemeral port of `host` ("127.0.0.1" or "::1"). */

@@ -274,6 +274,12 @@ std::vector<MediaProfile> OnvifDevice::profiles() const
     return impl_->model.profiles;
 }
 
+ImagingState OnvifDevice::imaging() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.imaging;
+}
+
 std::vector<AnalyticsConfig> OnvifDevice::rules() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);

@@ -143,6 +143,36 @@ struct PtzState {
     int nextTour = 1; ///< the number in the token of the next tour created
 };
 
+/** A range of the imaging options. */
+struct ImagingRange {
+    float min = 0;
+    float max = 100;
+};
+
+/**
+ * What the imaging service keeps (onvif_imaging.cpp), one set for every video source: the settings that a write
+ * changes, their ranges, and the last focus move. An empty mode text leaves its element out of the settings; an
+ * empty defogging mode ends the extensions before the defogging.
+ */
+struct ImagingState {
+    float brightness = 50;
+    float colorSaturation = 50;
+    float contrast = 50;
+    float sharpness = 50;
+    std::string irCutFilter = "ON";
+    std::string focusMode = "AUTO";
+    std::string defogMode = "OFF";
+    float defogLevel = 0.5F;
+    ImagingRange brightnessRange;
+    ImagingRange colorSaturationRange;
+    ImagingRange contrastRange;
+    ImagingRange sharpnessRange;
+    /** Whether GetOptions names the sharpness range. */
+    bool sharpnessOptions = true;
+    float focusSpeed = 0;     ///< the speed of the last focus move
+    bool focusMoving = false; ///< a move came and no stop after it
+};
+
 /** One analytics rule or module: name and type, then its simple items and element items (name, XML text). */
 struct AnalyticsConfig {
     std::string name;
@@ -171,6 +201,7 @@ struct DeviceModel {
     PtzState ptz;
     /** What the encoders allow (onvif_encoder.cpp). */
     EncoderOptions encoderOptions;
+    ImagingState imaging;
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;
@@ -305,6 +336,8 @@ public:
     PtzState ptz() const;
     /** The media profiles as they are now, with their encoders. */
     std::vector<MediaProfile> profiles() const;
+    /** The imaging state as it is now. */
+    ImagingState imaging() const;
     /** The analytics rules and modules as they are now. */
     std::vector<AnalyticsConfig> rules() const;
     std::vector<AnalyticsConfig> analyticsModules() const;

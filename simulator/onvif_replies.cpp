@@ -573,6 +573,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         return findPtzOperation(ns, name);
     if (service == Service::Analytics)
         return findAnalyticsOperation(ns, name);
+    if (service == Service::Imaging)
+        return findImagingOperation(ns, name);
     if (service == Service::Events)
         return findEventOperation(ns, name);
     for (const Entry& entry : kOperations) {

@@ -48,6 +48,8 @@ Operation findEncoderOperation(Service service, std::string_view ns, std::string
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */
 Operation findPtzOperation(std::string_view ns, std::string_view name);
+/** The operation `name` of the imaging service (onvif_imaging.cpp), or null. */
+Operation findImagingOperation(std::string_view ns, std::string_view name);
 /** The operation `name` of the analytics service, or null. */
 Operation findAnalyticsOperation(std::string_view ns, std::string_view name);
 /** The event service's operation `name` (onvif_events.cpp), or null. */

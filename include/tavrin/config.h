@@ -60,8 +60,9 @@ TAVRIN_BEGIN_DECLS
 /**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
  * channel numbers a recorder's tokens set. Any other channel must be one of the device's (else
- * #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs are the plus service's, and #TAVRIN_E_FAILED
- * where that service does not give them.
+ * #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs come from the device's own SOAP service by the
+ * channel's video source: each entry's token, idle state and delay, stored empty or 0 where the device leaves them
+ * out. #TAVRIN_E_FAILED for a device without that service or a channel without outputs.
  */
 #define TAVRIN_GET_ALARM_OUTPUTCFG 150
 /**
@@ -72,7 +73,8 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_SET_ALARM_OUTPUTCFG 151
 /** Switches one alarm output (tagTAVRINTriggerAlarmOutput: token, state 0 active or 1 inactive). */
 #define TAVRIN_TRIGGER_ALARM_OUTPUT 152
-/** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150. */
+/** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150, a channel's
+ *  inputs being those with a token, and the count the entries filled. */
 #define TAVRIN_GET_ALARM_INPUTCFG 153
 /**
  * Reads the alarm state of the device's output switches (tagTAVRINOutputSwitchesAlarmStatusList): channel 0 gives
@@ -81,9 +83,13 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_MANUAL_ALARM_CFG 154
 /** Sets output switches by hand (tagTAVRINOutputSwitchesManualAlarmInfo): the action for the IDs listed. */
 #define TAVRIN_SET_MANUAL_ALARM_CFG 155
-/** Reads a channel's imaging settings (tagTAVRINImagingSetting). */
+/**
+ * Reads a channel's brightness, contrast, saturation and sharpness on 0 to 255 (tagTAVRINImagingSetting, imaging.h)
+ * from an ONVIF device's imaging service. The device's ranges are asked for at the first read or write of a channel
+ * and kept until the channel table is read anew.
+ */
 #define TAVRIN_GET_IMAGECFG 160
-/** Writes a channel's imaging settings (tagTAVRINImagingSetting). */
+/** Writes the four values of a channel (tagTAVRINImagingSetting), leaving its other imaging settings alone. */
 #define TAVRIN_SET_IMAGECFG 161
 /** Reads the network interface (tagTAVRINNetworkInterfaces, network.h); ONVIF devices. */
 #define TAVRIN_GET_NETWORKCFG 170
@@ -115,21 +121,27 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_INTRUSIONALARM 204
 /** Writes a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo). */
 #define TAVRIN_SET_INTRUSIONALARM 205
-/** Reads the device's disks (tagTAVRINDiskInfoList). */
+/** Reads the device's disks (tagTAVRINDiskInfoList, disk.h), at most 256, over its own SOAP service; the channel is
+ *  not used. #TAVRIN_E_FAILED for a device without that service. */
 #define TAVRIN_GET_DISKSINFO 210
 /** Reads a channel's PTZ position and state (tagTAVRINPTZStatus). */
 #define TAVRIN_GET_PTZSTATUS 220
-/** Reads a channel's focus (tagTAVRINFocusInfo). */
+/*
+ * Focus mode, IR-cut filter and defogging of a channel (imaging.h) live in an ONVIF device's imaging settings of the
+ * channel's video source. Each write reads those settings, changes only its own item and writes them all back;
+ * #TAVRIN_E_FAILED when the device has no imaging service or does not report the item.
+ */
+/** Reads a channel's focus mode (tagTAVRINFocusInfo). */
 #define TAVRIN_GET_FOCUSINFO 230
-/** Writes a channel's focus (tagTAVRINFocusInfo). */
+/** Writes a channel's focus mode (tagTAVRINFocusInfo). */
 #define TAVRIN_SET_FOCUSINFO 231
-/** Reads a channel's IR-cut filter (tagTAVRINIrFilterInfo). */
+/** Reads a channel's IR-cut filter mode (tagTAVRINIrFilterInfo). */
 #define TAVRIN_GET_IRCUTFILTERINFO 240
-/** Writes a channel's IR-cut filter (tagTAVRINIrFilterInfo). */
+/** Writes a channel's IR-cut filter mode (tagTAVRINIrFilterInfo). */
 #define TAVRIN_SET_IRCUTFILTERINFO 241
-/** Reads a channel's defogging (tagTAVRINDefoggingInfo). */
+/** Reads a channel's defogging mode and level (tagTAVRINDefoggingInfo). */
 #define TAVRIN_GET_DEFOGGINGINFO 250
-/** Writes a channel's defogging (tagTAVRINDefoggingInfo). */
+/** Writes a channel's defogging mode and level (tagTAVRINDefoggingInfo). */
 #define TAVRIN_SET_DEFOGGINGINFO 251
 /** Reads a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
 #define TAVRIN_GET_RECORDPLANINFO 252

@@ -5,7 +5,7 @@
  * Every function comes in two forms. The device form takes a device handle and a channel number (1 for the first
  * channel); the play-handle form, named without `_Other`, takes a play handle of live view or playback and acts on
  * the device and channel that the play handle was opened on. Every request names the media profile of the channel's
- * main stream.
+ * main stream, but for focus moves and stops, which go to the imaging service on the channel's video source.
  *
  * Each function returns #TAVRIN_TRUE, or #TAVRIN_FALSE with the reason in TAVRIN_GetLastError(): beside the common
  * failures (errors.h), #TAVRIN_E_INVALID_PARAM for a channel without a main stream, #TAVRIN_E_FAILED when the

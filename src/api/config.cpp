@@ -8,7 +8,9 @@
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/device_time.h"
+#include "tavrin/disk.h"
 #include "tavrin/errors.h"
+#include "tavrin/imaging.h"
 #include "tavrin/network.h"
 #include "tavrin/osd.h"
 #include "tavrin/ptz.h"
@@ -126,6 +128,14 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.setOutputSwitchesManualAlarmStatus(recordIn<tagTAVRINOutputSwitchesManualAlarmInfo>(pvBuffer));
      }},
+    {TAVRIN_GET_IMAGECFG, ConfigDirection::Get, "TAVRIN_GET_IMAGECFG", sizeof(tagTAVRINImagingSetting),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getImagingCfg(iChannel, recordIn<tagTAVRINImagingSetting>(pvBuffer));
+     }},
+    {TAVRIN_SET_IMAGECFG, ConfigDirection::Set, "TAVRIN_SET_IMAGECFG", sizeof(tagTAVRINImagingSetting),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setImagingCfg(iChannel, recordIn<tagTAVRINImagingSetting>(pvBuffer));
+     }},
     {TAVRIN_GET_NETWORKCFG, ConfigDirection::Get, "TAVRIN_GET_NETWORKCFG", sizeof(tagTAVRINNetworkInterfaces),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.getNetworkInterfaces(recordIn<tagTAVRINNetworkInterfaces>(pvBuffer));
@@ -180,9 +190,37 @@ const std::initializer_list<ConfigCommand> gastConfigCommands = {
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.setIntrusionAlarmInfo(iChannel, recordIn<tagTAVRINIntrusionAlarmInfo>(pvBuffer));
      }},
+    {TAVRIN_GET_DISKSINFO, ConfigDirection::Get, "TAVRIN_GET_DISKSINFO", sizeof(tagTAVRINDiskInfoList),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getDiskInfoList(recordIn<tagTAVRINDiskInfoList>(pvBuffer));
+     }},
     {TAVRIN_GET_PTZSTATUS, ConfigDirection::Get, "TAVRIN_GET_PTZSTATUS", sizeof(tagTAVRINPTZStatus),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
          return device.getPTZStatus(iChannel, &recordIn<tagTAVRINPTZStatus>(pvBuffer));
+     }},
+    {TAVRIN_GET_FOCUSINFO, ConfigDirection::Get, "TAVRIN_GET_FOCUSINFO", sizeof(tagTAVRINFocusInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getFocusInfo(iChannel, recordIn<tagTAVRINFocusInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_FOCUSINFO, ConfigDirection::Set, "TAVRIN_SET_FOCUSINFO", sizeof(tagTAVRINFocusInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setFocusInfo(iChannel, recordIn<tagTAVRINFocusInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_IRCUTFILTERINFO, ConfigDirection::Get, "TAVRIN_GET_IRCUTFILTERINFO", sizeof(tagTAVRINIrFilterInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getIrCutFilterInfo(iChannel, recordIn<tagTAVRINIrFilterInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_IRCUTFILTERINFO, ConfigDirection::Set, "TAVRIN_SET_IRCUTFILTERINFO", sizeof(tagTAVRINIrFilterInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setIrCutFilterInfo(iChannel, recordIn<tagTAVRINIrFilterInfo>(pvBuffer));
+     }},
+    {TAVRIN_GET_DEFOGGINGINFO, ConfigDirection::Get, "TAVRIN_GET_DEFOGGINGINFO", sizeof(tagTAVRINDefoggingInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.getDefoggingInfo(iChannel, recordIn<tagTAVRINDefoggingInfo>(pvBuffer));
+     }},
+    {TAVRIN_SET_DEFOGGINGINFO, ConfigDirection::Set, "TAVRIN_SET_DEFOGGINGINFO", sizeof(tagTAVRINDefoggingInfo),
+     [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {
+         return device.setDefoggingInfo(iChannel, recordIn<tagTAVRINDefoggingInfo>(pvBuffer));
      }},
     {TAVRIN_GET_RECORDPLANINFO, ConfigDirection::Get, "TAVRIN_GET_RECORDPLANINFO", sizeof(tagTAVRINRecordPlanCfgInfo),
      [](CVavUzeice& device, std::int32_t iChannel, void* pvBuffer) {

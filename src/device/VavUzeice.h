@@ -20,6 +20,8 @@
 #include "tavrin/capability.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
+#include "tavrin/disk.h"
+#include "tavrin/imaging.h"
 #include "tavrin/login.h"
 #include "tavrin/network.h"
 #include "tavrin/osd.h"
@@ -157,6 +159,31 @@ public:
     int ptzTrackCruise(int iChannel, int iCommand, char* pszTrackName);
     /** The channel's first track; 38 for a channel without tracks. */
     int getPTZTrackCruiseList(int iChannel, tagTAVRINPtzTrackinfo* pstTracks);
+
+    // ---- Imaging (imaging.cpp) ---------------------------------------------------------------------------
+    // A channel's picture over the ONVIF imaging service, on its video source token; every write reads the
+    // device's settings, changes its own group and sends them all back. 5 for a channel without an entry or token.
+
+    /** The four picture values on 0 to 255 over the device's ranges, which are asked for once per channel. */
+    int getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting);
+    int setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSetting);
+    int getFocusInfo(int iChannel, tagTAVRINFocusInfo& stInfo);
+    int setFocusInfo(int iChannel, const tagTAVRINFocusInfo& stInfo);
+    int getIrCutFilterInfo(int iChannel, tagTAVRINIrFilterInfo& stInfo);
+    int setIrCutFilterInfo(int iChannel, const tagTAVRINIrFilterInfo& stInfo);
+    int getDefoggingInfo(int iChannel, tagTAVRINDefoggingInfo& stInfo);
+    int setDefoggingInfo(int iChannel, const tagTAVRINDefoggingInfo& stInfo);
+    // Image capabilities and enhancement over HYLA: the adapter's codes, logged here when they are not 0.
+    int getChnImgCapabilities(int iChannel, tagTAVRINImageCapabilities& stCap);
+    int setChnImgEnhance(int iChannel, const tagTAVRINImagingEnhance& stEnhance);
+    int getChnImgEnhance(int iChannel, tagTAVRINImagingEnhance& stEnhance);
+
+    // ---- Disks and manual recording (disks.cpp), over the plus service -----------------------------------------
+
+    /** At most 256 disks with their status codes; the record is written only on success. */
+    int getDiskInfoList(tagTAVRINDiskInfoList& stList);
+    /** Starts (1) or stops (0) recording the record's channel; 5 for a channel without a main stream. */
+    int setManualRecord(int iAction, tagTAVRINManualRecordcfg stRecord);
 
     // Alarm inputs and outputs (alarm_io.cpp).
 
@@ -707,6 +734,9 @@ private:
     static std::string numberToken(int iNumber);
     int ptzContinusMove(int iChannel, int iCommand, int iSpeed);
     int stopPTZ(int iChannel, int iCommand);
+    /** Focus moves on the channel's video source, over the imaging service. */
+    int ptzFocusIn(int iChannel, int iCommand, int iSpeed);
+    int stopFocus(int iChannel);
     int ctrlPTZAuxCmd(int iChannel, int iCommand);
     /** 1 when the code is an auxiliary command that the channel's cached node lists, with its text; else 0. */
     int checkPTZAux(int iChannel, int iCommand, std::string& strAuxCommand);

@@ -1,10 +1,11 @@
-// Alarm inputs and outputs: the device's own over ONVIF.
+// Alarm inputs and outputs: the device's own over ONVIF, a channel's own over the plus service.
 
 #include <algorithm>
 #include <cstring>
 
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
+#include "device/stream_entry.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -34,11 +35,16 @@ int CVavUzeice::getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stL
 {
     if (iChannel != 0) {
         // A channel's own inputs come from the plus service.
-        JReadAutoLock guard(m_oVideoInLock);
-        if (!getChnVideoIn(iChannel))
+        std::string strToken;
+        if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
+                strToken = oVideoIn.m_strVideoSourceToken;
+            }) != 0)
             return TAVRIN_E_INVALID_PARAM;
-        TLOG(4, "No Support.");
-        return TAVRIN_E_FAILED;
+        const int iRet = m_oOnvif.getChlAlarmInputInfo(strToken, stList);
+        if (iRet != 0)
+            TLOG(4, "Get Channel alarm input info fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+        return iRet;
     }
     CAlarmInputQryList oInputs;
     const int iRet = m_oOnvif.getAlarmInputInfo(oInputs);
@@ -55,20 +61,27 @@ int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stLis
 {
     if (iChannel != 0) {
         // A channel's own outputs come from the plus service.
-        JReadAutoLock guard(m_oVideoInLock);
-        if (!getChnVideoIn(iChannel))
+        std::string strToken;
+        if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
+                strToken = oVideoIn.m_strVideoSourceToken;
+            }) != 0)
             return TAVRIN_E_INVALID_PARAM;
-        TLOG(4, "No Support.");
-        return TAVRIN_E_FAILED;
+        const int iRet = m_oOnvif.getChlAlarmOutputCfgs(strToken, stList);
+        if (iRet != 0) {
+            TLOG(4, "Get Channel alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+            return iRet;
+        }
+    } else {
+        CAlarmOutputQryList oOutputs;
+        const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
+        if (iRet != 0) {
+            TLOG(4, "Get alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
+                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+            return iRet;
+        }
+        copyCut(oOutputs, stList.dwSize, stList.astAlarmOutput);
     }
-    CAlarmOutputQryList oOutputs;
-    const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
-    if (iRet != 0) {
-        TLOG(4, "Get alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
-        return iRet;
-    }
-    copyCut(oOutputs, stList.dwSize, stList.astAlarmOutput);
     if (isRecorder(m_iDevType)) {
         for (uint32_t i = 0; i < stList.dwSize; ++i) {
             tagTAVRINAlarmOutputInfo& stOutput = stList.astAlarmOutput[i];

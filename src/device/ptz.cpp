@@ -1,5 +1,5 @@
 // The device object's PTZ: presets, moves and stops, auxiliary switches, home position, area zoom, absolute move
-// and status, each on the media profile of the channel's main stream.
+// and status, each on the media profile of the channel's main stream; focus moves on the channel's video source.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -135,12 +135,13 @@ int CVavUzeice::ctrlPTZMove(int iChannel, int iCommand, int iSpeed)
         iRet = stopPTZ(iChannel, iCommand);
         break;
     case TAVRIN_PTZ_FOCUS_NEAR_STOP:
-    case TAVRIN_PTZ_FOCUS_NEAR:
     case TAVRIN_PTZ_FOCUS_FAR_STOP:
-    case TAVRIN_PTZ_FOCUS_FAR:
     case TAVRIN_PTZ_FOCUS_STOP:
-        // Focus moves go to the imaging service, which this library does not speak yet.
-        iRet = TAVRIN_E_FUNCTION_UNAVAILABLE;
+        iRet = stopFocus(iChannel);
+        break;
+    case TAVRIN_PTZ_FOCUS_NEAR:
+    case TAVRIN_PTZ_FOCUS_FAR:
+        iRet = ptzFocusIn(iChannel, iCommand, iSpeed);
         break;
     case TAVRIN_PTZ_WIPER_ON:
     case TAVRIN_PTZ_WIPER_OFF:
@@ -200,6 +201,60 @@ int CVavUzeice::stopPTZ(int iChannel, int iCommand)
     oStop.m_iPanTilt = iCommand == TAVRIN_PTZ_ZOOM_STOP ? 0 : 1;
     oStop.m_iZoom = iCommand == TAVRIN_PTZ_PAN_TILT_STOP ? 0 : 1;
     return m_oOnvif.stopPTZ(strProfileToken, oStop);
+}
+
+int CVavUzeice::ptzFocusIn(int iChannel, int iCommand, int iSpeed)
+{
+    std::string strToken;
+    if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
+            strToken = oVideoIn.m_strVideoSourceToken;
+        }) != 0)
+        return TAVRIN_E_INVALID_PARAM;
+    if (strToken.empty()) {
+        TLOG(4,
+             "PTZ focus in. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : %d, "
+             "userID : %p",
+             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    // Not limited, like the moves: the sign gives the direction.
+    const float fVelocity = static_cast<float>(iSpeed) / 9.0F;
+    COnvifImageMove oMove;
+    if (iCommand == TAVRIN_PTZ_FOCUS_FAR) {
+        oMove.m_oContinuous.m_fSpeed = fVelocity;
+    } else if (iCommand == TAVRIN_PTZ_FOCUS_NEAR) {
+        oMove.m_oContinuous.m_fSpeed = -fVelocity;
+    } else {
+        TLOG(4, "PTZ focus in. Invalid param, not find command : %d, IP : %s, chl : %d, userID : %p", iCommand,
+             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    const int iRet = m_oOnvif.moveImagingFocus(strToken, oMove);
+    if (iRet != 0)
+        TLOG(4, "PTZ focus in. Move imaging focus fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+    return iRet;
+}
+
+int CVavUzeice::stopFocus(int iChannel)
+{
+    std::string strToken;
+    if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
+            strToken = oVideoIn.m_strVideoSourceToken;
+        }) != 0)
+        return TAVRIN_E_INVALID_PARAM;
+    if (strToken.empty()) {
+        TLOG(4,
+             "Stop imaging focus. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : "
+             "%d, userID : %p",
+             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    const int iRet = m_oOnvif.stopImagingFocus(strToken);
+    if (iRet != 0)
+        TLOG(4, "Stop imaging focus fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
+             iChannel, static_cast<void*>(this));
+    return iRet;
 }
 
 int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)

@@ -17,6 +17,7 @@
 #include "tavrin/capability.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
+#include "tavrin/imaging.h"
 #include "tavrin/location.h"
 #include "tavrin/logs.h"
 #include "tavrin/network.h"
@@ -179,6 +180,18 @@ public:
     /** 40 without "BeginTime" or "EndTime"; what was read before stays. */
     int getDSTCfgInfo(tagTAVRINDSTCfgInfo& stInfo);
     int setDSTCfgInfo(const tagTAVRINDSTCfgInfo& stInfo);
+
+    // Image capabilities and enhancement (image.cpp).
+
+    /**
+     * The channel's capabilities, the channel sent as given; at most 16 rotation modes. 40 without "Enhance" or its
+     * rotation mode list, or for an empty list; the fields read before a failure keep the device's values.
+     */
+    int getChnImgCapabilities(int iChannel, tagTAVRINImageCapabilities& stCap);
+    /** The seven values, the channel converted for a camera; a success needs "Data" in the reply. */
+    int setChnImgEnhance(int iChannel, const tagTAVRINImagingEnhance& stEnhance);
+    /** The seven values as far as the reply names them, the channel converted for a camera. */
+    int getChnImgEnhance(int iChannel, tagTAVRINImagingEnhance& stEnhance);
 
     // Output switches (alarm_io.cpp).
 

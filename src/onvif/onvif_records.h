@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/find_list.h"
+#include "onvif/imaging.h"
 #include "onvif/ptz2.h"
 #include "tavrin/alarm_io.h"
 
@@ -263,6 +264,8 @@ public:
     COnvifVideoEncoderCfgOptions m_oVideoEncoderCfgOptions;
     /** The plus service's encodings for the stream, once read; `m_iCached` is 1 then. */
     COnvifPlusEncoderOptions m_oPlusEncoderOptions;
+    /** The imaging ranges of the channel's video source, kept in the main stream's entry once read. */
+    COnvifImageOptions m_oImageOptions;
 };
 
 /** One video input channel of a device. */

@@ -43,6 +43,7 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oMedia.setLoginInfo(stLoginInfo);
     m_oPlus.setLoginInfo(stLoginInfo);
     m_oDeviceIO.setLoginInfo(stLoginInfo);
+    m_oImaging.setLoginInfo(stLoginInfo);
     m_oSearch.setLoginInfo(stLoginInfo);
     m_oReplay.setLoginInfo(stLoginInfo);
     m_oPTZ.setLoginInfo(stLoginInfo);
@@ -96,6 +97,7 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oMedia.setMediaUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getMediaUrl(), strAddr, iAddrType, usPort));
     m_oPlus.setPlusUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getTavrinPlusUrl(), strAddr, iAddrType, usPort));
     m_oDeviceIO.setDeviceIOUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDeviceIOUrl(), strAddr, iAddrType, usPort));
+    m_oImaging.setImagingUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getImagingUrl(), strAddr, iAddrType, usPort));
     m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     m_oAnalysis.setAnalysisUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getAnalysisUrl(), strAddr, iAddrType, usPort));
     m_oEvents.setEventUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getEventsUrl(), strAddr, iAddrType, usPort));

@@ -12,6 +12,7 @@
 #include "onvif/device.h"
 #include "onvif/deviceIO.h"
 #include "onvif/events.h"
+#include "onvif/imaging.h"
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/ptz2.h"
@@ -184,6 +185,25 @@ public:
         return m_oDeviceIO.getComCfgInfo(strToken, uiType);
     }
 
+    // The imaging service: a video source's picture settings and focus.
+    int getImagingCfg(const std::string& strToken, COnvifImageInfo& oInfo)
+    {
+        return m_oImaging.getImagingSettings(strToken, oInfo);
+    }
+    int setImagingCfg(const std::string& strToken, int iSelector, const COnvifImageInfo& oInfo)
+    {
+        return m_oImaging.setImagingSettings(strToken, iSelector, oInfo);
+    }
+    int getImagingOptions(const std::string& strToken, COnvifImageOptions& oOptions)
+    {
+        return m_oImaging.getImagingOptions(strToken, oOptions);
+    }
+    int moveImagingFocus(const std::string& strToken, const COnvifImageMove& oMove)
+    {
+        return m_oImaging.moveImagingFocus(strToken, oMove);
+    }
+    int stopImagingFocus(const std::string& strToken) { return m_oImaging.stopImagingFocus(strToken); }
+
     // The event service.
     void setEventLocalIP(const std::string& strLocalIP) { m_oEvents.setLocalIP(strLocalIP); }
     void setEventRenewPort(int iRenewPort) { m_oEvents.setRenewPort(iRenewPort); }
@@ -229,6 +249,20 @@ public:
     int getRePlayUri(const std::string& strRecordingToken, int iProtocol, int iStreamType, std::string& strUrl)
     {
         return m_oReplay.getReplayUrl(strRecordingToken, iStreamType, iProtocol, strUrl);
+    }
+
+    // A channel's alarm inputs and outputs and its manual recording, over the plus service.
+    int getChlAlarmInputInfo(const std::string& strToken, tagTAVRINAlarmInputInfoList& stList)
+    {
+        return m_oPlus.getChlAlarmInputInfo(strToken, stList);
+    }
+    int getChlAlarmOutputCfgs(const std::string& strToken, tagTAVRINAlarmOutputList& stList)
+    {
+        return m_oPlus.getChlAlarmOutputCfgs(strToken, stList);
+    }
+    int setManualRecord(int iEnable, const COnvifManualRecordInfo& stInfo)
+    {
+        return m_oPlus.setManualRecord(iEnable, stInfo);
     }
 
     // Recording and smart search over the plus service.
@@ -465,6 +499,7 @@ private:
     CSearch m_oSearch;
     CReplay m_oReplay;
     CDeviceIO m_oDeviceIO;
+    CImaging m_oImaging;
     CPTZTwo m_oPTZ;
     CAnalysis m_oAnalysis;
     CEvents m_oEvents;

@@ -182,3 +182,14 @@ inline constexpr auto analysisNameSpaces = ns_soap_detail::withCommon(ns_soap_de
 
 /** The event service, and the event server that reads what devices send. */
 inline constexpr const Namespace* eventNameSpaces = ns_soap_detail::kEvents;
+
+namespace ns_soap_detail {
+
+inline constexpr Namespace kImagingOwn[] = {
+    {"timg", "http://www.onvif.org/ver20/imaging/wsdl", nullptr, nullptr},
+};
+
+} // namespace ns_soap_detail
+
+/** The imaging service. */
+inline constexpr auto imageNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kImagingOwn);

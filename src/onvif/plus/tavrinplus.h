@@ -9,6 +9,7 @@
 #include "onvif/onvif_records.h"
 #include "onvif/record_param.h"
 #include "soap/soap_request.h"
+#include "tavrin/alarm_io.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 
@@ -21,6 +22,13 @@ public:
     int32_t m_iUsedCapacity = 0;
     std::string m_strStatus;
     std::string m_strManufacturer;
+};
+
+/** What a manual recording request names: the channel's token and the store type ("Manual", "Normal" or empty). */
+class COnvifManualRecordInfo {
+public:
+    std::string m_strToken;
+    std::string m_strStoreType;
 };
 
 namespace ns_OstrelDEV {
@@ -74,6 +82,19 @@ public:
      * turns H265 off). A failed read gives its code and writes nothing.
      */
     int setVideoEncoderCfg(const std::string& strToken, const COnvifVideoEncodePlusCfg& oCfg);
+    // A channel's alarm inputs and relay outputs (alarm_io.cpp), by its video source token, and its manual
+    // recording (record.cpp). A token over 64 characters makes the reply unreadable (19).
+
+    /** The tokens of the first 64 inputs that have one, cut to 63 characters; the count is the entries filled. */
+    int getChlAlarmInputInfo(const std::string& strToken, tagTAVRINAlarmInputInfoList& stList);
+    /**
+     * The first 64 relays, each entry at its relay's position: the token cut to 63 characters, the idle state (1
+     * open, 2 closed) and the delay in whole seconds (5 for one under a millisecond); what a relay leaves out is
+     * stored empty or 0, and the channel numbers are left alone. -1 when the reply lists no relay.
+     */
+    int getChlAlarmOutputCfgs(const std::string& strToken, tagTAVRINAlarmOutputList& stList);
+    /** Starts (1) or stops (0) recording into the record's store type. */
+    int setManualRecord(int iEnable, const COnvifManualRecordInfo& stInfo);
 
     // PTZ area zoom and tracks (ptz.cpp), each on the media profile that it is given first.
 
