@@ -18,7 +18,7 @@ TAVRIN_BEGIN_DECLS
  * way, and the alarm-output codes interleave. A code that the library does not serve yet is refused as unknown.
  */
 
-/** Reads the device's basic information (tagTAVRINDeviceBasicInfo). */
+/** Reads the device's basic information (tagTAVRINDeviceBasicInfo, device_info.h); ONVIF devices. */
 #define TAVRIN_GET_DEVICECFG 100
 /** Reads the NTP server (tagTAVRINSystemNTPInfo, network.h); ONVIF devices. */
 #define TAVRIN_GET_NTPCFG 110

@@ -27,6 +27,20 @@ typedef enum tagTAVRINDeviceType {
     TAVRIN_DEVICE_NOT_LOGGED_IN = 0xffff /**< What a HYLA session holds before its first login. */
 } tagTAVRINDeviceType;
 
+/**
+ * A device's basic information (#TAVRIN_GET_DEVICECFG), read over ONVIF. Each text is cut to 63 characters; the
+ * rest of the record is not written.
+ */
+typedef struct tagTAVRINDeviceBasicInfo {
+    char szModel[64];           /**< Model, from the device information. */
+    char szSerialNumber[64];    /**< Serial number, from the device information. */
+    char szFirmwareVersion[64]; /**< Firmware version, from the device information. */
+    char szMACAddress[64];      /**< Hardware address of the first network interface, as the device writes it. */
+    char szDeviceName[64];      /**< Name from the device's scopes; empty when they name none. */
+    uint8_t byRes[448];         /**< Reserved; not written. */
+} tagTAVRINDeviceBasicInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDeviceBasicInfo, 768);
+
 /** One software interface that a device offers, from its integration information. */
 typedef struct tagTAVRINSDKInfo {
     char szType[64];    /**< The interface's name. */

@@ -7,6 +7,7 @@
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
+#include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
 #include "tavrin/disk.h"
 #include "tavrin/errors.h"
@@ -30,6 +31,10 @@ Record& recordIn(void* pvBuffer)
 
 // Every configuration code that the library serves, in the order of the codes.
 const std::initializer_list<ConfigCommand> gastConfigCommands = {
+    {TAVRIN_GET_DEVICECFG, ConfigDirection::Get, "TAVRIN_GET_DEVICECFG", sizeof(tagTAVRINDeviceBasicInfo),
+     [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
+         return device.getDeviceInfo(recordIn<tagTAVRINDeviceBasicInfo>(pvBuffer));
+     }},
     {TAVRIN_GET_NTPCFG, ConfigDirection::Get, "TAVRIN_GET_NTPCFG", sizeof(tagTAVRINSystemNTPInfo),
      [](CVavUzeice& device, std::int32_t, void* pvBuffer) {
          return device.getNTPcfg(recordIn<tagTAVRINSystemNTPInfo>(pvBuffer));

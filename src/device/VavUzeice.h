@@ -390,6 +390,12 @@ public:
      * more, and for a failed post.
      */
     int upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay);
+    /**
+     * Model, serial number and firmware version from the device information, the name from fresh scopes (a
+     * failure there leaves it empty) and the hardware address of the network interface; the first failed read
+     * gives its code, with what was read before it already in the record.
+     */
+    int getDeviceInfo(tagTAVRINDeviceBasicInfo& stInfo);
     /** The configuration backup into the file `strPath`; restored from it. */
     int getSystemBackup(const std::string& strPath) { return m_oOnvif.getSystemBackup(strPath); }
     int restoreSystem(const std::string& strPath) { return m_oOnvif.restoreSystem(strPath); }

@@ -3,6 +3,7 @@
 
 #include "base/bp_log.h"
 #include "base/http.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 
 namespace ns_OstrelDEV {
@@ -38,6 +39,43 @@ int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t&
              pvSelf);
         return 39;
     }
+    return 0;
+}
+
+int CVavUzeice::getDeviceInfo(tagTAVRINDeviceBasicInfo& stInfo)
+{
+    const void* pvSelf = this;
+    COnvifDeviceInfo oInfo;
+    int iRet = m_oOnvif.getDeviceInfo(oInfo);
+    if (iRet != 0) {
+        TLOG(4, "Get device info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), pvSelf);
+        return iRet;
+    }
+    copyText(stInfo.szModel, oInfo.m_strModel.c_str());
+    copyText(stInfo.szSerialNumber, oInfo.m_strSerialNumber.c_str());
+    copyText(stInfo.szFirmwareVersion, oInfo.m_strFirmwareVersion.c_str());
+
+    iRet = getScopesInfo();
+    if (iRet != 0) {
+        TLOG(4, "Get scopes info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), pvSelf);
+        return iRet;
+    }
+    std::string strName;
+    iRet = getDevName(strName);
+    if (iRet != 0) {
+        TLOG(4, "Get device name fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), pvSelf);
+        strName.clear();
+    }
+    copyText(stInfo.szDeviceName, strName.c_str());
+
+    COnvifNetworkInterface oInterface;
+    iRet = m_oOnvif.getNetworkInterfaces(oInterface);
+    if (iRet != 0) {
+        TLOG(4, "Get network interfaces for mac address fail, retcode : %d, IP : %s, userID : %p", iRet,
+             m_strAddr.c_str(), pvSelf);
+        return iRet;
+    }
+    copyText(stInfo.szMACAddress, oInterface.m_strHwAddress.c_str());
     return 0;
 }
 

@@ -129,6 +129,34 @@ TEST_F(NetworkTest, TheInterfaceIsWrittenOverTheDevicesCurrentSettingsAndReadBac
     EXPECT_EQ(stRead.byRes[0], 0x5a);
 }
 
+TEST_F(NetworkTest, BasicInformationTakesTheTextsOfThreeReadsAndLeavesTheRest)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    answerInterface("192.0.2.10", 24, false, "192.0.2.1");
+    const sim::DeviceModel& stModel = m_pOnvif->config().model;
+    tagTAVRINDeviceBasicInfo stInfo;
+    std::memset(&stInfo, 0x5A, sizeof stInfo);
+    ASSERT_EQ(getConfig(TAVRIN_GET_DEVICECFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
+    EXPECT_EQ(std::string(stInfo.szModel), stModel.model);
+    EXPECT_EQ(std::string(stInfo.szSerialNumber), stModel.serial);
+    EXPECT_EQ(std::string(stInfo.szFirmwareVersion), stModel.firmware);
+    EXPECT_STREQ(stInfo.szMACAddress, "02:00:00:5E:10:01");
+    EXPECT_STREQ(stInfo.szDeviceName, "SimCamera");
+    EXPECT_EQ(stInfo.byRes[0], 0x5A);
+    EXPECT_EQ(stInfo.byRes[447], 0x5A);
+
+    EXPECT_EQ(getConfig(TAVRIN_GET_DEVICECFG, &stInfo, sizeof stInfo - 1), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    // A failed interface read fails the whole, with the texts read before it in place.
+    m_pOnvif->setReply("GetNetworkInterfaces", sim::fault("env:Receiver", {"ter:ActionNotSupported"}));
+    std::memset(&stInfo, 0, sizeof stInfo);
+    EXPECT_EQ(getConfig(TAVRIN_GET_DEVICECFG, &stInfo, sizeof stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(std::string(stInfo.szModel), stModel.model);
+    EXPECT_STREQ(stInfo.szMACAddress, "");
+    EXPECT_TRUE(logged("Get network interfaces for mac address fail"));
+}
+
 TEST_F(NetworkTest, AMaskOutsideTheTableIsRefusedAndAPrefixOutsideItFailsTheRead)
 {
     start(sim::DeviceKind::Camera, kCamera);
