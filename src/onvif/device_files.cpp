@@ -35,7 +35,7 @@ struct CBackupTarget {
 };
 thread_local CBackupTarget* t_pstBackup = nullptr;
 
-void* configFileWriteOpen(soap* pstSoap, void*, const char*, const char*, const char*, enum soap_mime_encoding)
+void* ConfigFile_Write_Open(soap* pstSoap, void*, const char*, const char*, const char*, enum soap_mime_encoding)
 {
     CBackupTarget* pstTarget = t_pstBackup;
     if (!pstTarget)
@@ -64,7 +64,7 @@ struct CSysLogTarget {
 };
 thread_local CSysLogTarget* t_pstSysLog = nullptr;
 
-void* sysLogFileWriteOpen(soap* pstSoap, void*, const char* pszId, const char*, const char*, enum soap_mime_encoding)
+void* SysLogFile_Write_Open(soap* pstSoap, void*, const char* pszId, const char*, const char*, enum soap_mime_encoding)
 {
     CSysLogTarget* pstTarget = t_pstSysLog;
     if (!pstTarget || !pszId || !*pszId) {
@@ -94,7 +94,7 @@ void sysLogFileWriteClose(soap*, void* pvHandle)
     pstTarget->pFile = nullptr;
 }
 
-int fileWrite(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLength)
+int File_Write(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLength)
 {
     auto* pFile = static_cast<std::FILE*>(pvHandle);
     while (uiLength > 0) {
@@ -113,7 +113,7 @@ int fileWrite(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLengt
     return SOAP_OK;
 }
 
-void fileWriteClose(soap*, void* pvHandle)
+void File_Write_Close(soap*, void* pvHandle)
 {
     CBackupTarget* pstTarget = t_pstBackup;
     if (!pvHandle || !pstTarget || pvHandle != pstTarget->pFile)
@@ -132,14 +132,14 @@ struct CUploadSource {
 };
 thread_local CUploadSource* t_pstUpload = nullptr;
 
-void* mimeReadOpen(soap*, void* pvHandle, const char* pszId, const char* pszType, const char*)
+void* mime_read_open(soap*, void* pvHandle, const char* pszId, const char* pszType, const char*)
 {
     TLOG(1, "Opening streaming outbound MIME channel for id=%s type=%s fd=0x%p.", pszId ? pszId : "",
          pszType ? pszType : "", pvHandle);
     return pvHandle;
 }
 
-size_t mimeRead(soap*, void* pvHandle, char* pBuffer, size_t uiSize)
+size_t mime_read(soap*, void* pvHandle, char* pBuffer, size_t uiSize)
 {
     auto* pFile = static_cast<std::FILE*>(pvHandle);
     const size_t uiRead = std::fread(pBuffer, 1, uiSize, pFile);
@@ -151,7 +151,7 @@ size_t mimeRead(soap*, void* pvHandle, char* pBuffer, size_t uiSize)
     return uiRead;
 }
 
-void mimeReadClose(soap*, void* pvHandle)
+void mime_read_close(soap*, void* pvHandle)
 {
     // The operation that opened the file closes it, exactly once, after the call.
     if (!pvHandle)
@@ -185,9 +185,9 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
     const int iRet = call(
         "Get System Backup fail",
         [&](soap* pstSoap, const char* pszUrl) {
-            pstSoap->fmimewriteopen = configFileWriteOpen;
-            pstSoap->fmimewrite = fileWrite;
-            pstSoap->fmimewriteclose = fileWriteClose;
+            pstSoap->fmimewriteopen = ConfigFile_Write_Open;
+            pstSoap->fmimewrite = File_Write;
+            pstSoap->fmimewriteclose = File_Write_Close;
             _tds__GetSystemBackup stRequest;
             _tds__GetSystemBackupResponse stResponse;
             if (soap_call___tds__GetSystemBackup(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
@@ -228,9 +228,9 @@ int CDevice::sendFile(const std::string& strPath, const char* pszWords,
     const int iRet = call(
         pszWords,
         [&](soap* pstSoap, const char* pszUrl) -> int {
-            pstSoap->fmimereadopen = mimeReadOpen;
-            pstSoap->fmimeread = mimeRead;
-            pstSoap->fmimereadclose = mimeReadClose;
+            pstSoap->fmimereadopen = mime_read_open;
+            pstSoap->fmimeread = mime_read;
+            pstSoap->fmimereadclose = mime_read_close;
             tt__AttachmentData* pstData = soap_new_tt__AttachmentData(pstSoap);
             if (!pstData) {
                 TLOG(5, "malloc memory failed");
@@ -297,8 +297,8 @@ int CDevice::getSystemLog()
     const int iRet = call(
         "Get System Log fail",
         [&](soap* pstSoap, const char* pszUrl) {
-            pstSoap->fmimewriteopen = sysLogFileWriteOpen;
-            pstSoap->fmimewrite = fileWrite;
+            pstSoap->fmimewriteopen = SysLogFile_Write_Open;
+            pstSoap->fmimewrite = File_Write;
             pstSoap->fmimewriteclose = sysLogFileWriteClose;
             _tds__GetSystemLog stRequest;
             stRequest.LogType = tt__SystemLogType__System;
