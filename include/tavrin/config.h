@@ -71,7 +71,7 @@ TAVRIN_BEGIN_DECLS
  * is written in bistable mode.
  */
 #define TAVRIN_SET_ALARM_OUTPUTCFG 151
-/** Switches one alarm output (tagTAVRINTriggerAlarmOutput: token, state 0 active or 1 inactive). */
+/** Switches one alarm output (tagTAVRINTriggerAlarmOutput: token, state 0 active or 1 inactive); ONVIF devices. */
 #define TAVRIN_TRIGGER_ALARM_OUTPUT 152
 /** Reads a device's alarm inputs (tagTAVRINAlarmInputInfoList, at most 64); channel as for code 150, a channel's
  *  inputs being those with a token, and the count the entries filled. */
@@ -81,7 +81,8 @@ TAVRIN_BEGIN_DECLS
  * them all, any other channel only those that belong to it (#TAVRIN_E_FAILED when none does).
  */
 #define TAVRIN_GET_MANUAL_ALARM_CFG 154
-/** Sets output switches by hand (tagTAVRINOutputSwitchesManualAlarmInfo): the action for the IDs listed. */
+/** Sets output switches by hand (tagTAVRINOutputSwitchesManualAlarmInfo): the action for the IDs listed; HYLA
+ *  devices. */
 #define TAVRIN_SET_MANUAL_ALARM_CFG 155
 /**
  * Reads a channel's brightness, contrast, saturation and sharpness on 0 to 255 (tagTAVRINImagingSetting, imaging.h)
@@ -105,26 +106,26 @@ TAVRIN_BEGIN_DECLS
 /** Deletes a channel's privacy mask by its index (a 32-bit index at the start of the buffer): devices with the plus
  *  service. */
 #define TAVRIN_DELETE_PRIVACYMASKCFG 182
-/** Reads a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo). */
+/** Reads a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_GET_TAMPERALARM 190
-/** Writes a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo). */
+/** Writes a channel's tamper alarm rule (tagTAVRINTamperAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_SET_TAMPERALARM 191
-/** Reads a channel's motion alarm rule (tagTAVRINMotionAlarmInfo). */
+/** Reads a channel's motion alarm rule (tagTAVRINMotionAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_GET_MOTIONALARM 200
-/** Writes a channel's motion alarm rule (tagTAVRINMotionAlarmInfo). */
+/** Writes a channel's motion alarm rule (tagTAVRINMotionAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_SET_MOTIONALARM 201
-/** Reads a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo). */
+/** Reads a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_GET_CROSSLINEALARM 202
-/** Writes a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo). */
+/** Writes a channel's line-crossing rule (tagTAVRINCrossLineAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_SET_CROSSLINEALARM 203
-/** Reads a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo). */
+/** Reads a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_GET_INTRUSIONALARM 204
-/** Writes a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo). */
+/** Writes a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_SET_INTRUSIONALARM 205
 /** Reads the device's disks (tagTAVRINDiskInfoList, disk.h), at most 256, over its own SOAP service; the channel is
  *  not used. #TAVRIN_E_FAILED for a device without that service. */
 #define TAVRIN_GET_DISKSINFO 210
-/** Reads a channel's PTZ position and state (tagTAVRINPTZStatus). */
+/** Reads a channel's PTZ position and state (tagTAVRINPTZStatus, ptz.h); ONVIF devices with PTZ. */
 #define TAVRIN_GET_PTZSTATUS 220
 /*
  * Focus mode, IR-cut filter and defogging of a channel (imaging.h) live in an ONVIF device's imaging settings of the
@@ -143,17 +144,17 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_GET_DEFOGGINGINFO 250
 /** Writes a channel's defogging mode and level (tagTAVRINDefoggingInfo). */
 #define TAVRIN_SET_DEFOGGINGINFO 251
-/** Reads a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
+/** Reads a channel's recording plan (tagTAVRINRecordPlanCfgInfo, schedule.h); HYLA devices. */
 #define TAVRIN_GET_RECORDPLANINFO 252
-/** Writes a channel's recording plan (tagTAVRINRecordPlanCfgInfo). */
+/** Writes a channel's recording plan (tagTAVRINRecordPlanCfgInfo, schedule.h); HYLA devices. */
 #define TAVRIN_SET_RECORDPLANINFO 253
 /** Reads the daylight-saving time (tagTAVRINDSTCfgInfo, device_time.h); HYLA devices. */
 #define TAVRIN_GET_DST_CFG 260
 /** Writes the daylight-saving time (tagTAVRINDSTCfgInfo, device_time.h); HYLA devices. */
 #define TAVRIN_SET_DST_CFG 261
-/** Reads a channel's audio input (tagTAVRINAudioInputCfgInfo). */
+/** Reads a channel's audio input (tagTAVRINAudioInputCfgInfo, audio.h); HYLA devices. */
 #define TAVRIN_GET_AUDIOIN_CFG 262
-/** Writes a channel's audio input (tagTAVRINAudioInputCfgInfo). */
+/** Writes a channel's audio input (tagTAVRINAudioInputCfgInfo, audio.h); HYLA devices. */
 #define TAVRIN_SET_AUDIOIN_CFG 263
 /** Writes the DNS servers (tagTAVRINDNSInfo, network.h); HYLA devices. */
 #define TAVRIN_SET_DNS_CFG 270
