@@ -21,6 +21,8 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
     if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
         return OpResult::logged(TAVRIN_E_CREATE_THREAD);
     if (bSet) {
+        // Sets the report mode that the bind reads; a failed read binds as for a device without NAT.
+        device.getNatIPAddr();
         device.unBindNotify();
         const int iResult = device.bindNotify(iType);
         if (iResult != TAVRIN_E_SUCCEED) {

@@ -124,6 +124,33 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
     }
 }
 
+namespace {
+
+// Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
+void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
+{
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(pszText, stItem.stAlarm) != 0) {
+        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", pszText);
+        return;
+    }
+    const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+    if (callbacks.pfnAlarmV2) {
+        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+        stItem.pvUser = callbacks.pvAlarmUserV2;
+    } else if (callbacks.pfnAlarmEx) {
+        stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
+        stItem.pvUser = callbacks.pvAlarmUserEx;
+    } else {
+        TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
+        return;
+    }
+    stItem.pvHandle = &device;
+    report.reportHylaAlarmInfo(std::move(stItem));
+}
+
+} // namespace
+
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
@@ -131,38 +158,43 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     if (!registry || !pReport)
         return;
     const auto atSender = [&](CVavUzeice& device) {
-        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
+        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, getAddr(): %s", strAddress.c_str(), device.getAddr().c_str());
+        if (device.getAddr() != strAddress)
+            return false;
+        if (iPort == 0)
+            return true;
+        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strAddress.c_str(), iPort,
+             device.getOnvifPort());
+        return iPort == device.getOnvifPort();
     };
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.pfnAlarmEx || callbacks.pfnAlarmV2;
     };
     CVavUzeice* pDevice =
-        registry->findDeviceRef([&](CVavUzeice& device) { return atSender(device) && hasCallback(device); });
+        registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice)
         pDevice = registry->findDeviceRef(atSender);
     if (!pDevice)
         return;
-    CHylaAlarmReportInfo stItem;
-    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
-        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", strText.c_str());
-    } else {
-        const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
-        if (callbacks.pfnAlarmV2) {
-            stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
-            stItem.pvUser = callbacks.pvAlarmUserV2;
-        } else if (callbacks.pfnAlarmEx) {
-            stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
-            stItem.pvUser = callbacks.pvAlarmUserEx;
-        }
-        if (!stItem.pfnAlarmV2 && !stItem.pfnAlarmEx) {
-            TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", pDevice->getAddr().c_str());
-        } else {
-            stItem.pvHandle = pDevice;
-            pReport->reportHylaAlarmInfo(std::move(stItem));
-        }
-    }
+    queueHylaAlarm(*pReport, *pDevice, strText.c_str());
     CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort, const char* pszMessage)
+{
+    if (!pszMessage) {
+        TLOG(4, "Report HYLA Alarm info. Msg invalid, pszBuf : %p", static_cast<const void*>(pszMessage));
+        return;
+    }
+    CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
+    if (!pvOwner || !pReport)
+        return;
+    // The connection belongs to its device, which outlives the connection's reader: no look-up, no reference.
+    CVavUzeice& device = *static_cast<CVavUzeice*>(pvOwner);
+    TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strIP.c_str(), iPort,
+         device.getOnvifPort());
+    queueHylaAlarm(*pReport, device, pszMessage);
 }
 
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
@@ -213,6 +245,7 @@ int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
 int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 {
     CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
+    CWanAlarm::setAlarmEventCallBack(&WanAlarmMessCallBack_PF);
     if (CHylaAlarmServerThread::GetInstance())
         return 0;
     TLOG(5, "%s", pszNotStarted);

@@ -22,6 +22,12 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
  */
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
 
+/**
+ * One push of a permanent subscription: it belongs to the connection's own device `pvOwner`, whatever other
+ * sessions share its address, and is queued with that device's callback (V2 before extended).
+ */
+void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort, const char* pszMessage);
+
 /** One passenger-flow push: it goes to the first device whose address matches the sender's in any letter case. */
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText);
 
