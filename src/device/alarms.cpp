@@ -170,6 +170,9 @@ int CVavUzeice::bindNotifyLocked(int iType)
     } else if (m_iReportMode == 1) {
         m_oOnvif.setEventLocalIP(m_strNatIPAddr);
         iPortType = 1;
+    } else if (iNetWorkMode == 0) {
+        // A device that sees our own address again is told that address, not the NAT one of an earlier bind.
+        m_oOnvif.setEventLocalIP(m_strLocalIP);
     }
     std::string strReference;
     const int iResult = m_oOnvif.subscribe(strReference, iPortType);

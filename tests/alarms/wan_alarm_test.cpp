@@ -188,4 +188,137 @@ TEST_F(WanAlarm, ADroppedConnectionFailsEveryRenewalUntilSubscribedAnew)
     ASSERT_TRUE(eventually([] { return pushes().size() == 1; }));
 }
 
+// ---- Through the exports: a device whose NAT address differs from ours reports over the permanent channel ----
+
+constexpr const char* kNatPath = "/HYLA/V1.0/Network/NATOutAddress";
+
+class CAlarms {
+public:
+    static void v2(void* lpUserID, tagTAVRINAlarmInfoV2 stInfo, void* pUser)
+    {
+        auto* self = static_cast<CAlarms*>(pUser);
+        std::lock_guard<std::mutex> guard(self->m_oMutex);
+        self->m_vecAlarms.emplace_back(lpUserID, stInfo);
+    }
+    static void exception(void* lpUserID, int32_t dwType, void*, void* pUser)
+    {
+        auto* self = static_cast<CAlarms*>(pUser);
+        std::lock_guard<std::mutex> guard(self->m_oMutex);
+        self->m_vecExceptions.emplace_back(lpUserID, dwType);
+    }
+    std::vector<std::pair<void*, tagTAVRINAlarmInfoV2>> alarms()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecAlarms;
+    }
+    std::vector<std::pair<void*, int>> exceptions()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecExceptions;
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::vector<std::pair<void*, tagTAVRINAlarmInfoV2>> m_vecAlarms;
+    std::vector<std::pair<void*, int>> m_vecExceptions;
+};
+
+class NatReport : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        ns_OstrelDEV::CKeepAlivePool::setTick(20ms);
+        m_pDevice = std::make_unique<sim::OnvifDevice>();
+        // The device sees us at another address: we are behind a NAT.
+        m_pDevice->http().setReply("GET", kNatPath, sim::hylaReply({{"IPAddress", "10.1.2.3"}}));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        ns_OstrelDEV::CKeepAlivePool::setTick(1000ms);
+    }
+    void* login(int iPort)
+    {
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvHandle = TAVRIN_Login("127.0.0.1", static_cast<std::int16_t>(iPort), m_pDevice->config().user.c_str(),
+                                      m_pDevice->config().password.c_str(), &stInfo);
+        EXPECT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+        return pvHandle;
+    }
+
+    std::unique_ptr<sim::OnvifDevice> m_pDevice;
+};
+
+TEST_F(NatReport, PushesComeOverThePermanentChannelAndItsLossIsReported)
+{
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 2), TAVRIN_TRUE);
+    CAlarms alarms;
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CAlarms::exception, &alarms), TAVRIN_TRUE);
+    CPermanentDevice permanent(m_pDevice->port());
+    permanent.setScheme("Digest");
+    // The device's pages name the port in front of it as its own.
+    const std::string strPort = std::to_string(permanent.port());
+    m_pDevice->http().setReply(
+        "GET", "/Mapping.html",
+        sim::Reply{200,
+                   {{"Content-Type", "text/html"}},
+                   R"({"HTTPPort":")" + strPort + R"(","RTSPPort":"554","ONVIFPort":")" + strPort + R"("})"});
+    void* pvHandle = login(permanent.port());
+    ASSERT_NE(pvHandle, nullptr);
+
+    tagTAVRINSubscribeInfo stSubscribe{};
+    stSubscribe.dwSubscribeType = 5;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+    ASSERT_EQ(permanent.count("POST"), 2u) << "POST, 401 Digest, POST";
+    EXPECT_EQ(nlohmann::json::parse(permanent.seen().back().strBody), nlohmann::json({{"Type", 5}}));
+    EXPECT_TRUE(m_pDevice->subscription().consumer.empty()) << "no ONVIF subscription beside it";
+
+    ASSERT_TRUE(permanent.push(push("MotionAlarmOn", 1) + "\r\n", true));
+    permanent.glueToNextRenewal(push("MotionAlarmOff", 2));
+    ASSERT_TRUE(eventually([&] { return alarms.alarms().size() >= 2; })) << "renewals: " << permanent.count("PUT");
+    for (const auto& alarm : alarms.alarms()) {
+        EXPECT_EQ(alarm.first, pvHandle);
+        EXPECT_EQ(alarm.second.dwInfoType, TAVRIN_ALARM_INFO_HYLA);
+    }
+    EXPECT_EQ(alarms.alarms()[0].second.stAlarmDataEx.dwAlarmSeq, 1);
+    EXPECT_EQ(alarms.alarms()[1].second.stAlarmDataEx.dwAlarmSeq, 2);
+
+    // Registering again cancels and subscribes anew at once, on a new connection.
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+    EXPECT_GE(permanent.count("DELETE"), 1u);
+    EXPECT_EQ(permanent.connections(), 2);
+
+    // The device drops the channel while it still answers its probes: renewals fail, and from the fourth on the
+    // channel's loss is reported every round.
+    permanent.hangUp();
+    ASSERT_TRUE(eventually([&] { return alarms.exceptions().size() >= 2; }));
+    for (const auto& seen : alarms.exceptions()) {
+        EXPECT_EQ(seen.first, pvHandle);
+        EXPECT_EQ(seen.second, TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST);
+    }
+    EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+}
+
+TEST_F(NatReport, ARefusedPermanentSubscriptionFallsBackToOnvifAtTheNatAddress)
+{
+    void* pvHandle = login(m_pDevice->port());
+    ASSERT_NE(pvHandle, nullptr);
+    CAlarms alarms;
+    tagTAVRINSubscribeInfo stSubscribe{};
+    stSubscribe.dwSubscribeType = 1;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+    EXPECT_THAT(m_pDevice->subscription().consumer, StartsWith("http://10.1.2.3:"));
+
+    // A new NAT port is advertised by a new subscription.
+    ASSERT_EQ(TAVRIN_SetAlarmServerParam(1, 23456), TAVRIN_TRUE);
+    ASSERT_TRUE(eventually([&] { return m_pDevice->subscription().consumer == "http://10.1.2.3:23456/"; }))
+        << m_pDevice->subscription().consumer;
+
+    // The device that sees our own address gets an ONVIF subscription to our local address.
+    m_pDevice->http().setReply("GET", kNatPath, sim::hylaReply({{"IPAddress", "127.0.0.1"}}));
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+    EXPECT_THAT(m_pDevice->subscription().consumer, StartsWith("http://127.0.0.1:"));
+}
+
 } // namespace
