@@ -56,8 +56,10 @@ void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
     if (!registry)
         return;
     const CDeviceRef device(*registry, pvHandle);
-    if (device.get())
+    if (device.get()) {
+        device.get()->updateHylaChannel();
         device.get()->updateVideoChlInfo(iChannel, iAlarmType);
+    }
 }
 
 // The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
@@ -254,6 +256,7 @@ int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 
 int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
 {
+    CHylaAlarmReportThread::setChannelRefresh(&refreshChannels);
     if (CHylaAlarmReportThread::GetInstance())
         return 0;
     TLOG(5, "%s", pszNotStarted);
