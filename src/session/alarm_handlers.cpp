@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -225,6 +226,50 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         pReport->reportPassengerFlowInfo(std::move(stItem));
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+void StreamErrorReportCallBack(const StreamError& stError)
+{
+    const bool bPlayer = stError.eSource == StreamErrorSource::kPlayer;
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    const CDeviceRef device(*registry, stError.lpDevHandle);
+    if (!device.get()) {
+        if (bPlayer)
+            TLOG(4, "TRPlayer error report. Not find the device, userID : %p, play Handle : %p", stError.lpDevHandle,
+                 stError.lpPlayHandle);
+        else
+            TLOG(4, "RM error report. Not find the device, device handle : %p, play Handle : %p", stError.lpDevHandle,
+                 stError.lpPlayHandle);
+        return;
+    }
+    CAlarmReportInfo stItem;
+    stItem.pvHandle = stError.lpDevHandle;
+    stItem.stAlarm.dwAlarmType = stError.iAlarmType;
+    stItem.stAlarm.llAlarmTime = static_cast<std::int64_t>(std::time(nullptr));
+    stItem.stAlarm.dwChannelID = stError.iChannel;
+    stItem.stAlarm.dwMode = static_cast<std::int32_t>(stError.uiPlayMode);
+    const CVavUzeice::CAlarmCallbacks callbacks = device.get()->getAlarmCallbacks();
+    if (bPlayer && callbacks.pfnAlarmV2) {
+        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+        stItem.pvUser = callbacks.pvAlarmUserV2;
+    } else if (callbacks.pfnAlarm) {
+        stItem.pfnAlarm = callbacks.pfnAlarm;
+        stItem.pvUser = callbacks.pvAlarmUser;
+    } else {
+        return;
+    }
+    CAlarmReportThread* pReport = CAlarmReportThread::current();
+    if (!pReport)
+        return;
+    pReport->reportAlarmEvent(std::move(stItem));
+    if (bPlayer)
+        TLOG(4, "Report TRPlayer error, TRPlayer port : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
+             stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
+    else
+        TLOG(4, "Report RM error, RM session ID : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
+             stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
 }
 
 int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)

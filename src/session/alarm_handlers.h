@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "events/xml_parse.h"
+#include "media/NetMedia.h"
 
 namespace ns_OstrelDEV {
 
@@ -30,6 +31,13 @@ void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort,
 
 /** One passenger-flow push: it goes to the first device whose address matches the sender's in any letter case. */
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText);
+
+/**
+ * One stream error of a play handle, as an alarm of the session's device: the media module's and RTMP errors go to
+ * its classic alarm callback only, the player's to its V2 callback, else the classic one. A device that has logged
+ * out, or has no such callback, hears nothing.
+ */
+void StreamErrorReportCallBack(const StreamError& stError);
 
 /**
  * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
