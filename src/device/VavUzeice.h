@@ -470,11 +470,20 @@ public:
         void* pvAlarmUserEx = nullptr;
         TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
         void* pvPassengerFlowUser = nullptr;
+        TAVRINFaceSnapshotCallBack pfnFaceSnapshot = nullptr;
+        void* pvFaceSnapshotUser = nullptr;
+        TAVRINHeatMapCallBack pfnHeatMap = nullptr;
+        void* pvHeatMapUser = nullptr;
+        TAVRINCarPlateCallBack pfnCarPlate = nullptr;
+        void* pvCarPlateUser = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
     void setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser);
     void setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser);
+    void setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser);
+    void setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser);
+    void setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser);
     /** The ONVIF subscription of counting reports, to the passenger-flow listener's port. */
     int bindPassengerFlowNotify();
     int unBindPassengerFlowNotify();

@@ -36,6 +36,27 @@ void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack,
     m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
 }
 
+void CVavUzeice::setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnFaceSnapshot = pfnCallBack;
+    m_stAlarmCallbacks.pvFaceSnapshotUser = pvUser;
+}
+
+void CVavUzeice::setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnHeatMap = pfnCallBack;
+    m_stAlarmCallbacks.pvHeatMapUser = pvUser;
+}
+
+void CVavUzeice::setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnCarPlate = pfnCallBack;
+    m_stAlarmCallbacks.pvCarPlateUser = pvUser;
+}
+
 int CVavUzeice::bindPassengerFlowNotify()
 {
     const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());

@@ -14,8 +14,10 @@
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
+#include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
+#include "session/tms_handler.h"
 
 namespace ns_OstrelDEV {
 
@@ -308,6 +310,14 @@ int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
     return -1;
 }
 
+int CAlarmThreads::ensureTmsReport(const char* pszNotStarted)
+{
+    if (CTmsInterfaceReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
 int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
 {
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
@@ -368,7 +378,9 @@ void CAlarmThreads::stopAll()
     CAlarmReportThread::ReleaseInstance();
     CHylaAlarmReportThread::ReleaseInstance();
     CPassengerFlowReportThread::ReleaseInstance();
+    CTMSSocketKeepAliveThread::ReleaseInstance();
     CAlarmListenReportThread::ReleaseInstance();
+    CTmsInterfaceReportThread::ReleaseInstance();
     CExceptionReportThread::ReleaseInstance();
 }
 

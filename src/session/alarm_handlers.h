@@ -53,6 +53,7 @@ public:
     static int ensureHylaAlarmReport(const char* pszNotStarted);
     static int ensurePassengerFlowServer(const char* pszNotStarted);
     static int ensurePassengerFlowReport(const char* pszNotStarted);
+    static int ensureTmsReport(const char* pszNotStarted);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
 };
