@@ -524,6 +524,8 @@ public:
     void setCloudSvrIP(const std::string& strCloudSvrIP);
     /** Reads the device's HYLA channel list again, after it reported a change of its channels. */
     int updateHylaChannel();
+    /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
+    void closeWanAlarm() { m_oWanAlarm.close(); }
 
     /**
      * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;

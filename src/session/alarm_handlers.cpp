@@ -360,6 +360,17 @@ int CAlarmThreads::ensureReSubscribe(const char* pszNotStarted)
     return 0;
 }
 
+void CAlarmThreads::closePermanentChannels()
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    for (CVavUzeice* pDevice : registry->allDeviceRefs()) {
+        pDevice->closeWanAlarm();
+        CSingleObjectDEV::releaseDeviceRef(pDevice);
+    }
+}
+
 void CAlarmThreads::stopAll()
 {
     CEventServerThread::ReleaseInstance();

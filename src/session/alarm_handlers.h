@@ -56,6 +56,11 @@ public:
     static int ensureTmsReport(const char* pszNotStarted);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
+    /**
+     * Closes the permanent subscription connections of every device, so that no renewal waits on one and no push
+     * arrives on one any more; before the keep-alive threads are stopped.
+     */
+    static void closePermanentChannels();
 };
 
 } // namespace ns_OstrelDEV

@@ -71,6 +71,12 @@ public:
         std::lock_guard<std::mutex> guard(m_oMutex);
         (strMethod == "POST" ? m_strPostBody : strMethod == "PUT" ? m_strPutBody : m_strDeleteBody) = strBody;
     }
+    /** Reads requests from now on and answers none. */
+    void fallSilent()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        m_bSilent = true;
+    }
     /** Bytes sent straight behind the next answer to a PUT, in the same write. */
     void glueToNextRenewal(const std::string& strData)
     {
@@ -217,6 +223,8 @@ private:
         {
             std::lock_guard<std::mutex> guard(m_oMutex);
             m_vecSeen.push_back(seen);
+            if (m_bSilent)
+                return;
             if (!m_strScheme.empty() && seen.strAuthorization.empty()) {
                 strAnswer =
                     reply("401 Unauthorized",
@@ -272,6 +280,7 @@ private:
     std::string m_strPutBody = "{\"Response\":{\"StatusCode\":0,\"Data\":{}}}";
     std::string m_strDeleteBody = "{\"Response\":{\"StatusCode\":0,\"Data\":{}}}";
     std::string m_strGlue;
+    bool m_bSilent = false;
     std::vector<Seen> m_vecSeen;
     int m_iConnections = 0;
     std::mutex m_oWriteMutex; // guards m_iPermanent and the writes on it

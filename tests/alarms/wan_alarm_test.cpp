@@ -300,6 +300,32 @@ TEST_F(NatReport, PushesComeOverThePermanentChannelAndItsLossIsReported)
     EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
 }
 
+TEST_F(NatReport, CleanupDoesNotWaitForARenewalThatIsNeverAnswered)
+{
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 2), TAVRIN_TRUE);
+    CPermanentDevice permanent(m_pDevice->port());
+    const std::string strPort = std::to_string(permanent.port());
+    m_pDevice->http().setReply(
+        "GET", "/Mapping.html",
+        sim::Reply{200,
+                   {{"Content-Type", "text/html"}},
+                   R"({"HTTPPort":")" + strPort + R"(","RTSPPort":"554","ONVIFPort":")" + strPort + R"("})"});
+    void* pvHandle = login(permanent.port());
+    ASSERT_NE(pvHandle, nullptr);
+    CAlarms alarms;
+    tagTAVRINSubscribeInfo stSubscribe{};
+    stSubscribe.dwSubscribeType = 1;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+    ASSERT_EQ(permanent.count("POST"), 1u);
+
+    permanent.fallSilent();
+    ASSERT_TRUE(eventually([&] { return permanent.count("PUT") >= 1; })) << "a renewal waits for its reply";
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+    ASSERT_EQ(TAVRIN_Init(), 1) << "for the fixture's own clean-up";
+}
+
 TEST_F(NatReport, ARefusedPermanentSubscriptionFallsBackToOnvifAtTheNatAddress)
 {
     void* pvHandle = login(m_pDevice->port());
