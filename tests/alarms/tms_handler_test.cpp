@@ -170,7 +170,7 @@ TEST_F(TmsHandler, AnIdleConnectionIsShutDown)
     const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(recv(aiPair[1], &c, 1, 0), 0) << "the library's end was shut down";
     EXPECT_GE(std::chrono::steady_clock::now() - before, 200ms);
-    EXPECT_EQ(CTMSSocketKeepAliveThread::GetInstance()->watched(), 0u);
+    EXPECT_TRUE(eventually([] { return CTMSSocketKeepAliveThread::GetInstance()->watched() == 0; }));
     close(aiPair[0]);
     close(aiPair[1]);
 }
