@@ -524,6 +524,11 @@ public:
     void setCloudSvrIP(const std::string& strCloudSvrIP);
     /** Reads the device's HYLA channel list again, after it reported a change of its channels. */
     int updateHylaChannel();
+    /**
+     * Reads the channel table again and gives an encoder-change alarm the channel and stream (as `dwMode`) whose
+     * encoder configuration is `pszToken`; no match leaves the alarm as it is.
+     */
+    static void parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
     /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
     void closeWanAlarm() { m_oWanAlarm.close(); }
 

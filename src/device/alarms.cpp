@@ -304,6 +304,25 @@ void CVavUzeice::setCloudSvrIP(const std::string& strCloudSvrIP)
     m_strCloudSvrIP = strCloudSvrIP;
 }
 
+void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo)
+{
+    if (!pszToken)
+        return;
+    device.getSourceChnInfo();
+    JReadAutoLock guard(device.m_oVideoInLock);
+    for (const auto& entry : device.m_mapVideoIn) {
+        const std::vector<CVideoInParam>& vecParams = entry.second.m_vecVideoInParam;
+        for (std::size_t i = 0; i < vecParams.size(); ++i) {
+            if (vecParams[i].m_oVideoEncodeCfg.m_strToken == pszToken) {
+                // The entry's own channel number: positions shift once a channel is gone.
+                stInfo.dwChannelID = entry.second.m_iChannelID;
+                stInfo.dwMode = static_cast<std::int32_t>(i);
+                return;
+            }
+        }
+    }
+}
+
 int CVavUzeice::updateHylaChannel()
 {
     return m_oHylaPlus.updateBaseInfo();

@@ -105,6 +105,8 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         stInfo.dwMode = 255;
         stInfo.pszInputToken = szText;
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
+            if (stInfo.dwAlarmType == 601)
+                CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;

@@ -315,6 +315,32 @@ TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)
     EXPECT_EQ(s_vecSeen[0], std::make_pair(101, true));
 }
 
+TEST_F(OnvifAlarms, AnEncoderChangeNamesTheChannelAndStreamOfItsEncoder)
+{
+    sim::OnvifDevice recorder(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(recorder.address().c_str(), static_cast<std::int16_t>(recorder.port()),
+                                  recorder.config().user.c_str(), recorder.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    const auto changed = [&](const std::string& strToken) {
+        return sim::notificationMessage(
+            recorder.subscription().reference, "tns1:Media/ConfigurationChanged",
+            "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
+            "<tt:SimpleItem Name=\"Token\" Value=\"" +
+                strToken + "\"/><tt:SimpleItem Name=\"Type\" Value=\"VideoEncoder\"/></tt:Source></tt:Message>");
+    };
+    post(recorder, {changed("Encoder_Profile_3_2"), changed("Encoder_Unknown")});
+    ASSERT_TRUE(collector.waitFor(2));
+    const std::vector<CAlarm> vecAlarms = collector.alarms();
+    EXPECT_EQ(vecAlarms[0].stInfo.dwAlarmType, 601);
+    EXPECT_EQ(vecAlarms[0].stInfo.dwChannelID, 3);
+    EXPECT_EQ(vecAlarms[0].stInfo.dwMode, 1) << "the channel's second stream";
+    EXPECT_EQ(vecAlarms[1].stInfo.dwChannelID, 0) << "an encoder of no channel";
+    EXPECT_EQ(vecAlarms[1].stInfo.dwMode, 255);
+}
+
 TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)
 {
     EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, freePort()), TAVRIN_FALSE) << "no server before a registration";
