@@ -96,7 +96,8 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
         if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start") !=
                 0 ||
             CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
-                0)
+                0 ||
+            CAlarmThreads::ensureReSubscribe("TAVRIN_SetHylaAlarmCallBack, ReSubScribe thread thread not start.") != 0)
             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         int iResult = device.HylaAlarmUnSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
