@@ -1,5 +1,5 @@
 /* Logs in to a device, lists its channels, plays channel 1 live (in a window when there is a display), saves a
- * snapshot and a short clip, and says what it did.
+ * snapshot and a short clip, prints the alarms that the device reports meanwhile, and says what it did.
  *
  *     live_view ADDRESS PORT USER [OUTPUT-DIRECTORY]
  *
@@ -31,6 +31,24 @@ static void onFrame(void* play, const tagTAVRINParseVideoData* frame, void* user
 {
     (void)play, (void)frame, (void)user;
     ++s_frames;
+}
+
+static volatile int s_alarms;
+
+/* Called on a thread of the library, one alarm at a time. */
+static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, void* buffer, int32_t length, void* user)
+{
+    (void)device, (void)buffer, (void)length, (void)user;
+    const time_t when = (time_t)alarm.llAlarmTime;
+    char text[32] = "";
+    if (when > 0)
+        strftime(text, sizeof text, " at %H:%M:%S UTC", gmtime(&when));
+    if (alarm.dwAlarmType == 1 || alarm.dwAlarmType == 1001)
+        printf("Alarm: motion %s on channel %d%s.\n", alarm.dwAlarmType == 1 ? "began" : "ended", channel, text);
+    else
+        printf("Alarm of type %d on channel %d%s.\n", alarm.dwAlarmType, channel, text);
+    fflush(stdout);
+    ++s_alarms;
 }
 
 static void pause_ms(long ms)
@@ -115,6 +133,9 @@ int main(int argc, char** argv)
                    detail.bPtzSupported ? ", PTZ" : "");
     }
 
+    if (!TAVRIN_SetAlarmCallBack(device, onAlarm, NULL))
+        printf("The device takes no alarm subscription (%d): no alarms will be shown.\n", TAVRIN_GetLastError());
+
     Display* display = getenv("DISPLAY") ? XOpenDisplay(NULL) : NULL;
     Window window = 0;
     const int width = 640, height = 360;
@@ -165,6 +186,8 @@ int main(int argc, char** argv)
         goto stop;
     }
     printf("Saved a snapshot: %s\nSaved a 3-second clip: %s\n", snapshot, clip);
+    if (!waitFor(&s_alarms, 1, 5))
+        printf("The device reported no alarm.\n");
     status = EXIT_SUCCESS;
     if (display) {
         const double lit =

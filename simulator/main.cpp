@@ -1,5 +1,6 @@
 // tavrin-sim: simulated devices on a loopback address, for trying the library, its examples and a client by hand.
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include <pthread.h>
 
+#include "simulator/alarm_pusher.h"
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
@@ -54,7 +56,8 @@ void usage(std::FILE* pstOut)
     for (const KindName& stKind : gastKinds)
         std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
-                 "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone");
+                 "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone;\n"
+                 "             it reports motion to its alarm subscriber every 2 s");
     std::fprintf(pstOut, "  %-10s %s\n", kHylaKind, "a HYLA device: device information, channels, an RSA key");
 }
 
@@ -219,6 +222,15 @@ int main(int argc, char** argv)
         std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), i,
                     hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(),
                     stOptions.strPassword.c_str(), strService.c_str());
+    }
+    // The live camera shows alarms too: whoever subscribes hears of motion every few seconds.
+    std::unique_ptr<sim::CAlarmPusher> pAlarms;
+    if (bLive) {
+        std::vector<sim::OnvifDevice*> vecDevices;
+        for (const auto& pDevice : vecOnvif)
+            vecDevices.push_back(pDevice.get());
+        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecDevices), std::chrono::seconds(2));
+        std::printf("Each camera reports motion to its subscriber every 2 s.\n");
     }
     std::printf("Running; interrupt to stop.\n");
     std::fflush(stdout);

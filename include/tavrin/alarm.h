@@ -368,6 +368,26 @@ TAVRIN_API int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t*
                                     tagTAVRINPullAlarmInfo* pstAlarmList);
 
 /**
+ * Sets the device's face-snapshot callback, which receives each face picture of the TMS frames that the device
+ * sends, one call per picture. The library does not itself accept TMS connections: frames reach it through the
+ * transport that receives them.
+ *
+ * @param lpUserID the device handle.
+ * @param pfnCallBack the callback; NULL stops the face snapshots of this device.
+ * @param pUser handed back to the callback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
+ *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_CREATE_THREAD when the report thread
+ *         cannot be started.
+ */
+TAVRIN_API int32_t TAVRIN_SetFaceSnapshotCallBack(void* lpUserID, TAVRINFaceSnapshotCallBack pfnCallBack, void* pUser);
+
+/** As TAVRIN_SetFaceSnapshotCallBack(), for the heat maps of the device, one call per heat map. */
+TAVRIN_API int32_t TAVRIN_SetHeatMapCallBack(void* lpUserID, TAVRINHeatMapCallBack pfnCallBack, void* pUser);
+
+/** As TAVRIN_SetFaceSnapshotCallBack(), for the car plates of the device, one call per car plate. */
+TAVRIN_API int32_t TAVRIN_SetCarPlateCallBack(void* lpUserID, TAVRINCarPlateCallBack pfnCallBack, void* pUser);
+
+/**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
  * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
  *

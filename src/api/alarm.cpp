@@ -1,5 +1,7 @@
 #include "tavrin/alarm.h"
 
+#include <string>
+
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "base/last_error.h"
@@ -21,6 +23,8 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
     if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
         return OpResult::logged(TAVRIN_E_CREATE_THREAD);
     if (bSet) {
+        // Sets the report mode that the bind reads; a failed read binds as for a device without NAT.
+        device.getNatIPAddr();
         device.unBindNotify();
         const int iResult = device.bindNotify(iType);
         if (iResult != TAVRIN_E_SUCCEED) {
@@ -92,7 +96,8 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
         if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start") !=
                 0 ||
             CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
-                0)
+                0 ||
+            CAlarmThreads::ensureReSubscribe("TAVRIN_SetHylaAlarmCallBack, ReSubScribe thread thread not start.") != 0)
             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         int iResult = device.HylaAlarmUnSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
@@ -140,6 +145,41 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
         device.setPassengerFlowCBFunc(pfnCallBack, pUser);
         return OpResult(TAVRIN_E_SUCCEED);
     });
+}
+
+namespace {
+
+/** The TMS registrations: the report thread, then the device's slot (null included). */
+template <class Store>
+std::int32_t tmsCall(const char* pszFunction, void* lpUserID, const std::string& strNotStarted, Store&& fnStore)
+{
+    return alarmCall(Frame(pszFunction), {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")},
+                     [&](CVavUzeice& device) -> OpResult {
+                         if (CAlarmThreads::ensureTmsReport(strNotStarted.c_str()) != 0)
+                             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+                         fnStore(device);
+                         return OpResult(TAVRIN_E_SUCCEED);
+                     });
+}
+
+} // namespace
+
+int32_t TAVRIN_SetFaceSnapshotCallBack(void* lpUserID, TAVRINFaceSnapshotCallBack pfnCallBack, void* pUser)
+{
+    return tmsCall(__func__, lpUserID, "TAVRIN_SetFaceSnapshotCallBack, Face Snapshot report thread not start",
+                   [&](CVavUzeice& device) { device.setFaceSnapshotCBFunc(pfnCallBack, pUser); });
+}
+
+int32_t TAVRIN_SetHeatMapCallBack(void* lpUserID, TAVRINHeatMapCallBack pfnCallBack, void* pUser)
+{
+    return tmsCall(__func__, lpUserID, "TAVRIN_SetHeatMapCallBack, Heat Map report thread not start",
+                   [&](CVavUzeice& device) { device.setHeatMapCBFunc(pfnCallBack, pUser); });
+}
+
+int32_t TAVRIN_SetCarPlateCallBack(void* lpUserID, TAVRINCarPlateCallBack pfnCallBack, void* pUser)
+{
+    return tmsCall(__func__, lpUserID, "TAVRIN_SetCarPlateCallBack, Car Plate report thread not start",
+                   [&](CVavUzeice& device) { device.setCarPlateCBFunc(pfnCallBack, pUser); });
 }
 
 int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack, void* pUser)

@@ -9,6 +9,7 @@
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "media/NetMedia.h"
+#include "session/alarm_handlers.h"
 #include "session/sigleObject.h"
 #include "tavrin/errors.h"
 #include "tavrin/live.h"
@@ -18,13 +19,6 @@ using namespace ns_OstrelDEV;
 namespace {
 
 constexpr std::size_t kUrlBuffer = 260;
-
-// Stream errors reach the device's alarm callbacks once alarms are delivered; until then they are logged here.
-void reportStreamError(void* lpDevHandle, int iChannel, unsigned uiPlayMode, void* lpPlayHandle, int iAlarmType)
-{
-    TLOG(4, "Stream error, alarm type : %d, userID : %p, chl : %d, play mode : %u, play handle : %p", iAlarmType,
-         lpDevHandle, iChannel, uiPlayMode, lpPlayHandle);
-}
 
 void closeAndRelease(CNetMediaDEV* pMedia)
 {
@@ -123,7 +117,7 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
 
 void ns_OstrelDEV::initMedia()
 {
-    CNetMediaDEV::initPlayer(static_cast<int>(decodeChannelLimit()), reportStreamError);
+    CNetMediaDEV::initPlayer(static_cast<int>(decodeChannelLimit()), StreamErrorReportCallBack);
 }
 
 void ns_OstrelDEV::cleanupMedia()

@@ -60,7 +60,9 @@ int (*const gastInitSteps[])() = {
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
-    cleanupMedia, CKeepAlivePool::stop, CAlarmThreads::stopAll, curl_global_cleanup, CSingleObjectDEV::destroy,
+    cleanupMedia,         CAlarmThreads::closePermanentChannels,
+    CKeepAlivePool::stop, CAlarmThreads::stopAll,
+    curl_global_cleanup,  CSingleObjectDEV::destroy,
 };
 
 } // namespace

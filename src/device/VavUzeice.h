@@ -12,6 +12,7 @@
 #include "base/find_list.h"
 #include "base/lock.h"
 #include "base/ref_object.h"
+#include "events/wan_alarm.h"
 #include "hyla/hylaplus.h"
 #include "onvif/onvif_records.h"
 #include "onvif/onvifmanage.h"
@@ -672,11 +673,20 @@ public:
         void* pvAlarmUserEx = nullptr;
         TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
         void* pvPassengerFlowUser = nullptr;
+        TAVRINFaceSnapshotCallBack pfnFaceSnapshot = nullptr;
+        void* pvFaceSnapshotUser = nullptr;
+        TAVRINHeatMapCallBack pfnHeatMap = nullptr;
+        void* pvHeatMapUser = nullptr;
+        TAVRINCarPlateCallBack pfnCarPlate = nullptr;
+        void* pvCarPlateUser = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
     void setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser);
     void setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser);
+    void setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser);
+    void setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser);
+    void setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser);
     /** The ONVIF subscription of counting reports, to the passenger-flow listener's port. */
     int bindPassengerFlowNotify();
     int unBindPassengerFlowNotify();
@@ -707,6 +717,23 @@ public:
     void setReSubscribe(bool bReSubscribe) { m_bReSubscribe = bReSubscribe; }
     bool getReSubscribe() const { return m_bReSubscribe; }
     int isWanAlarmType() const { return m_iWanAlarmType; }
+    /**
+     * Asks the device from which address it sees this host, and sets the report mode: 1 when that differs from the
+     * local address (the device reports across a NAT), else 0. -1, report mode 0 and the stored address kept, when
+     * the device cannot tell (an empty address included).
+     */
+    int getNatIPAddr();
+    /** The address through which a cloud-connected device reaches this host, advertised by its subscriptions. */
+    void setCloudSvrIP(const std::string& strCloudSvrIP);
+    /** Reads the device's HYLA channel list again, after it reported a change of its channels. */
+    int updateHylaChannel();
+    /**
+     * Reads the channel table again and gives an encoder-change alarm the channel and stream (as `dwMode`) whose
+     * encoder configuration is `pszToken`; no match leaves the alarm as it is.
+     */
+    static void parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
+    /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
+    void closeWanAlarm() { m_oWanAlarm.close(); }
 
     /**
      * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;
@@ -774,6 +801,9 @@ private:
     std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
     int bindNotifyLocked(int iType);
     int unBindNotifyLocked();
+    std::string m_strNatIPAddr;  // under m_oSubscribeMutex
+    std::string m_strCloudSvrIP; // under m_oSubscribeMutex
+    CWanAlarm m_oWanAlarm;       // the permanent subscription; closed first when the device goes
 
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>

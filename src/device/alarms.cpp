@@ -36,6 +36,27 @@ void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack,
     m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
 }
 
+void CVavUzeice::setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnFaceSnapshot = pfnCallBack;
+    m_stAlarmCallbacks.pvFaceSnapshotUser = pvUser;
+}
+
+void CVavUzeice::setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnHeatMap = pfnCallBack;
+    m_stAlarmCallbacks.pvHeatMapUser = pvUser;
+}
+
+void CVavUzeice::setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser)
+{
+    JWriteAutoLock guard(m_oAlarmLock);
+    m_stAlarmCallbacks.pfnCarPlate = pfnCallBack;
+    m_stAlarmCallbacks.pvCarPlateUser = pvUser;
+}
+
 int CVavUzeice::bindPassengerFlowNotify()
 {
     const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());
@@ -147,12 +168,32 @@ int CVavUzeice::bindNotifyLocked(int iType)
     m_iWanAlarmType = 0;
     m_iAlarmSubscribed = 0;
     m_iWanSubscribeType = iType;
-    int iPortType = 0;
     const int iNetWorkMode = m_iNetWorkMode;
+    if (iNetWorkMode != 0 || m_iReportMode == 1) {
+        // Across a NAT or the cloud no push reaches a port of ours: the device pushes on a connection we hold.
+        const int iResult = m_oWanAlarm.wanSubscribe(static_cast<std::uint32_t>(iType));
+        if (iResult == TAVRIN_E_SUCCEED) {
+            TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode : %d, userID : %p", 0, m_strAddr.c_str(),
+                 static_cast<int>(m_iReportMode), static_cast<void*>(this));
+            m_iWanAlarmType = 1;
+            m_iAlarmSubscribed = 1;
+            return TAVRIN_E_SUCCEED;
+        }
+        TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<int>(m_iReportMode), static_cast<void*>(this));
+    }
+    int iPortType = 0;
     if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
+        // An empty host would advertise an address that nobody serves: the login's own stays then.
+        if (!m_strCloudSvrIP.empty())
+            m_oOnvif.setEventLocalIP(m_strCloudSvrIP);
         m_oOnvif.setEventRenewPort(m_iOnvifPort);
     } else if (m_iReportMode == 1) {
+        m_oOnvif.setEventLocalIP(m_strNatIPAddr);
         iPortType = 1;
+    } else if (iNetWorkMode == 0) {
+        // A device that sees our own address again is told that address, not the NAT one of an earlier bind.
+        m_oOnvif.setEventLocalIP(m_strLocalIP);
     }
     std::string strReference;
     const int iResult = m_oOnvif.subscribe(strReference, iPortType);
@@ -182,12 +223,15 @@ int CVavUzeice::unBindNotifyLocked()
 {
     if (m_iAlarmSubscribed != 1)
         return TAVRIN_E_SUCCEED;
-    const int iResult = m_oOnvif.unSubscribe();
+    const bool bWan = m_iWanAlarmType == 1;
+    const int iResult = bWan ? m_oWanAlarm.wanUnSubscribe() : m_oOnvif.unSubscribe();
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
              static_cast<void*>(this));
         return iResult;
     }
+    if (bWan)
+        m_iWanAlarmType = 0;
     m_iAlarmSubscribed = 0;
     // Notifications that still name the old subscription no longer belong to this device.
     JWriteAutoLock lock(m_oAlarmLock);
@@ -200,6 +244,9 @@ int CVavUzeice::reNew()
     std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
     if (m_iAlarmSubscribed != 1)
         return TAVRIN_E_SUCCEED;
+    // A permanent subscription is not made anew here: the keep-alive counts its failures and reports them.
+    if (m_iWanAlarmType == 1)
+        return m_oWanAlarm.wanReNew();
     if (m_oOnvif.reNew() == TAVRIN_E_SUCCEED)
         return TAVRIN_E_SUCCEED;
     const int iUnbind = unBindNotifyLocked();
@@ -231,6 +278,54 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
         for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
             pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());
     return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::getNatIPAddr()
+{
+    std::string strAddr;
+    int iResult = m_oHylaPlus.getNatIPAddr(strAddr);
+    // An empty address tells nothing: a subscription that advertised it would name no host.
+    if (iResult == TAVRIN_E_SUCCEED && strAddr.empty())
+        iResult = -1;
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, static_cast<void*>(this));
+        m_iReportMode = 0;
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    m_strNatIPAddr = strAddr;
+    m_iReportMode = strAddr == m_strLocalIP ? 0 : 1;
+    return TAVRIN_E_SUCCEED;
+}
+
+void CVavUzeice::setCloudSvrIP(const std::string& strCloudSvrIP)
+{
+    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
+    m_strCloudSvrIP = strCloudSvrIP;
+}
+
+void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo)
+{
+    if (!pszToken)
+        return;
+    device.getSourceChnInfo();
+    JReadAutoLock guard(device.m_oVideoInLock);
+    for (const auto& entry : device.m_mapVideoIn) {
+        const std::vector<CVideoInParam>& vecParams = entry.second.m_vecVideoInParam;
+        for (std::size_t i = 0; i < vecParams.size(); ++i) {
+            if (vecParams[i].m_oVideoEncodeCfg.m_strToken == pszToken) {
+                // The entry's own channel number: positions shift once a channel is gone.
+                stInfo.dwChannelID = entry.second.m_iChannelID;
+                stInfo.dwMode = static_cast<std::int32_t>(i);
+                return;
+            }
+        }
+    }
+}
+
+int CVavUzeice::updateHylaChannel()
+{
+    return m_oHylaPlus.updateBaseInfo();
 }
 
 int CVavUzeice::keepAlive()

@@ -153,6 +153,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     const auto usHylaPort = static_cast<std::uint16_t>(m_iOnvifPort);
     m_oHylaPlus.setlogininfo(m_strAddr, usHylaPort, strUsername, strPasswd,
                              static_cast<tagTAVRINDeviceType>(m_iDevType));
+    m_oWanAlarm.setLoginInfo(this, m_strAddr, usHylaPort, strUsername, strPasswd);
     m_oHylaPlus.setLocalIP(m_strLocalIP);
 
     if (road.bHylaDevType) {

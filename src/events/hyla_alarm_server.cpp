@@ -21,6 +21,7 @@ std::mutex s_oCallbackMutex; // guards the handler
 HylaAlarmHandler s_fnHandler;
 
 CReportSingleton<CHylaAlarmReportThread> s_oReport;
+ChannelRefresh s_fnRefresh; // under s_oCallbackMutex
 
 // The passenger-flow listener: the same life as the HYLA alarm listener's, without an object of its own.
 std::mutex s_oFlowMutex; // guards s_pFlowListener
@@ -121,8 +122,25 @@ void CHylaAlarmReportThread::reportHylaAlarmInfo(CHylaAlarmReportInfo stItem)
     m_oQueue.push(std::move(stItem));
 }
 
+void CHylaAlarmReportThread::setChannelRefresh(ChannelRefresh fnRefresh)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnRefresh = std::move(fnRefresh);
+}
+
 void CHylaAlarmReportThread::deliver(CHylaAlarmReportInfo& stItem)
 {
+    const int iType = stItem.stAlarm.dwAlarmType;
+    if (iType == 222 || iType == 223 || iType == 224) {
+        ChannelRefresh fnRefresh;
+        {
+            std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+            fnRefresh = s_fnRefresh;
+        }
+        static const int aiChange[] = {100, 101, 106};
+        if (fnRefresh)
+            fnRefresh(stItem.pvHandle, stItem.stAlarm.dwAlarmSrcID, aiChange[iType - 222]);
+    }
     if (stItem.pfnAlarmV2) {
         tagTAVRINAlarmInfoV2 stInfoV2;
         std::memset(&stInfoV2, 0, sizeof(stInfoV2));

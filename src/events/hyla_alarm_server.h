@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "events/alarm_report.h"
 #include "events/listener.h"
 #include "events/report_queue.h"
 #include "tavrin/alarm.h"
@@ -83,6 +84,11 @@ public:
     static CHylaAlarmReportThread* GetInstance();
     static CHylaAlarmReportThread* current();
     static void ReleaseInstance();
+    /**
+     * Called before a report that the device's channels came (222), went (223) or were deleted (224) is delivered,
+     * with the alarm's source as the channel and the change as 100, 101 or 106.
+     */
+    static void setChannelRefresh(ChannelRefresh fnRefresh);
 
     /** Queues the alarm; a null handle or an item without callback is dropped. */
     void reportHylaAlarmInfo(CHylaAlarmReportInfo stItem);

@@ -34,13 +34,32 @@ enum : std::uint32_t {
     MEDIA_PLAY_NONE = 255,
 };
 
+/** Which library reported a stream error. */
+enum class StreamErrorSource { kMediaModule, kRtmp, kPlayer };
+
 /**
- * Where a stream error of a session goes: the device handle, channel and play mode of the session, the play handle
- * and the alarm type (200 connection lost, 201 end of the range, 202 no data in time, 206 format changed, or a
- * player code plus 1000). Called on a library thread with no lock held.
+ * One stream error of a session: who reported it, the module session, RTMP stream or player port it names, the
+ * device handle, channel and play mode of the session, the play handle and the alarm type (200 to 207 from the
+ * tables of the two stream libraries, 65535 for a type they do not hold, or a player code plus 1000).
  */
-using StreamErrorReporter = void (*)(void* lpDevHandle, int iChannel, unsigned uiPlayMode, void* lpPlayHandle,
-                                     int iAlarmType);
+struct StreamError {
+    StreamErrorSource eSource = StreamErrorSource::kMediaModule;
+    unsigned long ulSource = 0;
+    void* lpDevHandle = nullptr;
+    int iChannel = 0;
+    unsigned uiPlayMode = 0;
+    void* lpPlayHandle = nullptr;
+    int iAlarmType = 0;
+};
+
+/** Where stream errors go. Called on a library thread with no lock held. */
+using StreamErrorReporter = void (*)(const StreamError& stError);
+
+/**
+ * The alarm type of a stream library's error type; -1 for the format change (6), which asks for the payload types
+ * again and is no alarm.
+ */
+int streamAlarmType(StreamErrorSource eSource, int iErrorType);
 
 class CNetMediaDEV : public CRefObject {
 public:

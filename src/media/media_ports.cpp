@@ -20,7 +20,15 @@ namespace ns_OstrelDEV {
 namespace {
 
 constexpr int kMaxSessions = 128;
-constexpr int kStreamAlarmBase = 200;
+constexpr int kFormatChanged = 6;
+constexpr int kUnknownStreamAlarm = 0xFFFF;
+
+struct CStreamAlarm {
+    int iErrorType;
+    int iAlarmType;
+};
+const CStreamAlarm gastRMToSDKAlarm[] = {{0, 200}, {1, 201}, {2, 202}, {3, 203}, {4, 204}, {5, 205}};
+const CStreamAlarm gastRTMPToSDKAlarm[] = {{0, 200}, {1, 201}, {2, 203}, {3, 204}, {4, 206}, {5, 207}};
 
 std::mutex s_oSetUpMutex;
 bool s_bSetUp = false;
@@ -40,11 +48,40 @@ bool findRoute(unsigned long ulSession, MediaRoute& stRoute)
     return true;
 }
 
-void report(const MediaRoute& stRoute, int iAlarmType)
+void report(StreamErrorSource eSource, unsigned long ulSource, const MediaRoute& stRoute, int iAlarmType)
 {
     const StreamErrorReporter pfnReporter = s_pfnReporter;
-    if (pfnReporter)
-        pfnReporter(stRoute.lpDevHandle, stRoute.iChannel, stRoute.uiPlayMode, stRoute.lpPlayHandle, iAlarmType);
+    if (!pfnReporter)
+        return;
+    StreamError stError;
+    stError.eSource = eSource;
+    stError.ulSource = ulSource;
+    stError.lpDevHandle = stRoute.lpDevHandle;
+    stError.iChannel = stRoute.iChannel;
+    stError.uiPlayMode = stRoute.uiPlayMode;
+    stError.lpPlayHandle = stRoute.lpPlayHandle;
+    stError.iAlarmType = iAlarmType;
+    pfnReporter(stError);
+}
+
+// The media module's and the RTMP library's errors take one road; they differ in their table.
+void reportStreamError(StreamErrorSource eSource, unsigned long ulSession, int iErrorType)
+{
+    TLOG(4, "RM error report, RM sessionID : %lu, RM error type : %d", ulSession, iErrorType);
+    MediaRoute stRoute;
+    if (!findRoute(ulSession, stRoute)) {
+        TLOG(4, "RM error report. Not find the session, RM sessionID : %lu", ulSession);
+        return;
+    }
+    TLOG(4, "RM error report. Found play handle, RM sessionID : %lu, RM error type : %d, play handle : %p", ulSession,
+         iErrorType, stRoute.lpPlayHandle);
+    const int iAlarmType = streamAlarmType(eSource, iErrorType);
+    if (iAlarmType < 0) {
+        if (eSource == StreamErrorSource::kMediaModule)
+            handOverPayloadTypes(ulSession, stRoute.uiPort, stRoute.lpPlayHandle);
+        return;
+    }
+    report(eSource, ulSession, stRoute, iAlarmType);
 }
 
 int Rm_StreamOutputCallBack(unsigned long ulSession, const void* pData, int iLength)
@@ -62,24 +99,12 @@ int RTMP_StreamOutputCallBack(unsigned int uiStreamID, const void* pData, int iL
 
 void RM_ErrorReportCallBack(unsigned long ulSession, tagRMSessionErrorType enType)
 {
-    MediaRoute stRoute;
-    if (!findRoute(ulSession, stRoute)) {
-        TLOG(4, "RM error report. Not find the session, RM sessionID : %lu", ulSession);
-        return;
-    }
-    if (enType == RM_SESSION_ERR_FORMAT_CHANGED)
-        handOverPayloadTypes(ulSession, stRoute.uiPort, stRoute.lpPlayHandle);
-    report(stRoute, kStreamAlarmBase + static_cast<int>(enType));
+    reportStreamError(StreamErrorSource::kMediaModule, ulSession, static_cast<int>(enType));
 }
 
 void RTMP_ErrorReportCallBack_EX(unsigned int uiStreamID, tagRtmpErrorType enType)
 {
-    MediaRoute stRoute;
-    if (!findRoute(uiStreamID, stRoute)) {
-        TLOG(4, "RTMP error report. Not find the session, RTMP stream ID : %u", uiStreamID);
-        return;
-    }
-    report(stRoute, kStreamAlarmBase + static_cast<int>(enType));
+    reportStreamError(StreamErrorSource::kRtmp, uiStreamID, static_cast<int>(enType));
 }
 
 void writeLibraryLine(unsigned long ulLevel, const char* pszFile, unsigned long ulLine, const char* pszFormat,
@@ -127,6 +152,8 @@ void PlayerRunInfoCallBack(unsigned int, const tagPlayerRunMsg* pstMsg)
 {
     if (!pstMsg)
         return;
+    const int iErrorType = convertTRPlayerErr(pstMsg->iError);
+    TLOG(4, "TRPlayer error report, TRPlayer port : %d, error type : %d", pstMsg->iPort, iErrorType);
     // Run messages are rare, so they may walk the routes.
     MediaRoute stRoute;
     bool bFound = false;
@@ -144,10 +171,24 @@ void PlayerRunInfoCallBack(unsigned int, const tagPlayerRunMsg* pstMsg)
         TLOG(4, "TRPlayer error report. Not find the session, TRPlayer port : %d", pstMsg->iPort);
         return;
     }
-    report(stRoute, convertTRPlayerErr(pstMsg->iError));
+    TLOG(4, "TRPlayer error report. Find play handle, TRPlayer port : %d, error type : %d, play handle : %p",
+         pstMsg->iPort, iErrorType, stRoute.lpPlayHandle);
+    report(StreamErrorSource::kPlayer, static_cast<unsigned long>(pstMsg->iPort), stRoute, iErrorType);
 }
 
 } // namespace
+
+int streamAlarmType(StreamErrorSource eSource, int iErrorType)
+{
+    if (eSource == StreamErrorSource::kPlayer)
+        return iErrorType;
+    if (iErrorType == kFormatChanged)
+        return -1;
+    for (const CStreamAlarm& stRow : eSource == StreamErrorSource::kRtmp ? gastRTMPToSDKAlarm : gastRMToSDKAlarm)
+        if (stRow.iErrorType == iErrorType)
+            return stRow.iAlarmType;
+    return kUnknownStreamAlarm;
+}
 
 void addMediaRoute(unsigned long ulSession, const MediaRoute& stRoute)
 {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 
@@ -13,8 +14,10 @@
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
+#include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
+#include "session/tms_handler.h"
 
 namespace ns_OstrelDEV {
 
@@ -56,8 +59,10 @@ void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
     if (!registry)
         return;
     const CDeviceRef device(*registry, pvHandle);
-    if (device.get())
+    if (device.get()) {
+        device.get()->updateHylaChannel();
         device.get()->updateVideoChlInfo(iChannel, iAlarmType);
+    }
 }
 
 // The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
@@ -100,6 +105,8 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         stInfo.dwMode = 255;
         stInfo.pszInputToken = szText;
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
+            if (stInfo.dwAlarmType == 601)
+                CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;
@@ -124,6 +131,33 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
     }
 }
 
+namespace {
+
+// Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
+void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
+{
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(pszText, stItem.stAlarm) != 0) {
+        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", pszText);
+        return;
+    }
+    const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+    if (callbacks.pfnAlarmV2) {
+        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+        stItem.pvUser = callbacks.pvAlarmUserV2;
+    } else if (callbacks.pfnAlarmEx) {
+        stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
+        stItem.pvUser = callbacks.pvAlarmUserEx;
+    } else {
+        TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
+        return;
+    }
+    stItem.pvHandle = &device;
+    report.reportHylaAlarmInfo(std::move(stItem));
+}
+
+} // namespace
+
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
@@ -131,38 +165,43 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     if (!registry || !pReport)
         return;
     const auto atSender = [&](CVavUzeice& device) {
-        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
+        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, getAddr(): %s", strAddress.c_str(), device.getAddr().c_str());
+        if (device.getAddr() != strAddress)
+            return false;
+        if (iPort == 0)
+            return true;
+        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strAddress.c_str(), iPort,
+             device.getOnvifPort());
+        return iPort == device.getOnvifPort();
     };
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.pfnAlarmEx || callbacks.pfnAlarmV2;
     };
     CVavUzeice* pDevice =
-        registry->findDeviceRef([&](CVavUzeice& device) { return atSender(device) && hasCallback(device); });
+        registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice)
         pDevice = registry->findDeviceRef(atSender);
     if (!pDevice)
         return;
-    CHylaAlarmReportInfo stItem;
-    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
-        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", strText.c_str());
-    } else {
-        const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
-        if (callbacks.pfnAlarmV2) {
-            stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
-            stItem.pvUser = callbacks.pvAlarmUserV2;
-        } else if (callbacks.pfnAlarmEx) {
-            stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
-            stItem.pvUser = callbacks.pvAlarmUserEx;
-        }
-        if (!stItem.pfnAlarmV2 && !stItem.pfnAlarmEx) {
-            TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", pDevice->getAddr().c_str());
-        } else {
-            stItem.pvHandle = pDevice;
-            pReport->reportHylaAlarmInfo(std::move(stItem));
-        }
-    }
+    queueHylaAlarm(*pReport, *pDevice, strText.c_str());
     CSingleObjectDEV::releaseDeviceRef(pDevice);
+}
+
+void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort, const char* pszMessage)
+{
+    if (!pszMessage) {
+        TLOG(4, "Report HYLA Alarm info. Msg invalid, pszBuf : %p", static_cast<const void*>(pszMessage));
+        return;
+    }
+    CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
+    if (!pvOwner || !pReport)
+        return;
+    // The connection belongs to its device, which outlives the connection's reader: no look-up, no reference.
+    CVavUzeice& device = *static_cast<CVavUzeice*>(pvOwner);
+    TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strIP.c_str(), iPort,
+         device.getOnvifPort());
+    queueHylaAlarm(*pReport, device, pszMessage);
 }
 
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
@@ -193,6 +232,50 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
 
+void StreamErrorReportCallBack(const StreamError& stError)
+{
+    const bool bPlayer = stError.eSource == StreamErrorSource::kPlayer;
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    const CDeviceRef device(*registry, stError.lpDevHandle);
+    if (!device.get()) {
+        if (bPlayer)
+            TLOG(4, "TRPlayer error report. Not find the device, userID : %p, play Handle : %p", stError.lpDevHandle,
+                 stError.lpPlayHandle);
+        else
+            TLOG(4, "RM error report. Not find the device, device handle : %p, play Handle : %p", stError.lpDevHandle,
+                 stError.lpPlayHandle);
+        return;
+    }
+    CAlarmReportInfo stItem;
+    stItem.pvHandle = stError.lpDevHandle;
+    stItem.stAlarm.dwAlarmType = stError.iAlarmType;
+    stItem.stAlarm.llAlarmTime = static_cast<std::int64_t>(std::time(nullptr));
+    stItem.stAlarm.dwChannelID = stError.iChannel;
+    stItem.stAlarm.dwMode = static_cast<std::int32_t>(stError.uiPlayMode);
+    const CVavUzeice::CAlarmCallbacks callbacks = device.get()->getAlarmCallbacks();
+    if (bPlayer && callbacks.pfnAlarmV2) {
+        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
+        stItem.pvUser = callbacks.pvAlarmUserV2;
+    } else if (callbacks.pfnAlarm) {
+        stItem.pfnAlarm = callbacks.pfnAlarm;
+        stItem.pvUser = callbacks.pvAlarmUser;
+    } else {
+        return;
+    }
+    CAlarmReportThread* pReport = CAlarmReportThread::current();
+    if (!pReport)
+        return;
+    pReport->reportAlarmEvent(std::move(stItem));
+    if (bPlayer)
+        TLOG(4, "Report TRPlayer error, TRPlayer port : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
+             stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
+    else
+        TLOG(4, "Report RM error, RM session ID : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
+             stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
+}
+
 int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
 {
     CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
@@ -213,6 +296,7 @@ int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
 int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 {
     CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
+    CWanAlarm::setAlarmEventCallBack(&WanAlarmMessCallBack_PF);
     if (CHylaAlarmServerThread::GetInstance())
         return 0;
     TLOG(5, "%s", pszNotStarted);
@@ -221,7 +305,16 @@ int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 
 int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
 {
+    CHylaAlarmReportThread::setChannelRefresh(&refreshChannels);
     if (CHylaAlarmReportThread::GetInstance())
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return -1;
+}
+
+int CAlarmThreads::ensureTmsReport(const char* pszNotStarted)
+{
+    if (CTmsInterfaceReportThread::GetInstance())
         return 0;
     TLOG(5, "%s", pszNotStarted);
     return -1;
@@ -269,6 +362,17 @@ int CAlarmThreads::ensureReSubscribe(const char* pszNotStarted)
     return 0;
 }
 
+void CAlarmThreads::closePermanentChannels()
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    for (CVavUzeice* pDevice : registry->allDeviceRefs()) {
+        pDevice->closeWanAlarm();
+        CSingleObjectDEV::releaseDeviceRef(pDevice);
+    }
+}
+
 void CAlarmThreads::stopAll()
 {
     CEventServerThread::ReleaseInstance();
@@ -287,7 +391,9 @@ void CAlarmThreads::stopAll()
     CAlarmReportThread::ReleaseInstance();
     CHylaAlarmReportThread::ReleaseInstance();
     CPassengerFlowReportThread::ReleaseInstance();
+    CTMSSocketKeepAliveThread::ReleaseInstance();
     CAlarmListenReportThread::ReleaseInstance();
+    CTmsInterfaceReportThread::ReleaseInstance();
     CExceptionReportThread::ReleaseInstance();
 }
 

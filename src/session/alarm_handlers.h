@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "events/xml_parse.h"
+#include "media/NetMedia.h"
 
 namespace ns_OstrelDEV {
 
@@ -22,8 +23,21 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
  */
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
 
+/**
+ * One push of a permanent subscription: it belongs to the connection's own device `pvOwner`, whatever other
+ * sessions share its address, and is queued with that device's callback (V2 before extended).
+ */
+void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort, const char* pszMessage);
+
 /** One passenger-flow push: it goes to the first device whose address matches the sender's in any letter case. */
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText);
+
+/**
+ * One stream error of a play handle, as an alarm of the session's device: the media module's and RTMP errors go to
+ * its classic alarm callback only, the player's to its V2 callback, else the classic one. A device that has logged
+ * out, or has no such callback, hears nothing.
+ */
+void StreamErrorReportCallBack(const StreamError& stError);
 
 /**
  * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
@@ -39,8 +53,14 @@ public:
     static int ensureHylaAlarmReport(const char* pszNotStarted);
     static int ensurePassengerFlowServer(const char* pszNotStarted);
     static int ensurePassengerFlowReport(const char* pszNotStarted);
+    static int ensureTmsReport(const char* pszNotStarted);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
+    /**
+     * Closes the permanent subscription connections of every device, so that no renewal waits on one and no push
+     * arrives on one any more; before the keep-alive threads are stopped.
+     */
+    static void closePermanentChannels();
 };
 
 } // namespace ns_OstrelDEV

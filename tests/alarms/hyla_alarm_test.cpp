@@ -154,6 +154,38 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
     EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
 }
 
+TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivered)
+{
+    static sim::OnvifDevice* s_pDevice = nullptr;
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<int, bool>> s_vecSeen; // alarm type, channel list read before it arrived
+    s_pDevice = m_pDevice.get();
+    const TAVRINAlarmCallBackEx pfnSeen = [](void*, tagTAVRINAlarmDataEx* pstAlarm, void*) {
+        bool bRead = false;
+        for (const sim::Request& request : s_pDevice->http().requests())
+            bRead = bRead || (request.method == "GET" && request.path == "/HYLA/V1.0/Manage/Channel");
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecSeen.emplace_back(pstAlarm->dwAlarmType, bRead);
+    };
+    const auto seen = [] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return s_vecSeen;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, pfnSeen, nullptr), TAVRIN_TRUE);
+    const int iPort = subscribedPort();
+    m_pDevice->http().clearRequests();
+
+    const std::string strBody =
+        nlohmann::json{{"AlarmInfo", {{"AlarmType", "IPCOnline"}, {"AlarmSrcID", 1}, {"AlarmSeq", 1}}}}.dump();
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort,
+                         "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nContent-Length: " +
+                             std::to_string(strBody.size()) + "\r\n\r\n" + strBody));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 2)));
+    ASSERT_TRUE(eventually([&] { return seen().size() == 2; }));
+    EXPECT_EQ(seen()[0], std::make_pair(222, true));
+    EXPECT_EQ(seen()[1].first, 0);
+}
+
 TEST_F(HylaAlarms, ARefusedSubscriptionGivesTheDevicesCode)
 {
     m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply(nullptr, 7));

@@ -19,6 +19,7 @@
 #include "peer.h"
 #include "session/keep_alive.h"
 #include "session/sigleObject.h"
+#include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "tavrin/TavrinSDK.h"
@@ -282,6 +283,62 @@ TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
     post(*pFirst, {motion(*pFirst, false)});
     ASSERT_TRUE(first.waitFor(7));
     EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001, 1001));
+}
+
+TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    static sim::OnvifDevice* s_pDevice = nullptr;
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<int, bool>> s_vecSeen; // alarm type, channel list read before it arrived
+    s_pDevice = pDevice.get();
+    const TAVRINAlarmCallBack pfnSeen = [](void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*) {
+        bool bRead = false;
+        for (const sim::Request& request : s_pDevice->http().requests())
+            bRead = bRead || (request.method == "GET" && request.path == "/HYLA/V1.0/Manage/Channel");
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecSeen.emplace_back(stInfo.dwAlarmType, bRead);
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, pfnSeen, nullptr), TAVRIN_TRUE);
+    pDevice->http().clearRequests();
+    post(*pDevice, {sim::notificationMessage(
+                       pDevice->subscription().reference, "tns1:Configuration/Profile",
+                       "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
+                       "<tt:SimpleItem Name=\"Channel\" Value=\"1\"/></tt:Source><tt:Data>"
+                       "<tt:ElementItem Name=\"State\">0</tt:ElementItem></tt:Data></tt:Message>")});
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return !s_vecSeen.empty();
+    }));
+    std::lock_guard<std::mutex> guard(s_oMutex);
+    EXPECT_EQ(s_vecSeen[0], std::make_pair(101, true));
+}
+
+TEST_F(OnvifAlarms, AnEncoderChangeNamesTheChannelAndStreamOfItsEncoder)
+{
+    sim::OnvifDevice recorder(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(recorder.address().c_str(), static_cast<std::int16_t>(recorder.port()),
+                                  recorder.config().user.c_str(), recorder.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    const auto changed = [&](const std::string& strToken) {
+        return sim::notificationMessage(
+            recorder.subscription().reference, "tns1:Media/ConfigurationChanged",
+            "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
+            "<tt:SimpleItem Name=\"Token\" Value=\"" +
+                strToken + "\"/><tt:SimpleItem Name=\"Type\" Value=\"VideoEncoder\"/></tt:Source></tt:Message>");
+    };
+    post(recorder, {changed("Encoder_Profile_3_2"), changed("Encoder_Unknown")});
+    ASSERT_TRUE(collector.waitFor(2));
+    const std::vector<CAlarm> vecAlarms = collector.alarms();
+    EXPECT_EQ(vecAlarms[0].stInfo.dwAlarmType, 601);
+    EXPECT_EQ(vecAlarms[0].stInfo.dwChannelID, 3);
+    EXPECT_EQ(vecAlarms[0].stInfo.dwMode, 1) << "the channel's second stream";
+    EXPECT_EQ(vecAlarms[1].stInfo.dwChannelID, 0) << "an encoder of no channel";
+    EXPECT_EQ(vecAlarms[1].stInfo.dwMode, 255);
 }
 
 TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)

@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "base/log_capture.h"
 #include "live/live_fixture.h"
 
 namespace {
@@ -245,21 +245,39 @@ TEST_F(LiveView, CaptureNoPreviewFollowsARedirectAndKeepsTheFileOnFailure)
     EXPECT_EQ(readFile("new/folder/shot.jpg"), strPicture);
 }
 
-TEST_F(LiveView, ServerThatGoesAwayIsReportedWithChannelAndMode)
+TEST_F(LiveView, ServerThatGoesAwayIsReportedAsAnAlarmWithChannelAndMode)
 {
-    LogCapture log;
-    Seen seen;
-    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
-    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onRaw, &seen);
-    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    ASSERT_TRUE(waitFor([&] { return seen.iRaw > 0; }));
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<void*, tagTAVRINAlarmInfo>> s_vecAlarms;
+    const TAVRINAlarmCallBack pfnAlarm = [](void* lpUserID, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.emplace_back(lpUserID, stInfo);
+    };
+    const auto alarms = [] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return s_vecAlarms;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    Seen main;
+    Seen sub;
+    tagTAVRINPreviewInfo stMain = preview(1, 0, 1);
+    tagTAVRINPreviewInfo stSub = preview(1, 1, 1);
+    void* pvMain = TAVRIN_RealPlay(m_pvUser, &stMain, onRaw, &main);
+    void* pvSub = TAVRIN_RealPlay(m_pvUser, &stSub, onRaw, &sub);
+    ASSERT_NE(pvMain, nullptr) << TAVRIN_GetLastError();
+    ASSERT_NE(pvSub, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return main.iRaw > 0 && sub.iRaw > 0; }));
     m_pRtsp->dropClients();
-    char szLine[256];
-    std::snprintf(szLine, sizeof szLine,
-                  "Stream error, alarm type : 200, userID : %p, chl : 1, play mode : 1, play handle : %p", m_pvUser,
-                  pvPlay);
-    EXPECT_TRUE(waitFor([&] { return log.has(szLine); })) << szLine;
-    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([&] { return alarms().size() >= 2; }));
+    for (const auto& alarm : alarms()) {
+        EXPECT_EQ(alarm.first, m_pvUser);
+        EXPECT_EQ(alarm.second.dwAlarmType, 200) << "the connection was lost";
+        EXPECT_EQ(alarm.second.dwChannelID, 1);
+        EXPECT_EQ(alarm.second.dwMode, 1) << "live view";
+        EXPECT_GT(alarm.second.llAlarmTime, 0);
+    }
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvMain), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvSub), TAVRIN_TRUE);
 }
 
 TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
