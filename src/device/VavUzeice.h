@@ -309,8 +309,6 @@ public:
     int setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo);
     int getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo);
     int setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInfo);
-    /** Reads the HYLA channel list afresh, after the device reported a change of its channels. */
-    void updateHylaChannel() { m_oHylaPlus.updateBaseInfo(); }
 
     // ---- Device time and maintenance (device_time.cpp) -----------------------------------------------------
 
