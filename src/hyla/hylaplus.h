@@ -274,9 +274,12 @@ public:
 
     // Schedules (schedules.cpp). A week plan's channel is converted for a camera, the recording schedule's not.
 
-    /** Sends the body (printed on one line, or formatted) with `eMethod`; 7 when the body could not be made. */
+    /**
+     * Sends the body (printed on one line, or formatted) with `eMethod`; 7 when the body could not be made. A
+     * failed attempt logs `pszFailure`, a failed repeat after the challenge `pszRepeatFail` where one is given.
+     */
     Reply send(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody& oBody, const char* pszFailure,
-               bool bFormatted = false) const;
+               bool bFormatted = false, const char* pszRepeatFail = nullptr) const;
     /** 0 and the event's name in plan paths; -1 for an event without a plan. */
     int getWeekPlanEvent(tagTAVRINWeekPlanEvent enEvent, std::string& strName) const;
     int setChnWeekPlanStatus(int iChannel, tagTAVRINWeekPlanEvent enEvent, int bEnable);
@@ -311,9 +314,6 @@ public:
     // is converted for a camera. Readers leave what the reply does not name; a list's count becomes its length,
     // cut to the record's entries.
 
-    /** Sends the body printed on one line with PUT; 7 when it could not be made. */
-    Reply put(const std::string& strPath, const JsonBody& oBody, const char* pszFirstFail,
-              const char* pszRepeatFail) const;
     /** -1 when a stream's element lacks its resolutions; what was read before stays. */
     int getVideoStreamCap(int iChannel, tagTAVRINVideoCapabilityInfo* pstInfo);
     /** -1 without the streams or a stream's encoding; what was read before stays. */
@@ -426,8 +426,6 @@ private:
                        const std::string& strPassword) const;
     static int putKey(cJSON* pSource, const KeyState& stKey);
     struct Secret;
-    /** A PUT of the OSD operations: one failure text for the first attempt, the operation's for the repeat. */
-    Reply putOsd(const std::string& strPath, const JsonBody& oBody, const char* pszRepeatFail) const;
     int sendWithPasswords(HylaCall stCall, cJSON* pRoot, const Secret* pstSecrets, std::size_t uiSecrets,
                           const char* pszResendFail);
 

@@ -71,22 +71,6 @@ int readContentEntry(const Reply& oReply, const cJSON* pItem, tagTAVRINOsdConten
 
 } // namespace
 
-Reply CHYLAPlus::putOsd(const std::string& strPath, const JsonBody& oBody, const char* pszRepeatFail) const
-{
-    if (!oBody.ok()) {
-        TLOG(5, "malloc memory failed");
-        return Reply(7, strPath, {});
-    }
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Put;
-    stCall.strPath = strPath;
-    stCall.eBody = HylaBody::Compact;
-    stCall.pJson = oBody.root();
-    stCall.pszFirstFail = kPutFail;
-    stCall.pszRepeatFail = pszRepeatFail;
-    return request(stCall);
-}
-
 int CHYLAPlus::getDeviceOSDCapability(int iChannel, tagTAVRINOsdCapabilities* pstCap)
 {
     const Reply oReply =
@@ -150,8 +134,8 @@ int CHYLAPlus::setDeviceOSDContentStyle(int iChannel, tagTAVRINOsdContentStyle* 
     for (const std::int32_t iAlign : pstStyle->fontAlignList)
         oBody.number(pAligns, nullptr, iAlign);
     oBody.number(pRoot, "Margin", pstStyle->margin);
-    return putOsd(osdPath(*this, iChannel, "ContentStyle"), oBody,
-                  "set Device OSD Content Style fail, retcode: %d, url : %s")
+    return send(HttpRequest::Method::Put, osdPath(*this, iChannel, "ContentStyle"), oBody, kPutFail, false,
+                "set Device OSD Content Style fail, retcode: %d, url : %s")
         .code();
 }
 
@@ -208,7 +192,8 @@ int CHYLAPlus::setDeviceOSDContent(int iChannel, tagTAVRINOsdContent* pstContent
         oBody.number(pTopLeft, "X", stEntry.x);
         oBody.number(pTopLeft, "Y", stEntry.y);
     }
-    return putOsd(osdPath(*this, iChannel, "Contents"), oBody, "set Device OSD Content fail, retcode: %d, url : %s")
+    return send(HttpRequest::Method::Put, osdPath(*this, iChannel, "Contents"), oBody, kPutFail, false,
+                "set Device OSD Content fail, retcode: %d, url : %s")
         .code();
 }
 

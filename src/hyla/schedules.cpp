@@ -78,7 +78,7 @@ int readDistribution(const Reply& oReply, tagTAVRINMonthStatus& stStatus)
 } // namespace
 
 Reply CHYLAPlus::send(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody& oBody,
-                      const char* pszFailure, bool bFormatted) const
+                      const char* pszFailure, bool bFormatted, const char* pszRepeatFail) const
 {
     if (!oBody.ok()) {
         TLOG(5, "malloc memory failed");
@@ -90,6 +90,7 @@ Reply CHYLAPlus::send(HttpRequest::Method eMethod, const std::string& strPath, c
     stCall.eBody = bFormatted ? HylaBody::Formatted : HylaBody::Compact;
     stCall.pJson = oBody.root();
     stCall.pszFirstFail = pszFailure;
+    stCall.pszRepeatFail = pszRepeatFail;
     return request(stCall);
 }
 

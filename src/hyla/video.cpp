@@ -153,23 +153,6 @@ void writeStreamDetail(JsonBody& oBody, cJSON* pArray, const tagTAVRINVideoStrea
 
 } // namespace
 
-Reply CHYLAPlus::put(const std::string& strPath, const JsonBody& oBody, const char* pszFirstFail,
-                     const char* pszRepeatFail) const
-{
-    if (!oBody.ok()) {
-        TLOG(5, "malloc memory failed");
-        return Reply(7, strPath, {});
-    }
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Put;
-    stCall.strPath = strPath;
-    stCall.eBody = HylaBody::Compact;
-    stCall.pJson = oBody.root();
-    stCall.pszFirstFail = pszFirstFail;
-    stCall.pszRepeatFail = pszRepeatFail;
-    return request(stCall);
-}
-
 int CHYLAPlus::getVideoModeInfo(int iChannel, tagTAVRINVideoModeInfo* pstInfo)
 {
     const Reply oReply = get(channelPath(*this, iChannel, "/Media/Video/Mode"), kCapabilityFail);
@@ -186,7 +169,9 @@ int CHYLAPlus::setVideoModeInfo(int iChannel, const tagTAVRINVideoModeInfo* pstI
     oBody.number(pResolution, "Width", pstInfo->width);
     oBody.number(pResolution, "Height", pstInfo->height);
     oBody.number(oBody.root(), "FrameRate", pstInfo->frameRate);
-    return put(channelPath(*this, iChannel, "/Media/Video/Mode"), oBody, kPutFail, kSetStreamsFail).code();
+    return send(HttpRequest::Method::Put, channelPath(*this, iChannel, "/Media/Video/Mode"), oBody, kPutFail, false,
+                kSetStreamsFail)
+        .code();
 }
 
 int CHYLAPlus::getVideoStreamCap(int iChannel, tagTAVRINVideoCapabilityInfo* pstInfo)
@@ -254,7 +239,8 @@ int CHYLAPlus::setVideoStreamInfoList(int iChannel, const tagTAVRINVideoStreamIn
     cJSON* pStreams = oBody.array(oBody.root(), "VideoStreamInfos");
     for (std::uint32_t i = 0; i < pstList->num; ++i)
         writeStreamDetail(oBody, pStreams, pstList->videoStreamInfos[i], bRecorder);
-    return put(channelPath(*this, iChannel, "/Media/Video/Streams/DetailInfos"), oBody, kPutFail, kSetStreamsFail)
+    return send(HttpRequest::Method::Put, channelPath(*this, iChannel, "/Media/Video/Streams/DetailInfos"), oBody,
+                kPutFail, false, kSetStreamsFail)
         .code();
 }
 
