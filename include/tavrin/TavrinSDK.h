@@ -11,12 +11,14 @@
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
+#include "tavrin/fisheye.h"
 #include "tavrin/live.h"
 #include "tavrin/local_file.h"
 #include "tavrin/location.h"
 #include "tavrin/login.h"
 #include "tavrin/logs.h"
 #include "tavrin/maintenance.h"
+#include "tavrin/playback.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/schedule.h"
@@ -28,5 +30,6 @@
 #include "tavrin/traffic.h"
 #include "tavrin/types.h"
 #include "tavrin/users.h"
+#include "tavrin/voice.h"
 
 #endif

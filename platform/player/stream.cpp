@@ -7,6 +7,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace trplayer {
@@ -284,6 +285,9 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                     buildTrack(port, *track);
                 }
         }
+    } else if (kind == trgst::side::kClock) {
+        port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
+        port.bClock = true;
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
@@ -352,6 +356,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
             port.bParseWaitKey = false;
             parse = port.parseVideoCb;
         }
+        startPendingRecord(port, buffer);
         recorder = port.recorder;
         if (port.pDecoder)
             decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));
