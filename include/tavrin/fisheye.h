@@ -18,12 +18,7 @@ typedef struct tagTAVRINPoint {
 TAVRIN_ASSERT_SIZE(tagTAVRINPoint, 8);
 
 /** Mouse events of TAVRIN_SetMouseMoveMode(). */
-enum {
-    TAVRIN_MOUSE_MOVE = 0,
-    TAVRIN_MOUSE_LBUTTON_DOWN = 1,
-    TAVRIN_MOUSE_LBUTTON_UP = 2,
-    TAVRIN_MOUSE_WHEEL = 3
-};
+enum { TAVRIN_MOUSE_MOVE = 0, TAVRIN_MOUSE_LBUTTON_DOWN = 1, TAVRIN_MOUSE_LBUTTON_UP = 2, TAVRIN_MOUSE_WHEEL = 3 };
 
 /** `*pbFishEyeStream` becomes 1 for a fish-eye stream, else 0. */
 TAVRIN_API int32_t TAVRIN_IsFishEyeStream(void* lpPlayHandle, int32_t* pbFishEyeStream);

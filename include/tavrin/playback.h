@@ -73,11 +73,13 @@ TAVRIN_ASSERT_SIZE(tagTAVRINFastPlayBackInfo, 48);
 
 /** Control codes of TAVRIN_PlayBackControl(). */
 enum {
-    TAVRIN_PLAY_CTRL_PLAY = 0,         /**< Resume from the current position; a frame step (23) becomes normal speed. */
-    TAVRIN_PLAY_CTRL_PAUSE = 1,        /**< Pause; the connection stays open. */
-    TAVRIN_PLAY_CTRL_RESUME = 2,       /**< As #TAVRIN_PLAY_CTRL_PLAY. */
-    TAVRIN_PLAY_CTRL_GETPLAYTIME = 3,  /**< Out: uint32_t, the position: seconds since 1970, of a local file from its start. */
-    TAVRIN_PLAY_CTRL_SETPLAYTIME = 4,  /**< In: int32_t, jump to that time (seconds since 1970; local file: from its start). */
+    TAVRIN_PLAY_CTRL_PLAY = 0,   /**< Resume from the current position; a frame step (23) becomes normal speed. */
+    TAVRIN_PLAY_CTRL_PAUSE = 1,  /**< Pause; the connection stays open. */
+    TAVRIN_PLAY_CTRL_RESUME = 2, /**< As #TAVRIN_PLAY_CTRL_PLAY. */
+    TAVRIN_PLAY_CTRL_GETPLAYTIME =
+        3, /**< Out: uint32_t, the position: seconds since 1970, of a local file from its start. */
+    TAVRIN_PLAY_CTRL_SETPLAYTIME =
+        4, /**< In: int32_t, jump to that time (seconds since 1970; local file: from its start). */
     TAVRIN_PLAY_CTRL_GETPLAYSPEED = 5, /**< Out: int32_t, the speed code. */
     TAVRIN_PLAY_CTRL_SETPLAYSPEED = 6, /**< In: int32_t, a speed code, from the current position. */
     TAVRIN_PLAY_CTRL_SETSPEED = 7      /**< As #TAVRIN_PLAY_CTRL_SETPLAYSPEED. */
@@ -95,7 +97,7 @@ TAVRIN_API void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* ps
 TAVRIN_API void* TAVRIN_PlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPlayBackCond* pstPlayBackInfo);
 /** As TAVRIN_PlayBackByUrl(), with the least delay and the record's stream flags. */
 TAVRIN_API void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl,
-                                         tagTAVRINFastPlayBackInfo* pstPlayBackInfo);
+                                          tagTAVRINFastPlayBackInfo* pstPlayBackInfo);
 
 /**
  * Downloads the recording `name` into the file `pszSaveFileName`: dwFileFormat 0 is QuickTime/MP4, 1 Matroska. The

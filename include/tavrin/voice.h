@@ -39,8 +39,8 @@ typedef void (*TAVRIN_VOICE_DATA_CALLBACK)(void* lpPlayHandle, tagTAVRINWaveData
  * @return the voice handle, or NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE, the device's code for the
  *         address, 2001 for a device without a voice back channel, the player's code plus 1000.
  */
-TAVRIN_API void* TAVRIN_StartVoiceCom(void* lpUserID, int32_t dwChannelID, TAVRIN_DECODE_AUDIO_CALLBACK pfnDecodeAudioCB,
-                                      void* pUserData);
+TAVRIN_API void* TAVRIN_StartVoiceCom(void* lpUserID, int32_t dwChannelID,
+                                      TAVRIN_DECODE_AUDIO_CALLBACK pfnDecodeAudioCB, void* pUserData);
 /** Ends a voice handle; a second stop fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND. */
 TAVRIN_API int32_t TAVRIN_StopVoiceCom(void* lpPlayHandle);
 /** Opens a voice handle for audio that the application pushes with TAVRIN_InputVoiceData(); its sound is played. */

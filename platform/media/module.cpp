@@ -937,7 +937,7 @@ GstState currentState(Session& session)
 int setState(Session& session, GstState state)
 {
     return gst_element_set_state(session.pPipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL
-                                                                                        : ZEMP_RM_OK;
+                                                                                       : ZEMP_RM_OK;
 }
 
 // A new PLAY from `seconds` (since 1970): the server is asked for the range from there, and what is buffered of
@@ -956,7 +956,7 @@ int seekTo(Session& session, long long seconds)
     }
     // rtspsrc answers a flushing seek with PAUSE and PLAY; the PLAY takes the range above.
     if (!gst_element_send_event(session.pSource, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                                                                      GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, 0)))
+                                                                    GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, 0)))
         return ZEMP_RM_ERR_CONTROL;
     return ZEMP_RM_OK;
 }

@@ -35,7 +35,7 @@ enum tagRMSessionErrorType {
 
 /** Bits of the flag word of ZEMP_RM_StartStreamBySession. */
 enum {
-    ZEMP_RM_FLAG_UDP = 0x1,      ///< receive over UDP; otherwise interleaved over the RTSP connection
+    ZEMP_RM_FLAG_UDP = 0x1, ///< receive over UDP; otherwise interleaved over the RTSP connection
     /// a download: nothing of the first PLAY is delivered, its data starts with the next PLAY (the restart from the
     /// begin time, once the recording waits for it), and speeds are asked for with Speed, not Scale, so that no
     /// frame is left out

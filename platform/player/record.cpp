@@ -170,9 +170,9 @@ void startPendingRecord(Port& port, GstBuffer* current)
         return;
     port.bRecordPending = false;
     unsigned int error = TRPLAYER_OK;
-    port.recorder = Recorder::start(port.recordPath, port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
-                                    port.audio ? port.audio->pParsedCaps : nullptr,
-                                    port.audio ? port.audio->iCodec : -1, error);
+    port.recorder =
+        Recorder::start(port.recordPath, port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
+                        port.audio ? port.audio->pParsedCaps : nullptr, port.audio ? port.audio->iCodec : -1, error);
     if (!port.recorder) {
         PLOG(4, "The recording could not start, error %u", error);
         return;

@@ -151,8 +151,8 @@ int CNetMediaDEV::controlRoad(const char* pszWords, const char* pszWrongMode) co
         }
         return 1;
     }
-    TLOG(4, "%s : %d, TRPlayer port : %d, RM sessionID : %lu, playHandle : %p", pszWrongMode,
-         static_cast<int>(uiMode), static_cast<int>(m_lPlayerPort), m_ulSessionID, static_cast<const void*>(this));
+    TLOG(4, "%s : %d, TRPlayer port : %d, RM sessionID : %lu, playHandle : %p", pszWrongMode, static_cast<int>(uiMode),
+         static_cast<int>(m_lPlayerPort), m_ulSessionID, static_cast<const void*>(this));
     return -1;
 }
 
@@ -216,13 +216,12 @@ int CNetMediaDEV::play(int iFromCurrent)
                             ? ZEMP_RM_PlayStream(m_ulSessionID, m_iSpeed)
                             : ZEMP_RM_PlayStreamWithTime(m_ulSessionID, m_iSpeed, llTime);
     if (iResult != 0) {
-        TLOG(4,
-             "Resume fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld",
+        TLOG(4, "Resume fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld",
              iResult, m_ulSessionID, pvHandle, m_iSpeed, llTime);
         return convertRmErr(iResult);
     }
-    TLOG(4, "Resume succeed, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld",
-         m_ulSessionID, pvHandle, m_iSpeed, llTime);
+    TLOG(4, "Resume succeed, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld", m_ulSessionID,
+         pvHandle, m_iSpeed, llTime);
     return 0;
 }
 
@@ -245,8 +244,8 @@ int CNetMediaDEV::setPlayTime(unsigned int uiPlayTime)
     void* pvHandle = this;
     if (iRoad == 0) {
         const int iPort = static_cast<int>(m_lPlayerPort);
-        const int iResult = playerResult(TRPlayer_SetPlayedTime(static_cast<unsigned>(iPort), uiPlayTime),
-                                         "Set play time");
+        const int iResult =
+            playerResult(TRPlayer_SetPlayedTime(static_cast<unsigned>(iPort), uiPlayTime), "Set play time");
         if (iResult == 0)
             TLOG(4, "Set play time succeed, TRPlayer port : %d, playHandle : %p, play time  %d", iPort, pvHandle,
                  iTime);

@@ -82,8 +82,8 @@ int CNetMediaDEV::openUrlForVoiceCom(const std::string& strUrl, int iVoiceMode)
     long long llSocket = 0;
     const int iSocket = ZEMP_RM_GetSendSocket(m_ulSessionID, &llSocket);
     if (iSocket != 0) {
-        TLOG(4, "RM Get Send Socket fail, retcode : %d, RM sessionID : %lu, TRPlayer port : %d", iSocket,
-             m_ulSessionID, iPort);
+        TLOG(4, "RM Get Send Socket fail, retcode : %d, RM sessionID : %lu, TRPlayer port : %d", iSocket, m_ulSessionID,
+             iPort);
         undo(false);
         return convertRmErr(iSocket);
     }
