@@ -940,8 +940,8 @@ int setState(Session& session, GstState state)
                                                                                        : ZEMP_RM_OK;
 }
 
-// A new PLAY from `seconds` (since 1970): the server is asked for the range from there, and what is buffered of
-// the old position is dropped, here and in the player.
+// The next PLAY asks for the range from `seconds` (since 1970), and the position is the new one from now on. A
+// running session is made to send that PLAY at once; a paused one sends it when it resumes.
 int seekTo(Session& session, long long seconds)
 {
     if (seconds < 0)
@@ -954,11 +954,13 @@ int seekTo(Session& session, long long seconds)
         if (session.strNextRange.empty())
             return ZEMP_RM_ERR_UNSUPPORTED; // a live stream has no position
     }
-    // rtspsrc answers a flushing seek with PAUSE and PLAY; the PLAY takes the range above.
-    if (!gst_element_send_event(session.pSource, gst_event_new_seek(1.0, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                                                                    GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_NONE, 0)))
-        return ZEMP_RM_ERR_CONTROL;
-    return ZEMP_RM_OK;
+    deliverClock(session, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
+    if (currentState(session) != GST_STATE_PLAYING)
+        return ZEMP_RM_OK;
+    // A pause and a resume make rtspsrc send PAUSE and PLAY; the PLAY takes the range above. (A seek of rtspsrc
+    // would do the same, but leaves it unable to flush cleanly at its teardown.)
+    const int result = setState(session, GST_STATE_PAUSED);
+    return result != ZEMP_RM_OK ? result : setState(session, GST_STATE_PLAYING);
 }
 
 void setSpeed(Session& session, int speed)
@@ -1002,8 +1004,8 @@ int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long 
     if (!validSpeed(iSpeed))
         return ZEMP_RM_ERR_PARAM;
     setSpeed(*session, iSpeed);
-    const int result = setState(*session, GST_STATE_PLAYING);
-    return result != ZEMP_RM_OK ? result : seekTo(*session, llTime);
+    const int result = seekTo(*session, llTime);
+    return result != ZEMP_RM_OK ? result : setState(*session, GST_STATE_PLAYING);
 }
 
 int ZEMP_RM_PauseStream(unsigned long ulSessionID)
