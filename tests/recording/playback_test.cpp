@@ -192,6 +192,19 @@ TEST_F(Playback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
     EXPECT_GE(udwTime, kBegin);
     EXPECT_LE(udwTime, kEnd);
 
+    // A frame step shows one frame and pauses; a resume plays at normal speed again.
+    int32_t dwStep = 23;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwStep), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    const int iStepped = g_iFrames;
+    EXPECT_FALSE(waitFor([&] { return g_iFrames > iStepped + 12; }, 1500ms));
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PLAY, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    int32_t dwNormal = 0;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwNormal), TAVRIN_TRUE);
+    EXPECT_EQ(dwNormal, 9);
+    const int iResumed = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iResumed + 5; }));
+
     // A paused stream stops: what was under way may still come, not a second of frames.
     ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
     const int iPaused = g_iFrames;
