@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr int kMaxSessions = 128;
 constexpr std::size_t kUdpQueuePackets = 2000;
 constexpr auto kStartLimit = 10s;
+constexpr auto kControlLimit = 5s; // for rtspsrc to send a PAUSE
 
 struct Session;
 
@@ -72,6 +73,7 @@ struct Session {
     long long llNextFrom = 0;
     bool bStep = false; // one frame, then pause
     int iPlays = 0;     // PLAY requests sent
+    int iPauses = 0;    // PAUSE requests sent
     // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
     std::atomic<bool> bHeld{false};
 
@@ -272,7 +274,14 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
     const gchar* uri = nullptr;
     GstRTSPVersion version;
     if (gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_REQUEST ||
-        gst_rtsp_message_parse_request(message, &method, &uri, &version) != GST_RTSP_OK || method != GST_RTSP_PLAY)
+        gst_rtsp_message_parse_request(message, &method, &uri, &version) != GST_RTSP_OK)
+        return TRUE;
+    if (method == GST_RTSP_PAUSE) {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        ++session.iPauses;
+        session.cvStart.notify_all();
+    }
+    if (method != GST_RTSP_PLAY)
         return TRUE;
     gst_rtsp_message_remove_header(message, GST_RTSP_HDR_RANGE, -1);
     gst_rtsp_message_remove_header(message, GST_RTSP_HDR_SCALE, -1);
@@ -492,6 +501,19 @@ void reportError(std::uint32_t id, tagRMSessionErrorType type)
     });
 }
 
+// Whether the stream that ended had come to the end of its range: rtspsrc ends a stream that the server cut off
+// as it ends one that is complete.
+bool reachedEnd(Session& session)
+{
+    if (!session.bRanged)
+        return false;
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (!session.bClockRunning)
+        return true; // no recording time came with the stream: the server's end is all there is to go by
+    const long long reached = static_cast<long long>(session.uiClockSent) - kSecondsTo1970;
+    return reached + 1 >= session.llEnd;
+}
+
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
     Session& session = *static_cast<Session*>(user);
@@ -520,7 +542,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         if (!session.bStopping && !session.bHeld) {
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-            reportError(session.uiId, session.bRanged ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
+            reportError(session.uiId,
+                        reachedEnd(session) ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
         }
         break;
     case GST_MESSAGE_PROGRESS: {
@@ -940,6 +963,24 @@ int setState(Session& session, GstState state)
                                                                                        : ZEMP_RM_OK;
 }
 
+// PAUSE, then PLAY. rtspsrc drops a pause that a resume overtakes before it was sent, so the resume waits for it.
+int replay(Session& session)
+{
+    int pauses;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        pauses = session.iPauses;
+    }
+    const int result = setState(session, GST_STATE_PAUSED);
+    if (result != ZEMP_RM_OK)
+        return result;
+    {
+        std::unique_lock<std::mutex> lock(session.mutex);
+        session.cvStart.wait_for(lock, kControlLimit, [&] { return session.iPauses != pauses || session.bStopping; });
+    }
+    return setState(session, GST_STATE_PLAYING);
+}
+
 // The next PLAY asks for the range from `seconds` (since 1970), and the position is the new one from now on. A
 // running session is made to send that PLAY at once; a paused one sends it when it resumes.
 int seekTo(Session& session, long long seconds)
@@ -959,8 +1000,7 @@ int seekTo(Session& session, long long seconds)
         return ZEMP_RM_OK;
     // A pause and a resume make rtspsrc send PAUSE and PLAY; the PLAY takes the range above. (A seek of rtspsrc
     // would do the same, but leaves it unable to flush cleanly at its teardown.)
-    const int result = setState(session, GST_STATE_PAUSED);
-    return result != ZEMP_RM_OK ? result : setState(session, GST_STATE_PLAYING);
+    return replay(session);
 }
 
 void setSpeed(Session& session, int speed)
@@ -988,11 +1028,8 @@ int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
     const bool changed = speedOf(*session) != iSpeed || iSpeed == 23;
     setSpeed(*session, iSpeed);
     // A running stream takes a new speed with a new PLAY, which a pause makes rtspsrc send.
-    if (changed && currentState(*session) == GST_STATE_PLAYING) {
-        const int result = setState(*session, GST_STATE_PAUSED);
-        if (result != ZEMP_RM_OK)
-            return result;
-    }
+    if (changed && currentState(*session) == GST_STATE_PLAYING)
+        return replay(*session);
     return setState(*session, GST_STATE_PLAYING);
 }
 

@@ -284,4 +284,28 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     EXPECT_EQ(std::atoi(strFrames.c_str()), 250) << strFrames;
 }
 
+TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 0; // the recording's own pace
+    const std::string strPath = (s_dir / "cut.mkv").string();
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 1);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(lastPlay().speed, "");
+    ASSERT_TRUE(waitFor([&] {
+        uint32_t udwTime = 0;
+        return TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime) && udwTime >= kBegin + 3;
+    }));
+    m_pRtsp->dropClients();
+    ASSERT_TRUE(waitFor([&] { return alarmed(pvDownload, ns_OstrelDEV::MEDIA_PLAY_DOWNLOAD, 200); }));
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+    const int iFrames = std::atoi(
+        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            strPath + "'")
+            .c_str());
+    EXPECT_GE(iFrames, 50);
+    EXPECT_LT(iFrames, 250);
+}
+
 } // namespace
