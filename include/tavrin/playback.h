@@ -103,9 +103,8 @@ TAVRIN_API void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl,
  * Downloads the recording `name` into the file `pszSaveFileName`: dwFileFormat 0 is QuickTime/MP4, 1 Matroska. The
  * file holds the range from its first key frame with the recording's own times, and is written under a temporary
  * name beside it: an existing file of that name is replaced only when the download has been finished by
- * TAVRIN_StopGetFile(). The end of the range is reported as alarm 201. The record's downloadSpeed: 0 normal speed,
- * 1 to 3 two, four and eight times, 4 to 6 32, 64 and 128 times, 7 half speed, 8 and any other value as fast as
- * the device can send.
+ * TAVRIN_StopGetFile(). The end of the range is reported as alarm 201, a connection lost before as 200. The
+ * record's downloadSpeed: 0 and 7 at the recording's pace, any other value as fast as the device sends.
  * @return the download handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null or empty name, a name of 260 bytes or
  *         more, or a null record; the device's or the stream's code.
  */

@@ -311,12 +311,14 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
         gst_rtsp_message_add_header(message, GST_RTSP_HDR_RANGE, range.c_str());
         deliverClock(session, static_cast<std::uint32_t>(from + kSecondsTo1970));
     }
+    // A download faster than normal asks for no rate control: servers that take Speed stall on it, and Scale
+    // would squeeze the recording's times.
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.2f", rateOf(speed));
-    if (asFastAsPossible(speed))
+    if (asFastAsPossible(speed) || (download && rateOf(speed) > 1))
         gst_rtsp_message_add_header_by_name(message, "Rate-Control", "no");
-    else if (rateOf(speed) != 1)
-        gst_rtsp_message_add_header(message, download ? GST_RTSP_HDR_SPEED : GST_RTSP_HDR_SCALE, rate);
+    else if (rateOf(speed) != 1 && !download)
+        gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, rate);
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", session.uiId, range.c_str(), speed);
     return TRUE;
 }
@@ -665,6 +667,9 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
         g_object_set(session.pSource, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
     if (session.bWantBackchannel)
         gst_util_set_object_arg(G_OBJECT(session.pSource), "backchannel", "onvif");
+    // A download comes faster than its time stamps run: the jitter buffer must not pace it back to them.
+    if (session.bDownload)
+        gst_util_set_object_arg(G_OBJECT(session.pSource), "buffer-mode", "none");
     g_signal_connect(session.pSource, "select-stream", G_CALLBACK(onSelectStream), &session);
     g_signal_connect(session.pSource, "pad-added", G_CALLBACK(onPadAdded), &session);
     g_signal_connect(session.pSource, "no-more-pads", G_CALLBACK(onNoMorePads), &session);

@@ -37,8 +37,8 @@ enum tagRMSessionErrorType {
 enum {
     ZEMP_RM_FLAG_UDP = 0x1, ///< receive over UDP; otherwise interleaved over the RTSP connection
     /// a download: nothing of the first PLAY is delivered, its data starts with the next PLAY (the restart from the
-    /// begin time, once the recording waits for it), and speeds are asked for with Speed, not Scale, so that no
-    /// frame is left out
+    /// begin time, once the recording waits for it); a speed above normal asks the server for no rate control and
+    /// one below for normal speed, never Scale, so that no frame is left out and the times stay the recording's
     ZEMP_RM_FLAG_DOWNLOAD = 0x2,
 };
 
