@@ -208,7 +208,8 @@ void* TAVRIN_PlayBackByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackIn
                 setLastError(iUrl);
                 return nullptr;
             }
-            const char* pszAddr = device.getAddr().c_str();
+            const std::string strAddr = device.getAddr();
+            const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start playback by name, UserID :%p, IP : %s rtsp port : %d, play back info name : %s", lpUserID,
                  pszAddr, iRtspPort, stInfo.name);
@@ -242,7 +243,8 @@ void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackIn
                 setLastError(iUrl);
                 return nullptr;
             }
-            const char* pszAddr = device.getAddr().c_str();
+            const std::string strAddr = device.getAddr();
+            const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start playback, UserID :%p, IP : %s chl : %d, rtsp port : %d", lpUserID, pszAddr, stCond.channelID,
                  iRtspPort);
@@ -285,7 +287,8 @@ void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINFast
     return openCall(__func__, {ARG(lpUserID), ARG(pszUrl), ARG(pstPlayBackInfo)},
                     [&](CSingleObjectDEV& registry, CVavUzeice& device) -> void* {
                         const tagTAVRINFastPlayBackInfo& stInfo = *pstPlayBackInfo;
-                        const char* pszAddr = device.getAddr().c_str();
+                        const std::string strAddr = device.getAddr();
+                        const char* pszAddr = strAddr.c_str();
                         const int iRtspPort = device.getRtspPort();
                         TLOG(4, "Start playback, UserID :%p, IP : %s , rtsp port : %d", lpUserID, pszAddr, iRtspPort);
                         void* pvHandle = openPlayBack(
@@ -322,7 +325,8 @@ void* TAVRIN_GetFileByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInf
                 setLastError(iUrl);
                 return nullptr;
             }
-            const char* pszAddr = device.getAddr().c_str();
+            const std::string strAddr = device.getAddr();
+            const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start download file by name, userID :%p, IP : %s rtsp port : %d", lpUserID, pszAddr, iRtspPort);
             void* pvHandle = openDownload(registry,
@@ -359,7 +363,8 @@ void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackInf
                 setLastError(iUrl);
                 return nullptr;
             }
-            const char* pszAddr = device.getAddr().c_str();
+            const std::string strAddr = device.getAddr();
+            const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start download file, UserID :%p, IP : %s chl : %d, rtsp port : %d", lpUserID, pszAddr,
                  stCond.channelID, iRtspPort);
