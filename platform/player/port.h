@@ -108,6 +108,8 @@ struct Port : std::enable_shared_from_this<Port> {
     int iWidth = 0;
     int iHeight = 0;
     std::int64_t llLastTimeMs = 0;
+    int iEndsPending = 0; // track pipelines still to finish what came before the stream's end
+    std::condition_variable cvDrained;
     bool bClock = false;                  // a recording's time came beside the stream
     std::uint32_t uiClock = 0;            // seconds since 1900
     std::deque<GstClockTime> frameStamps; // presentation times of the last two seconds of stream

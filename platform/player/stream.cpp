@@ -199,6 +199,16 @@ void buildTrack(Port& port, Track& track)
 
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        // A track has handed on all that came before the stream's end.
+        const auto value = reinterpret_cast<std::uintptr_t>(user);
+        if (std::shared_ptr<Port> port = findPort(static_cast<unsigned int>(value >> 16))) {
+            std::lock_guard<std::mutex> lock(port->mutex);
+            if (port->iEndsPending > 0)
+                --port->iEndsPending;
+            port->cvDrained.notify_all();
+        }
+    }
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         const auto value = reinterpret_cast<std::uintptr_t>(user);
         GError* error = nullptr;
@@ -289,12 +299,16 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
         port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
         port.bClock = true;
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
+        port.iEndsPending = 0;
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
                 track->bHaveSeq = false;
-                if (kind == trgst::side::kEnd && track->pSource)
+                if (kind == trgst::side::kEnd && track->pSource) {
                     gst_app_src_end_of_stream(GST_APP_SRC(track->pSource));
+                    ++port.iEndsPending;
+                }
             }
+        port.cvDrained.notify_all();
         for (GstBuffer* buffer : port.gop)
             gst_buffer_unref(buffer);
         port.gop.clear();
