@@ -308,4 +308,33 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
     EXPECT_LT(iFrames, 250);
 }
 
+TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
+{
+    m_pRtsp->mountRecording("/replay/Rec_A", (s_dir / "recording.mp4").string(), kBegin);
+    tagTAVRINPlayBackInfo stInfo{};
+    std::strcpy(stInfo.name, "Rec_A");
+    stInfo.beginTime = kBegin + 2;
+    stInfo.endTime = kEnd;
+    stInfo.linkMode = 1;
+    void* pvByName = TAVRIN_PlayBackByName(m_pvUser, &stInfo);
+    ASSERT_NE(pvByName, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvByName, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 5; }));
+    EXPECT_EQ(lastPlay().path, "/replay/Rec_A");
+    EXPECT_EQ(lastPlay().range, "clock=20261201T000102Z-20261201T000110Z");
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvByName), TAVRIN_TRUE);
+
+    // An address without credentials gets the login's; a range of 0 and 0 asks for none.
+    tagTAVRINPlayBackCond stCond = range(0, 0);
+    g_iFrames = 0;
+    void* pvByUrl = TAVRIN_PlayBackByUrl(m_pvUser, m_pRtsp->url("/replay/Rec_A").c_str(), &stCond);
+    ASSERT_NE(pvByUrl, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvByUrl, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 5; }));
+    EXPECT_EQ(lastPlay().range, "");
+    EXPECT_EQ(TAVRIN_StopGetFile(pvByUrl), TAVRIN_TRUE); // any stop ends any play handle
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvByUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
 } // namespace
