@@ -13,6 +13,9 @@ extern "C" {
 }
 
 #include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -27,7 +30,84 @@ struct RtspServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<long long> voiceBytes{0};
+
+    mutable std::mutex mutex; // guards what follows
+    std::string voice;
+    std::map<std::string, long long> recordings; // path to the time its recording began
+    std::vector<Play> plays;
 };
+
+namespace {
+
+constexpr std::size_t kVoiceKept = 8000 * 60;
+
+std::string headerOf(GstRTSPMessage* message, GstRTSPHeaderField field)
+{
+    gchar* value = nullptr;
+    return gst_rtsp_message_get_header(message, field, &value, 0) == GST_RTSP_OK && value ? value : "";
+}
+
+// "20261201T000010Z" as seconds since 1970; -1 when it is not one.
+long long clockSeconds(const std::string& text)
+{
+    std::tm parts{};
+    if (std::sscanf(text.c_str(), "%4d%2d%2dT%2d%2d%2d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour,
+                    &parts.tm_min, &parts.tm_sec) != 6)
+        return -1;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<long long>(timegm(&parts));
+}
+
+// The recording's own clock as the file's play position: a clock range becomes the same span in npt.
+std::string nptOf(const std::string& range, long long begin)
+{
+    const std::size_t dash = range.find('-');
+    if (range.compare(0, 6, "clock=") != 0 || dash == std::string::npos)
+        return range;
+    const long long from = clockSeconds(range.substr(6, dash - 6));
+    const long long to = clockSeconds(range.substr(dash + 1));
+    if (from < 0)
+        return range;
+    std::string npt = "npt=" + std::to_string(from > begin ? from - begin : 0) + "-";
+    if (to >= 0)
+        npt += std::to_string(to > begin ? to - begin : 0);
+    return npt;
+}
+
+GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    for (const auto& recording : impl.recordings) {
+        if (path.compare(0, recording.first.size(), recording.first) != 0)
+            continue;
+        RtspServer::Play play;
+        play.path = recording.first;
+        play.range = headerOf(context->request, GST_RTSP_HDR_RANGE);
+        play.scale = headerOf(context->request, GST_RTSP_HDR_SCALE);
+        play.speed = headerOf(context->request, GST_RTSP_HDR_SPEED);
+        gchar* rate = nullptr;
+        if (gst_rtsp_message_get_header_by_name(context->request, "Rate-Control", &rate, 0) == GST_RTSP_OK && rate)
+            play.rateControl = rate;
+        if (!play.range.empty()) {
+            gst_rtsp_message_remove_header(context->request, GST_RTSP_HDR_RANGE, -1);
+            gst_rtsp_message_add_header(context->request, GST_RTSP_HDR_RANGE,
+                                        nptOf(play.range, recording.second).c_str());
+        }
+        impl.plays.push_back(play);
+        break;
+    }
+    return GST_RTSP_STS_OK;
+}
+
+void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
+{
+    g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
+}
+
+} // namespace
 
 RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
 {
@@ -39,6 +119,7 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
     m_impl->server = gst_rtsp_onvif_server_new(); // a plain server that also understands back channels
     gst_rtsp_server_set_address(m_impl->server, address.c_str());
     gst_rtsp_server_set_service(m_impl->server, "0");
+    g_signal_connect(m_impl->server, "client-connected", G_CALLBACK(onClientConnected), m_impl.get());
     gst_rtsp_server_attach(m_impl->server, m_impl->context);
     m_impl->port = gst_rtsp_server_get_bound_port(m_impl->server);
     m_impl->thread = std::thread([loop = m_impl->loop] { g_main_loop_run(loop); });
@@ -86,11 +167,19 @@ namespace {
 
 GstFlowReturn onVoice(GstAppSink* sink, gpointer user)
 {
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
-    *static_cast<std::atomic<long long>*>(user) +=
-        static_cast<long long>(gst_buffer_get_size(gst_sample_get_buffer(sample)));
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    impl.voiceBytes += static_cast<long long>(gst_buffer_get_size(buffer));
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        if (impl.voice.size() < kVoiceKept)
+            impl.voice.append(reinterpret_cast<const char*>(map.data), map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
     gst_sample_unref(sample);
     return GST_FLOW_OK;
 }
@@ -120,7 +209,10 @@ void RtspServer::mountWithVoice(const std::string& path, const std::string& laun
         "name=depay_backchannel ! rtppcmudepay ! appsink name=voice sync=false async=false )");
     gst_rtsp_media_factory_set_shared(factory, FALSE);
     gst_rtsp_media_factory_set_media_gtype(factory, GST_TYPE_RTSP_ONVIF_MEDIA);
-    g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), &m_impl->voiceBytes);
+    if (m_impl->auth)
+        gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), m_impl.get());
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
@@ -129,6 +221,84 @@ void RtspServer::mountWithVoice(const std::string& path, const std::string& laun
 long long RtspServer::voiceBytes() const
 {
     return m_impl->voiceBytes;
+}
+
+std::string RtspServer::voice() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->voice;
+}
+
+namespace {
+
+void onRecordingConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
+{
+    GstElement* bin = gst_rtsp_media_get_element(media);
+    GstElement* file = gst_bin_get_by_name(GST_BIN(bin), "file");
+    if (file) {
+        g_object_set(file, "location", static_cast<const char*>(user), nullptr);
+        gst_object_unref(file);
+    }
+    gst_object_unref(bin);
+}
+
+} // namespace
+
+void RtspServer::mountRecording(const std::string& path, const std::string& file, long long begin)
+{
+    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(
+        factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
+    // Each client has its own position in the recording.
+    gst_rtsp_media_factory_set_shared(factory, FALSE);
+    if (m_impl->auth)
+        gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    g_signal_connect_data(
+        factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
+        [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->recordings[path] = begin;
+    }
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
+    gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    g_object_unref(mounts);
+}
+
+std::vector<RtspServer::Play> RtspServer::plays() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->plays;
+}
+
+bool RtspServer::writeRecording(const std::string& file, int seconds)
+{
+    const std::string launch = "videotestsrc num-buffers=" + std::to_string(seconds * 25) +
+                               " ! video/x-raw,width=640,height=360,framerate=25/1 ! x264enc speed-preset=ultrafast "
+                               "key-int-max=25 ! h264parse ! mp4mux ! filesink name=file";
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return false;
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(launch.c_str(), &error);
+    if (error)
+        g_error_free(error);
+    if (!pipeline)
+        return false;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "file");
+    g_object_set(sink, "location", file.c_str(), nullptr);
+    gst_object_unref(sink);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* message = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND,
+                                                     static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    if (message)
+        gst_message_unref(message);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
 }
 
 void RtspServer::requireCredentials(const std::string& user, const std::string& password)

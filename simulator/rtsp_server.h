@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -26,6 +27,27 @@ public:
     void mountWithVoice(const std::string& path, const std::string& launch);
     /** The bytes of voice payload received over every back channel so far. */
     long long voiceBytes() const;
+    /** The voice payload received so far (G.711 mu-law), at most its first minute. */
+    std::string voice() const;
+
+    /**
+     * Serves `path` as a recording: the file `file` (QuickTime/MP4 with H.264 video, as writeRecording makes it)
+     * that began at `begin` (seconds since 1970). A PLAY's clock range is taken from that begin; its Range, Scale,
+     * Speed and Rate-Control are kept for plays().
+     */
+    void mountRecording(const std::string& path, const std::string& file, long long begin);
+    /** What one PLAY asked for; empty for a header it did not carry. */
+    struct Play {
+        std::string path;
+        std::string range;
+        std::string scale;
+        std::string speed;
+        std::string rateControl;
+    };
+    /** Every PLAY of a recording so far, in order. */
+    std::vector<Play> plays() const;
+    /** Encodes a recording of `seconds` at 25 fps (640x360 H.264, a key frame each second) into `file`. */
+    static bool writeRecording(const std::string& file, int seconds);
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
     /** Closes the connection of every client, as a device that goes away does. */
@@ -40,8 +62,10 @@ public:
     static std::string launch(const std::string& video, const std::string& audio, int gop = 25,
                               const std::string& pattern = "smpte");
 
-private:
+    /** The server's state, which its callbacks reach too. */
     struct Impl;
+
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

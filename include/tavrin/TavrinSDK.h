@@ -14,6 +14,7 @@
 #include "tavrin/disk.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
+#include "tavrin/fisheye.h"
 #include "tavrin/imaging.h"
 #include "tavrin/live.h"
 #include "tavrin/local_file.h"
@@ -23,6 +24,7 @@
 #include "tavrin/maintenance.h"
 #include "tavrin/network.h"
 #include "tavrin/osd.h"
+#include "tavrin/playback.h"
 #include "tavrin/ptz.h"
 #include "tavrin/record.h"
 #include "tavrin/schedule.h"
@@ -35,5 +37,6 @@
 #include "tavrin/types.h"
 #include "tavrin/users.h"
 #include "tavrin/video.h"
+#include "tavrin/voice.h"
 
 #endif

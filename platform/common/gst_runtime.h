@@ -81,6 +81,7 @@ enum Kind : std::uint8_t {
     kCaps = 'C',  ///< payload type byte, then the stream's caps as text ending in 0
     kFlush = 'F', ///< the position jumped: what is buffered is stale
     kEnd = 'E',   ///< the stream has ended
+    kClock = 'T', ///< the recording's time of the packets that follow: seconds since 1900 as decimal text
 };
 /** Builds a record of `kind`, with `body` after the kind byte. */
 std::string make(Kind kind, const std::string& body = std::string());

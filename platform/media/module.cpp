@@ -6,12 +6,14 @@
 #include "platform/media/rm_attach.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/rtsp/gstrtspmessage.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <list>
 #include <memory>
@@ -28,6 +30,7 @@ using namespace std::chrono_literals;
 constexpr int kMaxSessions = 128;
 constexpr std::size_t kUdpQueuePackets = 2000;
 constexpr auto kStartLimit = 10s;
+constexpr auto kControlLimit = 5s; // for rtspsrc to send a PAUSE
 
 struct Session;
 
@@ -62,7 +65,24 @@ struct Session {
     int iBackchannelCodec = 0;
     int iSelected = 0;    // tracks to receive
     bool bPlayed = false; // the server answered PLAY
-    int iSpeed = 9;
+    int iSpeed = 9;       // the speed code that the next PLAY asks for
+    bool bDownload = false;
+    long long llBegin = 0; // the recording range, seconds since 1970; 0 and 0 for none
+    long long llEnd = 0;
+    std::string strNextRange; // the Range of the next PLAY; empty lets the server go on where it is
+    long long llNextFrom = 0;
+    bool bStep = false; // one frame, then pause
+    int iPlays = 0;     // PLAY requests sent
+    int iPauses = 0;    // PAUSE requests sent
+    // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
+    std::atomic<bool> bHeld{false};
+
+    // The recording's clock: the time of the range start belongs to the first video packet after a ranged PLAY.
+    bool bClockPending = false;
+    std::uint32_t uiClockStart = 0; // seconds since 1900 of the range start
+    std::uint32_t uiClockBaseTs = 0;
+    std::uint32_t uiClockSent = 0;
+    bool bClockRunning = false;
 
     std::atomic<bool> bStopping{false};
 
@@ -198,6 +218,138 @@ void deliver(Session& session, const std::uint8_t* data, std::size_t length)
     t_uiDelivering = 0;
 }
 
+constexpr std::uint32_t kSecondsTo1970 = 2208988800U;
+
+// A UTC time as an RTSP clock range writes it.
+std::string clockText(long long seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+    return text;
+}
+
+// The range of a PLAY from `from` to the end of the recording range; empty when the session has no range.
+std::string rangeFrom(const Session& session, long long from)
+{
+    if (from <= 0 && session.llEnd <= 0)
+        return std::string();
+    return "clock=" + clockText(from > 0 ? from : session.llBegin) + "-" +
+           (session.llEnd > 0 ? clockText(session.llEnd) : std::string());
+}
+
+// The rate of a speed code: 7 to 13 are 1/4 to 16 times, 6 down to 0 the same backwards, 14 to 16 are 32 to 128
+// times; the rest, frame step included, play at normal speed.
+double rateOf(int speed)
+{
+    static const double kForward[] = {0.25, 0.5, 1, 2, 4, 8, 16};
+    if (speed >= 7 && speed <= 13)
+        return kForward[speed - 7];
+    if (speed >= 0 && speed <= 6)
+        return -kForward[6 - speed];
+    if (speed >= 14 && speed <= 16)
+        return 32 << (speed - 14);
+    return 1;
+}
+
+bool asFastAsPossible(int speed)
+{
+    return speed == 25 || speed == 36;
+}
+
+void deliverClock(Session& session, std::uint32_t seconds)
+{
+    const std::string record = trgst::side::make(trgst::side::kClock, std::to_string(seconds));
+    deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+}
+
+// Every PLAY carries the session's own range and speed: a playback asks for Scale, so that the server paces the
+// stream; a download for Speed, or for no rate control at all, so that no frame is left out.
+gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
+{
+    Session& session = *static_cast<Session*>(user);
+    GstRTSPMethod method;
+    const gchar* uri = nullptr;
+    GstRTSPVersion version;
+    if (gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_REQUEST ||
+        gst_rtsp_message_parse_request(message, &method, &uri, &version) != GST_RTSP_OK)
+        return TRUE;
+    if (method == GST_RTSP_PAUSE) {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        ++session.iPauses;
+        session.cvStart.notify_all();
+    }
+    if (method != GST_RTSP_PLAY)
+        return TRUE;
+    gst_rtsp_message_remove_header(message, GST_RTSP_HDR_RANGE, -1);
+    gst_rtsp_message_remove_header(message, GST_RTSP_HDR_SCALE, -1);
+    gst_rtsp_message_remove_header(message, GST_RTSP_HDR_SPEED, -1);
+    gst_rtsp_message_remove_header_by_name(message, "Rate-Control", -1);
+    std::string range;
+    long long from = 0;
+    int speed;
+    bool download;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        range.swap(session.strNextRange);
+        from = session.llNextFrom;
+        speed = session.iSpeed;
+        download = session.bDownload;
+        if (++session.iPlays > 1)
+            session.bHeld = false;
+        if (!range.empty()) {
+            session.bClockPending = true;
+            session.uiClockStart = static_cast<std::uint32_t>(from + kSecondsTo1970);
+        }
+    }
+    if (!range.empty()) {
+        // rtspsrc has flushed what came before; nothing of the new range has come yet.
+        const std::string flush = trgst::side::make(trgst::side::kFlush);
+        deliver(session, reinterpret_cast<const std::uint8_t*>(flush.data()), flush.size());
+        gst_rtsp_message_add_header(message, GST_RTSP_HDR_RANGE, range.c_str());
+        deliverClock(session, static_cast<std::uint32_t>(from + kSecondsTo1970));
+    }
+    // A download faster than normal asks for no rate control: servers that take Speed stall on it, and Scale
+    // would squeeze the recording's times.
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%.2f", rateOf(speed));
+    if (asFastAsPossible(speed) || (download && rateOf(speed) > 1))
+        gst_rtsp_message_add_header_by_name(message, "Rate-Control", "no");
+    else if (rateOf(speed) != 1 && !download)
+        gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, rate);
+    RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", session.uiId, range.c_str(), speed);
+    return TRUE;
+}
+
+// The recording's time of a video packet, from its RTP time stamp and the one that began the range.
+void followClock(Session& session, const Track& track, const std::uint8_t* data, std::size_t length)
+{
+    if (length < 12 || track.iClockRate <= 0)
+        return;
+    const std::uint32_t stamp = (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
+                                (std::uint32_t{data[6]} << 8) | std::uint32_t{data[7]};
+    std::uint32_t seconds;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.bClockPending) {
+            session.bClockPending = false;
+            session.bClockRunning = true;
+            session.uiClockBaseTs = stamp;
+            session.uiClockSent = session.uiClockStart;
+        }
+        if (!session.bClockRunning)
+            return;
+        const std::uint32_t elapsed = (stamp - session.uiClockBaseTs) / static_cast<std::uint32_t>(track.iClockRate);
+        seconds = session.uiClockStart + elapsed;
+        if (seconds == session.uiClockSent)
+            return;
+        session.uiClockSent = seconds;
+    }
+    deliverClock(session, seconds);
+}
+
 void markStarted(Session& session, int result)
 {
     std::lock_guard<std::mutex> lock(session.mutex);
@@ -214,7 +366,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
-    if (session.bStopping) {
+    if (session.bStopping || session.bHeld) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
@@ -231,11 +383,25 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     }
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstMapInfo map;
+    bool stepped = false;
     if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        if (track.bVideo) {
+            followClock(session, track, map.data, map.size);
+            // The marker bit ends a frame: a frame step pauses after it.
+            if (map.size >= 2 && (map.data[1] & 0x80) != 0) {
+                std::lock_guard<std::mutex> lock(session.mutex);
+                stepped = session.bStep;
+                session.bStep = false;
+            }
+        }
         deliver(session, map.data, map.size);
         gst_buffer_unmap(buffer, &map);
     }
     gst_sample_unref(sample);
+    if (stepped) {
+        const std::uint32_t id = session.uiId;
+        trgst::post([id] { ZEMP_RM_PauseStream(id); });
+    }
     return GST_FLOW_OK;
 }
 
@@ -337,6 +503,19 @@ void reportError(std::uint32_t id, tagRMSessionErrorType type)
     });
 }
 
+// Whether the stream that ended had come to the end of its range: rtspsrc ends a stream that the server cut off
+// as it ends one that is complete.
+bool reachedEnd(Session& session)
+{
+    if (!session.bRanged)
+        return false;
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (!session.bClockRunning)
+        return true; // no recording time came with the stream: the server's end is all there is to go by
+    const long long reached = static_cast<long long>(session.uiClockSent) - kSecondsTo1970;
+    return reached + 1 >= session.llEnd;
+}
+
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
     Session& session = *static_cast<Session*>(user);
@@ -362,10 +541,11 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
     }
     case GST_MESSAGE_EOS:
         // A live stream has no end: the server closed it.
-        if (!session.bStopping) {
+        if (!session.bStopping && !session.bHeld) {
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-            reportError(session.uiId, session.bRanged ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
+            reportError(session.uiId,
+                        reachedEnd(session) ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
         }
         break;
     case GST_MESSAGE_PROGRESS: {
@@ -487,9 +667,13 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
         g_object_set(session.pSource, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
     if (session.bWantBackchannel)
         gst_util_set_object_arg(G_OBJECT(session.pSource), "backchannel", "onvif");
+    // A download comes faster than its time stamps run: the jitter buffer must not pace it back to them.
+    if (session.bDownload)
+        gst_util_set_object_arg(G_OBJECT(session.pSource), "buffer-mode", "none");
     g_signal_connect(session.pSource, "select-stream", G_CALLBACK(onSelectStream), &session);
     g_signal_connect(session.pSource, "pad-added", G_CALLBACK(onPadAdded), &session);
     g_signal_connect(session.pSource, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
+    g_signal_connect(session.pSource, "before-send", G_CALLBACK(onBeforeSend), &session);
     gst_bin_add(GST_BIN(session.pPipeline), session.pSource);
     GstBus* bus = gst_element_get_bus(session.pPipeline);
     gst_bus_set_sync_handler(bus, onBusMessage, &session, nullptr);
@@ -560,7 +744,10 @@ struct StartRequest {
     const char* pszUrl = nullptr;
     bool bUdp = false;
     bool bRanged = false;
+    bool bDownload = false;
     bool bBackchannel = false;
+    long long llBegin = 0;
+    long long llEnd = 0;
     unsigned short usLocalPort = 0;
     ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
     int iMode = 1;
@@ -585,6 +772,12 @@ int startSession(const StartRequest& request)
         session->uiId = request.uiId;
         session->bUdp = request.bUdp;
         session->bRanged = request.bRanged;
+        session->bDownload = request.bDownload;
+        session->bHeld = request.bDownload;
+        session->llBegin = request.llBegin;
+        session->llEnd = request.llEnd;
+        session->strNextRange = rangeFrom(*session, request.llBegin);
+        session->llNextFrom = request.llBegin > 0 ? request.llBegin : 0;
         session->bWantBackchannel = request.bBackchannel;
         session->usLocalPort = request.usLocalPort;
         session->pfnData = request.pfnData ? request.pfnData : module().pfnData;
@@ -625,7 +818,7 @@ int startSession(const StartRequest& request)
 } // namespace
 
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char*,
-                                 unsigned short usLocalPort, int, double, long long, long long llEnd, int,
+                                 unsigned short usLocalPort, int, double, long long llBegin, long long llEnd, int,
                                  ZEMP_RM_DATA_CALLBACK pfnData, int iMode, char*)
 {
     {
@@ -640,6 +833,9 @@ int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, 
     request.pszUrl = pszUrl;
     request.bUdp = (iFlags & ZEMP_RM_FLAG_UDP) != 0;
     request.bRanged = llEnd > 0;
+    request.bDownload = (iFlags & ZEMP_RM_FLAG_DOWNLOAD) != 0;
+    request.llBegin = llBegin;
+    request.llEnd = llEnd;
     request.usLocalPort = usLocalPort;
     request.pfnData = pfnData;
     request.iMode = iMode;
@@ -753,54 +949,121 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket)
 
 namespace {
 
-int setState(unsigned long id, GstState state, int speed)
+bool validSpeed(int speed)
 {
-    std::shared_ptr<Session> session = findSession(id);
-    if (!session)
-        return ZEMP_RM_ERR_SESSION;
-    // Only normal speed is carried; rates of a playback come with the recorder's own road.
-    if (speed != 9 && state == GST_STATE_PLAYING)
-        return ZEMP_RM_ERR_UNSUPPORTED;
-    return gst_element_set_state(session->pPipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL
-                                                                                        : ZEMP_RM_OK;
+    return speed >= 0 && speed <= 36;
 }
 
-int seekTo(unsigned long id, long long seconds)
+GstState currentState(Session& session)
 {
-    std::shared_ptr<Session> session = findSession(id);
-    if (!session)
-        return ZEMP_RM_ERR_SESSION;
+    GstState state = GST_STATE_NULL;
+    GstState pending = GST_STATE_VOID_PENDING;
+    gst_element_get_state(session.pPipeline, &state, &pending, 0);
+    return pending != GST_STATE_VOID_PENDING ? pending : state;
+}
+
+int setState(Session& session, GstState state)
+{
+    return gst_element_set_state(session.pPipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL
+                                                                                       : ZEMP_RM_OK;
+}
+
+// PAUSE, then PLAY. rtspsrc drops a pause that a resume overtakes before it was sent, so the resume waits for it.
+int replay(Session& session)
+{
+    int pauses;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        pauses = session.iPauses;
+    }
+    const int result = setState(session, GST_STATE_PAUSED);
+    if (result != ZEMP_RM_OK)
+        return result;
+    {
+        std::unique_lock<std::mutex> lock(session.mutex);
+        session.cvStart.wait_for(lock, kControlLimit, [&] { return session.iPauses != pauses || session.bStopping; });
+    }
+    return setState(session, GST_STATE_PLAYING);
+}
+
+// The next PLAY asks for the range from `seconds` (since 1970), and the position is the new one from now on. A
+// running session is made to send that PLAY at once; a paused one sends it when it resumes.
+int seekTo(Session& session, long long seconds)
+{
     if (seconds < 0)
         return ZEMP_RM_ERR_PARAM;
-    if (!gst_element_seek_simple(session->pPipeline, GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH,
-                                 static_cast<gint64>(seconds) * GST_SECOND))
-        return ZEMP_RM_ERR_CONTROL;
-    const std::string record = trgst::side::make(trgst::side::kFlush);
-    deliver(*session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-    return ZEMP_RM_OK;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        session.strNextRange = rangeFrom(session, seconds);
+        session.llNextFrom = seconds;
+        session.bClockRunning = false;
+        if (session.strNextRange.empty())
+            return ZEMP_RM_ERR_UNSUPPORTED; // a live stream has no position
+    }
+    deliverClock(session, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
+    if (currentState(session) != GST_STATE_PLAYING)
+        return ZEMP_RM_OK;
+    // A pause and a resume make rtspsrc send PAUSE and PLAY; the PLAY takes the range above. (A seek of rtspsrc
+    // would do the same, but leaves it unable to flush cleanly at its teardown.)
+    return replay(session);
+}
+
+void setSpeed(Session& session, int speed)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    session.iSpeed = speed;
+    session.bStep = speed == 23;
+}
+
+int speedOf(Session& session)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    return session.iSpeed;
 }
 
 } // namespace
 
 int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
 {
-    return setState(ulSessionID, GST_STATE_PLAYING, iSpeed);
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    if (!validSpeed(iSpeed))
+        return ZEMP_RM_ERR_PARAM;
+    const bool changed = speedOf(*session) != iSpeed || iSpeed == 23;
+    setSpeed(*session, iSpeed);
+    // A running stream takes a new speed with a new PLAY, which a pause makes rtspsrc send.
+    if (changed && currentState(*session) == GST_STATE_PLAYING)
+        return replay(*session);
+    return setState(*session, GST_STATE_PLAYING);
 }
 
 int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime)
 {
-    const int result = setState(ulSessionID, GST_STATE_PLAYING, iSpeed);
-    return result != ZEMP_RM_OK ? result : seekTo(ulSessionID, llTime);
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    if (!validSpeed(iSpeed))
+        return ZEMP_RM_ERR_PARAM;
+    setSpeed(*session, iSpeed);
+    const int result = seekTo(*session, llTime);
+    return result != ZEMP_RM_OK ? result : setState(*session, GST_STATE_PLAYING);
 }
 
 int ZEMP_RM_PauseStream(unsigned long ulSessionID)
 {
-    return setState(ulSessionID, GST_STATE_PAUSED, 9);
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    return setState(*session, GST_STATE_PAUSED);
 }
 
 int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime)
 {
-    return seekTo(ulSessionID, uiTime);
+    std::shared_ptr<Session> session = findSession(ulSessionID);
+    if (!session)
+        return ZEMP_RM_ERR_SESSION;
+    return seekTo(*session, uiTime);
 }
 
 int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)

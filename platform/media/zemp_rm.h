@@ -35,8 +35,11 @@ enum tagRMSessionErrorType {
 
 /** Bits of the flag word of ZEMP_RM_StartStreamBySession. */
 enum {
-    ZEMP_RM_FLAG_UDP = 0x1,      ///< receive over UDP; otherwise interleaved over the RTSP connection
-    ZEMP_RM_FLAG_DOWNLOAD = 0x2, ///< a download; for now carried at the server's pace, like a playback
+    ZEMP_RM_FLAG_UDP = 0x1, ///< receive over UDP; otherwise interleaved over the RTSP connection
+    /// a download: nothing of the first PLAY is delivered, its data starts with the next PLAY (the restart from the
+    /// begin time, once the recording waits for it); a speed above normal asks the server for no rate control and
+    /// one below for normal speed, never Scale, so that no frame is left out and the times stay the recording's
+    ZEMP_RM_FLAG_DOWNLOAD = 0x2,
 };
 
 /** One payload type of a session: 16 bytes. */
@@ -84,8 +87,9 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID);
  * the records of the stream's description beside them; over UDP the player attaches to the session by
  * `usLocalPort` (the receiving sockets are any free pairs). `iMode` 2 asks for the least latency. `llEnd` above 0
  * marks a playback or download: its end is reported as the end of the range, while the end of a live stream is
- * a lost connection. Begin and end are not yet sent to the server, nor speeds other than 9. `pszSessionBuf` is not
- * used by this module.
+ * a lost connection. Begin and end (seconds since 1970) go to the server as a clock range of the first PLAY,
+ * 0 and 0 asking for none; the recording's time then travels beside the packets. `pszSessionBuf` is not used by
+ * this module.
  */
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char* pszLocalIP,
                                  unsigned short usLocalPort, int iStreamType, double dSpeed, long long llBegin,
@@ -116,12 +120,17 @@ int ZEMP_RM_GetAudioInfo(unsigned long ulSessionID, tagRMAudioInfo* pstInfo);
  */
 int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket);
 
-/** Resumes the session (speed codes 0 to 36; 9 is normal speed). */
+/**
+ * Resumes the session at speed code `iSpeed` (0 to 36): 7 to 13 are 1/4, 1/2, 1, 2, 4, 8 and 16 times, 6 down to 0
+ * the same backwards, 14 to 16 are 32, 64 and 128 times, 23 plays one frame and pauses, 25 and 36 are as fast as
+ * the server can, the rest normal speed (9). A new speed reaches the server with a new PLAY.
+ */
 int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed);
-/** Resumes the session from `llTime` (seconds of the stream's range). */
+/** Resumes the session at `iSpeed` from `llTime` (seconds since 1970); a stream without a range refuses. */
 int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime);
+/** Pauses the session; the connection stays open. */
 int ZEMP_RM_PauseStream(unsigned long ulSessionID);
-/** Jumps to `uiTime` (seconds of the stream's range). */
+/** Jumps to `uiTime` (seconds since 1970) at the current speed; a paused session jumps when it resumes. */
 int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime);
 /** Stores the password that answers the server's next challenge. */
 int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword);

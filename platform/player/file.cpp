@@ -301,6 +301,10 @@ int TRPlayer_GetPlayTime(unsigned int uiPort, unsigned int* puiSeconds)
         return file->position(*puiSeconds, error) ? 1 : fail(error);
     }
     std::lock_guard<std::mutex> lock(port->mutex);
+    if (port->bClock) {
+        *puiSeconds = port->uiClock;
+        return 1;
+    }
     if (!port->video && !port->audio)
         return fail(TRPLAYER_ERR_STATE);
     *puiSeconds = static_cast<unsigned int>(port->llLastTimeMs / 1000);

@@ -108,6 +108,10 @@ struct Port : std::enable_shared_from_this<Port> {
     int iWidth = 0;
     int iHeight = 0;
     std::int64_t llLastTimeMs = 0;
+    int iEndsPending = 0; // track pipelines still to finish what came before the stream's end
+    std::condition_variable cvDrained;
+    bool bClock = false;                  // a recording's time came beside the stream
+    std::uint32_t uiClock = 0;            // seconds since 1900
     std::deque<GstClockTime> frameStamps; // presentation times of the last two seconds of stream
     RateWindow bytes;
 
@@ -142,6 +146,10 @@ struct Port : std::enable_shared_from_this<Port> {
     tagPlayerAdjust adjust{100, 100, 180, 180, 50};
 
     std::shared_ptr<Recorder> recorder;
+    // A recording asked for before the stream's format was known: it starts with the key frame held in `gop`.
+    bool bRecordPending = false;
+    std::string recordPath;
+    int iRecordFormat = 0;
     std::shared_ptr<FilePlayer> file; // its calls run outside the mutex: they wait for the file's threads
 
     // Callbacks in flight, so that a port is freed only when none runs.
@@ -204,6 +212,9 @@ private:
     bool m_bStopped = false;
     GstClockTime m_base = GST_CLOCK_TIME_NONE;
 };
+
+/** Starts a pending recording once the stream's format is known; under the mutex. */
+void startPendingRecord(Port& port, GstBuffer* current);
 
 /** Local files (file.cpp). */
 class FilePlayer {

@@ -13,6 +13,8 @@ namespace {
 // The muxer finishes once it has taken every frame queued before the end of stream; on a loaded machine that lags
 // by seconds. The limit only stops a muxer that hangs from holding the caller for ever.
 constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
+// How long a stop waits for the parsers of a stream that has ended.
+constexpr int kDrainSeconds = 10;
 
 const char* videoParserOf(int codec)
 {
@@ -149,6 +151,42 @@ Recorder::~Recorder()
 
 using namespace trplayer;
 
+namespace trplayer {
+
+namespace {
+
+// Frames that a pending recording waits for an audio track that sends nothing, before it starts without audio.
+constexpr std::size_t kAudioWaitFrames = 50;
+
+bool formatKnown(const Port& port)
+{
+    return port.video && port.video->pParsedCaps &&
+           (!port.audio || port.audio->pParsedCaps || port.gop.size() >= kAudioWaitFrames);
+}
+
+} // namespace
+
+void startPendingRecord(Port& port, GstBuffer* current)
+{
+    if (!port.bRecordPending || !formatKnown(port) || port.gop.empty())
+        return;
+    port.bRecordPending = false;
+    unsigned int error = TRPLAYER_OK;
+    port.recorder =
+        Recorder::start(port.recordPath, port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
+                        port.audio ? port.audio->pParsedCaps : nullptr, port.audio ? port.audio->iCodec : -1, error);
+    if (!port.recorder) {
+        PLOG(4, "The recording could not start, error %u", error);
+        return;
+    }
+    // The frames since the key frame, but the current one, which its handler hands on itself.
+    for (std::size_t i = 0; i < port.gop.size(); ++i)
+        if (port.gop[i] != current)
+            port.recorder->pushVideo(port.gop[i], i == 0);
+}
+
+} // namespace trplayer
+
 int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, void*)
 {
     if (!pszPath || !*pszPath)
@@ -157,8 +195,21 @@ int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, 
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
-    if (port->recorder)
+    if (port->recorder || port->bRecordPending)
         return fail(TRPLAYER_ERR_STATE);
+    if (port->video && !formatKnown(*port)) {
+        // Nothing parsed yet: the file starts with the first key frame that comes.
+        if (iFormat != 0 && iFormat != 1)
+            return fail(TRPLAYER_ERR_PARAM);
+        FILE* probe = std::fopen(pszPath, "wb");
+        if (!probe)
+            return fail(TRPLAYER_ERR_FILE);
+        std::fclose(probe);
+        port->bRecordPending = true;
+        port->recordPath = pszPath;
+        port->iRecordFormat = iFormat;
+        return 1;
+    }
     GstCaps* video = port->video ? port->video->pParsedCaps : nullptr;
     GstCaps* audio = port->audio ? port->audio->pParsedCaps : nullptr;
     unsigned int error = TRPLAYER_OK;
@@ -174,8 +225,16 @@ int TRPlayer_StopRecord(unsigned int uiPort)
         return 0;
     std::shared_ptr<Recorder> recorder;
     {
-        std::lock_guard<std::mutex> lock(port->mutex);
+        std::unique_lock<std::mutex> lock(port->mutex);
+        // A stream that has ended is recorded to its last frame: what its parsers still hold goes in first.
+        port->cvDrained.wait_for(lock, std::chrono::seconds(kDrainSeconds), [&] { return port->iEndsPending == 0; });
         recorder = std::move(port->recorder);
+        if (!recorder && port->bRecordPending) {
+            // No key frame came: there is no file.
+            port->bRecordPending = false;
+            std::remove(port->recordPath.c_str());
+            return fail(TRPLAYER_ERR_NO_FRAME);
+        }
     }
     if (!recorder)
         return fail(TRPLAYER_ERR_STATE);

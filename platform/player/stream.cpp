@@ -7,6 +7,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace trplayer {
@@ -198,6 +199,16 @@ void buildTrack(Port& port, Track& track)
 
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        // A track has handed on all that came before the stream's end.
+        const auto value = reinterpret_cast<std::uintptr_t>(user);
+        if (std::shared_ptr<Port> port = findPort(static_cast<unsigned int>(value >> 16))) {
+            std::lock_guard<std::mutex> lock(port->mutex);
+            if (port->iEndsPending > 0)
+                --port->iEndsPending;
+            port->cvDrained.notify_all();
+        }
+    }
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         const auto value = reinterpret_cast<std::uintptr_t>(user);
         GError* error = nullptr;
@@ -284,13 +295,20 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                     buildTrack(port, *track);
                 }
         }
+    } else if (kind == trgst::side::kClock) {
+        port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
+        port.bClock = true;
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
+        port.iEndsPending = 0;
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
                 track->bHaveSeq = false;
-                if (kind == trgst::side::kEnd && track->pSource)
+                if (kind == trgst::side::kEnd && track->pSource) {
                     gst_app_src_end_of_stream(GST_APP_SRC(track->pSource));
+                    ++port.iEndsPending;
+                }
             }
+        port.cvDrained.notify_all();
         for (GstBuffer* buffer : port.gop)
             gst_buffer_unref(buffer);
         port.gop.clear();
@@ -352,6 +370,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
             port.bParseWaitKey = false;
             parse = port.parseVideoCb;
         }
+        startPendingRecord(port, buffer);
         recorder = port.recorder;
         if (port.pDecoder)
             decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));

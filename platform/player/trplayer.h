@@ -200,7 +200,7 @@ int TRPlayer_StopPlay(unsigned int uiPort, void* pWindow);
 int TRPlayer_PausePlay(unsigned int uiPort, int iPause);
 /** Files: 0 to 6 are 1/4, 1/2, 1, 2, 4, 8 and 16 times. */
 int TRPlayer_SpeedPlay(unsigned int uiPort, int iSpeed);
-/** Seconds from the start of a file, or the stream's running time. */
+/** Seconds from the start of a file; of a recording, its own time (seconds since 1900); else the running time. */
 int TRPlayer_GetPlayTime(unsigned int uiPort, unsigned int* puiSeconds);
 int TRPlayer_SetPlayedTime(unsigned int uiPort, unsigned int uiSeconds);
 /** 0 stretches the picture over the window, 1 keeps its aspect ratio. A null window means the port's own. */

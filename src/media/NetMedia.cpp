@@ -2,6 +2,7 @@
 
 #include "media/NetMedia.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -23,16 +24,6 @@ constexpr int kUnsupportedLink = 2001;
 
 std::mutex s_oMediaPortMutexDEV;
 std::uint16_t s_usPortDEV = 20000;
-
-// The local port that a UDP session is started with: even numbers from 20000 to 39998, in turn.
-std::uint16_t getFreeNetPort()
-{
-    const std::lock_guard<std::mutex> guard(s_oMediaPortMutexDEV);
-    s_usPortDEV = static_cast<std::uint16_t>(s_usPortDEV + 2);
-    if (s_usPortDEV >= 40000)
-        s_usPortDEV = 20000;
-    return s_usPortDEV;
-}
 
 int storePlayerError()
 {
@@ -61,6 +52,15 @@ void convertPayload(int iEncodeType, tagPlayerPayloadType& stEntry)
 }
 
 } // namespace
+
+std::uint16_t getFreeNetPort()
+{
+    const std::lock_guard<std::mutex> guard(s_oMediaPortMutexDEV);
+    s_usPortDEV = static_cast<std::uint16_t>(s_usPortDEV + 2);
+    if (s_usPortDEV >= 40000)
+        s_usPortDEV = 20000;
+    return s_usPortDEV;
+}
 
 int convertTRPlayerErr(int iCode)
 {
@@ -316,7 +316,7 @@ int CNetMediaDEV::closeUrl()
     TLOG(4, "Close Url succeed, TRPlayer port : %d, RM session ID : %lu, playHandle : %p", static_cast<int>(uiPort),
          m_ulSessionID, static_cast<void*>(this));
     stopStreamSession();
-    TRPlayer_StopRecord(uiPort);
+    finishDownload(TRPlayer_StopRecord(uiPort) == 1);
     if (m_bInputStream == 1)
         TRPlayer_CloseInputStream(uiPort);
     else
@@ -334,6 +334,21 @@ int CNetMediaDEV::closeUrlRtPath(std::string& strPath)
     return 0;
 }
 
+void CNetMediaDEV::finishDownload(bool bFinished)
+{
+    if (m_strDownloadTemp.empty())
+        return;
+    if (!bFinished) {
+        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", static_cast<void*>(this));
+        std::remove(m_strDownloadTemp.c_str());
+    } else if (std::rename(m_strDownloadTemp.c_str(), m_strDownloadPath.c_str()) != 0) {
+        TLOG(4, "Download file cannot be put in place, playHandle : %p", static_cast<void*>(this));
+        std::remove(m_strDownloadTemp.c_str());
+    }
+    m_strDownloadTemp.clear();
+    m_strDownloadPath.clear();
+}
+
 int CNetMediaDEV::closeMediaServe()
 {
     switch (m_enPlayMode) {
@@ -343,24 +358,18 @@ int CNetMediaDEV::closeMediaServe()
     case MEDIA_PLAY_BACK:
     case MEDIA_PLAY_DOWNLOAD:
         return closeUrl();
+    case MEDIA_PLAY_VOICE:
+    case MEDIA_PLAY_VOICE_INPUT:
+        return closeUrlForVoiceCom();
     default:
-        // Voice sessions are not opened by this library yet.
-        m_enPlayMode = MEDIA_PLAY_NONE;
         return -1;
     }
 }
 
 int CNetMediaDEV::closeMediaServeRtPath(std::string& strPath)
 {
-    switch (m_enPlayMode) {
-    case MEDIA_PLAY_LIVE:
-    case MEDIA_PLAY_BACK:
-    case MEDIA_PLAY_DOWNLOAD:
-        return closeUrlRtPath(strPath);
-    default:
-        m_enPlayMode = MEDIA_PLAY_NONE;
-        return -1;
-    }
+    strPath.clear();
+    return closeMediaServe();
 }
 
 int CNetMediaDEV::setPayloadType() const

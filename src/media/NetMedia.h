@@ -9,6 +9,7 @@
 
 #include "base/ref_object.h"
 #include "tavrin/live.h"
+#include "tavrin/voice.h"
 
 namespace ns_OstrelDEV {
 
@@ -156,6 +157,57 @@ public:
     /** Hands a changed password to the stream session for its next challenge; 5 when refused. */
     int setDynamicPasswd(const std::string& strPasswd);
 
+    // ---- Playback, download and their controls (playback.cpp) -------------------------------------------------
+
+    /**
+     * Opens `strUrl` over TCP for a download and records it into `pszLocalPath` (through a temporary file beside it
+     * that the close puts in place). `iLinkMode` is not used. The recording waits for the restart from the begin
+     * time, so the file holds the range from its first key frame, once.
+     */
+    int downloadFile(const std::string& strUrl, int iLinkMode, long long llBeginTime, long long llEndTime,
+                     int iDownloadSpeed, const char* pszLocalPath, int iFileFormat, int iStreamFlags);
+    /** Plays the stream at the speed of a download speed (0 to 8), from the begin time when `iFromBegin` is not 0. */
+    int setDownloadSpeed(int iDownloadSpeed, int iFromBegin);
+    int pause();
+    /** Resumes; `iFromCurrent` not 0 restarts the stream at the current play time. */
+    int play(int iFromCurrent);
+    /** Seconds: of a local file from its start, of a network stream since 1970 (from the player's 1900 count). */
+    int getPlayTime(unsigned int& uiPlayTime);
+    int setPlayTime(unsigned int uiPlayTime);
+    /** A frame step (23) becomes normal speed (9); always 0. */
+    int setDefaultSpeed();
+    /** `iFromCurrent` 1 restarts the stream at the current play time. -1 for an unknown code. */
+    int setPlaySpeed(int iSpeedCode, int iFromCurrent);
+    int getPlaySpeed(int& iSpeedCode);
+
+    // ---- Voice (voice.cpp) ------------------------------------------------------------------------------------
+
+    /**
+     * Opens the live address `strUrl` for voice: its audio into a new port and the back channel to the player's
+     * voice service in `iVoiceMode` (1 broadcast, 2 pushed samples, 3 talk); modes 2 to 4 open the sound too.
+     * The session is then in play mode 4.
+     */
+    int openUrlForVoiceCom(const std::string& strUrl, int iVoiceMode);
+    /** Closes sound, voice service, stream and port; 0, nothing when already closed. */
+    int closeUrlForVoiceCom();
+    int inputVoiceData(const void* pData, int iLength, const tagTAVRINAudioSampleParamType* pstParam);
+    int openMic();
+    int closeMic();
+    int setMicVolume(int iVolume);
+    int getMicVolume(int& iVolume);
+    int setMuteStatus(int iMute);
+    int getMuteStatus(int& iMute);
+
+    // ---- Fish-eye (fisheye.cpp) -------------------------------------------------------------------------------
+
+    /** The player's answer into `iFishEye`; never fails. */
+    int isFishEyeStream(int& iFishEye);
+    int getFishEyeParam(int iX, int iY, unsigned int& uiRadius, void* pExtra);
+    int setPtzAndFixMode(int iPtzMode, int iInstallMode);
+    int getPtzAndFixMode(int& iPtzMode, int& iInstallMode);
+    /** Event 0 move, 1 left button down, 2 up, 3 wheel; 5 for any other. */
+    int setMouseMoveMode(int iEvent, unsigned int uiFlags, short sDelta, int iX, int iY);
+
     // ---- Stream data callbacks (stream_data.cpp) -------------------------------------------------------------
 
     /** The player's encode type as the API reports it: 2 gives 1, 4 gives 2, 0, 1 and 3 give 0, others stay. */
@@ -166,6 +218,8 @@ public:
     int setPlayParseAudioCB(TAVRIN_PARSE_AUDIO_CALLBACK pfnCB, int iFlag, void* pUser);
     int setPlayDecodeAudioCB(TAVRIN_DECODE_AUDIO_CALLBACK pfnCB, int iFlag, void* pUser);
     int setDisplayCB(TAVRIN_DISPLAY_CALLBACK pfnCB, void* pUser);
+    /** The voice that the session sends, before it is encoded; a failure keeps the registered pair. */
+    int setParseVoiceDataCB(TAVRIN_VOICE_DATA_CALLBACK pfnCB, int iFlag, void* pUser);
 
 private:
     /** A player answer: 0 for 1, else the player's code stored, the failure line written and the code plus 1000. */
@@ -190,6 +244,10 @@ private:
     int openTcp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd, int iStreamFlags);
     void undoTcp(void* hWnd);
     void stopStreamSession();
+    /** The mode check of the controls: 0 for a local file, 1 for a media-module stream, else the failure code. */
+    int controlRoad(const char* pszWords, const char* pszWrongMode) const;
+    /** After the recording stopped: the download's file goes in place when it was finished, else it is removed. */
+    void finishDownload(bool bFinished);
 
     friend struct MediaTrampolines;
 
@@ -215,6 +273,9 @@ private:
     CallbackPair<TAVRIN_PARSE_AUDIO_CALLBACK> m_stParseAudioCB;
     CallbackPair<TAVRIN_DECODE_AUDIO_CALLBACK> m_stDecodeAudioCB;
     CallbackPair<TAVRIN_DISPLAY_CALLBACK> m_stDisplayCB;
+    CallbackPair<TAVRIN_VOICE_DATA_CALLBACK> m_stParseVoiceCB;
+    std::string m_strDownloadPath; // where a download's file goes once finished
+    std::string m_strDownloadTemp; // where it is written until then
     int m_bFastPlay = 0;
 };
 

@@ -2,6 +2,8 @@
 // arrive on the module's threads.
 #pragma once
 
+#include <cstdint>
+
 namespace ns_OstrelDEV {
 
 /** What a stream error needs to know of its session, copied so that no session object crosses a lock. */
@@ -17,6 +19,8 @@ struct MediaRoute {
 void addMediaRoute(unsigned long ulSession, const MediaRoute& stRoute);
 /** Forgets the session's route (after the session has been stopped). */
 void removeMediaRoute(unsigned long ulSession);
+/** The local port that a stream session is started with: even numbers from 20000 to 39998, in turn. */
+std::uint16_t getFreeNetPort();
 /** Hands the session's payload types to the player port; 0, -1 or a player code plus 1000. */
 int handOverPayloadTypes(unsigned long ulSession, unsigned uiPort, const void* pvPlayHandle);
 

@@ -95,6 +95,22 @@ struct MediaTrampolines {
         stPair.pfn(pSession, &stData, stPair.pUser);
     }
 
+    // The voice that the session sends: the application may change the samples before they are encoded.
+    static void PLAYER_DecodeVoiceDataCB(unsigned int, const tagPlayerWaveData* pstData, void* pUser, long long llValue)
+    {
+        auto* pSession = static_cast<CNetMediaDEV*>(pUser);
+        if (!pSession || !pstData)
+            return;
+        const auto stPair = pSession->pair(pSession->m_stParseVoiceCB);
+        if (!stPair.pfn)
+            return;
+        tagTAVRINWaveData stData = {};
+        stData.pData = pstData->pData;
+        stData.dwValue1 = pstData->uiLength;
+        stData.dwValue2 = pstData->uiSampleRate;
+        stPair.pfn(pSession, &stData, stPair.pUser, static_cast<int32_t>(llValue));
+    }
+
     static void PLAYER_DisplayDataCB(void*, void* pDraw, void* pUser, long long)
     {
         auto* pSession = static_cast<CNetMediaDEV*>(pUser);
@@ -202,6 +218,15 @@ int CNetMediaDEV::setDisplayCB(TAVRIN_DISPLAY_CALLBACK pfnCB, void* pUser)
         m_stDisplayCB, pfnCB, pUser, "SetDrawMediaDataCB", "Set display call back", [&](unsigned uiPort, bool bOn) {
             return TRPlayer_SetDrawMediaDataCB(uiPort, bOn ? MediaTrampolines::PLAYER_DisplayDataCB : nullptr, this);
         });
+}
+
+int CNetMediaDEV::setParseVoiceDataCB(TAVRIN_VOICE_DATA_CALLBACK pfnCB, int iFlag, void* pUser)
+{
+    return setCallback(m_stParseVoiceCB, pfnCB, pUser, "SetParseVoiceDataCB", "Set parse voice data call back",
+                       [&](unsigned uiPort, bool bOn) {
+                           return TRPlayer_SetParseVoiceDataCB(
+                               uiPort, bOn ? MediaTrampolines::PLAYER_DecodeVoiceDataCB : nullptr, iFlag, this);
+                       });
 }
 
 } // namespace ns_OstrelDEV

@@ -1,0 +1,340 @@
+// Playback and download of a camera's recording through the exported functions, against a real RTSP server that
+// serves a ten-second recording and keeps what each PLAY asked for.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "media/NetMedia.h"
+#include "recording/recorder.h"
+#include "simulator/onvif_device.h"
+#include "simulator/rtsp_server.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename F>
+bool waitFor(F condition, std::chrono::milliseconds limit = 20s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+constexpr long long kBegin = kDay + 60; // the recording: 2026-12-01 00:01:00 to 00:01:10 UTC
+constexpr long long kEnd = kBegin + 10;
+constexpr const char* kUser = "admin";
+constexpr const char* kPassword = "Sim-Pa55word";
+
+// The stream errors of the play handles, as the media layer reports them.
+struct Alarm {
+    void* pvPlayHandle;
+    unsigned uiPlayMode;
+    int iType;
+};
+std::mutex g_oAlarmMutex;
+std::vector<Alarm> g_vecAlarms;
+
+void recordAlarm(const ns_OstrelDEV::StreamError& stError)
+{
+    std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+    g_vecAlarms.push_back({stError.lpPlayHandle, stError.uiPlayMode, stError.iAlarmType});
+}
+
+bool alarmed(void* pvHandle, unsigned uiPlayMode, int iType)
+{
+    std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+    for (const Alarm& stAlarm : g_vecAlarms)
+        if (stAlarm.pvPlayHandle == pvHandle && stAlarm.uiPlayMode == uiPlayMode && stAlarm.iType == iType)
+            return true;
+    return false;
+}
+
+std::atomic<int> g_iFrames{0};
+
+void countFrame(void*, const tagTAVRINParseVideoData*, void*)
+{
+    ++g_iFrames;
+}
+
+std::string run(const std::string& strCommand)
+{
+    std::string strOut;
+    if (FILE* pipe = popen(strCommand.c_str(), "r")) {
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), buffer.size(), pipe))
+            strOut += buffer.data();
+        pclose(pipe);
+    }
+    return strOut;
+}
+
+class Playback : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = std::filesystem::temp_directory_path() / ("tavrin-playback-" + std::to_string(getpid()));
+        std::filesystem::create_directories(s_dir);
+        s_bRecorded = sim::RtspServer::writeRecording((s_dir / "recording.mp4").string(), 10);
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(s_dir); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_bRecorded);
+        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+        ns_OstrelDEV::CNetMediaDEV::initPlayer(128, recordAlarm);
+        m_pRtsp = std::make_unique<sim::RtspServer>();
+        m_pRtsp->requireCredentials(kUser, kPassword);
+        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+        stConfig.user = kUser;
+        stConfig.password = kPassword;
+        stConfig.rtspPort = static_cast<std::uint16_t>(m_pRtsp->port());
+        stConfig.search = true;
+        stConfig.model.recordings = {recording("Rec_A", kBegin, kEnd)};
+        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
+        ASSERT_TRUE(m_pCamera->running());
+        tagTAVRINDeviceInfo stInfo{};
+        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), kUser, kPassword, &stInfo);
+        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        g_iFrames = 0;
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
+
+    // The search that stores the channel's recording token; the server then serves the address it names.
+    void search()
+    {
+        tagTAVRINFindCond stCond{};
+        stCond.dwChannelID = 1;
+        stCond.beginTime = kDay;
+        stCond.endTime = kDay + 86400;
+        void* pvFind = TAVRIN_FindFile(m_pvUser, &stCond);
+        ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+        tagTAVRINFindData stData{};
+        while (TAVRIN_FindNextFile(pvFind, &stData) == TAVRIN_TRUE) {
+        }
+        EXPECT_EQ(TAVRIN_FindClose(pvFind), TAVRIN_TRUE);
+        char szUrl[260] = {};
+        ASSERT_EQ(TAVRIN_GetReplayUrl(m_pvUser, 1, 0, szUrl), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        const std::string strUrl = szUrl;
+        const std::size_t uPath = strUrl.find('/', std::strlen("rtsp://"));
+        ASSERT_NE(uPath, std::string::npos) << strUrl;
+        m_pRtsp->mountRecording(strUrl.substr(uPath), (s_dir / "recording.mp4").string(), kBegin);
+    }
+
+    static tagTAVRINPlayBackCond range(long long llBegin, long long llEnd)
+    {
+        tagTAVRINPlayBackCond stCond{};
+        stCond.channelID = 1;
+        stCond.beginTime = llBegin;
+        stCond.endTime = llEnd;
+        stCond.linkMode = 1;
+        return stCond;
+    }
+
+    sim::RtspServer::Play lastPlay() const
+    {
+        const std::vector<sim::RtspServer::Play> vecPlays = m_pRtsp->plays();
+        return vecPlays.empty() ? sim::RtspServer::Play{} : vecPlays.back();
+    }
+
+    static std::filesystem::path s_dir;
+    static bool s_bRecorded;
+    std::unique_ptr<sim::RtspServer> m_pRtsp;
+    std::unique_ptr<sim::OnvifDevice> m_pCamera;
+    void* m_pvUser = nullptr;
+};
+
+std::filesystem::path Playback::s_dir;
+bool Playback::s_bRecorded = false;
+
+TEST_F(Playback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
+{
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    EXPECT_EQ(TAVRIN_PlayBackByTime(m_pvUser, &stCond), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM); // no search has named the channel's recording yet
+    search();
+
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    EXPECT_EQ(lastPlay().range, "clock=20261201T000100Z-20261201T000110Z");
+    EXPECT_EQ(lastPlay().scale, "");
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+
+    // The position is the recording's own time.
+    uint32_t udwTime = 0;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_GE(udwTime, kBegin);
+    EXPECT_LE(udwTime, kEnd);
+
+    // A frame step shows one frame and pauses; a resume plays at normal speed again.
+    int32_t dwStep = 23;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwStep), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    const int iStepped = g_iFrames;
+    EXPECT_FALSE(waitFor([&] { return g_iFrames > iStepped + 12; }, 1500ms));
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PLAY, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    int32_t dwNormal = 0;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwNormal), TAVRIN_TRUE);
+    EXPECT_EQ(dwNormal, 9);
+    const int iResumed = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iResumed + 5; }));
+
+    // A paused stream stops: what was under way may still come, not a second of frames.
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const int iPaused = g_iFrames;
+    EXPECT_FALSE(waitFor([&] { return g_iFrames > iPaused + 12; }, 1500ms));
+
+    // A paused stream jumps when it resumes, with a PLAY of the rest of the range, and frames come again.
+    int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime), TAVRIN_TRUE);
+    EXPECT_EQ(udwTime, kBegin + 5);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_RESUME, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return lastPlay().range == "clock=20261201T000105Z-20261201T000110Z"; }));
+    const int iSeeked = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iSeeked + 5; }));
+
+    // Speed code 10 is twice the speed, asked of the server; 37 is no code.
+    int32_t dwSpeed = 10;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return lastPlay().scale == "2.00"; }));
+    int32_t dwRead = 0;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwRead), TAVRIN_TRUE);
+    EXPECT_EQ(dwRead, 10);
+    dwSpeed = 37;
+    EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, 8, &dwSpeed), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
+TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 8;
+    EXPECT_EQ(TAVRIN_GetFileByTime(m_pvUser, &stCond, "", 0), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_GetFileByTime(m_pvUser, &stCond, std::string(260, 'x').c_str(), 0), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    const std::string strPath = (s_dir / "download.mp4").string();
+    std::ofstream(strPath) << "an older file";
+    const auto start = std::chrono::steady_clock::now();
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 0);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return alarmed(pvDownload, ns_OstrelDEV::MEDIA_PLAY_DOWNLOAD, 201); }));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, 8s) << "the download went at the recording's pace";
+    // Until it is finished, the older file stays.
+    EXPECT_EQ(std::filesystem::file_size(strPath), std::string("an older file").size());
+    EXPECT_EQ(lastPlay().rateControl, "no");
+    EXPECT_EQ(lastPlay().range, "clock=20261201T000100Z-20261201T000110Z");
+    int32_t dwSpeed = 0;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwSpeed), TAVRIN_TRUE);
+    EXPECT_EQ(dwSpeed, 9); // the download speed is not the play speed
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+    EXPECT_FALSE(std::filesystem::exists(strPath + ".part"));
+
+    void* pvFile = TAVRIN_OpenMediaFile(strPath.c_str());
+    ASSERT_NE(pvFile, nullptr) << TAVRIN_GetLastError();
+    int32_t dwTotal = 0;
+    ASSERT_EQ(TAVRIN_GetMediaFileTime(pvFile, &dwTotal), TAVRIN_TRUE);
+    EXPECT_EQ(dwTotal, 10);
+    EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_TRUE);
+
+    // Every frame of the recording, once, in a file that an ordinary player reads.
+    const std::string strFrames =
+        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            strPath + "'");
+    EXPECT_EQ(std::atoi(strFrames.c_str()), 250) << strFrames;
+}
+
+TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 0; // the recording's own pace
+    const std::string strPath = (s_dir / "cut.mkv").string();
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 1);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(lastPlay().speed, "");
+    ASSERT_TRUE(waitFor([&] {
+        uint32_t udwTime = 0;
+        return TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime) && udwTime >= kBegin + 3;
+    }));
+    m_pRtsp->dropClients();
+    ASSERT_TRUE(waitFor([&] { return alarmed(pvDownload, ns_OstrelDEV::MEDIA_PLAY_DOWNLOAD, 200); }));
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+    const int iFrames = std::atoi(
+        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            strPath + "'")
+            .c_str());
+    EXPECT_GE(iFrames, 50);
+    EXPECT_LT(iFrames, 250);
+}
+
+TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
+{
+    m_pRtsp->mountRecording("/replay/Rec_A", (s_dir / "recording.mp4").string(), kBegin);
+    tagTAVRINPlayBackInfo stInfo{};
+    std::strcpy(stInfo.name, "Rec_A");
+    stInfo.beginTime = kBegin + 2;
+    stInfo.endTime = kEnd;
+    stInfo.linkMode = 1;
+    void* pvByName = TAVRIN_PlayBackByName(m_pvUser, &stInfo);
+    ASSERT_NE(pvByName, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvByName, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 5; }));
+    EXPECT_EQ(lastPlay().path, "/replay/Rec_A");
+    EXPECT_EQ(lastPlay().range, "clock=20261201T000102Z-20261201T000110Z");
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvByName), TAVRIN_TRUE);
+
+    // An address without credentials gets the login's; a range of 0 and 0 asks for none.
+    tagTAVRINPlayBackCond stCond = range(0, 0);
+    g_iFrames = 0;
+    void* pvByUrl = TAVRIN_PlayBackByUrl(m_pvUser, m_pRtsp->url("/replay/Rec_A").c_str(), &stCond);
+    ASSERT_NE(pvByUrl, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvByUrl, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 5; }));
+    EXPECT_EQ(lastPlay().range, "");
+    EXPECT_EQ(TAVRIN_StopGetFile(pvByUrl), TAVRIN_TRUE); // any stop ends any play handle
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvByUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+}
+
+} // namespace
