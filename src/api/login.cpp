@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "api/cloud.h"
 #include "api/frame.h"
 #include "api/live.h"
 #include "base/bp_log.h"
@@ -261,6 +262,9 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (!frame.argumentsValid({ARG(lpUserID)}))
             return TAVRIN_FALSE;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        // An account handle ends the account; the devices logged in through it stay logged in.
+        if (registry && logoutCloudAccount(*registry, lpUserID))
+            return TAVRIN_TRUE;
         if (registry) {
             CKeepAlivePool::deleteDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
