@@ -1,11 +1,13 @@
 // What the cloud functions share: the conversion of a cloud code and the shape of a call into the cloud client.
 #pragma once
 
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "api/frame.h"
+#include "session/cloud_login.h"
 
 namespace ns_OstrelDEV {
 
@@ -39,5 +41,34 @@ bool logoutCloudAccount(CSingleObjectDEV& registry, void* lpUserID);
 
 /** Masks all but the last two characters of a code that is enough to claim a device, for log lines. */
 std::string maskCode(const char* pszCode);
+
+} // namespace ns_OstrelDEV
+
+namespace ns_OstrelDEV {
+
+/** What one cloud-device login is given. */
+struct CloudLogin {
+    void* pAccount;
+    std::string strDevUserName;
+    std::string strPassword;
+    int iUseDynamicPasswd;
+    int iConnectMode;
+    tagTAVRINLoginMode enLoginMode;
+};
+
+/**
+ * Logs the device in through the account and registers it, with the account handle set: the registered device
+ * (its handle), or null. `pstDevInfo`, when given, is filled from it.
+ */
+CVavUzeice* loginCloudDevice(CSingleObjectDEV& registry, const CloudLogin& stLogin, tagTAVRINDeviceInfo* pstDevInfo);
+/** The device information that a login hands back. */
+int fillDeviceInfo(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo);
+
+/** A terminated text from a fixed field, also when the caller left it unterminated. */
+template <std::size_t N>
+std::string textOf(const char (&szField)[N])
+{
+    return std::string(szField, strnlen(szField, N));
+}
 
 } // namespace ns_OstrelDEV

@@ -10,6 +10,7 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
+#include "platform/cloud/cirra.h"
 #include "session/keep_alive.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
@@ -200,6 +201,11 @@ int checkDirectRecord(const tagTAVRINLoginInfo& stInfo, const DirectMode& stMode
 
 } // namespace
 
+int ns_OstrelDEV::fillDeviceInfo(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo)
+{
+    return _getDeviveInfo_(device, stInfo);
+}
+
 void* TAVRIN_Login(const char* pszDevIP, int16_t wDevPort, const char* pszUserName, const char* pszPassword,
                    tagTAVRINDeviceInfo* pstDevInfo)
 {
@@ -234,9 +240,28 @@ void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo)
     };
     return loginCall(Frame(__func__).check(check), {ARG(pstLoginInfo)}, [&](CSingleObjectDEV& registry) -> void* {
         if (stInfo.dwLoginMode != kModeDirect && stInfo.dwLoginMode != kModeDirectAny) {
-            TLOG(4, "TAVRIN_LoginV2. Cloud login is not available, Mode : %u", stInfo.dwLoginMode);
-            setLastError(TAVRIN_E_FUNCTION_UNAVAILABLE);
-            return nullptr;
+            const bool bDynamic = stInfo.dwLoginMode == TAVRIN_LOGIN_CLOUD_DYNAMIC;
+            const tagTAVRINCloudDevLoginInfoEx stCloud = *stInfo.pstCloudInfo;
+            const CloudLogin stLogin = {stInfo.lpUserID,  textOf(stCloud.szDevUserName), textOf(stCloud.szPassword),
+                                        bDynamic ? 1 : 0, stCloud.dwConnectMode,         TAVRIN_LOGIN_MODE_V2};
+            CVavUzeice* pDevice = loginCloudDevice(registry, stLogin, nullptr);
+            if (!pDevice) {
+                if (bDynamic)
+                    TLOG(4, "TAVRIN_LoginV2 login by dynamic failed, user id : %p, Device user name : %s",
+                         stInfo.lpUserID, stLogin.strDevUserName.c_str());
+                else
+                    TLOG(4, "TAVRIN_LoginV2. login cloud device failed, user id : %p, Device user name : %s",
+                         stInfo.lpUserID, stLogin.strDevUserName.c_str());
+                setLastError(TAVRIN_E_COMMON_FAIL);
+                return nullptr;
+            }
+            if (bDynamic)
+                TLOG(4, "TAVRIN_LoginV2 login by dynamic succeed, userID : %p, device username : %s",
+                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+            else
+                TLOG(4, "TAVRIN_LoginV2. Login cloud device succeed, userID : %p, device username : %s",
+                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+            return pDevice;
         }
         const DirectMode& stMode = gastDirectModes[stInfo.dwLoginMode == kModeDirect ? 0 : 1];
         int iError = TAVRIN_E_FAILED;
@@ -265,10 +290,13 @@ int32_t TAVRIN_Logout(void* lpUserID)
         // An account handle ends the account; the devices logged in through it stay logged in.
         if (registry && logoutCloudAccount(*registry, lpUserID))
             return TAVRIN_TRUE;
+        void* pConnection = nullptr;
         if (registry) {
             CKeepAlivePool::deleteDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
             const CDeviceRef device(*registry, lpUserID);
+            if (device.get())
+                pConnection = device.get()->getConnectHandler();
             if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
                 device.get()->unBindNotify();
                 device.get()->HylaAlarmUnSubscribe();
@@ -282,6 +310,9 @@ int32_t TAVRIN_Logout(void* lpUserID)
             return TAVRIN_FALSE;
         }
         closeDeviceMedia(lpUserID);
+        // The cloud connection of a device logged in through an account ends with its session.
+        if (pConnection)
+            CIRRA_Disconnect(pConnection);
         TLOG(4, "Login out succeed, userID : %p", lpUserID);
         return TAVRIN_TRUE;
     });

@@ -89,6 +89,8 @@ public:
     static void releaseMediaRef(ns_OstrelDEV::CNetMediaDEV* pMedia) noexcept;
     /** Takes the session out; the registry's reference becomes the caller's. Null when not registered. */
     ns_OstrelDEV::CNetMediaDEV* takeMedia(const void* pvHandle);
+    /** Every session of the device with one more reference each, in handle order; give each back. */
+    std::vector<ns_OstrelDEV::CNetMediaDEV*> deviceMediaRefs(const void* pvDevice);
     /** Takes out every session of the device (or every session when `pvDevice` is null), references and all. */
     std::vector<ns_OstrelDEV::CNetMediaDEV*> takeDeviceMedia(const void* pvDevice);
 
