@@ -1,0 +1,201 @@
+// Logging in to devices of a cloud account: the network modes tried, the racing pair, the dynamic password that
+// follows the cloud's time, and the device's web configuration address.
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/common_func.h"
+#include "base/log_capture.h"
+#include "device/cloud_time.h"
+#include "session/cloud_threads.h"
+#include "session/sigleObject.h"
+#include "simulator/cloud_service.h"
+#include "simulator/onvif_device.h"
+#include "tavrin/TavrinSDK.h"
+#include "tavrin/cloud.h"
+
+namespace {
+
+constexpr const char* kCloudTime = "1766880000";
+
+std::string dynamicPassword(const std::string& strTime)
+{
+    std::string strPasswd;
+    CCommonFuncDEV::CalcDynamicPasswd("A", "KSN0001", strTime, "SN0001", strPasswd);
+    return strPasswd;
+}
+
+class CloudDeviceLogin : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        m_oCloud.setCloudTime(kCloudTime);
+        m_oCloud.addAccount("alice", "s3cret&pw");
+        sim::OnvifConfig stConfig;
+        stConfig.password = dynamicPassword(kCloudTime);
+        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
+    }
+    void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
+
+    /** The camera in the account, reached in the given network modes. */
+    void addCamera(std::initializer_list<int> modes, const std::string& strEncryptType = "A")
+    {
+        sim::CloudDevice device;
+        device.devUserName = "dev-0001";
+        device.name = "Front door";
+        device.serial = "SN0001";
+        device.accessKey = "key&1 #";
+        device.encryptKey = "KSN0001";
+        device.encryptType = strEncryptType;
+        device.loginUser = m_pCamera->config().user;
+        device.httpPort = 81;
+        device.sdkPort = 8001;
+        device.livePort = 1936;
+        for (const int iMode : modes)
+            device.endpoints[iMode] = {m_pCamera->address(), m_pCamera->port(), 8554, 0};
+        m_oCloud.addDevice("alice", device);
+        m_pAccount = TAVRIN_LoginCloud(m_oCloud.url().c_str(), "alice", "s3cret&pw");
+        ASSERT_NE(m_pAccount, nullptr);
+    }
+
+    tagTAVRINCloudDevLoginInfoEx record(const char* pszPassword = "", int iConnectMode = 1) const
+    {
+        tagTAVRINCloudDevLoginInfoEx stInfo{};
+        std::strcpy(stInfo.szDevUserName, "dev-0001");
+        std::strcpy(stInfo.szPassword, pszPassword);
+        stInfo.dwConnectMode = iConnectMode;
+        return stInfo;
+    }
+
+    sim::CCloudService m_oCloud;
+    std::unique_ptr<sim::OnvifDevice> m_pCamera;
+    void* m_pAccount = nullptr;
+    tagTAVRINDeviceInfo m_stInfo{};
+};
+
+TEST_F(CloudDeviceLogin, TheRacingPairGivesOneHandleAndTheLoserLetsGo)
+{
+    addCamera({4, 5});
+    const tagTAVRINCloudDevLoginInfoEx stInfo = record();
+    void* pDevice = TAVRIN_LoginByDynamicEx(m_pAccount, &stInfo, &m_stInfo);
+    ASSERT_NE(pDevice, nullptr);
+    EXPECT_EQ(m_stInfo.dwDevType, 1);
+    EXPECT_EQ(m_oCloud.connections(), 1u) << "the loser's connection is closed";
+
+    char szPassword[64] = {};
+    ASSERT_EQ(TAVRIN_GetDevPassword(pDevice, szPassword), TAVRIN_TRUE);
+    EXPECT_EQ(std::string(szPassword), dynamicPassword(kCloudTime));
+    EXPECT_EQ(std::strlen(szPassword), 32u);
+    tagTAVRINDevLoginSuccessInfo stMode{};
+    ASSERT_EQ(TAVRIN_GetDevLoginSuccessInfo(pDevice, &stMode), TAVRIN_TRUE);
+    EXPECT_TRUE(stMode.dwNetWorkMode == 3 || stMode.dwNetWorkMode == 4) << stMode.dwNetWorkMode;
+
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+    EXPECT_EQ(m_oCloud.connections(), 0u);
+}
+
+TEST_F(CloudDeviceLogin, ADeviceWithoutDynamicPasswordStopsAfterTheFirstMode)
+{
+    addCamera({1, 4, 5}, "");
+    LogCapture oLog;
+    const tagTAVRINCloudDevLoginInfoEx stInfo = record();
+    EXPECT_EQ(TAVRIN_LoginCloudDeviceByDynamic(m_pAccount, &stInfo, &m_stInfo), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_COMMON_FAIL);
+    EXPECT_TRUE(
+        oLog.has("CTavrinLoginManager Fail, evice not support dynamic password, UserName : dev-0001, Mode : 1"));
+    EXPECT_EQ(m_oCloud.connections(), 0u);
+
+    EXPECT_EQ(TAVRIN_LoginCloudDevEx(nullptr, &stInfo, &m_stInfo), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+TEST_F(CloudDeviceLogin, FixedPasswordAndOneModeOfTheRecord)
+{
+    addCamera({5});
+    // Connect mode 3 tries network mode 4 alone, which this device does not serve.
+    tagTAVRINCloudDevLoginInfoEx stInfo = record(m_pCamera->config().password.c_str(), 3);
+    EXPECT_EQ(TAVRIN_LoginCloudDeviceByDynamic(m_pAccount, &stInfo, &m_stInfo), nullptr);
+    stInfo.dwConnectMode = 2;
+    void* pDevice = TAVRIN_LoginCloudDeviceByDynamic(m_pAccount, &stInfo, &m_stInfo);
+    ASSERT_NE(pDevice, nullptr);
+
+    tagTAVRINCloudDevLoginInfo stShort{};
+    std::strcpy(stShort.szDevUserName, "dev-0001");
+    std::strcpy(stShort.szPassword, "wrong");
+    EXPECT_EQ(TAVRIN_LoginCloudDev(m_pAccount, &stShort, &m_stInfo), nullptr);
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
+TEST_F(CloudDeviceLogin, ALaterCloudTimeChangesThePasswordEverywhere)
+{
+    addCamera({4, 5});
+    const tagTAVRINCloudDevLoginInfoEx stInfo = record();
+    void* pDevice = TAVRIN_LoginByDynamicEx(m_pAccount, &stInfo, &m_stInfo);
+    ASSERT_NE(pDevice, nullptr);
+
+    // An empty time from another login never wipes the one the devices derive from.
+    CCloudTime::Set("");
+    EXPECT_EQ(CCloudTime::Get(), kCloudTime);
+
+    const std::string strLater = "1766890000";
+    const std::string strNew = dynamicPassword(strLater);
+    ASSERT_NE(strNew, dynamicPassword(kCloudTime));
+    CCloudTime::Set(strLater);
+    ns_OstrelDEV::CDynamicPwThreadDEV::GetInstance()->calcDynamicPasswd();
+    auto* pObject = static_cast<ns_OstrelDEV::CVavUzeice*>(pDevice);
+    {
+        CDeviceRef device(*CSingleObjectDEV::current(), pDevice);
+        ASSERT_EQ(device.get(), pObject);
+        EXPECT_EQ(device.get()->getPasswd(), strNew);
+        EXPECT_EQ(device.get()->hyla().loginInfo().m_strPassword, strNew);
+    }
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
+TEST_F(CloudDeviceLogin, ConfigurationAddressOfADeviceLoggedInThroughTheAccount)
+{
+    addCamera({4, 5});
+    char szUrl[512] = {};
+    int32_t dwLength = sizeof szUrl;
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", nullptr, szUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+
+    const tagTAVRINCloudDevLoginInfoEx stInfo = record();
+    void* pDevice = TAVRIN_LoginByDynamicEx(m_pAccount, &stInfo, &m_stInfo);
+    ASSERT_NE(pDevice, nullptr);
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "DEV-0001", &dwLength, szUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+
+    dwLength = 8;
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_BUFFER_TOO_SMALL);
+    const int32_t dwNeeded = dwLength;
+    dwLength = dwNeeded - 1;
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_FALSE);
+    dwLength = dwNeeded;
+    ASSERT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_TRUE);
+    EXPECT_EQ(static_cast<std::size_t>(dwLength), std::strlen(szUrl) + 1);
+    const std::string strPrefix = "http://" + m_pCamera->address() + ":" + std::to_string(m_pCamera->port()) +
+                                  "/?user=admin&Key=key%261%20%23&Key2=";
+    ASSERT_EQ(std::string(szUrl).rfind(strPrefix, 0), 0u) << szUrl;
+    const std::string strJson = "{\"http\":\"81\",\"ip\":\"" + m_pCamera->address() +
+                                "\",\"live\":\"1936\",\"rtsp\":\"8554\",\"sdk\":\"8001\"}";
+    char szBase64[256] = {};
+    CCommonFuncDEV::Base64Encode(reinterpret_cast<const unsigned char*>(strJson.data()),
+                                 static_cast<std::uint32_t>(strJson.size()), szBase64);
+    EXPECT_EQ(std::string(szUrl).substr(strPrefix.size()), szBase64);
+
+    // The account's logout forgets the devices logged in through it.
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_Logout(m_pAccount), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+}
+
+} // namespace
