@@ -221,3 +221,15 @@ bool ns_OstrelDEV::logoutCloudAccount(CSingleObjectDEV& registry, void* lpUserID
     accounts.removeLocked(lpUserID);
     return true;
 }
+
+int32_t TAVRIN_SetCloudState(void* lpUserID, int32_t dwCloudState)
+{
+    return deviceCall(__func__, {ARG(lpUserID)}, "Set cloud state",
+                      [&](CVavUzeice& device) { return device.setCloudState(dwCloudState); });
+}
+
+int32_t TAVRIN_GetDevManageInfo(void* lpUserID, tagTAVRINDevManageInfo* pstDevManageInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstDevManageInfo)}, "Get Device Manage Info",
+                      [&](CVavUzeice& device) { return device.getDevManageInfo(*pstDevManageInfo); });
+}
