@@ -119,6 +119,21 @@ std::string ns_OstrelDEV::maskCode(const char* pszCode)
     return strCode;
 }
 
+std::string ns_OstrelDEV::maskCloudUrl(const std::string& strUrl)
+{
+    std::string strMasked = strUrl;
+    const std::size_t uiQuery = strMasked.find('?');
+    if (uiQuery != std::string::npos)
+        strMasked.replace(uiQuery + 1, std::string::npos, "***");
+    const std::size_t uiScheme = strMasked.find("://");
+    const std::size_t uiHost = uiScheme == std::string::npos ? 0 : uiScheme + 3;
+    const std::size_t uiPath = strMasked.find_first_of("/?", uiHost);
+    const std::size_t uiAt = strMasked.rfind('@', uiPath == std::string::npos ? std::string::npos : uiPath);
+    if (uiAt != std::string::npos && uiAt >= uiHost)
+        strMasked.replace(uiHost, uiAt - uiHost, "***");
+    return strMasked;
+}
+
 void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUserName, const char* pszPassWord)
 {
     return cloudCall<void*>(

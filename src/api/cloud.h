@@ -39,6 +39,9 @@ R cloudCall(const Frame& frame, std::initializer_list<Arg> args, R onFail, Body&
 /** Logs the account out when `lpUserID` is one: its pull streams, lists and cached devices go. */
 bool logoutCloudAccount(CSingleObjectDEV& registry, void* lpUserID);
 
+/** A cloud address for the log: its user information and its query written as "***". */
+std::string maskCloudUrl(const std::string& strUrl);
+
 /** Masks all but the last two characters of a code that is enough to claim a device, for log lines. */
 std::string maskCode(const char* pszCode);
 

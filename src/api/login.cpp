@@ -291,12 +291,15 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (registry && logoutCloudAccount(*registry, lpUserID))
             return TAVRIN_TRUE;
         void* pConnection = nullptr;
+        void* pCloudHandle = nullptr;
         if (registry) {
             CKeepAlivePool::deleteDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
             const CDeviceRef device(*registry, lpUserID);
-            if (device.get())
+            if (device.get()) {
                 pConnection = device.get()->getConnectHandler();
+                pCloudHandle = device.get()->getCloudHandle();
+            }
             if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
                 device.get()->unBindNotify();
                 device.get()->HylaAlarmUnSubscribe();
@@ -309,7 +312,7 @@ int32_t TAVRIN_Logout(void* lpUserID)
             frame.deviceNotFound(lpUserID);
             return TAVRIN_FALSE;
         }
-        closeDeviceMedia(lpUserID);
+        closeDeviceMedia(lpUserID, pCloudHandle);
         // The cloud connection of a device logged in through an account ends with its session.
         if (pConnection)
             CIRRA_Disconnect(pConnection);

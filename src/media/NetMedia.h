@@ -169,6 +169,8 @@ private:
     int openUdp(const std::string& strUrl, void* hWnd, unsigned short& usLocalPort, long long llBegin, long long llEnd,
                 int iStreamFlags);
     int openTcp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd, int iStreamFlags);
+    /** The cloud road: FLV bytes from the RTMP library into an input stream of the port. */
+    int openRtmp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd);
     void undoTcp(void* hWnd);
     void stopStreamSession();
 

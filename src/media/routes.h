@@ -17,6 +17,8 @@ struct MediaRoute {
 void addMediaRoute(unsigned long ulSession, const MediaRoute& stRoute);
 /** Forgets the session's route (after the session has been stopped). */
 void removeMediaRoute(unsigned long ulSession);
+/** Routes an RTMP stream that has started, handing the port first what arrived before the route. */
+void addRtmpRoute(unsigned long ulStreamID, const MediaRoute& stRoute);
 /** Hands the session's payload types to the player port; 0, -1 or a player code plus 1000. */
 int handOverPayloadTypes(unsigned long ulSession, unsigned uiPort, const void* pvPlayHandle);
 
