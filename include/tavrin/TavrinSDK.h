@@ -7,6 +7,7 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
+#include "tavrin/cloud.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
