@@ -10,6 +10,7 @@
 #include "tavrin/cloud.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
+#include "tavrin/discovery.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/live.h"

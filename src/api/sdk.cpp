@@ -62,6 +62,7 @@ int initDynamicPasswd()
 
 int initCloud()
 {
+    initDiscovery();
     CIRRA_Init();
     return 0;
 }
@@ -82,8 +83,8 @@ int (*const gastInitSteps[])() = {
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
-    cleanupMedia, CKeepAlivePool::stop, CKeepAliveRTMP::stop,      CAlarmThreads::stopAll,
-    cleanupCloud, curl_global_cleanup,  CSingleObjectDEV::destroy,
+    cleanupMedia, CKeepAlivePool::stop, CKeepAliveRTMP::stop, CAlarmThreads::stopAll,
+    cleanupCloud, curl_global_cleanup,  cleanupDiscovery,     CSingleObjectDEV::destroy,
 };
 
 } // namespace

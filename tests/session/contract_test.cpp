@@ -254,6 +254,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindCloseCloudDevChlList, FindHandle, false, TAVRIN_FindCloseCloudDevChlList(h), 0),
     EXPORT(TAVRIN_SetCloudState, Device, false, TAVRIN_SetCloudState(h, 1), 103),
     EXPORT(TAVRIN_GetDevManageInfo, Device, true, TAVRIN_GetDevManageInfo(h, PTR), 103),
+    EXPORT(TAVRIN_SetDiscoveryCallBack, Nothing, false, TAVRIN_SetDiscoveryCallBack(nullptr, nullptr), 0),
+    EXPORT(TAVRIN_Discovery, Registry, true, TAVRIN_Discovery(bNull ? nullptr : "127.0.0.1", "127.0.0.1"), 0),
     EXPORT(TAVRIN_GetCloudLiveByUrl, Registry, true,
            TAVRIN_GetCloudLiveByUrl(bNull ? nullptr : "rtmp://127.0.0.1:9/live/x", nullptr, nullptr), 0),
 };
