@@ -292,6 +292,30 @@ CVavUzeice* CTavrinLoginManager::login(tagTAVRINLoginMode enLoginMode)
     return getLoginResult();
 }
 
+int CTavrinLoginManager::searchLoginDev(CCloudDevInfo* pstEntry)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry || !pstEntry)
+        return 0;
+    CCloudAccounts& accounts = registry->cloudAccounts();
+    JReadAutoLock guard(accounts.cacheLock());
+    return accounts.findDeviceLocked(m_pCloudHandle, m_strDevUserName, *pstEntry) == 0 ? 1 : 0;
+}
+
+CVavUzeice* CTavrinLoginManager::loginExistDev(CCloudDevInfo& stEntry)
+{
+    CTavrinLoginThread oLocal;
+    if (prepare(oLocal, stEntry.m_iNetMode) != 0)
+        return nullptr;
+    oLocal.setDevLoginMode(TAVRIN_LOGIN_MODE_FULL);
+    oLocal.setNatInfo(&stEntry.m_stNatInfo);
+    int iStopCode = 0;
+    CVavUzeice* pDevice = oLocal.loginDevice(iStopCode);
+    if (pDevice)
+        stEntry.m_pDevice = pDevice;
+    return pDevice;
+}
+
 int CTavrinLoginManager::startThread()
 {
     static constexpr int gaRaceModes[] = {5, 4};

@@ -9,6 +9,7 @@
 #include "base/thread.h"
 #include "device/VavUzeice.h"
 #include "platform/cloud/cirra.h"
+#include "session/cloud_accounts.h"
 
 namespace ns_OstrelDEV {
 
@@ -79,6 +80,13 @@ public:
                          int iUseDynamicPasswd, int iConnectMode);
     /** The logged-in device (the caller's reference), or null. */
     CVavUzeice* login(tagTAVRINLoginMode enLoginMode);
+    /** 1 and the account's cached entry of the device copied out; 0 when the account has none. */
+    int searchLoginDev(CCloudDevInfo* pstEntry);
+    /**
+     * Logs a cached device in again, in the entry's network mode and with its NAT information, by the full login;
+     * the device (also stored in the caller's entry) or null.
+     */
+    CVavUzeice* loginExistDev(CCloudDevInfo& stEntry);
 
 private:
     int startThread();

@@ -11,6 +11,7 @@
 #include "base/log_capture.h"
 #include "cloud_device_fixture.h"
 #include "device/cloud_time.h"
+#include "session/cloud_login.h"
 #include "session/cloud_threads.h"
 #include "session/sigleObject.h"
 #include "tavrin/TavrinSDK.h"
@@ -141,6 +142,32 @@ TEST_F(CloudDeviceLogin, ConfigurationAddressOfADeviceLoggedInThroughTheAccount)
     ASSERT_EQ(TAVRIN_Logout(m_pAccount), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_GetCloudDevConfigURL(m_pAccount, "dev-0001", &dwLength, szUrl), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+}
+
+TEST_F(CloudDeviceLogin, ACachedDeviceLogsInAgainInItsMode)
+{
+    addCamera({4, 5});
+    const tagTAVRINCloudDevLoginInfoEx stInfo = record();
+    void* pDevice = TAVRIN_LoginByDynamicEx(m_pAccount, &stInfo, &m_stInfo);
+    ASSERT_NE(pDevice, nullptr);
+
+    ns_OstrelDEV::CTavrinLoginManager oManager;
+    ASSERT_EQ(oManager.setDevLoginParam(m_pAccount, "dev-0001", "", 1, 1), 0);
+    ns_OstrelDEV::CCloudDevInfo stEntry;
+    ASSERT_EQ(oManager.searchLoginDev(&stEntry), 1);
+    EXPECT_EQ(stEntry.m_pDevice, pDevice);
+    EXPECT_EQ(stEntry.m_strLoginUserName, "admin");
+    ns_OstrelDEV::CVavUzeice* pAgain = oManager.loginExistDev(stEntry);
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_EQ(stEntry.m_pDevice, pAgain);
+    EXPECT_EQ(m_oCloud.connections(), 2u);
+    CIRRA_Disconnect(pAgain->getConnectHandler());
+    pAgain->ReleaseRef();
+
+    ns_OstrelDEV::CTavrinLoginManager oOther;
+    ASSERT_EQ(oOther.setDevLoginParam(m_pAccount, "DEV-0001", "", 1, 1), 0);
+    EXPECT_EQ(oOther.searchLoginDev(&stEntry), 0);
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
 }
 
 } // namespace
