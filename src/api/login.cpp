@@ -10,6 +10,7 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
+#include "device/cloud_ddns.h"
 #include "platform/cloud/cirra.h"
 #include "session/keep_alive.h"
 #include "tavrin/alarm_io.h"
@@ -47,10 +48,11 @@ int _getDeviveInfo_(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo)
 }
 
 // The RSA key is asked for at the address the application gave, unless that cannot reach the HYLA service: a
-// discovery login (port 0) and an IPv6 address ask the device at its address and port after the login.
+// discovery login (port 0), an IPv6 address and a cloud DDNS address ask the device at its address and port after
+// the login.
 bool keyAfterLogin(const char* pszAddr, std::uint16_t usPort)
 {
-    return usPort == 0 || CCommonFuncDEV::IsValidIPV6(pszAddr);
+    return usPort == 0 || CCommonFuncDEV::IsValidIPV6(pszAddr) || CCloudDdns::IsDdnsAddress(pszAddr);
 }
 
 /** A registered device for a direct login with this data; the one already logged in with it, else a new one. */

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "api/cloud.h"
 #include "base/common_func.h"
@@ -231,6 +233,38 @@ TEST_F(CloudApi, SharingCutsTheAccountsToTheRoomGiven)
     }
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_CLOUD_RECORD_END);
     EXPECT_EQ(TAVRIN_FindCloseShareRecordList(pRecords), TAVRIN_TRUE);
+}
+
+TEST_F(CloudApi, EveryAccountsPullStreamsAreKeptAliveAtTheirOwnPace)
+{
+    m_oCloud.addAccount("bob", "hunter2");
+    m_oCloud.addDevice("bob", camera("dev-0009", "Barn", "SN0009"));
+    m_oCloud.setKeepAliveInterval(3600);
+    void* pAlice = loginCloud();
+    void* pBob = TAVRIN_LoginCloud(m_oCloud.url().c_str(), "bob", "hunter2");
+    ASSERT_NE(pAlice, nullptr);
+    ASSERT_NE(pBob, nullptr);
+    for (const auto& account : {std::make_pair(pAlice, "dev-0001"), std::make_pair(pBob, "dev-0009")}) {
+        char szLiveID[260] = {};
+        int32_t dwLiveType = 4;
+        ASSERT_EQ(CIRRA_GetLiveID(account.first, 0, 0, 0, 1, account.second, szLiveID, sizeof szLiveID, &dwLiveType),
+                  1);
+        char szRequestID[260] = {};
+        ASSERT_EQ(CIRRA_StartPullStream(account.first, szLiveID, "client", szRequestID, sizeof szRequestID), 1);
+        ASSERT_EQ(CIRRA_AddKeepAlivePullStreamParam(account.first, szRequestID, szLiveID), 1);
+    }
+    // The refreshes are made here, not by the library's thread.
+    ns_OstrelDEV::CKeepAliveRTMP::stop();
+    CCloudAccounts& accounts = CSingleObjectDEV::current()->cloudAccounts();
+    accounts.keepAlivePullStreams("client");
+    accounts.keepAlivePullStreams("client"); // within the interval that each refresh named
+    const std::map<std::string, sim::CloudPullStream> mapStreams = m_oCloud.pullStreams();
+    ASSERT_EQ(mapStreams.size(), 2u);
+    for (const auto& stream : mapStreams)
+        EXPECT_EQ(stream.second.keepAlives, 1) << stream.second.account;
+
+    ASSERT_EQ(TAVRIN_Logout(pBob), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Logout(pAlice), TAVRIN_TRUE);
 }
 
 TEST_F(CloudApi, RegistrationCodesAreMaskedInTheLog)

@@ -10,6 +10,7 @@
 #include "base/common_func.h"
 #include "base/log_capture.h"
 #include "cloud_device_fixture.h"
+#include "device/cloud_ddns.h"
 #include "device/cloud_time.h"
 #include "session/cloud_login.h"
 #include "session/cloud_threads.h"
@@ -168,6 +169,32 @@ TEST_F(CloudDeviceLogin, ACachedDeviceLogsInAgainInItsMode)
     ASSERT_EQ(oOther.setDevLoginParam(m_pAccount, "DEV-0001", "", 1, 1), 0);
     EXPECT_EQ(oOther.searchLoginDev(&stEntry), 0);
     EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
+TEST_F(CloudDeviceLogin, ACloudDdnsAddressIsAskedForTheDevicesAddress)
+{
+    const std::string strHost = m_oCloud.url().substr(std::string("http://").size());
+    CCloudDdns::SetHosts({"", strHost});
+    const std::string strPassword = m_pCamera->config().password;
+    m_oCloud.addDdns("dev01", strPassword, m_pCamera->address(), m_pCamera->port());
+    tagTAVRINDeviceInfo stInfo{};
+    const std::string strAddr = m_oCloud.url() + "/dev01";
+    void* pDevice = TAVRIN_Login(strAddr.c_str(), 80, m_pCamera->config().user.c_str(), strPassword.c_str(), &stInfo);
+    ASSERT_NE(pDevice, nullptr);
+    {
+        const CDeviceRef device(*CSingleObjectDEV::current(), pDevice);
+        ASSERT_NE(device.get(), nullptr);
+        EXPECT_EQ(device.get()->getAddr(), m_pCamera->address());
+        EXPECT_EQ(device.get()->getPort(), m_pCamera->port());
+    }
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+
+    const std::size_t uiCameraRequests = m_pCamera->http().requests().size();
+    const std::string strUnknown = m_oCloud.url() + "/dev02";
+    EXPECT_EQ(TAVRIN_Login(strUnknown.c_str(), 80, "admin", strPassword.c_str(), &stInfo), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), 2300);
+    EXPECT_EQ(m_pCamera->http().requests().size(), uiCameraRequests);
+    CCloudDdns::SetHosts({});
 }
 
 } // namespace
