@@ -120,6 +120,14 @@ TEST_F(CloudApi, DeviceListsRefuseATextThatDoesNotFitTheirRecord)
     EXPECT_EQ(TAVRIN_FindCloseCloudDevList(pList), TAVRIN_FALSE);
 
     tagTAVRINCloudDevInfoEx stEx{};
+    void* pListEx = TAVRIN_FindCloudDevListEx(pAccount);
+    ASSERT_NE(pListEx, nullptr);
+    EXPECT_EQ(TAVRIN_FindNextCloudDevInfoEx(pListEx, &stEx), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_FindNextCloudDevInfoEx(pListEx, &stEx), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_FindNextCloudDevInfoEx(pListEx, &stEx), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_CLOUD_LIST_END);
+    EXPECT_EQ(TAVRIN_FindCloseCloudDevListEx(pListEx), TAVRIN_TRUE);
+    stEx = {};
     ASSERT_EQ(TAVRIN_GetCloudDevInfoByRegCodeEx(pAccount, "REG-SN0002", &stEx), TAVRIN_TRUE);
     EXPECT_EQ(std::string(stEx.szDevName), std::string(64, 'g'));
     tagTAVRINCloudDevBasicInfo stBasic{};
