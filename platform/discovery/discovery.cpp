@@ -43,7 +43,7 @@ struct Library {
 
     std::mutex mutex;
     bool bInit = false;
-    DISCOVERY_WRITE_LOG_CALLBACK pfnLog = nullptr;
+    std::atomic<DISCOVERY_WRITE_LOG_CALLBACK> pfnLog{nullptr};
     TAVRIN_DISCOVERY_CALLBACK pfnCallBack = nullptr;
     void* pUserData = nullptr;
     std::list<std::thread> lstProbes; // each joins at Uninit, or when a later probe starts after it ended
@@ -211,6 +211,11 @@ int Discovery_SetWriteLogCB(DISCOVERY_WRITE_LOG_CALLBACK pfnLog)
 {
     library().pfnLog = pfnLog;
     return DISCOVERY_OK;
+}
+
+DISCOVERY_WRITE_LOG_CALLBACK Discovery_GetWriteLogCB()
+{
+    return library().pfnLog;
 }
 
 int Discovery_Init()

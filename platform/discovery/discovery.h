@@ -20,6 +20,8 @@ enum {
 };
 
 int Discovery_SetWriteLogCB(DISCOVERY_WRITE_LOG_CALLBACK pfnLog);
+/** The sink set last; null before. */
+DISCOVERY_WRITE_LOG_CALLBACK Discovery_GetWriteLogCB();
 /** Sets the library up; 0. */
 int Discovery_Init();
 /** The callback and user data of later probes; null receives nothing. 0. */

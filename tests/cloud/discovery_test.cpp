@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/log_capture.h"
 #include "platform/discovery/discovery.h"
 #include "simulator/discovery.h"
 #include "tavrin/TavrinSDK.h"
@@ -70,6 +71,18 @@ TEST_F(Discovery, TheRangeIsCheckedBeforeAnythingIsSent)
     }
     EXPECT_EQ(TAVRIN_Discovery(nullptr, "127.0.0.1"), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+TEST_F(Discovery, TheLibrarysLinesAreLoggedLiterallyAndCut)
+{
+    const DISCOVERY_WRITE_LOG_CALLBACK pfnSink = Discovery_GetWriteLogCB();
+    ASSERT_NE(pfnSink, nullptr);
+    LogCapture oLog(3);
+    const std::string strLong = "100% " + std::string(595, 'x');
+    pfnSink(3, 356, 0, "discovery.cpp", 7, strLong.c_str());
+    pfnSink(3, 356, 0, "discovery.cpp", 8, nullptr);
+    EXPECT_TRUE(oLog.has(strLong.substr(0, 510))); // the log writer keeps 510 of the sink's 511
+    EXPECT_TRUE(oLog.has(""));
 }
 
 TEST_F(Discovery, EachDeviceThatAnswersIsReportedOncePerProbe)
