@@ -13,12 +13,19 @@ namespace {
 
 constexpr int kConnectAll = 1;
 
-// What tells the five functions apart: their lines and whether the record's connect mode is read.
+// The lines of one login function: before the login (null for none), on success with the new device handle, and
+// on failure with the account handle; each with the device user name.
+using LoginLine = void (*)(void* pvHandle, const char* pszDevUserName);
 struct LoginLines {
-    const char* pszBegin; // null for none
-    bool bDynamicSucceed; // the common "Login dynamic succeed" line, else "<name>. Login cloud device succeed"
-    const char* pszFailSeparator;
+    LoginLine pfnBegin;
+    LoginLine pfnSucceed;
+    LoginLine pfnFail;
 };
+
+void dynamicSucceed(void* pvDevice, const char* pszDevUserName)
+{
+    TLOG(4, "Login dynamic succeed, userID : %p, device username : %s", pvDevice, pszDevUserName);
+}
 
 template <class Record>
 void* cloudDevLogin(const char* pszName, const LoginLines& stLines, void* lpUserID, const Record* pstCloudInfo,
@@ -28,9 +35,8 @@ void* cloudDevLogin(const char* pszName, const LoginLines& stLines, void* lpUser
     return cloudCall<void*>(frame, {ARG(lpUserID), ARG(pstCloudInfo), ARG(pstDevInfo)}, nullptr, [&]() -> void* {
         const Record stRecord = *pstCloudInfo;
         const std::string strDevUserName = textOf(stRecord.szDevUserName);
-        if (stLines.pszBegin)
-            TLOG(4, "%s. login cloud device begin, user id : %p, Device user name : %s", pszName, lpUserID,
-                 strDevUserName.c_str());
+        if (stLines.pfnBegin)
+            stLines.pfnBegin(lpUserID, strDevUserName.c_str());
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
         if (!registry) {
             frame.notInitialised();
@@ -44,17 +50,11 @@ void* cloudDevLogin(const char* pszName, const LoginLines& stLines, void* lpUser
                                     iUseDynamicPasswd, iConnectMode,   TAVRIN_LOGIN_MODE_FULL};
         CVavUzeice* pDevice = loginCloudDevice(*registry, stLogin, pstDevInfo);
         if (!pDevice) {
-            TLOG(4, "%s. login cloud device failed,%s user id : %p, Device user name : %s", pszName,
-                 stLines.pszFailSeparator, lpUserID, strDevUserName.c_str());
+            stLines.pfnFail(lpUserID, strDevUserName.c_str());
             setLastError(TAVRIN_E_COMMON_FAIL);
             return nullptr;
         }
-        if (stLines.bDynamicSucceed)
-            TLOG(4, "Login dynamic succeed, userID : %p, device username : %s", static_cast<void*>(pDevice),
-                 strDevUserName.c_str());
-        else
-            TLOG(4, "%s. Login cloud device succeed, userID : %p, device username : %s", pszName,
-                 static_cast<void*>(pDevice), strDevUserName.c_str());
+        stLines.pfnSucceed(pDevice, strDevUserName.c_str());
         return pDevice;
     });
 }
@@ -86,29 +86,76 @@ CVavUzeice* ns_OstrelDEV::loginCloudDevice(CSingleObjectDEV& registry, const Clo
 void* TAVRIN_LoginCloudDev(void* lpUserID, const tagTAVRINCloudDevLoginInfo* pstCloudInfo,
                            tagTAVRINDeviceInfo* pstDevInfo)
 {
-    return cloudDevLogin(__func__, {nullptr, false, ""}, lpUserID, pstCloudInfo, pstDevInfo, 0, false);
+    const LoginLines stLines = {
+        nullptr,
+        [](void* pvDevice, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginCloudDev. Login cloud device succeed, userID : %p, device username : %s", pvDevice,
+                 pszName);
+        },
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginCloudDev. login cloud device failed, user id : %p, Device user name : %s", pvAccount,
+                 pszName);
+        }};
+    return cloudDevLogin(__func__, stLines, lpUserID, pstCloudInfo, pstDevInfo, 0, false);
 }
 
 void* TAVRIN_LoginCloudDevEx(void* lpUserID, const tagTAVRINCloudDevLoginInfoEx* pstCloudInfo,
                              tagTAVRINDeviceInfo* pstDevInfo)
 {
-    return cloudDevLogin(__func__, {nullptr, false, ""}, lpUserID, pstCloudInfo, pstDevInfo, 0, false);
+    const LoginLines stLines = {
+        nullptr,
+        [](void* pvDevice, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginCloudDevEx. Login cloud device succeed, userID : %p, device username : %s", pvDevice,
+                 pszName);
+        },
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginCloudDevEx. login cloud device failed, user id : %p, Device user name : %s", pvAccount,
+                 pszName);
+        }};
+    return cloudDevLogin(__func__, stLines, lpUserID, pstCloudInfo, pstDevInfo, 0, false);
 }
 
 void* TAVRIN_LoginByDynamic(void* lpUserID, const tagTAVRINCloudDevLoginInfo* pstCloudInfo,
                             tagTAVRINDeviceInfo* pstDevInfo)
 {
-    return cloudDevLogin(__func__, {nullptr, true, ""}, lpUserID, pstCloudInfo, pstDevInfo, 1, false);
+    const LoginLines stLines = {nullptr, dynamicSucceed, [](void* pvAccount, const char* pszName) {
+                                    TLOG(4,
+                                         "TAVRIN_LoginByDynamic. login cloud device failed, user id : %p, Device user "
+                                         "name : %s",
+                                         pvAccount, pszName);
+                                }};
+    return cloudDevLogin(__func__, stLines, lpUserID, pstCloudInfo, pstDevInfo, 1, false);
 }
 
 void* TAVRIN_LoginByDynamicEx(void* lpUserID, const tagTAVRINCloudDevLoginInfoEx* pstCloudInfo,
                               tagTAVRINDeviceInfo* pstDevInfo)
 {
-    return cloudDevLogin(__func__, {"", true, " ,"}, lpUserID, pstCloudInfo, pstDevInfo, 1, false);
+    const LoginLines stLines = {
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginByDynamicEx. login cloud device begin, user id : %p, Device user name : %s", pvAccount,
+                 pszName);
+        },
+        dynamicSucceed,
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginByDynamicEx. login cloud device failed, , user id : %p, Device user name : %s",
+                 pvAccount, pszName);
+        }};
+    return cloudDevLogin(__func__, stLines, lpUserID, pstCloudInfo, pstDevInfo, 1, false);
 }
 
 void* TAVRIN_LoginCloudDeviceByDynamic(void* lpUserID, const tagTAVRINCloudDevLoginInfoEx* pstCloudInfo,
                                        tagTAVRINDeviceInfo* pstDevInfo)
 {
-    return cloudDevLogin(__func__, {"", true, " ,"}, lpUserID, pstCloudInfo, pstDevInfo, 1, true);
+    const LoginLines stLines = {
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4, "TAVRIN_LoginCloudDeviceByDynamic. login cloud device begin, user id : %p, Device user name : %s",
+                 pvAccount, pszName);
+        },
+        dynamicSucceed,
+        [](void* pvAccount, const char* pszName) {
+            TLOG(4,
+                 "TAVRIN_LoginCloudDeviceByDynamic. login cloud device failed, , user id : %p, Device user name : %s",
+                 pvAccount, pszName);
+        }};
+    return cloudDevLogin(__func__, stLines, lpUserID, pstCloudInfo, pstDevInfo, 1, true);
 }

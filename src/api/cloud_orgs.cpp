@@ -16,9 +16,12 @@ namespace {
 
 constexpr std::int32_t kOrgRoom = 64;
 
-// The Ex form differs in its room and in the name that leads its lines.
+// The Ex form differs in its room and in its lines: failure (handle, cloud code, code), a name too long (room,
+// length), success (handle).
 struct OrgLines {
-    const char* pszName;
+    void (*pfnFail)(void* pvUser, int iCloud, int iError);
+    void (*pfnTooLong)(int iRoom, int iLength);
+    void (*pfnSucceed)(void* pvUser);
 };
 
 template <class List>
@@ -27,10 +30,7 @@ int32_t getOrgList(const char* pszName, const OrgLines& stLines, void* lpUserID,
     return cloudCall<std::int32_t>(pszName, {ARG(lpUserID), ARG(pstOrgList)}, TAVRIN_FALSE, [&]() -> std::int32_t {
         const auto pSource = std::make_unique<tagCIRRAOrgList>();
         if (CIRRA_GetOrgList(lpUserID, pSource.get()) != 1) {
-            storeCloudFailure([&](int iCloud, int iError) {
-                TLOG(4, "%s. get cloud org list failed , user id : %p, CloudError : %d, LastError : %d",
-                     stLines.pszName, lpUserID, iCloud, iError);
-            });
+            storeCloudFailure([&](int iCloud, int iError) { stLines.pfnFail(lpUserID, iCloud, iError); });
             return TAVRIN_FALSE;
         }
         // The count is the cloud's; only what fits the list is read.
@@ -42,8 +42,7 @@ int32_t getOrgList(const char* pszName, const OrgLines& stLines, void* lpUserID,
             const std::size_t uiLength = strnlen(stOrg.szOrgName, sizeof stOrg.szOrgName);
             if (uiLength >= uiRoom) {
                 setLastError(TAVRIN_E_STRING_TOO_LONG);
-                TLOG(4, "%s. The array length of the saved org name is too small, Array size : %d, org name len : %d",
-                     stLines.pszName, static_cast<int>(uiRoom), static_cast<int>(uiLength));
+                stLines.pfnTooLong(static_cast<int>(uiRoom), static_cast<int>(uiLength));
                 return TAVRIN_FALSE;
             }
             auto& stInfo = pstOrgList->astOrgInfo[i];
@@ -52,7 +51,7 @@ int32_t getOrgList(const char* pszName, const OrgLines& stLines, void* lpUserID,
             stInfo.dwOrgID = stOrg.dwOrgID;
             stInfo.dwOrgValue = stOrg.dwParentID;
         }
-        TLOG(4, "%s. get cloud org list success , user id : %p", stLines.pszName, lpUserID);
+        stLines.pfnSucceed(lpUserID);
         return TAVRIN_TRUE;
     });
 }
@@ -75,12 +74,37 @@ int32_t fixedCodeCall(const Frame& frame, std::initializer_list<Arg> args, int i
 
 int32_t TAVRIN_GetCloudOrgList(void* lpUserID, tagTAVRINCloudOrgList* pstOrgList)
 {
-    return getOrgList(__func__, {"TAVRIN_GetCloudOrgList"}, lpUserID, pstOrgList);
+    const OrgLines stLines = {
+        [](void* pvUser, int iCloud, int iError) {
+            TLOG(4, "TAVRIN_GetCloudOrgList. get cloud org list failed , user id : %p, CloudError : %d, LastError : %d",
+                 pvUser, iCloud, iError);
+        },
+        [](int iRoom, int iLength) {
+            TLOG(4,
+                 "TAVRIN_GetCloudOrgList. The array length of the saved org name is too small, Array size : %d, org "
+                 "name len : %d",
+                 iRoom, iLength);
+        },
+        [](void* pvUser) { TLOG(4, "TAVRIN_GetCloudOrgList. get cloud org list success , user id : %p", pvUser); }};
+    return getOrgList(__func__, stLines, lpUserID, pstOrgList);
 }
 
 int32_t TAVRIN_GetCloudOrgListEx(void* lpUserID, tagTAVRINCloudOrgListEx* pstOrgList)
 {
-    return getOrgList(__func__, {"TAVRIN_GetCloudOrgListEx"}, lpUserID, pstOrgList);
+    const OrgLines stLines = {
+        [](void* pvUser, int iCloud, int iError) {
+            TLOG(4,
+                 "TAVRIN_GetCloudOrgListEx. get cloud org list failed , user id : %p, CloudError : %d, LastError : %d",
+                 pvUser, iCloud, iError);
+        },
+        [](int iRoom, int iLength) {
+            TLOG(4,
+                 "TAVRIN_GetCloudOrgListEx. The array length of the saved org name is too small, Array size : %d, org "
+                 "name len : %d",
+                 iRoom, iLength);
+        },
+        [](void* pvUser) { TLOG(4, "TAVRIN_GetCloudOrgListEx. get cloud org list success , user id : %p", pvUser); }};
+    return getOrgList(__func__, stLines, lpUserID, pstOrgList);
 }
 
 int32_t TAVRIN_AddCloudOrg(void* lpUserID, int32_t dwOrgID, const char* pszOrgName, int32_t* pdwOrgID)
