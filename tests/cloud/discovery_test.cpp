@@ -3,12 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log_capture.h"
@@ -123,6 +135,70 @@ TEST_F(Discovery, EachDeviceThatAnswersIsReportedOncePerProbe)
     EXPECT_STREQ(stThird.szName, "Cam%203");
     EXPECT_STREQ(stThird.szHardware, "HW-3");
     ASSERT_EQ(TAVRIN_Init(), 1); // for TearDown
+}
+
+// The multicast probe, inside a network namespace of this test's own whose loopback carries the group.
+int multicastInOwnNamespace()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return 10;
+    const int iControl = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq stLoopback{};
+    std::strcpy(stLoopback.ifr_name, "lo");
+    stLoopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING | IFF_MULTICAST;
+    if (iControl < 0 || ioctl(iControl, SIOCSIFFLAGS, &stLoopback) != 0)
+        return 11;
+    // The host joins the group on the loopback, so that the responder on the discovery port receives it.
+    ip_mreq stGroup{};
+    inet_pton(AF_INET, "239.255.255.250", &stGroup.imr_multiaddr);
+    inet_pton(AF_INET, "127.0.0.1", &stGroup.imr_interface);
+    if (setsockopt(iControl, IPPROTO_IP, IP_ADD_MEMBERSHIP, &stGroup, sizeof stGroup) != 0)
+        return 12;
+    sim::DiscoveryConfig stConfig;
+    stConfig.address = "0.0.0.0";
+    stConfig.xaddrs = {"http://127.0.0.1:8080/onvif/device_service"};
+    stConfig.scopes = {"onvif://www.onvif.org/name/Grouped"};
+    sim::DiscoveryResponder oDevice(stConfig);
+    if (!oDevice.running())
+        return 13;
+    if (TAVRIN_Init() != 1)
+        return 14;
+    Discovery_SetListenTime(std::chrono::milliseconds(1500));
+    Found found;
+    TAVRIN_SetDiscoveryCallBack(onDevice, &found);
+    if (TAVRIN_Discovery("0.0.0.0", "0.0.0.0") != TAVRIN_TRUE)
+        return 15;
+    bool bFound = false;
+    {
+        std::unique_lock<std::mutex> lock(found.mutex);
+        bFound = found.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !found.devices.empty(); });
+    }
+    TAVRIN_Cleanup();
+    if (!bFound)
+        return 16;
+    return found.devices.begin()->second.szName == std::string("Grouped") && found.iCalls == 1 ? 0 : 17;
+}
+
+TEST(DiscoveryMulticast, AProbeOfTheGroupFindsTheDevicesOnEachInterface)
+{
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(multicastInOwnNamespace());
+    int iStatus = 0;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t done = 0;
+    while ((done = waitpid(child, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &iStatus, 0);
+        FAIL() << "the probe in its own namespace did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    if (WEXITSTATUS(iStatus) == 10 || WEXITSTATUS(iStatus) == 11)
+        GTEST_SKIP() << "no network namespace of our own can be made here";
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the step that failed";
 }
 
 } // namespace
