@@ -3,14 +3,17 @@
 #include <cstring>
 #include <string>
 
+#include "api/cloud.h"
 #include "api/frame.h"
 #include "api/sdk.h"
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "media/NetMedia.h"
+#include "platform/cloud/cirra.h"
 #include "session/alarm_handlers.h"
 #include "session/sigleObject.h"
+#include "tavrin/cloud.h"
 #include "tavrin/errors.h"
 #include "tavrin/live.h"
 
@@ -41,7 +44,118 @@ struct LiveRequest {
     std::string strUrl;
     bool bFast;
     bool bSetFluency;
+    int iStreamMode; // 0 RTSP, 1 the cloud's RTMP
 };
+
+// A cloud live view's pull stream, from its start until the session owns it.
+struct CloudRoad {
+    int iStreamMode = 0;
+    void* pCloudHandle = nullptr;
+    std::string strLiveID;
+    std::string strRequestID; // set once the pull stream runs
+};
+
+constexpr int kPullStreamLiveType = 4;
+constexpr int kCloudFluency = 4;
+constexpr int kPlayUrlType = 1;
+
+// Ends a pull stream that no session took over, or that its session has finished with.
+void stopPullStream(CSingleObjectDEV& registry, void* pCloudHandle, const std::string& strLiveID,
+                    const std::string& strRequestID)
+{
+    JReadAutoLock guard(registry.cloudAccounts().lock());
+    CIRRA_StopPullStream(pCloudHandle, strLiveID.c_str(), strRequestID.c_str());
+    CIRRA_DeleteKeepAlivePullStreamParam(pCloudHandle, strRequestID.c_str());
+}
+
+/**
+ * The cloud steps of a live view whose stream mode is 1: the live ID (without one the stream is played direct),
+ * the pull stream, and for the cloud road its RTMP address and push status. 0, with `road.iStreamMode` the road
+ * to take; else the code, logged, and no pull stream left running.
+ */
+int startCloudRoad(CSingleObjectDEV& registry, CVavUzeice& device, const char* pszName, void* lpUserID,
+                   const tagTAVRINPreviewInfo& stInfo, CloudRoad& road, std::string& strUrl)
+{
+    CCloudAccounts& accounts = registry.cloudAccounts();
+    road.pCloudHandle = device.getCloudHandle();
+    char szLiveID[kUrlBuffer] = {};
+    int iLiveType = kPullStreamLiveType;
+    int iResult = 0;
+    {
+        JReadAutoLock guard(accounts.lock());
+        iResult = device.getLiveID(stInfo.dwChannelID, stInfo.dwStreamType, device.getCloudConnetMode(),
+                                   stInfo.dwStreamMode, szLiveID, iLiveType);
+    }
+    if (iResult != 0) {
+        TLOG(4, "%s. Get live ID fail, GetLastError : %d, UserID :%p", pszName, CIRRA_GetLastError(), lpUserID);
+        road.iStreamMode = 0;
+        return 0;
+    }
+    char szRequestID[kUrlBuffer] = {};
+    {
+        JReadAutoLock guard(accounts.lock());
+        iResult = CIRRA_StartPullStream(road.pCloudHandle, szLiveID, registry.getClientID().c_str(), szRequestID,
+                                        static_cast<std::int32_t>(sizeof szRequestID));
+    }
+    if (iResult != 1) {
+        TLOG(4, "%s. Start pull stream fail, retcode : %d, UserID :%p", pszName, iResult, lpUserID);
+        return TAVRIN_E_CLOUD_PULL_STREAM;
+    }
+    road.strLiveID = szLiveID;
+    road.strRequestID = szRequestID;
+    // The cloud may say that the device is to be played directly; the pull stream is still ended with the session.
+    if (iLiveType != kPullStreamLiveType) {
+        road.iStreamMode = 0;
+        return 0;
+    }
+    const auto fail = [&](int iCode) {
+        stopPullStream(registry, road.pCloudHandle, road.strLiveID, road.strRequestID);
+        road.strRequestID.clear();
+        return iCode;
+    };
+    char szUrl[kUrlBuffer] = {};
+    {
+        JReadAutoLock guard(accounts.lock());
+        iResult =
+            CIRRA_GetRtmpUrl(road.pCloudHandle, szLiveID, kPlayUrlType, szUrl, static_cast<std::int32_t>(sizeof szUrl));
+    }
+    if (iResult != 1) {
+        TLOG(4, "%s. Get RTMP Url fail, retcode : %d, UserID :%p", pszName, iResult, lpUserID);
+        return fail(TAVRIN_E_CLOUD_RTMP_URL);
+    }
+    strUrl = szUrl;
+    TLOG(4, "%s. Get RTMP Url, userID : %p, szUrl : %s", pszName, lpUserID, maskCloudUrl(strUrl).c_str());
+    std::int32_t dwStatus = 0;
+    {
+        JReadAutoLock guard(accounts.lock());
+        iResult = CIRRA_GetPushStreamStatus(road.pCloudHandle, szLiveID, &dwStatus);
+    }
+    if (iResult != 1) {
+        TLOG(4, "%s. Get Push stream status fail, retcode : %d, UserID :%p", pszName, iResult, lpUserID);
+        return fail(TAVRIN_E_CLOUD_PUSH_STATUS);
+    }
+    if (dwStatus < 1 || dwStatus > 3) {
+        TLOG(4, "%s. Get Push stream status %d, UserID :%p", pszName, dwStatus, lpUserID);
+        return fail(TAVRIN_E_CLOUD_PUSH_STATUS);
+    }
+    TLOG(4, "%s. Get Push stream status , UserID :%p, dwStatus : %d", pszName, lpUserID, dwStatus);
+    if (dwStatus == 3) {
+        device.hyla().triggerCloudDistribute();
+        TLOG(4, "%s. trigger Cloud Distribute, UserID :%p, ", pszName, lpUserID);
+    }
+    road.iStreamMode = 1;
+    return 0;
+}
+
+// A cloud live session ends its pull stream, whose keep-alive goes with it whatever the cloud answers.
+void endPullStream(CSingleObjectDEV& registry, CNetMediaDEV& media, void* pCloudHandle)
+{
+    const std::string strLiveID = media.getLiveID();
+    const std::string strRequestID = media.getRequestID();
+    if (strLiveID.empty() || strRequestID.empty())
+        return;
+    stopPullStream(registry, pCloudHandle, strLiveID, strRequestID);
+}
 
 // Creates, registers and opens the session of a live view; null with the last error stored on failure.
 void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& stRequest, tagTAVRINPreviewInfo& stInfo,
@@ -51,9 +165,11 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
     pMedia->setDeviceHandle(lpUserID);
     pMedia->setChannelID(stInfo.dwChannelID);
     pMedia->setPlayMode(MEDIA_PLAY_LIVE);
-    pMedia->setStreamMode(0);
+    pMedia->setStreamMode(stRequest.iStreamMode);
     pMedia->setFastPlay(stRequest.bFast ? 1 : 0);
     registry.addMedia(pMedia);
+    if (stRequest.iStreamMode == 1)
+        stInfo.dwFluency = kCloudFluency;
 
     const int iResult =
         pMedia->openUrl(stRequest.strUrl, stInfo.dwLinkMode, stInfo.hPlayWnd, 0, 0, stInfo.dwStreamFlags);
@@ -79,11 +195,12 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
     return pMedia;
 }
 
-// The shape of the three open functions: the checks, the device reference, and `fnUrl` for the address.
+// The shape of the three open functions: the checks, the device reference, the cloud steps when `bCloud` and the
+// stream mode ask for them, and `fnUrl` for the direct address.
 template <class Url>
 void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUserID,
                tagTAVRINPreviewInfo* pstPreviewInfo, TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData, bool bFast,
-               bool bSetFluency, Url&& fnUrl) noexcept
+               bool bCloud, Url&& fnUrl) noexcept
 {
     const Frame frame(pszName);
     return guarded<void*>(frame, nullptr, [&]() -> void* {
@@ -93,19 +210,49 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
             frame, args,
             [&](CSingleObjectDEV& registry, CVavUzeice& device) -> OpResult {
                 tagTAVRINPreviewInfo& stInfo = *pstPreviewInfo;
+                CloudRoad road;
                 std::string strUrl;
-                const int iUrl = fnUrl(device, stInfo, strUrl);
-                if (iUrl != 0) {
-                    setLastError(iUrl);
-                    return OpResult::logged(iUrl);
+                if (bCloud) {
+                    road.iStreamMode = streamMode(stInfo);
+                    TLOG(4, "%s,dwStreamMode :%d", pszName, road.iStreamMode);
+                    const int iCloud = road.iStreamMode == 1
+                                           ? startCloudRoad(registry, device, pszName, lpUserID, stInfo, road, strUrl)
+                                           : 0;
+                    if (iCloud != 0) {
+                        setLastError(iCloud);
+                        return OpResult::logged(iCloud);
+                    }
                 }
-                pvHandle =
-                    openLive(registry, lpUserID, {pszName, strUrl, bFast, bSetFluency}, stInfo, pfnDataCB, pUserData);
-                if (pvHandle)
-                    TLOG(4,
-                         "Real play succeed, UserID :%p, chl : %d, stream type :%d, stream\xEF\xBC\x9A%d play handle : "
-                         "%p",
-                         lpUserID, stInfo.dwChannelID, stInfo.dwStreamType, 0, pvHandle);
+                if (road.iStreamMode == 0) {
+                    const int iUrl = fnUrl(device, stInfo, strUrl);
+                    if (iUrl != 0) {
+                        if (!road.strRequestID.empty())
+                            stopPullStream(registry, road.pCloudHandle, road.strLiveID, road.strRequestID);
+                        setLastError(iUrl);
+                        return OpResult::logged(iUrl);
+                    }
+                }
+                pvHandle = openLive(registry, lpUserID, {pszName, strUrl, bFast, bCloud, road.iStreamMode}, stInfo,
+                                    pfnDataCB, pUserData);
+                if (!pvHandle) {
+                    if (!road.strRequestID.empty())
+                        stopPullStream(registry, road.pCloudHandle, road.strLiveID, road.strRequestID);
+                    return OpResult(0);
+                }
+                TLOG(4,
+                     "Real play succeed, UserID :%p, chl : %d, stream type :%d, stream\xEF\xBC\x9A%d play handle : "
+                     "%p",
+                     lpUserID, stInfo.dwChannelID, stInfo.dwStreamType, road.iStreamMode, pvHandle);
+                if (!road.strRequestID.empty()) {
+                    {
+                        JReadAutoLock guard(registry.cloudAccounts().lock());
+                        CIRRA_AddKeepAlivePullStreamParam(road.pCloudHandle, road.strRequestID.c_str(),
+                                                          road.strLiveID.c_str());
+                    }
+                    auto* pMedia = static_cast<CNetMediaDEV*>(pvHandle);
+                    pMedia->setLiveID(road.strLiveID);
+                    pMedia->setRequestID(road.strRequestID);
+                }
                 return OpResult(0);
             },
             result);
@@ -128,14 +275,16 @@ void ns_OstrelDEV::cleanupMedia()
     CNetMediaDEV::UnInitPlayer();
 }
 
-void ns_OstrelDEV::closeDeviceMedia(const void* lpUserID)
+void ns_OstrelDEV::closeDeviceMedia(const void* lpUserID, void* pCloudHandle)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     if (!registry)
         return;
     // Out of the map under its lock, closed outside it: the stream callbacks must not wait for a close.
-    for (CNetMediaDEV* pMedia : registry->takeDeviceMedia(lpUserID))
+    for (CNetMediaDEV* pMedia : registry->takeDeviceMedia(lpUserID)) {
+        endPullStream(*registry, *pMedia, pCloudHandle);
         closeAndRelease(pMedia);
+    }
 }
 
 void eraseTavrinMedia(void* lpPlayHandle)
@@ -154,8 +303,6 @@ void* TAVRIN_RealPlay(void* lpUserID, tagTAVRINPreviewInfo* pstPreviewInfo, TAVR
                       void* pUserData)
 {
     const auto fnUrl = [&](CVavUzeice& device, tagTAVRINPreviewInfo& stInfo, std::string& strUrl) -> int {
-        TLOG(4, "TAVRIN_RealPlay,dwStreamMode :%d", streamMode(stInfo));
-        // The cloud road comes with the cloud client: without a live ID every stream is played direct.
         const int iResult = device.getStreamUrl(stInfo.dwChannelID, stInfo.dwStreamType, strUrl);
         if (iResult != 0) {
             TLOG(4, "TAVRIN_RealPlay. Get stream url fail, retcode : %d, userID : %p, chl : %d, stream type : %d",
@@ -191,7 +338,6 @@ void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPrev
                                TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData)
 {
     const auto fnUrl = [&](CVavUzeice& device, tagTAVRINPreviewInfo& stInfo, std::string& strUrl) -> int {
-        TLOG(4, "TAVRIN_FastRealPlayByUrl,dwStreamMode :%d", streamMode(stInfo));
         strUrl = pszUrl;
         CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
         TLOG(2, "Start Real play, UserID :%p, chl : %d, StreamMode:%d", lpUserID, stInfo.dwChannelID, 0);
@@ -212,6 +358,15 @@ int32_t TAVRIN_StopRealPlay(void* lpPlayHandle)
         if (!pMedia) {
             frame.mediaNotFound(lpPlayHandle);
             return TAVRIN_FALSE;
+        }
+        if (!pMedia->getLiveID().empty() && !pMedia->getRequestID().empty()) {
+            const CDeviceRef device(*registry, pMedia->getDeviceHandle());
+            if (!device.get()) {
+                closeAndRelease(pMedia);
+                frame.deviceNotFound(pMedia->getDeviceHandle());
+                return TAVRIN_FALSE;
+            }
+            endPullStream(*registry, *pMedia, device.get()->getCloudHandle());
         }
         closeAndRelease(pMedia);
         TLOG(4, "Stop Real play succeed, play handle :%p", lpPlayHandle);
@@ -266,4 +421,42 @@ int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dwDecodeBuffe
     };
     return mediaCall(Frame(__func__).failLine(failLine), {ARG(lpPlayHandle)}, nullptr,
                      [&](CNetMediaDEV& media) { return media.setDecodeQueueBufferNum(dwDecodeBufferNum); });
+}
+
+void* TAVRIN_GetCloudLiveByUrl(const char* pszUrl, TAVRIN_PLAY_DATA_CALLBACK cbPlayDataCallBack, void* lpUserData)
+{
+    const Frame frame(__func__);
+    return guarded<void*>(frame, nullptr, [&]() -> void* {
+        if (!frame.argumentsValid({ARG(pszUrl)}))
+            return nullptr;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (!registry) {
+            frame.notInitialised();
+            return nullptr;
+        }
+        auto* pMedia = new CNetMediaDEV;
+        pMedia->setPlayMode(MEDIA_PLAY_LIVE);
+        pMedia->setStreamMode(1);
+        registry->addMedia(pMedia);
+        // The address carries the stream's key: only its host and path reach the log.
+        const std::string strLogUrl = maskCloudUrl(pszUrl);
+        int iResult = pMedia->openUrl(pszUrl, 1, nullptr, 0, 0, 0);
+        if (iResult != 0) {
+            TLOG(4, "TAVRIN_GetCloudLiveByUrl. Open url fail, retcode : %d, Url: %s", iResult, strLogUrl.c_str());
+            setLastError(iResult);
+            eraseTavrinMedia(pMedia);
+            return nullptr;
+        }
+        iResult = pMedia->setPictureFluency(kCloudFluency);
+        if (iResult != 0) {
+            TLOG(4, "TAVRIN_GetCloudLiveByUrl. set picture fluency, retcode : %d", iResult);
+            setLastError(iResult);
+            pMedia->closeMediaServe();
+            eraseTavrinMedia(pMedia);
+            return nullptr;
+        }
+        pMedia->setPlayDataCB(cbPlayDataCallBack, 1, lpUserData);
+        TLOG(4, "get live by url succeed,  pszUrl : %s ", strLogUrl.c_str());
+        return pMedia;
+    });
 }

@@ -7,8 +7,11 @@ namespace ns_OstrelDEV {
 void initMedia();
 /** Closes every session still open and releases the player libraries; no stream callback runs afterwards. */
 void cleanupMedia();
-/** Closes and frees every session of the device; their play handles then give 2003. */
-void closeDeviceMedia(const void* lpUserID);
+/**
+ * Closes and frees every session of the device, ending the cloud pull streams of the account `pCloudHandle`;
+ * their play handles then give 2003.
+ */
+void closeDeviceMedia(const void* lpUserID, void* pCloudHandle = nullptr);
 
 } // namespace ns_OstrelDEV
 

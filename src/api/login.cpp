@@ -4,11 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "api/cloud.h"
 #include "api/frame.h"
 #include "api/live.h"
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
+#include "device/cloud_ddns.h"
+#include "platform/cloud/cirra.h"
 #include "session/keep_alive.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
@@ -45,10 +48,11 @@ int _getDeviveInfo_(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo)
 }
 
 // The RSA key is asked for at the address the application gave, unless that cannot reach the HYLA service: a
-// discovery login (port 0) and an IPv6 address ask the device at its address and port after the login.
+// discovery login (port 0), an IPv6 address and a cloud DDNS address ask the device at its address and port after
+// the login.
 bool keyAfterLogin(const char* pszAddr, std::uint16_t usPort)
 {
-    return usPort == 0 || CCommonFuncDEV::IsValidIPV6(pszAddr);
+    return usPort == 0 || CCommonFuncDEV::IsValidIPV6(pszAddr) || CCloudDdns::IsDdnsAddress(pszAddr);
 }
 
 /** A registered device for a direct login with this data; the one already logged in with it, else a new one. */
@@ -199,6 +203,11 @@ int checkDirectRecord(const tagTAVRINLoginInfo& stInfo, const DirectMode& stMode
 
 } // namespace
 
+int ns_OstrelDEV::fillDeviceInfo(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo)
+{
+    return _getDeviveInfo_(device, stInfo);
+}
+
 void* TAVRIN_Login(const char* pszDevIP, int16_t wDevPort, const char* pszUserName, const char* pszPassword,
                    tagTAVRINDeviceInfo* pstDevInfo)
 {
@@ -233,9 +242,28 @@ void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo)
     };
     return loginCall(Frame(__func__).check(check), {ARG(pstLoginInfo)}, [&](CSingleObjectDEV& registry) -> void* {
         if (stInfo.dwLoginMode != kModeDirect && stInfo.dwLoginMode != kModeDirectAny) {
-            TLOG(4, "TAVRIN_LoginV2. Cloud login is not available, Mode : %u", stInfo.dwLoginMode);
-            setLastError(TAVRIN_E_FUNCTION_UNAVAILABLE);
-            return nullptr;
+            const bool bDynamic = stInfo.dwLoginMode == TAVRIN_LOGIN_CLOUD_DYNAMIC;
+            const tagTAVRINCloudDevLoginInfoEx stCloud = *stInfo.pstCloudInfo;
+            const CloudLogin stLogin = {stInfo.lpUserID,  textOf(stCloud.szDevUserName), textOf(stCloud.szPassword),
+                                        bDynamic ? 1 : 0, stCloud.dwConnectMode,         TAVRIN_LOGIN_MODE_V2};
+            CVavUzeice* pDevice = loginCloudDevice(registry, stLogin, nullptr);
+            if (!pDevice) {
+                if (bDynamic)
+                    TLOG(4, "TAVRIN_LoginV2 login by dynamic failed, user id : %p, Device user name : %s",
+                         stInfo.lpUserID, stLogin.strDevUserName.c_str());
+                else
+                    TLOG(4, "TAVRIN_LoginV2. login cloud device failed, user id : %p, Device user name : %s",
+                         stInfo.lpUserID, stLogin.strDevUserName.c_str());
+                setLastError(TAVRIN_E_COMMON_FAIL);
+                return nullptr;
+            }
+            if (bDynamic)
+                TLOG(4, "TAVRIN_LoginV2 login by dynamic succeed, userID : %p, device username : %s",
+                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+            else
+                TLOG(4, "TAVRIN_LoginV2. Login cloud device succeed, userID : %p, device username : %s",
+                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+            return pDevice;
         }
         const DirectMode& stMode = gastDirectModes[stInfo.dwLoginMode == kModeDirect ? 0 : 1];
         int iError = TAVRIN_E_FAILED;
@@ -261,10 +289,19 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (!frame.argumentsValid({ARG(lpUserID)}))
             return TAVRIN_FALSE;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        // An account handle ends the account; the devices logged in through it stay logged in.
+        if (registry && logoutCloudAccount(*registry, lpUserID))
+            return TAVRIN_TRUE;
+        void* pConnection = nullptr;
+        void* pCloudHandle = nullptr;
         if (registry) {
             CKeepAlivePool::deleteDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
             const CDeviceRef device(*registry, lpUserID);
+            if (device.get()) {
+                pConnection = device.get()->getConnectHandler();
+                pCloudHandle = device.get()->getCloudHandle();
+            }
             if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
                 device.get()->unBindNotify();
                 device.get()->HylaAlarmUnSubscribe();
@@ -277,7 +314,10 @@ int32_t TAVRIN_Logout(void* lpUserID)
             frame.deviceNotFound(lpUserID);
             return TAVRIN_FALSE;
         }
-        closeDeviceMedia(lpUserID);
+        closeDeviceMedia(lpUserID, pCloudHandle);
+        // The cloud connection of a device logged in through an account ends with its session.
+        if (pConnection)
+            CIRRA_Disconnect(pConnection);
         TLOG(4, "Login out succeed, userID : %p", lpUserID);
         return TAVRIN_TRUE;
     });

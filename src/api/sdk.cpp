@@ -12,7 +12,10 @@
 #include "base/bp_log.h"
 #include "base/last_error.h"
 #include "base/network_param.h"
+#include "device/cloud_time.h"
+#include "platform/cloud/cirra.h"
 #include "session/alarm_handlers.h"
+#include "session/cloud_threads.h"
 #include "session/keep_alive.h"
 #include "session/sigleObject.h"
 #include "tavrin/errors.h"
@@ -49,20 +52,46 @@ int initPlayer()
     return 0;
 }
 
+int initDynamicPasswd()
+{
+    if (CDynamicPwThreadDEV::GetInstance())
+        return 0;
+    TLOG(5, "TavrinSDK init fail, Dynamic password keepalive thread not start");
+    return TAVRIN_E_CREATE_THREAD;
+}
+
+int initCloud()
+{
+    initDiscovery();
+    CIRRA_Init();
+    return 0;
+}
+
+void cleanupCloud()
+{
+    if (CDynamicPwThreadDEV::ReleaseInstance() == 0)
+        TLOG(5, "TavrinSDK clean up fail, Dynamic password keepalive thread not release");
+    CIRRA_Cleanup();
+    CCloudTime::Reset();
+}
+
 // In order; each gives 0 to go on, else the code that Init returns. A failed step leaves the earlier ones done
 // for Cleanup, which takes down whatever is there.
 int (*const gastInitSteps[])() = {
-    initRegistry,
-    initCurl,
-    initPlayer,
-    CKeepAlivePool::start,
+    initRegistry, initCurl, initPlayer, CKeepAlivePool::start, CKeepAliveRTMP::start, initDynamicPasswd, initCloud,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
-    cleanupMedia,         CAlarmThreads::closePermanentChannels,
-    CKeepAlivePool::stop, CAlarmThreads::stopAll,
-    curl_global_cleanup,  CSingleObjectDEV::destroy,
+    cleanupMedia,
+    CAlarmThreads::closePermanentChannels,
+    CKeepAlivePool::stop,
+    CKeepAliveRTMP::stop,
+    CAlarmThreads::stopAll,
+    cleanupCloud,
+    curl_global_cleanup,
+    cleanupDiscovery,
+    CSingleObjectDEV::destroy,
 };
 
 } // namespace
@@ -129,9 +158,16 @@ int32_t TAVRIN_SetLogPath(const char* pszLogPath)
     const auto failLine = [&](int iCode) {
         TLOG(4, "Set Log Path fail, retcode : %d , path : %s ", iCode, pszLogPath);
     };
-    return plainCall(Frame(__func__).failLine(failLine), {ARG(pszLogPath)}, [&] {
+    return plainCall(Frame(__func__).failLine(failLine), {ARG(pszLogPath)}, [&]() -> OpResult {
         SetLogName("tavrinsdk.log");
-        return SetLogPath(pszLogPath);
+        const int iResult = SetLogPath(pszLogPath);
+        if (iResult != 0)
+            return iResult;
+        const int iCloud = CIRRA_SetLogPath(pszLogPath);
+        if (iCloud == 1)
+            return 0;
+        TLOG(4, "Set cloud Log Path fail, retcode : %d , path : %s ", iCloud, pszLogPath);
+        return OpResult::logged(CIRRA_GetLastError());
     });
 }
 

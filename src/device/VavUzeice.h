@@ -19,6 +19,7 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/capability.h"
+#include "tavrin/cloud.h"
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
 #include "tavrin/disk.h"
@@ -721,8 +722,6 @@ public:
      * the device cannot tell (an empty address included).
      */
     int getNatIPAddr();
-    /** The address through which a cloud-connected device reaches this host, advertised by its subscriptions. */
-    void setCloudSvrIP(const std::string& strCloudSvrIP);
     /** Reads the device's HYLA channel list again, after it reported a change of its channels. */
     int updateHylaChannel();
     /**
@@ -747,6 +746,50 @@ public:
     void setKeepAliveCnt(int iCount) { m_iKeepAliveCnt = iCount; }
     int getWanAlarmKeepAliveCnt() const { return m_iWanAlarmKeepAliveCnt; }
     void setWanAlarmKeepAliveCnt(int iCount) { m_iWanAlarmKeepAliveCnt = iCount; }
+
+    // ---- Cloud (cloud.cpp) ------------------------------------------------------------------------------------
+    // What a device logged in through a cloud account keeps: the account and connection handles of the cloud
+    // client (only passed back to it), the cloud server's address, and the inputs of its dynamic password.
+
+    void setCloudHandle(void* pCloudHandle);
+    void* getCloudHandle() const;
+    /** 4 for null, else 0: the address that the device's event subscription announces in network modes 2 to 4. */
+    int setCloudSvrIP(const char* pszCloudSvrIP);
+    std::string getCloudSvrIP() const;
+    /** 4 for null, else 0; the logout closes the connection. */
+    int setConnectHandler(void* pConnection);
+    void* getConnectHandler() const;
+    void setIsCloudLogin(int iIsCloudLogin) { m_iIsCloudLogin = iIsCloudLogin; }
+    /** The device's name within the account and the cloud server's address, for the cloud-time refresh. */
+    void setCloudDevName(const std::string& strCloudDevName);
+    void setCloudSrvUrl(const std::string& strCloudSrvUrl);
+    /** The login and ONVIF port (the first, cut to 16 bits for the login port) and the RTSP port of a connection. */
+    void setDevPort(int iDevPort, int iRtspPort);
+    /**
+     * Stores the inputs of the dynamic password and turns dynamic-password mode on; a given time (not null, not
+     * empty) becomes the process's cloud time. Always 0.
+     */
+    int setEncryptInfo(const char* pszSerialNum, const char* pszEncryptType, const char* pszEncryptKey,
+                       const char* pszCloudTime = nullptr);
+    int getDynamicPasswdMode() const { return m_iDynamicPasswdMode; }
+    /**
+     * Derives the password from the inputs and the cloud time and gives it to the session and its adapters. 0;
+     * -1 when an input is missing, 8 when the scheme yields no password; the password then stays.
+     */
+    int calcDynamicPasswd();
+    /** Refreshes the process's cloud time from the device's NAT information: 0, 17 when the cloud fails, -1 when it
+     *  tells no time. */
+    int updateCloudTime();
+    /**
+     * The cloud live ID of a channel's stream into `pszLiveID` (260 bytes); `iLiveType` is 4 on entry for a pull
+     * stream, and the cloud may change it. 0; 5 for a null buffer; 2001 when the cloud refuses. The caller holds the
+     * account lock for reading.
+     */
+    int getLiveID(int iChannel, int iStreamType, int iConnMode, int iStreamMode, char* pszLiveID, int& iLiveType);
+    /** The cloud switch of a HYLA device. */
+    int setCloudState(int iState) { return m_oHylaPlus.setCloudState(iState); }
+    /** Registration code, then serial number; 0 or the first failure's code. */
+    int getDevManageInfo(tagTAVRINDevManageInfo& stInfo);
 
 private:
     // Recording search steps (record.cpp).
@@ -799,9 +842,8 @@ private:
     std::atomic<int> m_iWanAlarmKeepAliveCnt{0};
     int bindNotifyLocked(int iType);
     int unBindNotifyLocked();
-    std::string m_strNatIPAddr;  // under m_oSubscribeMutex
-    std::string m_strCloudSvrIP; // under m_oSubscribeMutex
-    CWanAlarm m_oWanAlarm;       // the permanent subscription; closed first when the device goes
+    std::string m_strNatIPAddr; // under m_oSubscribeMutex
+    CWanAlarm m_oWanAlarm;      // the permanent subscription; closed first when the device goes
 
     /** The list queries' common road; `pfDetails` reads the HYLA details that pair with the records. */
     template <class List>
@@ -855,6 +897,17 @@ private:
     // ---- Device time and maintenance ------------------------------------------------------------------------
     mutable CRWLock m_oTaskTokenLock;
     std::map<std::uint32_t, std::string> m_mapTaskToken;
+    // ---- Cloud --------------------------------------------------------------------------------------------
+    mutable std::mutex m_oCloudMutex; // the texts and handles below
+    void* m_pCloudHandle = nullptr;
+    void* m_pConnectHandler = nullptr;
+    std::string m_strCloudSvrIP;
+    std::string m_strCloudDevName;
+    std::string m_strCloudSrvUrl;
+    std::string m_strSerialNum;
+    std::string m_strEncryptType;
+    std::string m_strEncryptKey;
+    std::atomic<int> m_iDynamicPasswdMode{0};
 
     // ---- Smart alarms -------------------------------------------------------------------------------------
     /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */

@@ -185,8 +185,9 @@ int CVavUzeice::bindNotifyLocked(int iType)
     int iPortType = 0;
     if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
         // An empty host would advertise an address that nobody serves: the login's own stays then.
-        if (!m_strCloudSvrIP.empty())
-            m_oOnvif.setEventLocalIP(m_strCloudSvrIP);
+        const std::string strCloudSvrIP = getCloudSvrIP();
+        if (!strCloudSvrIP.empty())
+            m_oOnvif.setEventLocalIP(strCloudSvrIP);
         m_oOnvif.setEventRenewPort(m_iOnvifPort);
     } else if (m_iReportMode == 1) {
         m_oOnvif.setEventLocalIP(m_strNatIPAddr);
@@ -296,12 +297,6 @@ int CVavUzeice::getNatIPAddr()
     m_strNatIPAddr = strAddr;
     m_iReportMode = strAddr == m_strLocalIP ? 0 : 1;
     return TAVRIN_E_SUCCEED;
-}
-
-void CVavUzeice::setCloudSvrIP(const std::string& strCloudSvrIP)
-{
-    std::lock_guard<std::mutex> guard(m_oSubscribeMutex);
-    m_strCloudSvrIP = strCloudSvrIP;
 }
 
 void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo)

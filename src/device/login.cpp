@@ -9,12 +9,17 @@
 #include "base/http.h"
 #include "base/json_func.h"
 #include "device/VavUzeice.h"
+#include "device/cloud_ddns.h"
+#include "platform/cloud/cirra.h"
 #include "tavrin/device_info.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
+
+constexpr std::size_t kDdnsAddrSize = 128;
+constexpr int kDdnsFailed = 2300;
 
 // The scope URI prefix that ONVIF defines, and the scope that carries the video-source count.
 constexpr char kScopePrefix[] = "onvif://www.onvif.org/";
@@ -99,6 +104,21 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
         m_iAddrType = TAVRIN_ADDR_IPV4;
     } else if (CCommonFuncDEV::IsValidIPV6(pszAddr)) {
         m_iAddrType = TAVRIN_ADDR_IPV6;
+    } else if (CCloudDdns::IsDdnsAddress(strAddr)) {
+        // The cloud's DDNS service names the device's current address and port.
+        std::string strService;
+        std::string strDevName;
+        CCloudDdns::Split(strAddr, strService, strDevName);
+        char szAddr[kDdnsAddrSize] = {};
+        const int iResult = CIRRA_GetDDNSInfo(strService.c_str(), strDevName.c_str(), strPasswd.c_str(), szAddr,
+                                              static_cast<std::int32_t>(sizeof szAddr), &m_usPort);
+        if (iResult != 1) {
+            TLOG(4, "Login. Get DDNS info fail, retcode : %d, Url : %s", iResult, pszAddr);
+            return kDdnsFailed;
+        }
+        m_strAddr = szAddr;
+        m_iOnvifPort = m_usPort;
+        m_iNetWorkMode = 1;
     } else {
         // A name that does not resolve stays the address; the ONVIF login then decides.
         CCommonFuncDEV::getHostByDomain(strAddr, m_strAddr);

@@ -241,6 +241,14 @@ public:
     /** The channels of the device user `strUserName`; 41 when the device counts none, 40 without the list. */
     int getChannelPermission(const std::string& strUserName, CChnPermissionQueryList& oList);
     int triggerCloudDistribute();
+
+    // Cloud registration (cloud.cpp). The texts go into buffers of 64 bytes, cut to 63 characters; a key that
+    // the device does not send leaves the buffer as it was.
+
+    /** Sends the state as "Enabled", unchanged. */
+    int setCloudState(int iState);
+    int getDevActiveCode(char* pszActiveCode);
+    int getDevSerailNum(char* pszSerialNum);
     int uploadCustomFile(const std::string& strFilePath, const std::string& strMd5);
     int cleanDevConfig();
     /** "GalleyNum" into the count, which bounds the records taken; 41 for a count of 0 or no "Galley". */

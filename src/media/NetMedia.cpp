@@ -12,6 +12,7 @@
 #include "media/routes.h"
 #include "platform/media/zemp_rm.h"
 #include "platform/player/trplayer.h"
+#include "platform/rtmp/trrtmp.h"
 
 namespace ns_OstrelDEV {
 
@@ -148,8 +149,9 @@ int CNetMediaDEV::openUrl(const std::string& strUrl, int iLinkMode, void* hWnd, 
         return -1;
     } else if (iLinkMode == 1 && m_iStreamMode == 0) {
         iResult = openTcp(strUrl, hWnd, llBeginTime, llEndTime, iStreamFlags);
+    } else if (iLinkMode == 1) {
+        iResult = openRtmp(strUrl, hWnd, llBeginTime, llEndTime);
     } else {
-        // Streams through the cloud come with the cloud client; until then they are refused as no link.
         TLOG(4, "Open url fail, proto type not support : %d, deviceHandle : %p, chl : %d", iLinkMode, m_lpDevHandle,
              m_dwChannelID);
         TRPlayer_FreePort(uiPort);
@@ -293,6 +295,46 @@ int CNetMediaDEV::openTcp(const std::string& strUrl, void* hWnd, long long llBeg
     return 0;
 }
 
+int CNetMediaDEV::openRtmp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd)
+{
+    const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
+    const int iPort = static_cast<int>(uiPort);
+    // The player recognises the FLV bytes by their header.
+    if (TRPlayer_OpenInputStream(uiPort, 0, 0, 0) != 1) {
+        const int iCode = storePlayerError();
+        TLOG(4, "Open Input Stream fail, retcode : %d, TRPlayer port : %d", iCode, iPort);
+        TRPlayer_FreePort(uiPort);
+        return convertTRPlayerErr(iCode);
+    }
+    if (hWnd && TRPlayer_StartPlay(uiPort, hWnd) != 1) {
+        const int iCode = storePlayerError();
+        TLOG(4, "TRPlayer start play fail, retcode : %d, deviceHandle : %p, chl : %d, TRPlayer port : %d", iCode,
+             m_lpDevHandle, m_dwChannelID, iPort);
+        TRPlayer_CloseInputStream(uiPort);
+        TRPlayer_FreePort(uiPort);
+        return convertTRPlayerErr(iCode);
+    }
+    m_enSessionMode = OSTREL_STREAM_RTMP;
+    unsigned uiStreamID = 0;
+    // The stream takes the error and data callbacks that the library was set up with.
+    const int iCode = TRRtmp_StartStream(strUrl.c_str(), 0, "", 0, 0, llBegin, llEnd, nullptr, nullptr, 0, nullptr,
+                                         &uiStreamID, nullptr);
+    if (iCode != 0) {
+        if (uiStreamID != 0)
+            removeMediaRoute(uiStreamID);
+        TLOG(4, "Start RTMP Stream fail, retcode : %d, deviceHandle : %p, chl : %d, TRPlayer port : %d", iCode,
+             m_lpDevHandle, m_dwChannelID, iPort);
+        undoTcp(hWnd);
+        return convertRmErr(iCode);
+    }
+    m_ulSessionID = uiStreamID;
+    addRtmpRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, this});
+    TLOG(2, "Start RTMP stream succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d, RM sessionID : %lu",
+         m_lpDevHandle, m_dwChannelID, iPort, m_ulSessionID);
+    m_bInputStream = 1;
+    return 0;
+}
+
 void CNetMediaDEV::undoTcp(void* hWnd)
 {
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
@@ -304,7 +346,10 @@ void CNetMediaDEV::undoTcp(void* hWnd)
 
 void CNetMediaDEV::stopStreamSession()
 {
-    ZEMP_RM_StopStream(m_ulSessionID);
+    if (m_enSessionMode == OSTREL_STREAM_RTMP)
+        TRRtmp_StopStream(static_cast<unsigned>(m_ulSessionID));
+    else
+        ZEMP_RM_StopStream(m_ulSessionID);
     removeMediaRoute(m_ulSessionID);
 }
 

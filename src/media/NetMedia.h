@@ -242,6 +242,8 @@ private:
     int openUdp(const std::string& strUrl, void* hWnd, unsigned short& usLocalPort, long long llBegin, long long llEnd,
                 int iStreamFlags);
     int openTcp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd, int iStreamFlags);
+    /** The cloud road: FLV bytes from the RTMP library into an input stream of the port. */
+    int openRtmp(const std::string& strUrl, void* hWnd, long long llBegin, long long llEnd);
     void undoTcp(void* hWnd);
     void stopStreamSession();
     /** The mode check of the controls: 0 for a local file, 1 for a media-module stream, else the failure code. */

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "base/bp_log.h"
 #include "media/NetMedia.h"
@@ -37,6 +39,10 @@ std::atomic<StreamErrorReporter> s_pfnReporter{nullptr};
 // Looked up once per packet by the session number, so the path of a packet does not grow with the sessions open.
 std::shared_mutex s_oRouteMutex;
 std::unordered_map<unsigned long, MediaRoute> s_mapRoute;
+// The first bytes of an RTMP stream can arrive before its start call has returned the number to route them by;
+// they wait here, in order and bounded, for the route.
+constexpr std::size_t kMaxUnrouted = 256;
+std::unordered_map<unsigned long, std::vector<std::string>> s_mapUnrouted;
 
 bool findRoute(unsigned long ulSession, MediaRoute& stRoute)
 {
@@ -94,7 +100,22 @@ int Rm_StreamOutputCallBack(unsigned long ulSession, const void* pData, int iLen
 
 int RTMP_StreamOutputCallBack(unsigned int uiStreamID, const void* pData, int iLength)
 {
-    return Rm_StreamOutputCallBack(uiStreamID, pData, iLength);
+    MediaRoute stRoute;
+    if (findRoute(uiStreamID, stRoute))
+        return TRPlayer_InputMediaData(stRoute.uiPort, pData, iLength);
+    if (!pData || iLength <= 0)
+        return 0;
+    std::unique_lock<std::shared_mutex> guard(s_oRouteMutex);
+    const auto found = s_mapRoute.find(uiStreamID);
+    if (found != s_mapRoute.end()) {
+        const unsigned uiPort = found->second.uiPort;
+        guard.unlock();
+        return TRPlayer_InputMediaData(uiPort, pData, iLength);
+    }
+    std::vector<std::string>& vecWaiting = s_mapUnrouted[uiStreamID];
+    if (vecWaiting.size() < kMaxUnrouted)
+        vecWaiting.emplace_back(static_cast<const char*>(pData), static_cast<std::size_t>(iLength));
+    return 0;
 }
 
 void RM_ErrorReportCallBack(unsigned long ulSession, tagRMSessionErrorType enType)
@@ -200,6 +221,20 @@ void removeMediaRoute(unsigned long ulSession)
 {
     const std::unique_lock<std::shared_mutex> guard(s_oRouteMutex);
     s_mapRoute.erase(ulSession);
+    s_mapUnrouted.erase(ulSession);
+}
+
+void addRtmpRoute(unsigned long ulStreamID, const MediaRoute& stRoute)
+{
+    // Under the lock until the route is in, so that no later bytes overtake the waiting ones.
+    const std::unique_lock<std::shared_mutex> guard(s_oRouteMutex);
+    const auto found = s_mapUnrouted.find(ulStreamID);
+    if (found != s_mapUnrouted.end()) {
+        for (const std::string& strData : found->second)
+            TRPlayer_InputMediaData(stRoute.uiPort, strData.data(), static_cast<int>(strData.size()));
+        s_mapUnrouted.erase(found);
+    }
+    s_mapRoute[ulStreamID] = stRoute;
 }
 
 void CNetMediaDEV::initPlayer(int iMaxDecodeChannels, StreamErrorReporter pfnReporter)
@@ -229,6 +264,7 @@ void CNetMediaDEV::UnInitPlayer()
     s_pfnReporter = nullptr;
     const std::unique_lock<std::shared_mutex> routes(s_oRouteMutex);
     s_mapRoute.clear();
+    s_mapUnrouted.clear();
 }
 
 } // namespace ns_OstrelDEV

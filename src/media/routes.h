@@ -21,6 +21,8 @@ void addMediaRoute(unsigned long ulSession, const MediaRoute& stRoute);
 void removeMediaRoute(unsigned long ulSession);
 /** The local port that a stream session is started with: even numbers from 20000 to 39998, in turn. */
 std::uint16_t getFreeNetPort();
+/** Routes an RTMP stream that has started, handing the port first what arrived before the route. */
+void addRtmpRoute(unsigned long ulStreamID, const MediaRoute& stRoute);
 /** Hands the session's payload types to the player port; 0, -1 or a player code plus 1000. */
 int handOverPayloadTypes(unsigned long ulSession, unsigned uiPort, const void* pvPlayHandle);
 

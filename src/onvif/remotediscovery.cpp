@@ -18,15 +18,13 @@
 #include "soap/namespaces.h"
 #include "soap/soap_func.h"
 #include "soap/soap_request.h"
+#include "soap/ws_discovery.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
 
-constexpr const char* kDiscoveryTarget = "urn:schemas-xmlsoap-org:ws:2005:04:discovery";
-constexpr const char* kProbeAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe";
-constexpr const char* kProbeTypes = "dn:NetworkVideoTransmitter";
 constexpr int kWaitMs = 3000;
 constexpr int kSocketBuffer = 2097152;
 
@@ -111,57 +109,6 @@ std::string chooseXAddr(const std::string& strXAddrs, const sockaddr_storage& st
     return vecEntries.front();
 }
 
-// The Probe as one datagram.
-bool writeProbe(std::string& strProbe)
-{
-    CAutoSoap oSoap(soap_new());
-    soap* pstSoap = oSoap.get();
-    if (!pstSoap || CSoapFunc::SoapInit(gastDiscoveryNamespaces, pstSoap) != TAVRIN_E_SUCCEED)
-        return false;
-    const std::string strMessageId = COnvifFunc::CalcGuid();
-    CRemoteDiscovery::initSoapHeader(strMessageId.c_str(), kDiscoveryTarget, kProbeAction, pstSoap);
-    if (!pstSoap->header)
-        return false;
-
-    wsdd__ProbeType stProbe;
-    std::string strTypes = kProbeTypes;
-    stProbe.Types = &strTypes;
-    __wsdd__Probe stBody;
-    stBody.wsdd__Probe = &stProbe;
-    std::ostringstream oOut;
-    pstSoap->os = &oOut;
-    soap_begin(pstSoap);
-    soap_set_version(pstSoap, 2);
-    pstSoap->encodingStyle = nullptr;
-    soap_serializeheader(pstSoap);
-    soap_serialize___wsdd__Probe(pstSoap, &stBody);
-    if (soap_begin_send(pstSoap) || soap_envelope_begin_out(pstSoap) || soap_putheader(pstSoap) ||
-        soap_body_begin_out(pstSoap) || soap_put___wsdd__Probe(pstSoap, &stBody, "-wsdd:Probe", "") ||
-        soap_body_end_out(pstSoap) || soap_envelope_end_out(pstSoap) || soap_end_send(pstSoap))
-        return false;
-    strProbe = oOut.str();
-    return true;
-}
-
-// Reads a datagram as ProbeMatches: false when it is none; `strXAddrs` is the first match's XAddrs, if any.
-bool readProbeMatches(const std::string& strDatagram, bool& bHasXAddrs, std::string& strXAddrs)
-{
-    CAutoSoap oSoap(soap_new());
-    soap* pstSoap = oSoap.get();
-    if (!pstSoap || CSoapFunc::SoapInit(gastDiscoveryNamespaces, pstSoap) != TAVRIN_E_SUCCEED)
-        return false;
-    std::istringstream oIn(strDatagram);
-    pstSoap->is = &oIn;
-    __wsdd__ProbeMatches stMatches;
-    if (soap_recv___wsdd__ProbeMatches(pstSoap, &stMatches) != SOAP_OK || !stMatches.wsdd__ProbeMatches)
-        return false;
-    const std::vector<wsdd__ProbeMatchType*>& vecMatches = stMatches.wsdd__ProbeMatches->ProbeMatch;
-    bHasXAddrs = !vecMatches.empty() && vecMatches.front() && vecMatches.front()->XAddrs;
-    if (bHasXAddrs)
-        strXAddrs = *vecMatches.front()->XAddrs;
-    return true;
-}
-
 // A socket on the discovery port of every local address of the family, or an unbound one when that port is taken.
 int openSocket(int iFamily)
 {
@@ -197,14 +144,7 @@ int openSocket(int iFamily)
 
 void CRemoteDiscovery::initSoapHeader(const char* pszMessageId, const char* pszTo, const char* pszAction, soap* pstSoap)
 {
-    if (!pstSoap)
-        return;
-    soap_header(pstSoap);
-    if (!pstSoap->header)
-        return;
-    pstSoap->header->wsa__MessageID = soap_strdup(pstSoap, pszMessageId);
-    pstSoap->header->wsa__To = soap_strdup(pstSoap, pszTo);
-    pstSoap->header->wsa__Action = soap_strdup(pstSoap, pszAction);
+    initDiscoveryHeader(pszMessageId, pszTo, pszAction, pstSoap);
 }
 
 int CRemoteDiscovery::probe(const std::string& strAddress, int iAddrType)
@@ -212,7 +152,7 @@ int CRemoteDiscovery::probe(const std::string& strAddress, int iAddrType)
     sockaddr_storage stTarget{};
     socklen_t uiTargetLength = 0;
     std::string strProbe;
-    if (!resolve(strAddress, iAddrType, stTarget, uiTargetLength) || !writeProbe(strProbe)) {
+    if (!resolve(strAddress, iAddrType, stTarget, uiTargetLength) || !writeDiscoveryProbe(strProbe)) {
         TLOG(4, "SendSoapPacket failed");
         return TAVRIN_E_FAILED;
     }
@@ -240,12 +180,11 @@ int CRemoteDiscovery::probe(const std::string& strAddress, int iAddrType)
         // Only the probed device may name the address that then receives the signed login.
         if (iGot <= 0 || !sameHost(stSender, stTarget))
             continue;
-        bool bHasXAddrs = false;
-        std::string strXAddrs;
-        if (!readProbeMatches(std::string(vecBuffer.data(), static_cast<std::size_t>(iGot)), bHasXAddrs, strXAddrs))
+        CDiscoveryMatch stMatch;
+        if (!readDiscoveryMatches(std::string(vecBuffer.data(), static_cast<std::size_t>(iGot)), stMatch))
             continue;
-        if (bHasXAddrs)
-            m_strDeviceUrl = chooseXAddr(strXAddrs, stTarget);
+        if (stMatch.bHasXAddrs)
+            m_strDeviceUrl = chooseXAddr(stMatch.strXAddrs, stTarget);
         return TAVRIN_E_SUCCEED;
     }
     TLOG(4, "Probe filed, can not find the device.");

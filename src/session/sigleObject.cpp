@@ -179,6 +179,19 @@ CNetMediaDEV* CSingleObjectDEV::takeMedia(const void* pvHandle)
     return pMedia;
 }
 
+std::vector<CNetMediaDEV*> CSingleObjectDEV::deviceMediaRefs(const void* pvDevice)
+{
+    std::vector<CNetMediaDEV*> vecMedia;
+    JReadAutoLock guard(m_oMediaLock);
+    for (const auto& entry : m_mapMedia) {
+        if (entry.second->getDeviceHandle() != pvDevice)
+            continue;
+        entry.second->AddRef();
+        vecMedia.push_back(entry.second);
+    }
+    return vecMedia;
+}
+
 std::vector<CNetMediaDEV*> CSingleObjectDEV::takeDeviceMedia(const void* pvDevice)
 {
     std::vector<CNetMediaDEV*> vecMedia;

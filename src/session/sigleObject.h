@@ -14,6 +14,7 @@
 #include "base/lock.h"
 #include "device/VavUzeice.h"
 #include "media/NetMedia.h"
+#include "session/cloud_accounts.h"
 #include "session/find_index.h"
 
 /**
@@ -73,6 +74,8 @@ public:
     unsigned getTryTimes() const noexcept { return m_dwTryTimes; }
 
     CFindIndex& findIndex() noexcept { return m_oFindIndex; }
+    /** The cloud accounts logged in, and the devices logged in through them. */
+    CCloudAccounts& cloudAccounts() noexcept { return m_oCloudAccounts; }
 
     /** The client identifier that cloud pull streams are started and kept alive with. */
     void setClientID(const std::string& strClientID);
@@ -86,6 +89,8 @@ public:
     static void releaseMediaRef(ns_OstrelDEV::CNetMediaDEV* pMedia) noexcept;
     /** Takes the session out; the registry's reference becomes the caller's. Null when not registered. */
     ns_OstrelDEV::CNetMediaDEV* takeMedia(const void* pvHandle);
+    /** Every session of the device with one more reference each, in handle order; give each back. */
+    std::vector<ns_OstrelDEV::CNetMediaDEV*> deviceMediaRefs(const void* pvDevice);
     /** Takes out every session of the device (or every session when `pvDevice` is null), references and all. */
     std::vector<ns_OstrelDEV::CNetMediaDEV*> takeDeviceMedia(const void* pvDevice);
 
@@ -95,6 +100,7 @@ private:
     std::atomic<unsigned> m_dwWaitTime{15};
     std::atomic<unsigned> m_dwTryTimes{3};
     CFindIndex m_oFindIndex;
+    CCloudAccounts m_oCloudAccounts;
     mutable std::mutex m_oClientIDMutex;
     std::string m_strClientID;
     CRWLock m_oMediaLock;

@@ -54,6 +54,12 @@ tagTAVRINLoginInfo g_stLoginRecord = [] {
     return stInfo;
 }();
 
+// Cloud records whose counts are checked before the account handle is looked at.
+tagTAVRINCloudBatchDevList g_stBatchDevList{};
+tagTAVRINCloudBatchDevShareList g_stBatchShareList{};
+tagTAVRINCloudDevShareCfg g_stShareCfg{};
+const char* const S_TEXT = "x";
+
 // A list capacity that passes the value check, for the calls that must fail on their handle.
 int32_t g_dwListCount = 4;
 
@@ -236,6 +242,73 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_SetPtzAndFixMode, PlayHandle, false, TAVRIN_SetPtzAndFixMode(h, 0, 0), 2003),
     EXPORT(TAVRIN_GetPtzAndFixMode, PlayHandle, true, TAVRIN_GetPtzAndFixMode(h, PTR, PTR), 2003),
     EXPORT(TAVRIN_SetMouseMoveMode, PlayHandle, true, TAVRIN_SetMouseMoveMode(h, 0, 0, 0, PTR), 2003),
+    // Cloud accounts: the account handle is the cloud client's, which knows no stranger (103).
+    EXPORT(TAVRIN_LoginCloud, Registry, true, TAVRIN_LoginCloud(bNull ? nullptr : "http://127.0.0.1:9", "u", "p"), 0),
+    EXPORT(TAVRIN_GetCloudDevConfigURL, Device, true, TAVRIN_GetCloudDevConfigURL(h, S_TEXT, &g_dwListCount, PTR), -1),
+    EXPORT(TAVRIN_SetT2UPayLoad, Nothing, false, TAVRIN_SetT2UPayLoad(1400), 0),
+    EXPORT(TAVRIN_GetNATType, Nothing, true, TAVRIN_GetNATType(bNull ? nullptr : "", PTR), 0),
+    EXPORT(TAVRIN_LoginCloudDev, Registry, true, TAVRIN_LoginCloudDev(h, PTR, PTR), 0),
+    EXPORT(TAVRIN_LoginCloudDevEx, Registry, true, TAVRIN_LoginCloudDevEx(h, PTR, PTR), 0),
+    EXPORT(TAVRIN_LoginByDynamic, Registry, true, TAVRIN_LoginByDynamic(h, PTR, PTR), 0),
+    EXPORT(TAVRIN_LoginByDynamicEx, Registry, true, TAVRIN_LoginByDynamicEx(h, PTR, PTR), 0),
+    EXPORT(TAVRIN_LoginCloudDeviceByDynamic, Registry, true, TAVRIN_LoginCloudDeviceByDynamic(h, PTR, PTR), 0),
+    EXPORT(TAVRIN_FindCloudDevList, Device, false, TAVRIN_FindCloudDevList(h), 103),
+    EXPORT(TAVRIN_FindCloudDevListEx, Device, false, TAVRIN_FindCloudDevListEx(h), 103),
+    EXPORT(TAVRIN_FindCloudDevListV3, Device, true, TAVRIN_FindCloudDevListV3(h, PTR), 103),
+    EXPORT(TAVRIN_FindNextCloudDevInfo, FindHandle, true, TAVRIN_FindNextCloudDevInfo(h, PTR), 103),
+    EXPORT(TAVRIN_FindNextCloudDevInfoEx, FindHandle, true, TAVRIN_FindNextCloudDevInfoEx(h, PTR), 2306),
+    EXPORT(TAVRIN_FindNextCloudDevInfoV3, FindHandle, true, TAVRIN_FindNextCloudDevInfoV3(h, PTR), 2306),
+    EXPORT(TAVRIN_FindCloseCloudDevList, Nothing, true, TAVRIN_FindCloseCloudDevList(bNull ? nullptr : h), 0),
+    EXPORT(TAVRIN_FindCloseCloudDevListEx, Nothing, true, TAVRIN_FindCloseCloudDevListEx(bNull ? nullptr : h), 0),
+    EXPORT(TAVRIN_GetCloudDevInfoByRegCode, Device, true,
+           TAVRIN_GetCloudDevInfoByRegCode(h, bNull ? nullptr : S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_GetCloudDevInfoByRegCodeEx, Device, true,
+           TAVRIN_GetCloudDevInfoByRegCodeEx(h, bNull ? nullptr : S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_GetCloudDevBasicInfoByRegCode, Device, true,
+           TAVRIN_GetCloudDevBasicInfoByRegCode(h, bNull ? nullptr : S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_GetCloudDevInfoByName, Device, true, TAVRIN_GetCloudDevInfoByName(h, bNull ? nullptr : S_TEXT, PTR),
+           103),
+    EXPORT(TAVRIN_GetCloudDevInfoByNameEx, Device, true,
+           TAVRIN_GetCloudDevInfoByNameEx(h, bNull ? nullptr : S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_GetCloudDevBasicInfoByName, Device, true,
+           TAVRIN_GetCloudDevBasicInfoByName(h, bNull ? nullptr : S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_AddCloudDevice, Device, true, TAVRIN_AddCloudDevice(h, bNull ? nullptr : S_TEXT, S_TEXT, PTR), 103),
+    EXPORT(TAVRIN_ModifyCloudDevName, Device, true, TAVRIN_ModifyCloudDevName(h, bNull ? nullptr : S_TEXT, S_TEXT),
+           103),
+    EXPORT(TAVRIN_ModifyCloudShareDevName, Device, true,
+           TAVRIN_ModifyCloudShareDevName(h, bNull ? nullptr : S_TEXT, S_TEXT), 103),
+    EXPORT(TAVRIN_DeleteCloudDevice, Device, true, TAVRIN_DeleteCloudDevice(h, bNull ? nullptr : S_TEXT), 103),
+    EXPORT(TAVRIN_DeleteBatchCloudDevice, Device, true,
+           TAVRIN_DeleteBatchCloudDevice(h, bNull ? nullptr : &g_stBatchDevList), 5),
+    EXPORT(TAVRIN_FindShareDevInfoList, Device, false, TAVRIN_FindShareDevInfoList(h), 103),
+    EXPORT(TAVRIN_FindNextShareDevInfo, FindHandle, true, TAVRIN_FindNextShareDevInfo(h, PTR), 2306),
+    EXPORT(TAVRIN_FindCloseShareDevInfoList, Nothing, true, TAVRIN_FindCloseShareDevInfoList(bNull ? nullptr : h), 0),
+    EXPORT(TAVRIN_GetShareDevInfoByName, Device, true, TAVRIN_GetShareDevInfoByName(h, bNull ? nullptr : S_TEXT, PTR),
+           103),
+    EXPORT(TAVRIN_StartCloudDevShare, Device, true, TAVRIN_StartCloudDevShare(h, bNull ? nullptr : &g_stShareCfg), 5),
+    EXPORT(TAVRIN_StopCloudDevShare, Device, true, TAVRIN_StopCloudDevShare(h, bNull ? nullptr : S_TEXT, 0, S_TEXT),
+           103),
+    EXPORT(TAVRIN_StopBatchCloudDevShare, Device, true,
+           TAVRIN_StopBatchCloudDevShare(h, bNull ? nullptr : &g_stBatchShareList), 5),
+    EXPORT(TAVRIN_FindShareRecordList, Device, false, TAVRIN_FindShareRecordList(h), 103),
+    EXPORT(TAVRIN_FindNextShareRecordInfo, FindHandle, true, TAVRIN_FindNextShareRecordInfo(h, PTR), 2311),
+    EXPORT(TAVRIN_FindCloseShareRecordList, Nothing, true, TAVRIN_FindCloseShareRecordList(bNull ? nullptr : h), 0),
+    EXPORT(TAVRIN_GetCloudOrgList, Device, true, TAVRIN_GetCloudOrgList(h, PTR), 103),
+    EXPORT(TAVRIN_GetCloudOrgListEx, Device, true, TAVRIN_GetCloudOrgListEx(h, PTR), 103),
+    EXPORT(TAVRIN_AddCloudOrg, Device, true, TAVRIN_AddCloudOrg(h, 0, bNull ? nullptr : S_TEXT, PTR), 2313),
+    EXPORT(TAVRIN_ModifyCloudOrg, Device, true, TAVRIN_ModifyCloudOrg(h, 1, bNull ? nullptr : S_TEXT), 2314),
+    EXPORT(TAVRIN_DeleteCloudOrg, Device, false, TAVRIN_DeleteCloudOrg(h, 1, 0), 2315),
+    EXPORT(TAVRIN_AddDevice2Org, Device, true, TAVRIN_AddDevice2Org(h, PTR, 1), 2316),
+    EXPORT(TAVRIN_GetCloudDevPopulation, Device, true, TAVRIN_GetCloudDevPopulation(h, PTR), 2317),
+    EXPORT(TAVRIN_FindCloudDevChlList, Device, true, TAVRIN_FindCloudDevChlList(h, bNull ? nullptr : S_TEXT), 2318),
+    EXPORT(TAVRIN_FindNextCloudDevChlInfo, FindHandle, true, TAVRIN_FindNextCloudDevChlInfo(h, PTR), 253),
+    EXPORT(TAVRIN_FindCloseCloudDevChlList, FindHandle, false, TAVRIN_FindCloseCloudDevChlList(h), 0),
+    EXPORT(TAVRIN_SetCloudState, Device, false, TAVRIN_SetCloudState(h, 1), 103),
+    EXPORT(TAVRIN_GetDevManageInfo, Device, true, TAVRIN_GetDevManageInfo(h, PTR), 103),
+    EXPORT(TAVRIN_SetDiscoveryCallBack, Nothing, false, TAVRIN_SetDiscoveryCallBack(nullptr, nullptr), 0),
+    EXPORT(TAVRIN_Discovery, Registry, true, TAVRIN_Discovery(bNull ? nullptr : "127.0.0.1", "127.0.0.1"), 0),
+    EXPORT(TAVRIN_GetCloudLiveByUrl, Registry, true,
+           TAVRIN_GetCloudLiveByUrl(bNull ? nullptr : "rtmp://127.0.0.1:9/live/x", nullptr, nullptr), 0),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -1,0 +1,127 @@
+#include "session/cloud_accounts.h"
+
+#include "tavrin/errors.h"
+
+using ns_OstrelDEV::CCloudDevInfo;
+
+CCloudAccounts::~CCloudAccounts() = default;
+
+void CCloudAccounts::add(void* pAccount)
+{
+    JWriteAutoLock guard(m_oAccountLock);
+    m_mapAccount.emplace(pAccount, Account());
+}
+
+bool CCloudAccounts::containsLocked(const void* pvAccount) const
+{
+    return m_mapAccount.count(pvAccount) != 0;
+}
+
+bool CCloudAccounts::removeLocked(const void* pvAccount)
+{
+    const auto found = m_mapAccount.find(pvAccount);
+    if (found == m_mapAccount.end())
+        return false;
+    {
+        JWriteAutoLock lists(m_oListLock);
+        m_mapAccount.erase(found);
+    }
+    JWriteAutoLock cache(m_oCacheLock);
+    m_mapCloudDev.erase(pvAccount);
+    return true;
+}
+
+std::vector<void*> CCloudAccounts::accounts()
+{
+    JReadAutoLock guard(m_oAccountLock);
+    std::vector<void*> vecAccounts;
+    for (const auto& entry : m_mapAccount)
+        vecAccounts.push_back(const_cast<void*>(entry.first));
+    return vecAccounts;
+}
+
+bool CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* pList)
+{
+    JReadAutoLock guard(m_oAccountLock);
+    const auto found = m_mapAccount.find(pvAccount);
+    if (found == m_mapAccount.end())
+        return false;
+    JWriteAutoLock lists(m_oListLock);
+    found->second.mapChannelLists.emplace(pList, std::unique_ptr<CCloudDevChlQryList>(pList));
+    return true;
+}
+
+int CCloudAccounts::nextChannel(const void* pvHandle, tagCIRRADevChlInfo& stChannel)
+{
+    JReadAutoLock guard(m_oAccountLock);
+    JWriteAutoLock lists(m_oListLock);
+    for (auto& account : m_mapAccount) {
+        const auto found = account.second.mapChannelLists.find(pvHandle);
+        if (found == account.second.mapChannelLists.end())
+            continue;
+        return found->second->pop(stChannel) ? 0 : static_cast<int>(TAVRIN_E_NO_RESULT);
+    }
+    return TAVRIN_E_FIND_HANDLE_NOT_FOUND;
+}
+
+bool CCloudAccounts::closeChannelList(const void* pvHandle)
+{
+    std::unique_ptr<CCloudDevChlQryList> pList;
+    {
+        JReadAutoLock guard(m_oAccountLock);
+        JWriteAutoLock lists(m_oListLock);
+        for (auto& account : m_mapAccount) {
+            const auto found = account.second.mapChannelLists.find(pvHandle);
+            if (found == account.second.mapChannelLists.end())
+                continue;
+            pList = std::move(found->second);
+            account.second.mapChannelLists.erase(found);
+            break;
+        }
+    }
+    return pList != nullptr;
+}
+
+void CCloudAccounts::fileDeviceLocked(void* pAccount, const CCloudDevInfo& stEntry)
+{
+    std::vector<CCloudDevInfo>& vecEntries = m_mapCloudDev[pAccount];
+    for (CCloudDevInfo& stHeld : vecEntries) {
+        if (stHeld.m_strDevUserName == stEntry.m_strDevUserName) {
+            stHeld = stEntry;
+            return;
+        }
+    }
+    vecEntries.push_back(stEntry);
+}
+
+int CCloudAccounts::findDeviceLocked(const void* pvAccount, const std::string& strDevUserName,
+                                     CCloudDevInfo& stEntry) const
+{
+    const auto found = m_mapCloudDev.find(pvAccount);
+    if (found == m_mapCloudDev.end())
+        return -1;
+    for (const CCloudDevInfo& stHeld : found->second) {
+        if (stHeld.m_strDevUserName == strDevUserName) {
+            stEntry = stHeld;
+            return 0;
+        }
+    }
+    return 1;
+}
+
+void CCloudAccounts::keepAlivePullStreams(const std::string& strClientID)
+{
+    const auto tNow = std::chrono::steady_clock::now();
+    JReadAutoLock guard(m_oAccountLock);
+    for (auto& entry : m_mapAccount) {
+        Account& stAccount = entry.second;
+        if (stAccount.bKeptAlive && tNow - stAccount.tLastKeepAlive < std::chrono::seconds(stAccount.dwInterval))
+            continue;
+        // Each account is refreshed by this thread alone, so its pace needs no lock of its own.
+        std::int32_t dwInterval = stAccount.dwInterval;
+        CIRRA_KeepAlivePullStream(const_cast<void*>(entry.first), strClientID.c_str(), &dwInterval);
+        stAccount.dwInterval = dwInterval;
+        stAccount.tLastKeepAlive = tNow;
+        stAccount.bKeptAlive = true;
+    }
+}
