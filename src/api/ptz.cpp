@@ -1,4 +1,4 @@
-// The PTZ functions on a device handle and a channel.
+// The PTZ functions, on a device handle and a channel or on a play handle, whose session names both.
 
 #include <cstdlib>
 
@@ -133,6 +133,58 @@ int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID, tagTAVRIN
                           // The application's record stays as it was.
                           return device.operatePTZArea(dwChannelID, centred(*pstPTZOperateArea));
                       });
+}
+
+// The play-handle forms: the device and channel that the session was opened on.
+
+int32_t TAVRIN_PTZPreset(void* lpPlayHandle, int32_t dwPTZPresetCmd, char* pszPresetName, int32_t dwPresetID)
+{
+    return playDeviceCall(
+        Frame(__func__).extra(textf(", preset commond : %d, preset ID : %d", dwPTZPresetCmd, dwPresetID)),
+        {ARG(lpPlayHandle)}, "Set PTZ preset", [&](CVavUzeice& device, int iChannel) {
+            return device.ctrlPTZPreset(iChannel, dwPTZPresetCmd, pszPresetName, dwPresetID);
+        });
+}
+
+int32_t TAVRIN_PTZControl(void* lpPlayHandle, int32_t dwPTZCommand, int32_t dwSpeed)
+{
+    return playDeviceCall(Frame(__func__).extra(textf(", commond : %d, speed : %d", dwPTZCommand, dwSpeed)),
+                          {ARG(lpPlayHandle)}, "Set PTZ control", [&](CVavUzeice& device, int iChannel) {
+                              return device.ctrlPTZMove(iChannel, dwPTZCommand, dwSpeed);
+                          });
+}
+
+int32_t TAVRIN_PTZHomePosition(void* lpPlayHandle, int32_t dwPTZHomePositionCmd)
+{
+    const auto failLine = [&](int iCode) {
+        TLOG(4, "Ctrl PTZ home position fail,retcode:%d, play handle : %p, commond : %d ", iCode, lpPlayHandle,
+             dwPTZHomePositionCmd);
+    };
+    return playDeviceCall(
+        Frame(__func__).failLine(failLine), {ARG(lpPlayHandle)}, nullptr,
+        [&](CVavUzeice& device, int iChannel) { return device.ctrlPTZHomePosition(iChannel, dwPTZHomePositionCmd); });
+}
+
+int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, tagTAVRINCruiseInfo* pstCruiseInfo)
+{
+    return playDeviceCall(Frame(__func__).extra(textf(", commond : %d", dwPTZCruiseCmd)),
+                          {ARG(lpPlayHandle), ARG(pstCruiseInfo)}, "Ctrl PTZ cruise",
+                          [&](CVavUzeice& device, int iChannel) {
+                              return device.ctrlPTZCruise(iChannel, dwPTZCruiseCmd, pstCruiseInfo);
+                          });
+}
+
+int32_t TAVRIN_PTZSelZoomIn(void* lpPlayHandle, tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea)
+{
+    return playDeviceCall(Frame(__func__).check([&] {
+        return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
+                         "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
+    }),
+                          {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
+                          [&](CVavUzeice& device, int iChannel) {
+                              // Converted into a copy, so that the same record can be sent again.
+                              return device.operatePTZArea(iChannel, centred(*pstPTZOperateArea));
+                          });
 }
 
 int32_t TAVRIN_PTZTrack(void*, int32_t)

@@ -185,6 +185,11 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
     EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
     EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
+    EXPORT(TAVRIN_PTZPreset, PlayHandle, false, TAVRIN_PTZPreset(h, TAVRIN_PTZ_PRESET_GOTO, nullptr, 1), 2003),
+    EXPORT(TAVRIN_PTZControl, PlayHandle, false, TAVRIN_PTZControl(h, TAVRIN_PTZ_STOP_ALL, 0), 2003),
+    EXPORT(TAVRIN_PTZHomePosition, PlayHandle, false, TAVRIN_PTZHomePosition(h, TAVRIN_PTZ_HOME_GOTO), 2003),
+    EXPORT(TAVRIN_PTZCruise, PlayHandle, true, TAVRIN_PTZCruise(h, TAVRIN_PTZ_CRUISE_STOP, PTR), 2003),
+    EXPORT(TAVRIN_PTZSelZoomIn, PlayHandle, true, TAVRIN_PTZSelZoomIn(h, PTR), 2003),
 };
 
 constexpr int kUnset = 0x7e57;
