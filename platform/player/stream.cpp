@@ -314,6 +314,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
     std::deque<GstElement*> drop;
     Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
     std::shared_ptr<Recorder> recorder;
+    bool audioTrack = false;
     GstElement* decoder = nullptr;
     int width, height;
     {
@@ -353,13 +354,14 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
             parse = port.parseVideoCb;
         }
         recorder = port.recorder;
+        audioTrack = port.audio != nullptr;
         if (port.pDecoder)
             decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));
         else
             updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
     }
     if (recorder)
-        recorder->pushVideo(buffer, key);
+        recorder->pushVideo(buffer, key, RecordTracks{gst_sample_get_caps(sample), track.iCodec, audioTrack, nullptr});
     if (decoder) {
         gst_app_src_push_buffer(GST_APP_SRC(decoder), gst_buffer_ref(buffer));
         gst_object_unref(decoder);
@@ -411,7 +413,7 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
             updateDecoding(port, drop);
     }
     if (recorder)
-        recorder->pushAudio(buffer);
+        recorder->pushAudio(buffer, gst_sample_get_caps(sample));
     if (sound) {
         gst_app_src_push_buffer(GST_APP_SRC(sound), gst_buffer_ref(buffer));
         gst_object_unref(sound);
