@@ -38,14 +38,20 @@ int checkArea(const tagTAVRINPtzOperateAreaInfo& stArea, const char* pszRangeLin
     return 0;
 }
 
-/** The area in coordinates centred on the picture, y growing upwards: +-5000 at its edges. */
+/** Moves the area into coordinates centred on the picture, y growing upwards: +-5000 at its edges. */
+void _convertPosition_(tagTAVRINPtzOperateAreaInfo& stArea)
+{
+    stArea.iBeginPointX -= 5000;
+    stArea.iBeginPointY = 5000 - stArea.iBeginPointY;
+    stArea.iEndPointX -= 5000;
+    stArea.iEndPointY = 5000 - stArea.iEndPointY;
+}
+
+/** The area converted, as a copy: the application's record stays as it was, so that it can be sent again. */
 tagTAVRINPtzOperateAreaInfo centred(const tagTAVRINPtzOperateAreaInfo& stArea)
 {
-    tagTAVRINPtzOperateAreaInfo stCentred;
-    stCentred.iBeginPointX = stArea.iBeginPointX - 5000;
-    stCentred.iBeginPointY = 5000 - stArea.iBeginPointY;
-    stCentred.iEndPointX = stArea.iEndPointX - 5000;
-    stCentred.iEndPointY = 5000 - stArea.iEndPointY;
+    tagTAVRINPtzOperateAreaInfo stCentred = stArea;
+    _convertPosition_(stCentred);
     return stCentred;
 }
 
@@ -176,15 +182,13 @@ int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, tagTAVRINCr
 
 int32_t TAVRIN_PTZSelZoomIn(void* lpPlayHandle, tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea)
 {
-    return playDeviceCall(Frame(__func__).check([&] {
-        return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
-                         "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
-    }),
-                          {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
-                          [&](CVavUzeice& device, int iChannel) {
-                              // Converted into a copy, so that the same record can be sent again.
-                              return device.operatePTZArea(iChannel, centred(*pstPTZOperateArea));
-                          });
+    return playDeviceCall(
+        Frame(__func__).check([&] {
+            return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
+                             "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
+        }),
+        {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
+        [&](CVavUzeice& device, int iChannel) { return device.operatePTZArea(iChannel, centred(*pstPTZOperateArea)); });
 }
 
 int32_t TAVRIN_PTZTrack(void*, int32_t)
