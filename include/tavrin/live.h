@@ -187,10 +187,8 @@ TAVRIN_API int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dw
 
 /**
  * Records the stream into `pszSaveFileName` from its next key frame, without decoding: format 0 QuickTime/MP4, 1
- * Matroska. The path is used as given; 5 for one of 260 bytes or more. It may be called at once after the open,
- * before the first picture: the recording then begins with the first key frame. The file is complete when
- * TAVRIN_StopSaveRealData or the stop of the play handle returns; a recording that no frame reached fails its stop
- * (1805) and leaves no file.
+ * Matroska. The path is used as given; 5 for one of 260 bytes or more. The file is complete when
+ * TAVRIN_StopSaveRealData or the stop of the play handle returns.
  */
 TAVRIN_API int32_t TAVRIN_SaveRealData(void* lpPlayHandle, const char* pszSaveFileName, int32_t dwFormat);
 TAVRIN_API int32_t TAVRIN_StopSaveRealData(void* lpPlayHandle);

@@ -183,46 +183,21 @@ void applyPicture(Port& port);
 void pushPicture(Port& port, GstSample* sample);
 
 /** Recording (record.cpp). */
-/** What a stream is known to carry, for the muxer; null caps are not known yet. */
-struct RecordTracks {
-    GstCaps* videoCaps;
-    int videoCodec;
-    bool audioTrack;
-    GstCaps* audioCaps;
-};
-
 class Recorder {
 public:
-    /**
-     * Checks the format and makes the file; the muxer is built from the stream's formats, at once when they are
-     * known and else when the first key frame (and the sound's format, when there is sound) comes.
-     */
-    static std::shared_ptr<Recorder> start(const std::string& path, int format, const RecordTracks& tracks,
-                                           unsigned int& error);
-    void pushVideo(GstBuffer* buffer, bool key, const RecordTracks& tracks);
-    void pushAudio(GstBuffer* buffer, GstCaps* caps);
+    static std::shared_ptr<Recorder> start(const std::string& path, int format, GstCaps* videoCaps, int videoCodec,
+                                           GstCaps* audioCaps, int audioCodec, unsigned int& error);
+    void pushVideo(GstBuffer* buffer, bool key);
+    void pushAudio(GstBuffer* buffer);
     /**
      * Ends the file and waits until the muxer has written it whole; TRPLAYER_OK, or the error that left it
-     * incomplete (stopped already, or nothing came to record: TRPLAYER_ERR_STATE).
+     * incomplete (stopped already: TRPLAYER_ERR_STATE).
      */
     unsigned int stop();
     ~Recorder();
 
 private:
-    void learn(const RecordTracks& tracks);
-    bool build(bool withAudio);
-    void pushBuilt(GstBuffer* buffer, bool key);
-
     std::mutex m_mutex;
-    std::string m_strPath;
-    int m_iFormat = 0;
-    GstCaps* m_pVideoCaps = nullptr;
-    int m_iVideoCodec = -1;
-    bool m_bAudioTrack = false;
-    GstCaps* m_pAudioCaps = nullptr;
-    std::deque<GstBuffer*> m_waiting; // from the first key frame, until the muxer is built
-    std::size_t m_waitingBytes = 0;
-    unsigned int m_uiError = TRPLAYER_OK;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pVideo = nullptr;
     GstElement* m_pAudio = nullptr;

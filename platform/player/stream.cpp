@@ -318,7 +318,6 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
     std::deque<GstElement*> drop;
     Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
     std::shared_ptr<Recorder> recorder;
-    bool audioTrack = false;
     GstElement* decoder = nullptr;
     int width, height;
     {
@@ -358,7 +357,6 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
             parse = port.parseVideoCb;
         }
         recorder = port.recorder;
-        audioTrack = port.audio != nullptr;
         if (port.pDecoder) {
             // A decoder slower than the stream would queue frames without end and show an ever older picture.
             const guint64 waiting = gst_app_src_get_current_level_buffers(GST_APP_SRC(port.pDecoderSource));
@@ -371,7 +369,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         }
     }
     if (recorder)
-        recorder->pushVideo(buffer, key, RecordTracks{gst_sample_get_caps(sample), track.iCodec, audioTrack, nullptr});
+        recorder->pushVideo(buffer, key);
     if (decoder) {
         gst_app_src_push_buffer(GST_APP_SRC(decoder), gst_buffer_ref(buffer));
         gst_object_unref(decoder);
@@ -423,7 +421,7 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
             updateDecoding(port, drop);
     }
     if (recorder)
-        recorder->pushAudio(buffer, gst_sample_get_caps(sample));
+        recorder->pushAudio(buffer);
     if (sound) {
         gst_app_src_push_buffer(GST_APP_SRC(sound), gst_buffer_ref(buffer));
         gst_object_unref(sound);

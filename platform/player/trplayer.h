@@ -242,9 +242,7 @@ int TRPlayer_VoiceInputData(unsigned int uiPort, const void* pData, int iLength,
 
 /**
  * Records the stream from its next key frame without decoding it: format 0 QuickTime/MP4, 1 Matroska. The path
- * must be writable now; the file is complete when TRPlayer_StopRecord returns. A stream that has given no frame
- * yet is recorded from its first key frame (waiting up to a second for the sound's format); when none has come by
- * the stop, the stop fails with TRPLAYER_ERR_STATE and removes the file.
+ * must be writable now; the file is complete when TRPlayer_StopRecord returns.
  */
 int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, void* pReserved);
 int TRPlayer_StopRecord(unsigned int uiPort);

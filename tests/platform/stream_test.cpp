@@ -418,20 +418,6 @@ TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)
     EXPECT_EQ(1, TRPlayer_FreePort(extra));
 }
 
-TEST_F(StreamTest, RecordingThatNothingReachedLeavesNoFile)
-{
-    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
-    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "nothing.mp4", 0, nullptr)); // no stream to record
-    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_STATE), TRPlayer_GetLastError());
-    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
-    // A stream that has given no frame yet is recorded from its first key frame; here none comes.
-    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "nothing.mp4", 0, nullptr));
-    EXPECT_TRUE(std::ifstream("nothing.mp4").good()) << "the path is checked at the start";
-    EXPECT_EQ(0, TRPlayer_StopRecord(m_port));
-    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_STATE), TRPlayer_GetLastError());
-    EXPECT_FALSE(std::ifstream("nothing.mp4").good());
-}
-
 TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
 {
     Seen& seen = m_seen; // outlives the port, which the fixture closes
