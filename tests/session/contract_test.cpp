@@ -89,6 +89,11 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_GetDevPassword, Device, true, TAVRIN_GetDevPassword(h, PTR), 103),
     EXPORT(TAVRIN_GetDevConfig, Device, true, TAVRIN_GetDevConfig(h, 1, 100, PTR, 65536, PTR), 103),
     EXPORT(TAVRIN_SetDevConfig, Device, true, TAVRIN_SetDevConfig(h, 1, 111, PTR, 65536), 103),
+    EXPORT(TAVRIN_PTZPreset, PlayHandle, false, TAVRIN_PTZPreset(h, TAVRIN_PTZ_PRESET_GOTO, nullptr, 1), 2003),
+    EXPORT(TAVRIN_PTZControl, PlayHandle, false, TAVRIN_PTZControl(h, TAVRIN_PTZ_STOP_ALL, 0), 2003),
+    EXPORT(TAVRIN_PTZHomePosition, PlayHandle, false, TAVRIN_PTZHomePosition(h, TAVRIN_PTZ_HOME_GOTO), 2003),
+    EXPORT(TAVRIN_PTZCruise, PlayHandle, true, TAVRIN_PTZCruise(h, TAVRIN_PTZ_CRUISE_STOP, PTR), 2003),
+    EXPORT(TAVRIN_PTZSelZoomIn, PlayHandle, true, TAVRIN_PTZSelZoomIn(h, PTR), 2003),
     EXPORT(TAVRIN_QueryVideoChlDetailList, Device, true, TAVRIN_QueryVideoChlDetailList(h, PTR, PTR), 103),
     EXPORT(TAVRIN_QueryVideoChlDetailListEx, Device, true, TAVRIN_QueryVideoChlDetailListEx(h, PTR, PTR), 103),
     EXPORT(TAVRIN_QueryVideoChlInfo, Device, true, TAVRIN_QueryVideoChlInfo(h, 1, PTR), 103),
@@ -185,11 +190,6 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
     EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
     EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
-    EXPORT(TAVRIN_PTZPreset, PlayHandle, false, TAVRIN_PTZPreset(h, TAVRIN_PTZ_PRESET_GOTO, nullptr, 1), 2003),
-    EXPORT(TAVRIN_PTZControl, PlayHandle, false, TAVRIN_PTZControl(h, TAVRIN_PTZ_STOP_ALL, 0), 2003),
-    EXPORT(TAVRIN_PTZHomePosition, PlayHandle, false, TAVRIN_PTZHomePosition(h, TAVRIN_PTZ_HOME_GOTO), 2003),
-    EXPORT(TAVRIN_PTZCruise, PlayHandle, true, TAVRIN_PTZCruise(h, TAVRIN_PTZ_CRUISE_STOP, PTR), 2003),
-    EXPORT(TAVRIN_PTZSelZoomIn, PlayHandle, true, TAVRIN_PTZSelZoomIn(h, PTR), 2003),
 };
 
 constexpr int kUnset = 0x7e57;
