@@ -272,6 +272,59 @@ TAVRIN_API int32_t TAVRIN_PTZAbsoluteMove(void* lpUserID, int32_t dwChannelID,
 TAVRIN_API int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID,
                                              tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea);
 
+/**
+ * Sets, clears or goes to a preset of the channel that a play handle shows: TAVRIN_PTZPreset_Other() on the play
+ * handle's device and channel.
+ *
+ * @param lpPlayHandle a play handle of live view or playback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
+ *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
+ */
+TAVRIN_API int32_t TAVRIN_PTZPreset(void* lpPlayHandle, int32_t dwPTZPresetCmd, char* pszPresetName,
+                                    int32_t dwPresetID);
+
+/**
+ * Moves, stops or switches the camera that a play handle shows: TAVRIN_PTZControl_Other() on the play handle's
+ * device and channel.
+ *
+ * @param lpPlayHandle a play handle of live view or playback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
+ *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
+ */
+TAVRIN_API int32_t TAVRIN_PTZControl(void* lpPlayHandle, int32_t dwPTZCommand, int32_t dwSpeed);
+
+/**
+ * Stores or goes to the home position of the channel that a play handle shows: TAVRIN_PTZHomePosition_Other() on
+ * the play handle's device and channel.
+ *
+ * @param lpPlayHandle a play handle of live view or playback.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
+ *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
+ */
+TAVRIN_API int32_t TAVRIN_PTZHomePosition(void* lpPlayHandle, int32_t dwPTZHomePositionCmd);
+
+/**
+ * Creates, changes, deletes, starts or stops a cruise of the channel that a play handle shows:
+ * TAVRIN_PTZCruise_Other() on the play handle's device and channel.
+ *
+ * @param lpPlayHandle a play handle of live view or playback.
+ * @param pstCruiseInfo the cruise, only read.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
+ *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
+ */
+TAVRIN_API int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, tagTAVRINCruiseInfo* pstCruiseInfo);
+
+/**
+ * Zooms into or out of an area drawn over the picture of a play handle: TAVRIN_PTZSelZoomIn_Other() on the play
+ * handle's device and channel. The area is checked before the play handle is looked up.
+ *
+ * @param lpPlayHandle a play handle of live view or playback.
+ * @param pstPTZOperateArea the area, only read.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
+ *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
+ */
+TAVRIN_API int32_t TAVRIN_PTZSelZoomIn(void* lpPlayHandle, tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea);
+
 TAVRIN_END_DECLS
 
 #ifdef __cplusplus

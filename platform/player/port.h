@@ -102,6 +102,7 @@ struct Port : std::enable_shared_from_this<Port> {
     // Decoding: started when something needs pictures, fed first with the frames since the last key frame.
     GstElement* pDecoder = nullptr;
     GstElement* pDecoderSource = nullptr;
+    bool bDecodeSkip = false; // the decoder fell behind: frames go past it until a key frame finds it caught up
     std::deque<GstBuffer*> gop;
     std::size_t gopBytes = 0;
     GstSample* pLastPicture = nullptr;

@@ -16,6 +16,8 @@ namespace {
 
 constexpr std::size_t kGopBytes = 4 * 1024 * 1024;
 constexpr GstClockTime kSnapshotLimit = 5 * GST_SECOND;
+// Frames waiting for a decoder that has fallen this far behind are no longer live: it skips to the next key frame.
+constexpr guint64 kDecodeBacklog = 25;
 
 struct CodecRow {
     bool bVideo;
@@ -26,13 +28,15 @@ struct CodecRow {
     const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
 };
 
+// Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
+// picture comes most of a second late), and their hand-overs cost more time than they save.
 const CodecRow kCodecs[] = {
     {true, TRPLAYER_VIDEO_H264, "H264",
-     "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au", "avdec_h264",
-     "application/x-rtp,media=video,encoding-name=H264"},
+     "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au",
+     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264"},
     {true, TRPLAYER_VIDEO_H265, "H265",
-     "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au", "avdec_h265",
-     "application/x-rtp,media=video,encoding-name=H265"},
+     "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au",
+     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265"},
     {true, TRPLAYER_VIDEO_JPEG, "JPEG", "rtpjpegdepay ! jpegparse", "jpegdec",
      "application/x-rtp,media=video,encoding-name=JPEG"},
     {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec",
@@ -372,10 +376,16 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         }
         startPendingRecord(port, buffer);
         recorder = port.recorder;
-        if (port.pDecoder)
-            decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));
-        else
+        if (port.pDecoder) {
+            // A decoder slower than the stream would queue frames without end and show an ever older picture.
+            const guint64 waiting = gst_app_src_get_current_level_buffers(GST_APP_SRC(port.pDecoderSource));
+            if (key || waiting > kDecodeBacklog)
+                port.bDecodeSkip = waiting > kDecodeBacklog;
+            if (!port.bDecodeSkip)
+                decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));
+        } else {
             updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
+        }
     }
     if (recorder)
         recorder->pushVideo(buffer, key);
@@ -648,6 +658,7 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
 {
     const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
     if (wantVideo && !port.pDecoder && port.video && port.video->pParsedCaps && !port.gop.empty()) {
+        port.bDecodeSkip = false;
         port.pDecoder = makeVideoDecoder(port, port.pDecoderSource);
         if (port.pDecoder)
             for (GstBuffer* buffer : port.gop)

@@ -265,4 +265,43 @@ std::int32_t mediaCall(Frame frame, std::initializer_list<Arg> args, const char*
     });
 }
 
+/**
+ * An exported function on a play handle that acts on the device and channel that its session was opened on:
+ * `args` (the play handle first) are checked, the session gives its device handle and channel and is let go, and
+ * only then does the device handle give a referenced device. TRUE when `fnOp(device, channel)` gives 0; a failure
+ * line names the play handle. The two references are never held at once.
+ */
+template <class Op>
+std::int32_t playDeviceCall(Frame frame, std::initializer_list<Arg> args, const char* pszWords, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        frame.words(pszWords);
+        if (!frame.argumentsValid(args) || frame.checkValues() != 0)
+            return 0;
+        const void* pvHandle = args.begin()->pvValue;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (!registry) {
+            frame.mediaNotFound(pvHandle);
+            return 0;
+        }
+        void* pvDevice = nullptr;
+        int iChannel = 0;
+        {
+            const CMediaRef media(*registry, pvHandle);
+            if (!media.get()) {
+                frame.mediaNotFound(pvHandle);
+                return 0;
+            }
+            pvDevice = media.get()->getDeviceHandle();
+            iChannel = media.get()->getChannelID();
+        }
+        const CDeviceRef device(*registry, pvDevice);
+        if (!device.get()) {
+            frame.deviceNotFound(pvDevice);
+            return 0;
+        }
+        return frame.finishPlay(OpResult(fnOp(*device.get(), iChannel)), pvHandle);
+    });
+}
+
 } // namespace ns_OstrelDEV

@@ -1,4 +1,4 @@
-// The PTZ functions on a device handle and a channel.
+// The PTZ functions, on a device handle and a channel or on a play handle, whose session names both.
 
 #include <cstdlib>
 
@@ -38,14 +38,20 @@ int checkArea(const tagTAVRINPtzOperateAreaInfo& stArea, const char* pszRangeLin
     return 0;
 }
 
-/** The area in coordinates centred on the picture, y growing upwards: +-5000 at its edges. */
+/** Moves the area into coordinates centred on the picture, y growing upwards: +-5000 at its edges. */
+void _convertPosition_(tagTAVRINPtzOperateAreaInfo& stArea)
+{
+    stArea.iBeginPointX -= 5000;
+    stArea.iBeginPointY = 5000 - stArea.iBeginPointY;
+    stArea.iEndPointX -= 5000;
+    stArea.iEndPointY = 5000 - stArea.iEndPointY;
+}
+
+/** The area converted, as a copy: the application's record stays as it was, so that it can be sent again. */
 tagTAVRINPtzOperateAreaInfo centred(const tagTAVRINPtzOperateAreaInfo& stArea)
 {
-    tagTAVRINPtzOperateAreaInfo stCentred;
-    stCentred.iBeginPointX = stArea.iBeginPointX - 5000;
-    stCentred.iBeginPointY = 5000 - stArea.iBeginPointY;
-    stCentred.iEndPointX = stArea.iEndPointX - 5000;
-    stCentred.iEndPointY = 5000 - stArea.iEndPointY;
+    tagTAVRINPtzOperateAreaInfo stCentred = stArea;
+    _convertPosition_(stCentred);
     return stCentred;
 }
 
@@ -133,6 +139,56 @@ int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID, tagTAVRIN
                           // The application's record stays as it was.
                           return device.operatePTZArea(dwChannelID, centred(*pstPTZOperateArea));
                       });
+}
+
+// The play-handle forms: the device and channel that the session was opened on.
+
+int32_t TAVRIN_PTZPreset(void* lpPlayHandle, int32_t dwPTZPresetCmd, char* pszPresetName, int32_t dwPresetID)
+{
+    return playDeviceCall(
+        Frame(__func__).extra(textf(", preset commond : %d, preset ID : %d", dwPTZPresetCmd, dwPresetID)),
+        {ARG(lpPlayHandle)}, "Set PTZ preset", [&](CVavUzeice& device, int iChannel) {
+            return device.ctrlPTZPreset(iChannel, dwPTZPresetCmd, pszPresetName, dwPresetID);
+        });
+}
+
+int32_t TAVRIN_PTZControl(void* lpPlayHandle, int32_t dwPTZCommand, int32_t dwSpeed)
+{
+    return playDeviceCall(Frame(__func__).extra(textf(", commond : %d, speed : %d", dwPTZCommand, dwSpeed)),
+                          {ARG(lpPlayHandle)}, "Set PTZ control", [&](CVavUzeice& device, int iChannel) {
+                              return device.ctrlPTZMove(iChannel, dwPTZCommand, dwSpeed);
+                          });
+}
+
+int32_t TAVRIN_PTZHomePosition(void* lpPlayHandle, int32_t dwPTZHomePositionCmd)
+{
+    const auto failLine = [&](int iCode) {
+        TLOG(4, "Ctrl PTZ home position fail,retcode:%d, play handle : %p, commond : %d ", iCode, lpPlayHandle,
+             dwPTZHomePositionCmd);
+    };
+    return playDeviceCall(
+        Frame(__func__).failLine(failLine), {ARG(lpPlayHandle)}, nullptr,
+        [&](CVavUzeice& device, int iChannel) { return device.ctrlPTZHomePosition(iChannel, dwPTZHomePositionCmd); });
+}
+
+int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, tagTAVRINCruiseInfo* pstCruiseInfo)
+{
+    return playDeviceCall(Frame(__func__).extra(textf(", commond : %d", dwPTZCruiseCmd)),
+                          {ARG(lpPlayHandle), ARG(pstCruiseInfo)}, "Ctrl PTZ cruise",
+                          [&](CVavUzeice& device, int iChannel) {
+                              return device.ctrlPTZCruise(iChannel, dwPTZCruiseCmd, pstCruiseInfo);
+                          });
+}
+
+int32_t TAVRIN_PTZSelZoomIn(void* lpPlayHandle, tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea)
+{
+    return playDeviceCall(
+        Frame(__func__).check([&] {
+            return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
+                             "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
+        }),
+        {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
+        [&](CVavUzeice& device, int iChannel) { return device.operatePTZArea(iChannel, centred(*pstPTZOperateArea)); });
 }
 
 int32_t TAVRIN_PTZTrack(void*, int32_t)

@@ -263,8 +263,10 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
     ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetDecodeAudioMediaDataCB(m_port, onWave, 1, &seen));
 
+    // The decoder starts with the frames since the last key frame, while the parsed frames wait for the next one.
     ASSERT_TRUE(waitFor([&] {
-        return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::wave) >= 3 && seen.count(&Seen::raw) >= 1;
+        return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::wave) >= 3 && seen.count(&Seen::raw) >= 1 &&
+               seen.count(&Seen::parsedVideo) >= 1 && seen.count(&Seen::parsedAudio) >= 1;
     }));
     {
         std::lock_guard<std::mutex> lock(seen.mutex);

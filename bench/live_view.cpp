@@ -1,0 +1,429 @@
+// The live-view figures, each against its reference in the same run: the CPU time of decoding one 1080p stream and
+// of receiving it undecoded, against ffmpeg decoding the same stream on one thread; the time to the first decoded
+// picture, against ffmpeg with its defaults; and many 640x360 streams at once: frames lost, memory and descriptors.
+//
+//     bench_live_view [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
+//
+// The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
+// encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
+// baseline-like stream that is cheaper to decode).
+//
+// A child process serves the camera and its RTSP streams, so that the encoders' work is not counted here. The
+// figures go to standard output as a Markdown table; the exit status is 1 when one is past its limit.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/onvif_device.h"
+#include "simulator/rtsp_server.h"
+#include "tavrin/TavrinSDK.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Options {
+    int iFrames = 250;
+    int iTrials = 7;
+    int iRuns = 3;
+    int iStreams = 128;
+    int iSeconds = 10;
+    std::string strPreset = "veryfast";
+};
+
+// The 1080p25 main stream: a moving test picture, a key frame every second.
+std::string fullHd(const std::string& strPreset)
+{
+    return "( videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! "
+           "video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
+           strPreset + " bitrate=4096 key-int-max=25 ! rtph264pay name=pay0 pt=96 )";
+}
+
+struct Ports {
+    int iOnvif = 0;
+    int iRtsp = 0;
+};
+
+// Serves a camera whose main stream is 1080p and whose sub stream is 640x360, until it is killed.
+[[noreturn]] void serve(int iReport, const std::string& strPreset)
+{
+    sim::RtspServer rtsp;
+    rtsp.mount("/Profile_1", fullHd(strPreset));
+    rtsp.mount("/Profile_2", sim::RtspServer::launch("h264", "", 25));
+    sim::OnvifConfig config(sim::DeviceKind::Camera);
+    config.rtspPort = static_cast<std::uint16_t>(rtsp.port());
+    sim::OnvifDevice camera(config);
+    const std::string strPorts = std::to_string(camera.port()) + " " + std::to_string(rtsp.port()) + "\n";
+    if (!camera.running() || write(iReport, strPorts.data(), strPorts.size()) < 0)
+        _exit(1);
+    close(iReport);
+    for (;;)
+        pause();
+}
+
+double cpuSeconds()
+{
+    rusage stUsage{};
+    getrusage(RUSAGE_SELF, &stUsage);
+    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
+           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Run {
+    double dCpu = -1; // seconds of CPU
+    double dWall = -1;
+};
+
+// Runs ffmpeg with `args` and gives its CPU and wall time; a failed run gives -1 in both.
+Run ffmpeg(const std::vector<std::string>& vecArgs)
+{
+    std::vector<char*> vecArgv;
+    std::string strName = "ffmpeg";
+    vecArgv.push_back(strName.data());
+    std::vector<std::string> vecCopy = vecArgs;
+    for (std::string& strArg : vecCopy)
+        vecArgv.push_back(strArg.data());
+    vecArgv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const Clock::time_point start = Clock::now();
+    pid_t pid = 0;
+    const int iSpawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, vecArgv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    Run run;
+    if (iSpawned != 0)
+        return run;
+    int iStatus = 0;
+    rusage stUsage{};
+    if (wait4(pid, &iStatus, 0, &stUsage) != pid || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)
+        return run;
+    run.dWall = secondsSince(start);
+    run.dCpu = static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
+               static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+    return run;
+}
+
+struct Counter {
+    std::atomic<int> iFrames{0};
+    Clock::time_point start;
+    std::atomic<double> dFirst{-1};
+};
+
+void onDecoded(void*, const tagTAVRINPictureData*, void* pUser)
+{
+    auto* pCounter = static_cast<Counter*>(pUser);
+    if (pCounter->iFrames++ == 0)
+        pCounter->dFirst = secondsSince(pCounter->start);
+}
+
+void onParsed(void*, const tagTAVRINParseVideoData*, void* pUser)
+{
+    ++static_cast<Counter*>(pUser)->iFrames;
+}
+
+bool waitFor(const std::atomic<int>& iCount, int iTarget, std::chrono::seconds limit)
+{
+    const Clock::time_point end = Clock::now() + limit;
+    while (iCount < iTarget && Clock::now() < end)
+        std::this_thread::sleep_for(2ms);
+    return iCount >= iTarget;
+}
+
+tagTAVRINPreviewInfo preview(int iStreamType)
+{
+    tagTAVRINPreviewInfo stInfo{};
+    stInfo.dwChannelID = 1;
+    stInfo.dwStreamType = iStreamType;
+    stInfo.dwLinkMode = 1; // TCP, as ffmpeg is told below
+    stInfo.dwStreamMode = 2;
+    return stInfo;
+}
+
+// Our CPU time for `frames` frames of the main stream, decoded or only received (and parsed).
+Run playFrames(void* pvUser, int iFrames, bool bDecode)
+{
+    Counter counter;
+    counter.start = Clock::now();
+    const double dCpu = cpuSeconds();
+    tagTAVRINPreviewInfo stInfo = preview(0);
+    void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+    Run run;
+    if (!pvPlay)
+        return run;
+    const bool bSet = bDecode ? TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE
+                              : TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE;
+    const bool bDone = bSet && waitFor(counter.iFrames, iFrames, 60s);
+    TAVRIN_StopRealPlay(pvPlay);
+    if (bDone) {
+        run.dCpu = cpuSeconds() - dCpu;
+        run.dWall = secondsSince(counter.start);
+    }
+    return run;
+}
+
+// Seconds from the call of TAVRIN_RealPlay to the first decoded picture.
+double firstPicture(void* pvUser)
+{
+    Counter counter;
+    counter.start = Clock::now();
+    tagTAVRINPreviewInfo stInfo = preview(0);
+    void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+    if (!pvPlay)
+        return -1;
+    const bool bSet = TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE;
+    const bool bDone = bSet && waitFor(counter.iFrames, 1, 30s);
+    TAVRIN_StopRealPlay(pvPlay);
+    return bDone ? counter.dFirst.load() : -1;
+}
+
+// The middle value; -1 when a run failed.
+double median(std::vector<double> vecValues)
+{
+    if (vecValues.empty() || *std::min_element(vecValues.begin(), vecValues.end()) < 0)
+        return -1;
+    std::sort(vecValues.begin(), vecValues.end());
+    return vecValues[vecValues.size() / 2];
+}
+
+long residentBytes()
+{
+    long lPages = 0;
+    long lResident = 0;
+    FILE* pFile = std::fopen("/proc/self/statm", "r");
+    if (pFile) {
+        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
+            lResident = 0;
+        std::fclose(pFile);
+    }
+    return lResident * sysconf(_SC_PAGESIZE);
+}
+
+long countOf(const char* pszFolder)
+{
+    std::error_code error;
+    long lCount = 0;
+    for (auto it = std::filesystem::directory_iterator(pszFolder, error); !error && it != decltype(it)(); ++it)
+        ++lCount;
+    return lCount;
+}
+
+struct Many {
+    int iOpened = 0;
+    int iMinFrames = 0;
+    int iMaxFrames = 0;
+    unsigned long ulLost = 0;
+    unsigned long ulReceived = 0;
+    double dMegabytesEach = 0;
+    double dDescriptorsEach = 0;
+    double dThreadsEach = 0;
+};
+
+// `streams` sub streams at once for `seconds`, received and parsed, not decoded.
+Many manyStreams(void* pvUser, int iStreams, int iSeconds)
+{
+    Many many;
+    const long lResident = residentBytes();
+    const long lDescriptors = countOf("/proc/self/fd");
+    const long lThreads = countOf("/proc/self/task");
+    std::vector<Counter> vecCounters(static_cast<std::size_t>(iStreams));
+    std::vector<void*> vecPlays;
+    for (Counter& counter : vecCounters) {
+        tagTAVRINPreviewInfo stInfo = preview(1);
+        void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+        if (!pvPlay) {
+            std::fprintf(stderr, "stream %zu did not open: %d\n", vecPlays.size() + 1, TAVRIN_GetLastError());
+            break;
+        }
+        TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter);
+        vecPlays.push_back(pvPlay);
+    }
+    many.iOpened = static_cast<int>(vecPlays.size());
+    if (vecPlays.empty())
+        return many;
+    // Counted from when every stream runs.
+    for (void* pvPlay : vecPlays)
+        TAVRIN_ResetLostPacketRate(pvPlay);
+    std::vector<int> vecStart;
+    for (const Counter& counter : vecCounters)
+        vecStart.push_back(counter.iFrames);
+    std::this_thread::sleep_for(std::chrono::seconds(iSeconds));
+    many.iMinFrames = 1 << 30;
+    for (std::size_t i = 0; i < vecPlays.size(); ++i) {
+        const int iFrames = vecCounters[i].iFrames - vecStart[i];
+        many.iMinFrames = std::min(many.iMinFrames, iFrames);
+        many.iMaxFrames = std::max(many.iMaxFrames, iFrames);
+        unsigned long ulReceived = 0;
+        unsigned long ulLost = 0;
+        if (TAVRIN_GetLostPacketRate(vecPlays[i], &ulReceived, &ulLost) == TAVRIN_TRUE) {
+            many.ulReceived += ulReceived;
+            many.ulLost += ulLost;
+        }
+    }
+    const double dCount = static_cast<double>(vecPlays.size());
+    many.dMegabytesEach = static_cast<double>(residentBytes() - lResident) / dCount / (1024.0 * 1024.0);
+    many.dDescriptorsEach = static_cast<double>(countOf("/proc/self/fd") - lDescriptors) / dCount;
+    many.dThreadsEach = static_cast<double>(countOf("/proc/self/task") - lThreads) / dCount;
+    for (void* pvPlay : vecPlays)
+        TAVRIN_StopRealPlay(pvPlay);
+    return many;
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    if (argc % 2 != 1)
+        return false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string strName = argv[i];
+        const std::string strValue = argv[i + 1];
+        const int iValue = std::atoi(strValue.c_str());
+        if (strName == "--preset")
+            options.strPreset = strValue;
+        else if (iValue <= 0)
+            return false;
+        else if (strName == "--frames")
+            options.iFrames = iValue;
+        else if (strName == "--trials")
+            options.iTrials = iValue;
+        else if (strName == "--runs")
+            options.iRuns = iValue;
+        else if (strName == "--streams")
+            options.iStreams = iValue;
+        else if (strName == "--seconds")
+            options.iSeconds = iValue;
+        else
+            return false;
+    }
+    return true;
+}
+
+bool s_bPast = false;
+
+void row(const char* pszFigure, double dOurs, double dReference, double dLimit, const char* pszUnit)
+{
+    const double dRatio = dReference > 0 && dOurs >= 0 ? dOurs / dReference : -1;
+    const bool bPast = dRatio < 0 || dRatio > dLimit;
+    s_bPast = s_bPast || bPast;
+    std::printf("| %s | %.3f %s | %.3f %s | %.2f | %.2f | %s |\n", pszFigure, dOurs, pszUnit, dReference, pszUnit,
+                dRatio, dLimit, bPast ? "past the limit" : "within");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: %s [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]\n",
+                     argv[0]);
+        return 2;
+    }
+    // Each stream holds some ten descriptors.
+    rlimit stFiles{};
+    if (getrlimit(RLIMIT_NOFILE, &stFiles) == 0) {
+        stFiles.rlim_cur = stFiles.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &stFiles);
+    }
+
+    // The server is forked before this process starts any thread of its own.
+    int aiPipe[2];
+    if (pipe(aiPipe) != 0)
+        return 1;
+    const pid_t server = fork();
+    if (server == 0) {
+        close(aiPipe[0]);
+        serve(aiPipe[1], options.strPreset);
+    }
+    close(aiPipe[1]);
+    char szPorts[64] = {};
+    Ports ports;
+    const ssize_t iRead = read(aiPipe[0], szPorts, sizeof szPorts - 1);
+    close(aiPipe[0]);
+    if (server < 0 || iRead <= 0 || std::sscanf(szPorts, "%d %d", &ports.iOnvif, &ports.iRtsp) != 2) {
+        std::fprintf(stderr, "the simulated camera did not start\n");
+        return 1;
+    }
+    const std::string strUrl = "rtsp://127.0.0.1:" + std::to_string(ports.iRtsp) + "/Profile_1";
+
+    int iResult = 1;
+    if (TAVRIN_Init() == TAVRIN_TRUE) {
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(ports.iOnvif), "admin", "Sim-Pa55word", &stInfo);
+        if (!pvUser) {
+            std::fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        } else {
+            const std::string strFrames = std::to_string(options.iFrames);
+            // Warm up: the first stream loads the plugins, which no later one pays for.
+            firstPicture(pvUser);
+
+            // The three take turns, so that a change in the machine's load falls on all of them.
+            std::vector<double> vecDecoded;
+            std::vector<double> vecUndecoded;
+            std::vector<double> vecReference;
+            for (int i = 0; i < options.iRuns; ++i) {
+                vecDecoded.push_back(playFrames(pvUser, options.iFrames, true).dCpu);
+                vecUndecoded.push_back(playFrames(pvUser, options.iFrames, false).dCpu);
+                vecReference.push_back(ffmpeg({"-nostdin", "-loglevel", "error", "-threads", "1", "-rtsp_transport",
+                                               "tcp", "-i", strUrl, "-frames:v", strFrames, "-f", "null", "-"})
+                                           .dCpu);
+            }
+            std::vector<double> vecOurs;
+            std::vector<double> vecTheirs;
+            for (int i = 0; i < options.iTrials; ++i) {
+                vecOurs.push_back(firstPicture(pvUser));
+                vecTheirs.push_back(
+                    ffmpeg({"-nostdin", "-loglevel", "error", "-i", strUrl, "-frames:v", "1", "-f", "null", "-"})
+                        .dWall);
+            }
+            const Many many = manyStreams(pvUser, options.iStreams, options.iSeconds);
+
+            std::printf("| figure | ours | reference | ratio | limit | |\n|---|---|---|---|---|---|\n");
+            const std::string strDecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
+                                           ") decoded, median of " + std::to_string(options.iRuns);
+            const std::string strUndecoded = "CPU, the same frames with no window and no decoded callback";
+            row(strDecoded.c_str(), median(vecDecoded), median(vecReference), 1.2, "s");
+            row(strUndecoded.c_str(), median(vecUndecoded), median(vecReference), 0.3, "s");
+            const std::string strFirst = "first decoded picture, median of " + std::to_string(options.iTrials);
+            row(strFirst.c_str(), median(vecOurs), median(vecTheirs), 0.3, "s");
+            std::printf("\n%d of %d streams of 640x360 H.264 over TCP for %d s: %d to %d frames each, %lu of %lu "
+                        "packets lost; %.2f MB, %.1f descriptors and %.1f threads each.\n",
+                        many.iOpened, options.iStreams, options.iSeconds, many.iMinFrames, many.iMaxFrames, many.ulLost,
+                        many.ulReceived, many.dMegabytesEach, many.dDescriptorsEach, many.dThreadsEach);
+            const bool bManyPast = many.iOpened != options.iStreams || many.ulLost != 0 || many.dMegabytesEach > 6.0 ||
+                                   many.iMinFrames < 25 * options.iSeconds * 9 / 10;
+            iResult = s_bPast || bManyPast ? 1 : 0;
+            TAVRIN_Logout(pvUser);
+        }
+        TAVRIN_Cleanup();
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return iResult;
+}
