@@ -285,10 +285,7 @@ TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
     tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
     void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
     ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    ASSERT_TRUE(waitFor([&] {
-        int32_t iFrames = 0;
-        return TAVRIN_GetFrameRate(pvPlay, &iFrames) == TAVRIN_TRUE && iFrames > 0;
-    }));
+    // Asked for before the first frame, the recording starts with the first key frame.
     ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, "clip.mkv", 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_TRUE(waitFor([&] { return readFile("clip.mkv").size() > 100000; }));
     ASSERT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_TRUE);
