@@ -405,8 +405,9 @@ TAVRIN_API int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExcept
  *        port that devices behind NAT are told (a router forwards it to the server), also subscribing them anew.
  *        Other types change nothing.
  * @param dwPort the port.
- * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a negative port or before
- *         the server exists; #TAVRIN_E_SOCKET_BIND when the port cannot be bound (the server stays on its port).
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a port below 0 or above
+ *         65535, or before the server exists; #TAVRIN_E_SOCKET_BIND when the port cannot be bound (the server stays
+ *         on its port).
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmServerParam(int32_t dwPortType, int32_t dwPort);
 

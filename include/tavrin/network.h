@@ -52,8 +52,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDNSServer, 260);
 
 /**
  * The DNS servers of a HYLA device (#TAVRIN_GET_DNS_CFG, #TAVRIN_SET_DNS_CFG). The list holds at most 2 servers
- * both ways. A write sends the count as it stands; a read gives the device's count, but never more than the entries
- * that it filled.
+ * both ways. A write sends the count of the servers that it sends, at most 2; a read gives the device's count, but
+ * never more than the entries that it filled.
  */
 typedef struct tagTAVRINDNSInfo {
     uint32_t udwNum;                  /**< Number of servers. */
@@ -104,9 +104,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINNetworkCardInfo, 3164);
 
 /**
  * The network cards of a HYLA device (#TAVRIN_GET_NETWORK_CARDS, #TAVRIN_SET_NETWORK_CARDS). At most 8 cards and 8
- * addresses of each family travel, both ways. A write sends the counts as they stand; a read gives the device's
- * counts, but never more than the entries that it filled. A card that the device reports without an IPv4 or IPv6
- * part leaves that part of its entry as it was.
+ * addresses of each family travel, both ways. A write sends each count as the number of entries that it sends; a
+ * read gives the device's counts, but never more than the entries that it filled. A card that the device reports
+ * without an IPv4 or IPv6 part leaves that part of its entry as it was.
  */
 typedef struct tagTAVRINNetworkCardsInfo {
     uint32_t udwNum; /**< Number of cards. */

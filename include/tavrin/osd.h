@@ -149,8 +149,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdContentInfo, 72);
 typedef struct tagTAVRINOsdContentEntry {
     int32_t enabled; /**< 1 when shown. */
     uint32_t id;     /**< The OSD's number on the device. */
-    /** Pieces of content as the device counts them, which may be more than the eight stored; a write sends this
-     *  many and refuses more than eight. */
+    /** Pieces of content in contentInfo: a read gives the device's count, but never more than the pieces that it
+     *  stored; a write sends this many and refuses more than eight. */
     uint32_t num;
     uint32_t x; /**< The top-left corner of the OSD's area. */
     uint32_t y;

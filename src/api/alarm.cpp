@@ -234,13 +234,26 @@ int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack
     });
 }
 
+namespace {
+
+constexpr std::int32_t kHighestAlarmPort = 65535;
+
+} // namespace
+
 int32_t TAVRIN_SetAlarmServerParam(int32_t dwPortType, int32_t dwPort)
 {
     const auto check = [&]() -> int {
-        if (dwPort >= 0)
-            return 0;
-        TLOG(4, "TAVRIN_SetAlarmServerParam. Invalid param, dwPort : %d < 0", dwPort);
-        return TAVRIN_E_INVALID_PARAM;
+        if (dwPort < 0) {
+            TLOG(4, "TAVRIN_SetAlarmServerParam. Invalid param, dwPort : %d < 0", dwPort);
+            return TAVRIN_E_INVALID_PARAM;
+        }
+        // A port that no socket can have is refused for either type: devices would be told an address they cannot
+        // reach.
+        if (dwPort > kHighestAlarmPort) {
+            TLOG(4, "TAVRIN_SetAlarmServerParam. Invalid param, dwPort : %d > %d", dwPort, kHighestAlarmPort);
+            return TAVRIN_E_INVALID_PARAM;
+        }
+        return 0;
     };
     const auto failLine = [&](int iCode) { TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iCode, dwPort); };
     return plainCall(Frame(__func__).check(check).failLine(failLine), {}, [&]() -> OpResult {

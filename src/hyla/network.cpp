@@ -109,12 +109,13 @@ void writeCard(JsonBody& oBody, cJSON* pList, const tagTAVRINNetworkCardInfo& st
 
     cJSON* pIPv4 = oBody.object(pCard, "IPv4");
     oBody.number(pIPv4, "IPGetType", stCard.udwIPv4GetType);
-    oBody.number(pIPv4, "AddressNum", stCard.udwIPv4AddressNum);
+    const std::uint32_t udwIPv4Sent = smaller(stCard.udwIPv4AddressNum, kCardAddresses);
+    oBody.number(pIPv4, "AddressNum", udwIPv4Sent);
     cJSON* pPPPoE = oBody.object(pIPv4, "PPPoE");
     oBody.string(pPPPoE, "LoginName", text(stCard.szPPPoELoginName).c_str());
     oBody.string(pPPPoE, "PIN", text(stCard.szPPPoEPIN).c_str());
     cJSON* pIPv4List = oBody.array(pIPv4, "AddressList");
-    for (std::uint32_t k = 0; k < smaller(stCard.udwIPv4AddressNum, kCardAddresses); ++k) {
+    for (std::uint32_t k = 0; k < udwIPv4Sent; ++k) {
         const tagTAVRINIPv4AddressInfo& stAddress = stCard.astIPv4AddressList[k];
         cJSON* pAddress = oBody.object(pIPv4List);
         oBody.string(pAddress, "Address", text(stAddress.szAddress).c_str());
@@ -124,9 +125,10 @@ void writeCard(JsonBody& oBody, cJSON* pList, const tagTAVRINNetworkCardInfo& st
 
     cJSON* pIPv6 = oBody.object(pCard, "IPv6");
     oBody.number(pIPv6, "IPGetType", stCard.udwIPv6GetType);
-    oBody.number(pIPv6, "AddressNum", stCard.udwIPv6AddressNum);
+    const std::uint32_t udwIPv6Sent = smaller(stCard.udwIPv6AddressNum, kCardAddresses);
+    oBody.number(pIPv6, "AddressNum", udwIPv6Sent);
     cJSON* pIPv6List = oBody.array(pIPv6, "AddressList");
-    for (std::uint32_t k = 0; k < smaller(stCard.udwIPv6AddressNum, kCardAddresses); ++k) {
+    for (std::uint32_t k = 0; k < udwIPv6Sent; ++k) {
         const tagTAVRINIPv6AddressInfo& stAddress = stCard.astIPv6AddressList[k];
         cJSON* pAddress = oBody.object(pIPv6List);
         oBody.string(pAddress, "Address", text(stAddress.szAddress).c_str());
@@ -205,10 +207,12 @@ int readCard(const cJSON* pCard, tagTAVRINNetworkCardInfo& stCard)
 
 int CHYLAPlus::setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo)
 {
+    // The record carries two servers; a larger count would announce servers that the body does not hold.
+    const std::uint32_t udwSent = smaller(stInfo.udwNum, kDNSServers);
     JsonBody oBody;
-    oBody.number(oBody.root(), "Num", stInfo.udwNum);
+    oBody.number(oBody.root(), "Num", udwSent);
     cJSON* pList = oBody.array(oBody.root(), "DNSList");
-    for (std::uint32_t i = 0; i < smaller(stInfo.udwNum, kDNSServers); ++i) {
+    for (std::uint32_t i = 0; i < udwSent; ++i) {
         const tagTAVRINDNSServer& stServer = stInfo.astDNSList[i];
         cJSON* pServer = oBody.object(pList);
         oBody.number(pServer, "AddressType", stServer.udwAddressType);
@@ -248,12 +252,15 @@ int CHYLAPlus::getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo)
 
 int CHYLAPlus::setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInfo)
 {
+    // Every count goes out as the number of entries sent, so that the device is never told of entries that the
+    // body does not hold.
+    const std::uint32_t udwSent = smaller(stInfo.udwNum, kCards);
     JsonBody oBody;
-    oBody.number(oBody.root(), "Num", stInfo.udwNum);
+    oBody.number(oBody.root(), "Num", udwSent);
     oBody.number(oBody.root(), "DefaultRouteNIC", stInfo.udwDefaultRouteNIC);
     oBody.number(oBody.root(), "WorkMode", stInfo.udwWorkMode);
     cJSON* pList = oBody.array(oBody.root(), "NetworkInterfaceList");
-    for (std::uint32_t j = 0; j < smaller(stInfo.udwNum, kCards); ++j)
+    for (std::uint32_t j = 0; j < udwSent; ++j)
         writeCard(oBody, pList, stInfo.astNetworkInterfaceList[j]);
     if (!oBody.ok()) {
         TLOG(5, "malloc memory failed");

@@ -54,11 +54,15 @@ int readContentEntry(const Reply& oReply, const cJSON* pItem, tagTAVRINOsdConten
     const cJSON* pInfos = nullptr;
     if (CJsonFunc::GetArray(pItem, "ContentInfo", pInfos) < 0)
         return oReply.fail(-1, "Content Info is NULL, url : %s, response : %s");
-    forItems(pInfos, TAVRIN_MAX_OSD_CONTENT_INFO, [&](std::uint32_t i, const cJSON* pInfo) {
-        CJsonFunc::GetUINT32(pInfo, "ContentType", stEntry.contentInfo[i].contentType);
-        CJsonFunc::GetString(pInfo, "Value", stEntry.contentInfo[i].value,
-                             static_cast<int>(sizeof stEntry.contentInfo[i].value));
-    });
+    const std::uint32_t uiStored =
+        forItems(pInfos, TAVRIN_MAX_OSD_CONTENT_INFO, [&](std::uint32_t i, const cJSON* pInfo) {
+            CJsonFunc::GetUINT32(pInfo, "ContentType", stEntry.contentInfo[i].contentType);
+            CJsonFunc::GetString(pInfo, "Value", stEntry.contentInfo[i].value,
+                                 static_cast<int>(sizeof stEntry.contentInfo[i].value));
+        });
+    // The count never names more items than the entry holds, so that what is read can be written back.
+    if (stEntry.num > uiStored)
+        stEntry.num = uiStored;
     // Without "Area" or its "TopLeft" the position stays as it was.
     const cJSON* pArea = cJSON_GetObjectItemCaseSensitive(pItem, "Area");
     const cJSON* pTopLeft = cJSON_IsObject(pArea) ? cJSON_GetObjectItemCaseSensitive(pArea, "TopLeft") : nullptr;

@@ -357,8 +357,10 @@ TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)
         EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, taken.port()), TAVRIN_FALSE);
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
     }
-    EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, 70000), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
+    for (const int iType : {0, 1}) {
+        EXPECT_EQ(TAVRIN_SetAlarmServerParam(iType, 70000), TAVRIN_FALSE) << iType;
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM) << iType;
+    }
     post(*pDevice, {motion(*pDevice, true)});
     ASSERT_TRUE(collector.waitFor(1)) << "the old port still serves";
 

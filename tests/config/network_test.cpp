@@ -346,7 +346,7 @@ TEST_F(NetworkTest, DnsServersOfAHylaDeviceTravelWithTheirCount)
     stInfo.udwNum = 5;
     ASSERT_EQ(setConfig(TAVRIN_SET_DNS_CFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
     const json stBody = json::parse(lastBody());
-    EXPECT_EQ(stBody["Num"], 5) << "the count goes as it stands";
+    EXPECT_EQ(stBody["Num"], 2) << "the count of the servers sent";
     ASSERT_EQ(stBody["DNSList"].size(), 2u);
     EXPECT_EQ(stBody["DNSList"][1]["IPv6Address"], "2001:db8::1");
     EXPECT_NE(lastBody().find('\n'), std::string::npos) << "printed formatted";
@@ -448,13 +448,20 @@ TEST_F(NetworkTest, CardListsLongerThanTheRecordAreCut)
     EXPECT_EQ(pstRead->astNetworkInterfaceList[7].udwIPv4AddressNum, 8u);
     EXPECT_STREQ(pstRead->astNetworkInterfaceList[7].astIPv4AddressList[7].szAddress, "10.0.0.7");
 
-    // A write with a count above the record sends eight cards and the count as it stands.
+    // A write with counts above the record sends eight of each and counts only what it sends.
     answer("PUT", "Network/Interfaces", json::object());
     pstRead->udwNum = 20;
+    pstRead->astNetworkInterfaceList[0].udwIPv4AddressNum = 12;
+    pstRead->astNetworkInterfaceList[0].udwIPv6AddressNum = 9;
     ASSERT_EQ(setConfig(TAVRIN_SET_NETWORK_CARDS, pstRead.get(), sizeof *pstRead), TAVRIN_TRUE);
     const json stBody = json::parse(lastBody());
-    EXPECT_EQ(stBody["Num"], 20);
+    EXPECT_EQ(stBody["Num"], 8);
     EXPECT_EQ(stBody["NetworkInterfaceList"].size(), 8u);
+    const json& stFirst = stBody["NetworkInterfaceList"][0];
+    EXPECT_EQ(stFirst["IPv4"]["AddressNum"], 8);
+    EXPECT_EQ(stFirst["IPv4"]["AddressList"].size(), 8u);
+    EXPECT_EQ(stFirst["IPv6"]["AddressNum"], 8);
+    EXPECT_EQ(stFirst["IPv6"]["AddressList"].size(), 8u);
 
     answer("GET", "Network/Interfaces", {{"Num", 1}, {"WorkMode", 3}});
     EXPECT_EQ(getConfig(TAVRIN_GET_NETWORK_CARDS, pstRead.get(), sizeof *pstRead), TAVRIN_FALSE);

@@ -386,7 +386,7 @@ TEST_F(HylaOsd, ReadersTakeListLengthsAndStopAtAMissingList)
     ASSERT_EQ(device().getDeviceOSDContent(1, &stContent), 0);
     EXPECT_EQ(stContent.num, 32u);
     EXPECT_EQ(stContent.contentList[31].id, 31u);
-    EXPECT_EQ(stContent.contentList[0].num, 10u) << "the device's count stays";
+    EXPECT_EQ(stContent.contentList[0].num, 1u) << "no more than the items stored";
     EXPECT_EQ(std::strlen(stContent.contentList[0].contentInfo[0].value), 67u);
     EXPECT_EQ(stContent.contentList[0].x, 55u);
 

@@ -167,6 +167,15 @@ TEST_F(StreamSettings, RefusedRequestsFailWithTheirCodes)
     tagTAVRINVideoStreamInfo stInfo = streamInfo();
     stInfo.enCodec = TAVRIN_VIDEO_CODEC_H264;
 
+    // Without the plus service's options the codec cannot be written, and nothing is.
+    const std::string kPlusOptions = std::string(kPlusNs) + "/GetVideoEncoderConfigurationOptions";
+    m_pCamera->setReply(kPlusOptions, sim::fault("env:Receiver", {"ter:ActionNotSupported"}));
+    EXPECT_EQ(set(stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_TRUE(sent("SetVideoEncoderConfiguration", kMediaNs).empty());
+    EXPECT_TRUE(sent("SetVideoEncoderConfiguration", kPlusNs).empty());
+    m_pCamera->clearReply(kPlusOptions);
+
     m_pCamera->setReply(kMediaSet, sim::fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}));
     EXPECT_EQ(set(stInfo), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
