@@ -21,14 +21,16 @@ std::string channelPath(const CHYLAPlus& oAdapter, int iChannel, const char* psz
 
 /**
  * A list of numbers: where the reply has it, `uiCount` becomes its length cut to `uiCap` and that many values are
- * stored; where it has not, count and values stay.
+ * stored; where it has not, the values stay and the count is 0.
  */
 void readNumbers(const cJSON* pObject, const char* pszKey, std::uint32_t& uiCount, std::uint32_t* puiValues,
                  std::uint32_t uiCap)
 {
     const cJSON* pArray = nullptr;
-    if (CJsonFunc::GetArray(pObject, pszKey, pArray) < 0)
+    if (CJsonFunc::GetArray(pObject, pszKey, pArray) < 0) {
+        uiCount = 0; // the count never claims entries that were not stored
         return;
+    }
     std::uint32_t i = 0;
     for (const cJSON* pItem = pArray ? pArray->child : nullptr; pItem && i < uiCap; pItem = pItem->next)
         puiValues[i++] = CJsonFunc::GetUIntFromJson(pItem);

@@ -215,12 +215,12 @@ TEST_F(HylaCapability, VideoCapabilityCutsItsListsAndNeedsEachStreamsResolutions
     ASSERT_EQ(
         TAVRIN_GetDeviceCapability(handle(), 1, TAVRIN_CAP_VIDEO_ENCODE_EX, pstInfo, sizeof *pstInfo, &uiReturned),
         TAVRIN_TRUE);
-    EXPECT_EQ(pstInfo->gopTypeNum, 2u) << "the device's count without its list";
+    EXPECT_EQ(pstInfo->gopTypeNum, 0u) << "a count without its list claims nothing";
     EXPECT_EQ(pstInfo->gopTypeList[0], 0x22222222u);
     EXPECT_EQ(pstInfo->videoModeNum, 1u);
     EXPECT_EQ(pstInfo->videoModeInfoList[0].width, 1280u);
     EXPECT_EQ(pstInfo->videoModeInfoList[0].frameRate, 30u);
-    EXPECT_EQ(pstInfo->encodeFormatNum, 0x22222222u) << "neither count nor list";
+    EXPECT_EQ(pstInfo->encodeFormatNum, 0u) << "neither count nor list";
     delete pstInfo;
 }
 
