@@ -202,6 +202,15 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
     EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
     EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
+    EXPORT(TAVRIN_GetVideoOutProfiles, Device, true, TAVRIN_GetVideoOutProfiles(h, PTR), 103),
+    EXPORT(TAVRIN_GetTVWallChlPaneNum, Device, true, TAVRIN_GetTVWallChlPaneNum(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetTVWallChlPaneNum, Device, true, TAVRIN_SetTVWallChlPaneNum(h, 1, PTR), 103),
+    EXPORT(TAVRIN_GetChlVideoFormat, Device, true, TAVRIN_GetChlVideoFormat(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetChlVideoFormat, Device, true, TAVRIN_SetChlVideoFormat(h, 1, PTR), 103),
+    EXPORT(TAVRIN_RealPlayToTVWall, Device, true, TAVRIN_RealPlayToTVWall(h, PTR), 103),
+    EXPORT(TAVRIN_PlayBackToTVWall, Device, true, TAVRIN_PlayBackToTVWall(h, PTR), 103),
+    EXPORT(TAVRIN_GetReceiverInfoList, Device, true, TAVRIN_GetReceiverInfoList(h, 1, PTR), 103),
+    EXPORT(TAVRIN_StopPlayToTVWall, Device, false, TAVRIN_StopPlayToTVWall(h, 1, 1), 103),
 };
 
 constexpr int kUnset = 0x7e57;
