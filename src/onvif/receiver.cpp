@@ -19,13 +19,27 @@ constexpr tagEnumText gastReceiverModeRows[] = {
 };
 constexpr CEnumTable gReceiverMode(gastReceiverModeRows);
 
+constexpr tagEnumText gastStreamTypeRows[] = {
+    {0, "RTP-Unicast"},
+    {1, "RTP-Multicast"},
+};
+constexpr CEnumTable gStreamType(gastStreamTypeRows);
+
+constexpr tagEnumText gastProtocolRows[] = {
+    {0, "UDP"},
+    {1, "TCP"},
+    {2, "RTSP"},
+    {3, "HTTP"},
+};
+constexpr CEnumTable gProtocol(gastProtocolRows);
+
 // The configuration that a create or configure sends, in the context; null, with the context's error set, when
 // out of memory. The extension goes as literal XML after the stream setup, or not at all when empty.
 tt__ReceiverConfiguration* newConfiguration(soap* pstSoap, const COnvifReceiverInfo& oInfo, bool bExtension)
 {
     auto* pstCfg = soap_new_tt__ReceiverConfiguration(pstSoap);
-    auto* pstSetup = soap_new_tt__StreamSetup(pstSoap);
-    auto* pstTransport = soap_new_tt__Transport(pstSoap);
+    auto* pstSetup = soap_new_tt__ReceiverStreamSetup(pstSoap);
+    auto* pstTransport = soap_new_tt__ReceiverTransport(pstSoap);
     auto* pstUri = soap_new_std__string(pstSoap);
     if (!pstCfg || !pstSetup || !pstTransport || !pstUri) {
         pstSoap->error = SOAP_EOM;
@@ -34,9 +48,8 @@ tt__ReceiverConfiguration* newConfiguration(soap* pstSoap, const COnvifReceiverI
     pstCfg->Mode = gReceiverMode.text(oInfo.m_iMode);
     *pstUri = oInfo.m_strMediaUri;
     pstCfg->MediaUri = pstUri;
-    // A value outside the enumerations goes out as its number.
-    pstSetup->Stream = static_cast<tt__StreamType>(oInfo.m_iStreamType);
-    pstTransport->Protocol = static_cast<tt__TransportProtocol>(oInfo.m_iTransportProtocol);
+    pstSetup->Stream = gStreamType.text(oInfo.m_iStreamType);
+    pstTransport->Protocol = gProtocol.text(oInfo.m_iTransportProtocol);
     pstSetup->Transport = pstTransport;
     pstCfg->StreamSetup = pstSetup;
     if (bExtension && !oInfo.m_strExtension.empty()) {
@@ -49,23 +62,28 @@ tt__ReceiverConfiguration* newConfiguration(soap* pstSoap, const COnvifReceiverI
     return pstCfg;
 }
 
-// Copies what the reply names; the extension is never read back. -1 for a mode that is neither a name nor a number.
+// Copies what the reply names; the extension is never read back. -1 for a value that is neither a name nor a number.
 int copyReceiver(soap* pstSoap, const tt__Receiver& stReceiver, COnvifReceiverInfo& oInfo)
 {
     COnvifReceiverInfo oRead = oInfo;
     if (stReceiver.Token)
         oRead.m_strToken = *stReceiver.Token;
     if (const tt__ReceiverConfiguration* pstCfg = stReceiver.Configuration) {
-        int iMode = 0;
-        if (!gReceiverMode.read(pstCfg->Mode, iMode))
+        int iValue = 0;
+        if (!gReceiverMode.read(pstCfg->Mode, iValue))
             return CSoapClient::unreadableReply(pstSoap);
-        oRead.m_iMode = iMode;
+        oRead.m_iMode = iValue;
         if (pstCfg->MediaUri)
             oRead.m_strMediaUri = *pstCfg->MediaUri;
-        if (const tt__StreamSetup* pstSetup = pstCfg->StreamSetup) {
-            oRead.m_iStreamType = static_cast<std::int32_t>(pstSetup->Stream);
-            if (pstSetup->Transport)
-                oRead.m_iTransportProtocol = static_cast<std::int32_t>(pstSetup->Transport->Protocol);
+        if (const tt__ReceiverStreamSetup* pstSetup = pstCfg->StreamSetup) {
+            if (!gStreamType.read(pstSetup->Stream, iValue))
+                return CSoapClient::unreadableReply(pstSoap);
+            oRead.m_iStreamType = iValue;
+            if (pstSetup->Transport) {
+                if (!gProtocol.read(pstSetup->Transport->Protocol, iValue))
+                    return CSoapClient::unreadableReply(pstSoap);
+                oRead.m_iTransportProtocol = iValue;
+            }
         }
     }
     oInfo = std::move(oRead);
