@@ -22,10 +22,11 @@ namespace {
 constexpr const char* kTls = " xmlns:tls=\"http://www.onvif.org/ver10/display/wsdl\"";
 constexpr const char* kTrv = " xmlns:trv=\"http://www.onvif.org/ver10/receiver/wsdl\"";
 
-sim::SoapReply literal(const std::string& strBody)
+sim::SoapReply literal(const std::string& strBody, const std::string& strLabel = "")
 {
     sim::SoapReply stReply;
     stReply.body = sim::envelope(strBody);
+    stReply.label = strLabel;
     return stReply;
 }
 
@@ -67,10 +68,11 @@ TEST_F(DecoderClients, ALayoutTruncatesItsAreasAndIsAppendedToWhatTheRecordHolds
 {
     m_oDecoder.setReply("GetLayout",
                         literal(std::string("<tls:GetLayoutResponse") + kTls +
-                                "><tls:Layout><tt:PaneLayout><tt:Pane>A</tt:Pane><tt:Area bottom=\"300.2\" "
-                                "top=\"0.5\" right=\"1.7\" left=\"-0.9\"/></tt:PaneLayout>"
-                                "<tt:PaneLayout><tt:Pane>B</tt:Pane></tt:PaneLayout></tls:Layout>"
-                                "</tls:GetLayoutResponse>"));
+                                    "><tls:Layout><tt:PaneLayout><tt:Pane>A</tt:Pane><tt:Area bottom=\"300.2\" "
+                                    "top=\"0.5\" right=\"1.7\" left=\"-0.9\"/></tt:PaneLayout>"
+                                    "<tt:PaneLayout><tt:Pane>B</tt:Pane></tt:PaneLayout></tls:Layout>"
+                                    "</tls:GetLayoutResponse>",
+                                "LayoutPaneWithoutArea"));
     COnvifLayoutInfo oLayout;
     ASSERT_EQ(m_oDisplay.getLayout("VideoOutput_1", oLayout), 0);
     ASSERT_EQ(m_oDisplay.getLayout("VideoOutput_1", oLayout), 0);
@@ -137,19 +139,20 @@ TEST_F(DecoderClients, ACreatedReceiverGivesItsTokenAndAReplyWithoutOneFails)
 {
     COnvifReceiverInfo oInfo;
     oInfo.m_iMode = 1;
-    oInfo.m_iStreamType = 2; // no name: goes out as its number
+    oInfo.m_iStreamType = 1;
     oInfo.m_strMediaUri = "rtsp://127.0.0.1/new";
     oInfo.m_strExtension = "<tt:ReplayConfig><tt:BeginTime>1</tt:BeginTime></tt:ReplayConfig>";
     ASSERT_EQ(m_oReceiver.createReceiver(oInfo), 0);
     const sim::SoapRequest stSent = m_oDecoder.requests().back();
     EXPECT_EQ(stSent.field("Configuration/Mode"), "AlwaysConnect");
-    EXPECT_EQ(stSent.field("Configuration/StreamSetup/Stream"), "2");
+    EXPECT_EQ(stSent.field("Configuration/StreamSetup/Stream"), "RTP-Multicast");
     EXPECT_FALSE(stSent.has("Configuration/ReplayConfig")) << "a create sends no extension";
     EXPECT_FALSE(oInfo.m_strToken.empty());
     EXPECT_EQ(oInfo.m_strExtension, "<tt:ReplayConfig><tt:BeginTime>1</tt:BeginTime></tt:ReplayConfig>");
 
     m_oDecoder.setReply("CreateReceiver",
-                        literal(std::string("<trv:CreateReceiverResponse") + kTrv + "></trv:CreateReceiverResponse>"));
+                        literal(std::string("<trv:CreateReceiverResponse") + kTrv + "></trv:CreateReceiverResponse>",
+                                "CreateReceiverWithoutReceiver"));
     COnvifReceiverInfo oNone;
     oNone.m_strToken = "kept";
     EXPECT_EQ(m_oReceiver.createReceiver(oNone), -1);
