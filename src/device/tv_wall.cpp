@@ -177,8 +177,16 @@ int CVavUzeice::playReceiverToTVWall(std::uint16_t usOutput, std::uint16_t usPan
     oReceiver.m_strExtension = strExtension;
     iRet = m_oOnvif.setReceiverCfg(oReceiver);
     if (iRet != TAVRIN_E_SUCCEED) {
-        TLOG(4, "%s. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p", pszWords,
-             iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        if (strExtension.empty())
+            TLOG(4,
+                 "Real play to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
+                 "userID : %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        else
+            TLOG(4,
+                 "Play back to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
+                 "userID : %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
         return iRet;
     }
     saveTaskToken(usOutput, usPane, oReceiver.m_strToken);

@@ -194,6 +194,13 @@ TEST_F(TvWall, TheReceiverListCoversEveryPaneAndLetsAnyOfThemBeStopped)
     ASSERT_TRUE(TAVRIN_StopPlayToTVWall(m_pvHandle, 1, 4)) << TAVRIN_GetLastError();
     EXPECT_EQ(last("DeleteReceiver").field("ReceiverToken"), strReceiver);
 
+    // More panes than the list holds: the list is filled and its count says so.
+    int32_t iPanes = TAVRIN_MAX_RECEIVER_NUM + 6;
+    ASSERT_TRUE(TAVRIN_SetTVWallChlPaneNum(m_pvHandle, 2, &iPanes));
+    ASSERT_TRUE(TAVRIN_GetReceiverInfoList(m_pvHandle, 2, &stList)) << TAVRIN_GetLastError();
+    EXPECT_EQ(stList.iNum, TAVRIN_MAX_RECEIVER_NUM);
+    EXPECT_EQ(stList.astReceiverInfo[TAVRIN_MAX_RECEIVER_NUM - 1].usPaneIndex, TAVRIN_MAX_RECEIVER_NUM);
+
     EXPECT_FALSE(TAVRIN_GetReceiverInfoList(nullptr, 1, &stList));
     EXPECT_TRUE(logStarts(m_oLog, "TAVRIN_GetReceiverInfoList. Invalid param, lpUserID: "));
 }
