@@ -292,4 +292,10 @@ std::vector<AnalyticsConfig> OnvifDevice::analyticsModules() const
     return impl_->model.analyticsModules;
 }
 
+DecoderState OnvifDevice::decoder() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.decoder;
+}
+
 } // namespace sim

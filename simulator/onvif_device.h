@@ -181,6 +181,42 @@ struct AnalyticsConfig {
     std::vector<std::pair<std::string, std::string>> elementItems;
 };
 
+/** One receiver of a decoder's receiver service. */
+struct DecoderReceiver {
+    std::string token;
+    std::string mode = "AutoConnect";
+    std::string mediaUri;
+    std::string stream = "RTP-Unicast";
+    std::string protocol = "RTSP";
+    std::string extension; ///< the literal XML that the last configuration carried after its stream setup
+};
+
+/** One pane of an output's layout and the receiver behind it. */
+struct DecoderPane {
+    std::string token;
+    std::string receiver;
+};
+
+/**
+ * What a decoder's display and receiver services keep (onvif_display.cpp): the panes of each video output, by the
+ * output's token, and the receivers. A layout that SetLayout sends gets a pane token for every empty one and a new
+ * receiver behind each pane.
+ */
+struct DecoderState {
+    bool services = false; ///< whether the capabilities list display and receiver addresses
+    std::map<std::string, std::vector<DecoderPane>> layouts;
+    std::vector<DecoderReceiver> receivers;
+    /** The description of what an output supports, the extension of its entry in GetVideoOutputs; by token. */
+    std::map<std::string, std::string> outputProfiles;
+    int nextPane = 1; ///< the number in the token of the next pane and receiver that a layout makes
+};
+
+/**
+ * A decoder's services with `panes` panes on each of `outputs`, a receiver behind each, and a description of every
+ * output: pane counts 1, 4, 9 and 16 (default 4) and standards 1, 2 and 3 (default 2).
+ */
+DecoderState decoderState(const std::vector<std::string>& outputs, int panes);
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -205,6 +241,8 @@ struct DeviceModel {
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;
+    /** A decoder's outputs, panes and receivers. */
+    DecoderState decoder;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
@@ -341,6 +379,8 @@ public:
     /** The analytics rules and modules as they are now. */
     std::vector<AnalyticsConfig> rules() const;
     std::vector<AnalyticsConfig> analyticsModules() const;
+    /** A decoder's outputs, panes and receivers as they are now. */
+    DecoderState decoder() const;
 
 private:
     struct Impl;

@@ -107,6 +107,7 @@ DeviceModel decoder()
     m.hostname = "sim-decoder";
     m.scopes = scopes({"type/Network_Video_Decoder", "hardware/DEC-S4", "name/SimDecoder"});
     m.videoOutputs = {"VideoOutput_1", "VideoOutput_2", "VideoOutput_3", "VideoOutput_4"};
+    m.decoder = decoderState(m.videoOutputs, 4);
     return m;
 }
 

@@ -141,7 +141,9 @@ SoapReply getCapabilities(Exchange& x)
                      el("tt:AudioSources", static_cast<long long>(m.audioSources.size())) + el("tt:AudioOutputs", 0) +
                      el("tt:RelayOutputs", static_cast<long long>(m.relays.size())) + "</tt:DeviceIO>";
     }
+    extension += decoderCapabilities(x, Service::Display);
     extension += recordingCapabilities(x);
+    extension += decoderCapabilities(x, Service::Receiver);
     if (!extension.empty())
         c += "<tt:Extension>" + extension + "</tt:Extension>";
     return ok(c + "</tds:Capabilities></tds:GetCapabilitiesResponse>");
@@ -496,7 +498,11 @@ SoapReply getVideoOutputs(Exchange& x)
              el("tt:Pane", "Pane_" + output) +
              "<tt:Area bottom=\"-1\" top=\"1\" right=\"1\" left=\"-1\"/></tt:PaneLayout></tt:Layout>"
              "<tt:Resolution><tt:Width>1920</tt:Width><tt:Height>1080</tt:Height></tt:Resolution>"
-             "<tt:RefreshRate>60</tt:RefreshRate><tt:AspectRatio>1.78</tt:AspectRatio></tmd:VideoOutputs>";
+             "<tt:RefreshRate>60</tt:RefreshRate><tt:AspectRatio>1.78</tt:AspectRatio>";
+        const auto profile = x.model.decoder.outputProfiles.find(output);
+        if (profile != x.model.decoder.outputProfiles.end())
+            c += "<tt:Extension>" + profile->second + "</tt:Extension>";
+        c += "</tmd:VideoOutputs>";
     }
     return ok(c + "</tmd:GetVideoOutputsResponse>");
 }
@@ -561,6 +567,10 @@ const char* servicePath(Service service, const DeviceModel& model)
         return model.otherMake ? "/onvif/Analytics" : "/onvif/analytics_service";
     case Service::Events:
         return model.otherMake ? "/onvif/Events" : "/onvif/event_service";
+    case Service::Display:
+        return "/onvif/display_service";
+    case Service::Receiver:
+        return "/onvif/receiver_service";
     case Service::Device:
         break;
     }
@@ -577,6 +587,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         return findImagingOperation(ns, name);
     if (service == Service::Events)
         return findEventOperation(ns, name);
+    if (service == Service::Display || service == Service::Receiver)
+        return findDecoderOperation(service, ns, name);
     for (const Entry& entry : kOperations) {
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;

@@ -12,13 +12,26 @@ class xml_node;
 
 namespace sim {
 
-enum class Service { Device, Media, DeviceIO, Imaging, Search, Replay, Plus, PTZ, Analytics, Events };
+enum class Service {
+    Device,
+    Media,
+    DeviceIO,
+    Imaging,
+    Search,
+    Replay,
+    Plus,
+    PTZ,
+    Analytics,
+    Events,
+    Display,
+    Receiver
+};
 
 /** Every service that answers at an address of its own, in the order of the enumeration; the plus service, which
  *  only some makes have, is added apart. */
-inline constexpr Service kServices[] = {Service::Device,  Service::Media,     Service::DeviceIO,
-                                        Service::Imaging, Service::Search,    Service::Replay,
-                                        Service::PTZ,     Service::Analytics, Service::Events};
+inline constexpr Service kServices[] = {Service::Device, Service::Media,   Service::DeviceIO, Service::Imaging,
+                                        Service::Search, Service::Replay,  Service::PTZ,      Service::Analytics,
+                                        Service::Events, Service::Display, Service::Receiver};
 
 /** The path of `service` on a device of this model. */
 const char* servicePath(Service service, const DeviceModel& model);
@@ -57,6 +70,11 @@ Operation findEventOperation(std::string_view ns, std::string_view name);
 
 /** The label that a request to the event service is recorded under: `operation`, or one of its own. */
 std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation);
+
+/** The operations of a decoder's display and receiver services (onvif_display.cpp), or null. */
+Operation findDecoderOperation(Service service, std::string_view ns, std::string_view name);
+/** The display and receiver addresses that the capabilities' extension lists, or empty when the device has none. */
+std::string decoderCapabilities(const Exchange& x, Service service);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

@@ -36,6 +36,7 @@
 #include "tavrin/statistics.h"
 #include "tavrin/storage.h"
 #include "tavrin/traffic.h"
+#include "tavrin/tv_wall.h"
 #include "tavrin/types.h"
 #include "tavrin/users.h"
 #include "tavrin/video.h"

@@ -31,6 +31,7 @@
 #include "tavrin/record.h"
 #include "tavrin/smart.h"
 #include "tavrin/storage.h"
+#include "tavrin/tv_wall.h"
 #include "tavrin/video.h"
 
 namespace ns_OstrelDEV {
@@ -335,6 +336,28 @@ public:
     static std::uint32_t convertToDCServiceKey(std::uint16_t usFirst, std::uint16_t usSecond);
     /** The value's signed decimal text. */
     static std::string getStrByInt(std::int64_t llValue);
+
+    // ---- Decoder TV-wall output (tv_wall.cpp) ------------------------------------------------------------------
+    // The outputs of a decoder by channel number (the video-output table), their panes by number from 1 in layout
+    // order. The receiver of a pane that a play or a listing saw is kept in the task-token table under (output,
+    // pane) until a stop deletes it.
+
+    /** Fills entry k with the k-th output description, for as many as the array holds; writes no count. */
+    int getDCProfiles(tagTAVRINVideoOutALLprofiles& stProfiles);
+    int getTVWallLayout(int iOutput, int& iPaneNum);
+    /** A layout of that many default panes; none for a count of 0 or below. */
+    int setTVWallLayout(int iOutput, int& iPaneNum);
+    /** -1 when the output's configuration carries no standard. */
+    int getChlVideoFormat(int iOutput, int& iStandard);
+    int setChlVideoFormat(int iOutput, int iStandard);
+    /** The pane's receiver token and the receiver's configuration; 5 for a pane outside the layout. */
+    int playToTVWall(std::uint16_t usOutput, std::uint16_t usPane, COnvifReceiverInfo& oReceiver);
+    int realPlayToTVWall(const tagTAVRINPriviewTVWallInfo& stInfo);
+    int playBackToTVWall(const tagTAVRINReplayTVWallInfo& stInfo);
+    /** At most TAVRIN_MAX_RECEIVER_NUM panes; the count is set before the first pane is read. */
+    int getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInfoList* pstList);
+    /** Deletes the kept receiver of the pane, and forgets it once the device has deleted it; 5 when none is kept. */
+    int stopPlayToTVWall(std::uint16_t usOutput, std::uint16_t usPane);
 
     // ---- Storage quota (storage.cpp) ---------------------------------------------------------------------------
 
@@ -908,6 +931,13 @@ private:
     std::string m_strEncryptType;
     std::string m_strEncryptKey;
     std::atomic<int> m_iDynamicPasswdMode{0};
+
+    // ---- Decoder TV-wall output ------------------------------------------------------------------------------
+    /** The output's token, copied out of the video-output table; 5 when the table lacks it. */
+    int videoOutToken(int iOutput, std::string& strToken);
+    /** The common road of a live and a recorded play; `pszWords` leads the failure lines. */
+    int playReceiverToTVWall(std::uint16_t usOutput, std::uint16_t usPane, int iStreamType, const char* pszUrl,
+                             int iTransProtocol, const std::string& strExtension, const char* pszWords);
 
     // ---- Smart alarms -------------------------------------------------------------------------------------
     /** The channel's analytics token, copied under the table's read lock; 5 when the table lacks it. */

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "tavrin/alarm.h"
+#include "tavrin/tv_wall.h"
 
 namespace ns_OstrelDEV {
 
@@ -85,6 +86,23 @@ public:
     /** Writes an acknowledgement as described for `parseTmsInterfaceData`; 0. */
     static int createAckPkt(std::uint32_t udwReqCmd, std::uint32_t udwAckCmd, std::uint32_t udwResult,
                             const tagTAVRINTMSInterface& stTms, char** ppszAck, int* piAckLen);
+
+    // ---- Decoder documents (xml_decoder.cpp) ------------------------------------------------------------------
+
+    /**
+     * Writes the replay configuration of a receiver, "tt:ReplayConfig" holding "tt:BeginTime" and "tt:EndTime" in
+     * decimal, without declaration, blanks or line feed, into `pszBuf` of `iBufSize` bytes (cut to fit, always
+     * terminated). 0, also when cut.
+     */
+    static int playbackToTVWall(std::int64_t llBeginTime, std::int64_t llEndTime, int iBufSize, char* pszBuf);
+    /**
+     * Reads the description of one decoder output into `stProfiles`: default and largest pane count, the first 32
+     * supported pane counts, default standard and the first 32 supported standards with their count. 4 for a null
+     * text; -1 for a text that is not XML or lacks "VideoOutCapabilities", "PaneCapabilities", "DefaultPane",
+     * "SupportMaxPane", a "StandardCapabilities" beside the pane capabilities or its "DefaultStandard". The pane
+     * counts are written before the standards are looked for; nothing is written before that.
+     */
+    static int parseDCProfiles(const char* pszXml, tagTAVRINVideoOutChlprofiles& stProfiles);
 };
 
 } // namespace ns_OstrelDEV

@@ -49,6 +49,8 @@ int COnvif::setLoginInfo(const std::string& strUser, const std::string& strPassw
     m_oPTZ.setLoginInfo(stLoginInfo);
     m_oAnalysis.setLoginInfo(stLoginInfo);
     m_oEvents.setLoginInfo(stLoginInfo);
+    m_oDisplay.setLoginInfo(stLoginInfo);
+    m_oReceiver.setLoginInfo(stLoginInfo);
     return TAVRIN_E_SUCCEED;
 }
 
@@ -101,6 +103,8 @@ int COnvif::login(const std::string& strAddr, int iAddrType, unsigned short usPo
     m_oPTZ.setPTZTwoUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getPTZUrl(), strAddr, iAddrType, usPort));
     m_oAnalysis.setAnalysisUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getAnalysisUrl(), strAddr, iAddrType, usPort));
     m_oEvents.setEventUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getEventsUrl(), strAddr, iAddrType, usPort));
+    m_oDisplay.setDisplayUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getDisplayUrl(), strAddr, iAddrType, usPort));
+    m_oReceiver.setReceiverUrl(CCommonFuncDEV::ReplaceUrl(m_oDevice.getReceiverUrl(), strAddr, iAddrType, usPort));
     const std::string strLocalIP = m_oDevice.getLocalIP();
     m_oEvents.setLocalIP(strLocalIP);
     m_oEvents.setLocalIPType(strLocalIP.find(':') != std::string::npos ? 1 : 0);

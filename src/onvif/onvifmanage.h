@@ -11,11 +11,13 @@
 #include "onvif/analysis.h"
 #include "onvif/device.h"
 #include "onvif/deviceIO.h"
+#include "onvif/display.h"
 #include "onvif/events.h"
 #include "onvif/imaging.h"
 #include "onvif/media.h"
 #include "onvif/plus/tavrinplus.h"
 #include "onvif/ptz2.h"
+#include "onvif/receiver.h"
 #include "onvif/remotediscovery.h"
 #include "onvif/replay.h"
 #include "onvif/search.h"
@@ -491,6 +493,29 @@ public:
         return m_oAnalysis.modifyRules(strToken, vecRules);
     }
 
+    // The display and receiver services of a decoder: the panes of an output and the receiver behind each.
+    int getLayout(const std::string& strOutputToken, COnvifLayoutInfo& oLayout)
+    {
+        return m_oDisplay.getLayout(strOutputToken, oLayout);
+    }
+    int setLayout(const std::string& strOutputToken, const COnvifLayoutInfo& oLayout)
+    {
+        return m_oDisplay.setLayout(strOutputToken, oLayout);
+    }
+    int getPaneCfg(const std::string& strOutputToken, const std::string& strPaneToken, COnvifPaneCfgInfo& oInfo)
+    {
+        return m_oDisplay.getPaneCfg(strOutputToken, strPaneToken, oInfo);
+    }
+    int getPanesCfg(const std::string& strOutputToken, COnvifPanesCfgInfo& oInfo)
+    {
+        return m_oDisplay.getPanesCfg(strOutputToken, oInfo);
+    }
+    int getReceivers(COnvifReceiversInfo& oList) { return m_oReceiver.getReceivers(oList); }
+    int getReceiver(COnvifReceiverInfo& oInfo) { return m_oReceiver.getReceiver(oInfo); }
+    int createReceiver(COnvifReceiverInfo& oInfo) { return m_oReceiver.createReceiver(oInfo); }
+    int deleteReceiver(const std::string& strToken) { return m_oReceiver.deleteReceiver(strToken); }
+    int setReceiverCfg(const COnvifReceiverInfo& oInfo) { return m_oReceiver.setReceiverCfg(oInfo); }
+
 private:
     CDevice m_oDevice;
     CMedia m_oMedia;
@@ -503,6 +528,8 @@ private:
     CPTZTwo m_oPTZ;
     CAnalysis m_oAnalysis;
     CEvents m_oEvents;
+    CDisplay m_oDisplay;
+    CReceiver m_oReceiver;
     mutable CRWLock m_oLock; // guards the four below
     COnvifLoginInfo m_stLoginInfo;
     std::string m_strDevUrl;

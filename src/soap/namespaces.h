@@ -193,3 +193,21 @@ inline constexpr Namespace kImagingOwn[] = {
 
 /** The imaging service. */
 inline constexpr auto imageNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kImagingOwn);
+
+namespace ns_soap_detail {
+
+inline constexpr Namespace kDisplayOwn[] = {
+    {"tls", "http://www.onvif.org/ver10/display/wsdl", nullptr, nullptr},
+};
+
+inline constexpr Namespace kReceiverOwn[] = {
+    {"trv", "http://www.onvif.org/ver10/receiver/wsdl", nullptr, nullptr},
+};
+
+} // namespace ns_soap_detail
+
+/** The display service of a decoder. */
+inline constexpr auto displayNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kDisplayOwn);
+
+/** The receiver service of a decoder. */
+inline constexpr auto receiverNameSpaces = ns_soap_detail::withCommon(ns_soap_detail::kReceiverOwn);

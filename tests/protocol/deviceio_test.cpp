@@ -96,7 +96,8 @@ TEST_F(DecoderIOTest, VideoOutputsAndTheirFirstExtension)
     ASSERT_EQ(m_oDeviceIO.getVideoOutput(vecTokens, vecExtensions), 0);
     EXPECT_EQ(vecTokens,
               (std::vector<std::string>{"VideoOutput_1", "VideoOutput_2", "VideoOutput_3", "VideoOutput_4"}));
-    EXPECT_TRUE(vecExtensions.empty());
+    ASSERT_EQ(vecExtensions.size(), 4U) << "each output describes what it supports";
+    EXPECT_EQ(vecExtensions[0].rfind("<tt:VideoOutCapabilities>", 0), 0U);
 
     // The first output has no token, the second two extension elements: the lists part company.
     m_oDevice.setReply("GetVideoOutputs",
@@ -108,6 +109,7 @@ TEST_F(DecoderIOTest, VideoOutputsAndTheirFirstExtension)
                                "</tt:SupportStandard><tt:Second>x</tt:Second></tt:Extension></tmd:VideoOutputs>"
                                "</tmd:GetVideoOutputsResponse>"));
     vecTokens.clear();
+    vecExtensions.clear();
     ASSERT_EQ(m_oDeviceIO.getVideoOutput(vecTokens, vecExtensions), 0);
     EXPECT_EQ(vecTokens, std::vector<std::string>{"Out"});
     ASSERT_EQ(vecExtensions.size(), 2U);

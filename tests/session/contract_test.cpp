@@ -314,6 +314,15 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_Discovery, Registry, true, TAVRIN_Discovery(bNull ? nullptr : "127.0.0.1", "127.0.0.1"), 0),
     EXPORT(TAVRIN_GetCloudLiveByUrl, Registry, true,
            TAVRIN_GetCloudLiveByUrl(bNull ? nullptr : "rtmp://127.0.0.1:9/live/x", nullptr, nullptr), 0),
+    EXPORT(TAVRIN_GetVideoOutProfiles, Device, true, TAVRIN_GetVideoOutProfiles(h, PTR), 103),
+    EXPORT(TAVRIN_GetTVWallChlPaneNum, Device, true, TAVRIN_GetTVWallChlPaneNum(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetTVWallChlPaneNum, Device, true, TAVRIN_SetTVWallChlPaneNum(h, 1, PTR), 103),
+    EXPORT(TAVRIN_GetChlVideoFormat, Device, true, TAVRIN_GetChlVideoFormat(h, 1, PTR), 103),
+    EXPORT(TAVRIN_SetChlVideoFormat, Device, true, TAVRIN_SetChlVideoFormat(h, 1, PTR), 103),
+    EXPORT(TAVRIN_RealPlayToTVWall, Device, true, TAVRIN_RealPlayToTVWall(h, PTR), 103),
+    EXPORT(TAVRIN_PlayBackToTVWall, Device, true, TAVRIN_PlayBackToTVWall(h, PTR), 103),
+    EXPORT(TAVRIN_GetReceiverInfoList, Device, true, TAVRIN_GetReceiverInfoList(h, 1, PTR), 103),
+    EXPORT(TAVRIN_StopPlayToTVWall, Device, false, TAVRIN_StopPlayToTVWall(h, 1, 1), 103),
 };
 
 constexpr int kUnset = 0x7e57;

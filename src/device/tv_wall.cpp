@@ -1,0 +1,286 @@
+// The video outputs of a decoder: profiles, pane count and standard of an output, and the receivers behind its
+// panes, over the device-I/O, display and receiver services.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/bp_log.h"
+#include "base/common_func.h"
+#include "base/text_copy.h"
+#include "device/VavUzeice.h"
+#include "events/xml_parse.h"
+#include "tavrin/errors.h"
+
+namespace ns_OstrelDEV {
+
+namespace {
+
+// The replay span of a recorded play fits in this.
+constexpr int kReplayConfigSize = 1024;
+
+// The address of a play record; false when the field holds no terminator, so that no cut address is used.
+template <std::size_t N>
+bool urlOf(const char (&szUrl)[N], std::string& strUrl)
+{
+    const std::size_t uiLength = strnlen(szUrl, N);
+    if (uiLength == N)
+        return false;
+    strUrl.assign(szUrl, uiLength);
+    return true;
+}
+
+} // namespace
+
+int CVavUzeice::videoOutToken(int iOutput, std::string& strToken)
+{
+    // The table only grows, so an entry found stays where it is.
+    const CVideoOut* pOutput = getChnVideoOut(iOutput);
+    if (!pOutput)
+        return TAVRIN_E_INVALID_PARAM;
+    JReadAutoLock oGuard(m_oVideoOutLock);
+    strToken = pOutput->m_strToken;
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::getDCProfiles(tagTAVRINVideoOutALLprofiles& stProfiles)
+{
+    std::vector<std::string> vecTokens;
+    std::vector<std::string> vecDocuments;
+    int iRet = m_oOnvif.getVideoOutput(vecTokens, vecDocuments);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get vide output fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return iRet;
+    }
+    const std::size_t uiCapacity = stProfiles.iNum > 0 ? static_cast<std::size_t>(stProfiles.iNum) : 0;
+    for (std::size_t k = 0; k < vecDocuments.size() && k < uiCapacity; ++k) {
+        iRet = CXmlParse::parseDCProfiles(vecDocuments[k].c_str(), stProfiles.pstChlProfiles[k]);
+        if (iRet != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Get DC Profiles XML fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+                 static_cast<void*>(this));
+            return iRet;
+        }
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::getTVWallLayout(int iOutput, int& iPaneNum)
+{
+    std::string strToken;
+    int iRet = videoOutToken(iOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifLayoutInfo oLayout;
+    iRet = m_oOnvif.getLayout(strToken, oLayout);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get TVWall layout fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
+             iOutput, static_cast<void*>(this));
+        return iRet;
+    }
+    iPaneNum = static_cast<int>(oLayout.m_vecPaneLayout.size());
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::setTVWallLayout(int iOutput, int& iPaneNum)
+{
+    std::string strToken;
+    const int iRet = videoOutToken(iOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifLayoutInfo oLayout;
+    if (iPaneNum > 0)
+        oLayout.m_vecPaneLayout.resize(static_cast<std::size_t>(iPaneNum));
+    return m_oOnvif.setLayout(strToken, oLayout);
+}
+
+int CVavUzeice::getChlVideoFormat(int iOutput, int& iStandard)
+{
+    std::string strToken;
+    int iRet = videoOutToken(iOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    std::string strText;
+    iRet = m_oOnvif.getVideoOutputCfg(strToken, strText);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get channel video output cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
+             m_strAddr.c_str(), iOutput, static_cast<void*>(this));
+        return iRet;
+    }
+    const std::size_t uiOpen = strText.find('>');
+    const std::size_t uiClose = strText.rfind('<');
+    if (strText.empty() || uiOpen == std::string::npos || uiClose == std::string::npos || uiClose <= uiOpen) {
+        TLOG(4, "Get channel video output format. Resolution is invalid, IP : %s, chl : %d, userID : %p",
+             m_strAddr.c_str(), iOutput, static_cast<void*>(this));
+        return TAVRIN_E_FAILED;
+    }
+    iStandard = CCommonFuncDEV::StrToInt(strText.substr(uiOpen + 1, uiClose - uiOpen - 1).c_str());
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::setChlVideoFormat(int iOutput, int iStandard)
+{
+    std::string strToken;
+    const int iRet = videoOutToken(iOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    char szText[64] = {};
+    std::snprintf(szText, sizeof szText, "<tt:SupportStandard>%d</tt:SupportStandard>", iStandard);
+    return m_oOnvif.setVideoOutputCfg(strToken, szText);
+}
+
+int CVavUzeice::playToTVWall(std::uint16_t usOutput, std::uint16_t usPane, COnvifReceiverInfo& oReceiver)
+{
+    std::string strToken;
+    int iRet = videoOutToken(usOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifLayoutInfo oLayout;
+    iRet = m_oOnvif.getLayout(strToken, oLayout);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Play to TVWall. Get layout fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p", iRet,
+             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return iRet;
+    }
+    const int iPaneNum = static_cast<int>(oLayout.m_vecPaneLayout.size());
+    if (usPane < 1 || usPane > iPaneNum) {
+        TLOG(4, "Play to TVWall. Invalid param, Pane Num : %d > %d, IP : %s, chl : %d, pane index : %d, userID : %p",
+             usPane, iPaneNum, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    COnvifPaneCfgInfo oPane;
+    iRet = m_oOnvif.getPaneCfg(strToken, oLayout.m_vecPaneLayout[usPane - 1U].m_strPaneToken, oPane);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Play to TVWall. Get pane cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p",
+             iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return iRet;
+    }
+    oReceiver.m_strToken = oPane.m_strReceiverToken;
+    return m_oOnvif.getReceiver(oReceiver);
+}
+
+int CVavUzeice::playReceiverToTVWall(std::uint16_t usOutput, std::uint16_t usPane, int iStreamType, const char* pszUrl,
+                                     int iTransProtocol, const std::string& strExtension, const char* pszWords)
+{
+    COnvifReceiverInfo oReceiver;
+    int iRet = playToTVWall(usOutput, usPane, oReceiver);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "%s fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p", pszWords, iRet,
+             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return iRet;
+    }
+    // The mode stays as the device had it.
+    oReceiver.m_iStreamType = iStreamType;
+    oReceiver.m_strMediaUri = pszUrl;
+    oReceiver.m_iTransportProtocol = iTransProtocol;
+    oReceiver.m_strExtension = strExtension;
+    iRet = m_oOnvif.setReceiverCfg(oReceiver);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        if (strExtension.empty())
+            TLOG(4,
+                 "Real play to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
+                 "userID : %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        else
+            TLOG(4,
+                 "Play back to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
+                 "userID : %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return iRet;
+    }
+    saveTaskToken(usOutput, usPane, oReceiver.m_strToken);
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::realPlayToTVWall(const tagTAVRINPriviewTVWallInfo& stInfo)
+{
+    std::string strUrl;
+    if (!urlOf(stInfo.szUrl, strUrl)) {
+        TLOG(4, "Real play to TVWall. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    return playReceiverToTVWall(stInfo.usChlID, stInfo.usPaneIndex, stInfo.iStreamType, strUrl.c_str(),
+                                stInfo.iTransProtocol, std::string(), "Real play to TVWall");
+}
+
+int CVavUzeice::playBackToTVWall(const tagTAVRINReplayTVWallInfo& stInfo)
+{
+    std::string strUrl;
+    if (!urlOf(stInfo.szUrl, strUrl)) {
+        TLOG(4, "Play back to TVWall. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    char szReplay[kReplayConfigSize] = {};
+    CXmlParse::playbackToTVWall(stInfo.tBeginTime, stInfo.tEndTime, kReplayConfigSize, szReplay);
+    return playReceiverToTVWall(stInfo.usChlID, stInfo.usPaneIndex, stInfo.iStreamType, strUrl.c_str(),
+                                stInfo.iTransProtocol, szReplay, "Play back to TVWall");
+}
+
+int CVavUzeice::getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInfoList* pstList)
+{
+    std::string strToken;
+    int iRet = videoOutToken(usOutput, strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+    COnvifLayoutInfo oLayout;
+    iRet = m_oOnvif.getLayout(strToken, oLayout);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Get Receiver Info List. Get layout fail, retcode: %d, IP: %s, chl : %d, userID: %p", iRet,
+             m_strAddr.c_str(), usOutput, static_cast<void*>(this));
+        return iRet;
+    }
+    const std::size_t uiPaneNum = std::min<std::size_t>(oLayout.m_vecPaneLayout.size(), TAVRIN_MAX_RECEIVER_NUM);
+    pstList->iNum = static_cast<std::int32_t>(uiPaneNum);
+    COnvifReceiverInfo oReceiver;
+    for (std::size_t i = 0; i < uiPaneNum; ++i) {
+        const auto usPane = static_cast<std::uint16_t>(i + 1);
+        COnvifPaneCfgInfo oPane;
+        iRet = m_oOnvif.getPaneCfg(strToken, oLayout.m_vecPaneLayout[i].m_strPaneToken, oPane);
+        if (iRet != TAVRIN_E_SUCCEED) {
+            TLOG(4,
+                 "Get Receiver Info List. Get pane cfg fail, retcode: %d, IP: %s, chl : %d, pane index: %d, "
+                 "userID: %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+            return iRet;
+        }
+        oReceiver.m_strToken = oPane.m_strReceiverToken;
+        iRet = m_oOnvif.getReceiver(oReceiver);
+        if (iRet != TAVRIN_E_SUCCEED) {
+            TLOG(4,
+                 "Get Receiver Info List. Get receiver fail, retcode: %d, IP: %s, chl : %d, pane index: %d, "
+                 "userID: %p",
+                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+            return iRet;
+        }
+        saveTaskToken(usOutput, usPane, oReceiver.m_strToken);
+        tagTAVRINReceiverInfo& stEntry = pstList->astReceiverInfo[i];
+        stEntry.usPaneIndex = usPane;
+        stEntry.iMode = oReceiver.m_iMode;
+        stEntry.iStreamType = oReceiver.m_iStreamType;
+        stEntry.iTransProtocol = oReceiver.m_iTransportProtocol;
+        copyText(stEntry.szUrl, oReceiver.m_strMediaUri.c_str());
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::stopPlayToTVWall(std::uint16_t usOutput, std::uint16_t usPane)
+{
+    std::string strToken;
+    if (!getTaskToken(usOutput, usPane, strToken)) {
+        TLOG(4, "Stop Play to TVWall fail, not find the result, IP: %s, ChannelID: %d, PaneIndex: %d, userID: %p",
+             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    const int iRet = m_oOnvif.deleteReceiver(strToken);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet; // still kept, so that the stop can be tried again
+    // Forgotten only when no play has put another receiver there meanwhile.
+    JWriteAutoLock oGuard(m_oTaskTokenLock);
+    const auto found = m_mapTaskToken.find(convertToDCServiceKey(usOutput, usPane));
+    if (found != m_mapTaskToken.end() && found->second == strToken)
+        m_mapTaskToken.erase(found);
+    return TAVRIN_E_SUCCEED;
+}
+
+} // namespace ns_OstrelDEV
