@@ -9,6 +9,7 @@
 #include "tavrin/audio.h"
 #include "tavrin/config.h"
 #include "tavrin/device_info.h"
+#include "tavrin/dmc.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/live.h"

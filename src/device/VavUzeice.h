@@ -18,6 +18,7 @@
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
+#include "tavrin/dmc.h"
 #include "tavrin/login.h"
 #include "tavrin/osd.h"
 #include "tavrin/ptz.h"
@@ -442,6 +443,24 @@ public:
     {
         return m_oHylaPlus.getTrafficStatisticInfoList(udwSearchID, oList);
     }
+
+    // ---- Video-wall controller (dmc_*.cpp) -------------------------------------------------------------------
+    // IDs go out as decimal text and tokens come back as their leading number. Each gives 0 or the plus client's
+    // code unchanged; reads and creates log a failure, writes leave that to their caller. Outputs are written on
+    // success only.
+
+    /** The decimal text of `llValue`. */
+    static std::string getStrByInt(std::int64_t llValue);
+
+    int getDMCCapability(tagTAVRINDMCCapabilities& stCapabilities);
+    /** At most #TAVRIN_DMC_MAX_SCENE_NUM scenes; the count is the number stored. */
+    int getDMCSceneInfoList(tagTAVRINSceneInfoList& stSceneInfoList);
+    int setDMCSceneInfo(const tagTAVRINSceneInfo& stSceneInfo);
+    int getDMCCurrentScene(int& iSceneID);
+    int operateDMCSceneStatus(int iSceneID, int iStatus);
+    int copySceneInfo(int iSrcSceneID, int iDestSceneID);
+    int clearSceneInfo(int iSceneID);
+    // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the

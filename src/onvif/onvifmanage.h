@@ -377,6 +377,22 @@ public:
         return m_oPlus.deletePrivacyMasksInfo(strCfgToken, strMaskToken);
     }
 
+    // ---- Video-wall controller, over the plus service ---------------------------------------------------------
+    int getDMCCapability(COnvifDMCCapability& stCapability) { return m_oPlus.getDMCCapability(stCapability); }
+    int getDMCSceneInfoList(std::vector<COnvifDMCSceneInfo>& vecScenes)
+    {
+        return m_oPlus.getDMCSceneInfoList(vecScenes);
+    }
+    int setDMCSceneInfo(const COnvifDMCSceneInfo& stScene) { return m_oPlus.setDMCSceneInfo(stScene); }
+    int getDMCCurrentScene(std::string& strSceneToken) { return m_oPlus.getDMCCurrentScene(strSceneToken); }
+    int operateDMCSceneStatus(const COnvifDMCSceneStatus& stStatus) { return m_oPlus.operateDMCSceneStatus(stStatus); }
+    int copyDMCSceneInfo(const std::string& strSrc, const std::string& strDst)
+    {
+        return m_oPlus.copyDMCSceneInfo(strSrc, strDst);
+    }
+    int clearDMCSceneInfo(const std::string& strSceneToken) { return m_oPlus.clearDMCSceneInfo(strSceneToken); }
+    // ---- End of the video-wall controller -----------------------------------------------------------------------
+
     // The analytics service.
     int getSupportedAnalyticsModeles(const std::string& strToken, COnvifSupportedAnalyticModules& stModules)
     {

@@ -185,6 +185,13 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
     EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
     EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
+    // Video-wall controller.
+    EXPORT(TAVRIN_GetSceneInfoList, Device, true, TAVRIN_GetSceneInfoList(h, PTR), 103),
+    EXPORT(TAVRIN_SetSceneInfo, Device, true, TAVRIN_SetSceneInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_GetCurrentScene, Device, true, TAVRIN_GetCurrentScene(h, PTR), 103),
+    EXPORT(TAVRIN_OperateSceneStatus, Device, false, TAVRIN_OperateSceneStatus(h, 1, 1), 103),
+    EXPORT(TAVRIN_CopySceneInfo, Device, false, TAVRIN_CopySceneInfo(h, 1, 2), 103),
+    EXPORT(TAVRIN_ClearScene, Device, false, TAVRIN_ClearScene(h, 1), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "onvif/dmc_records.h"
 #include "onvif/onvif_records.h"
 #include "onvif/record_param.h"
 #include "soap/soap_request.h"
@@ -104,6 +105,20 @@ public:
     /** Creates a mask of the area's rectangle; its token is the device's. */
     int createPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea);
     int deletePrivacyMasksInfo(const std::string& strCfgToken, const std::string& strMaskToken);
+
+    // ---- Video-wall controller (dmc_*.cpp) -------------------------------------------------------------------
+    // Lists are appended to; an empty list gives 41 after "Get empty list" unless noted. A reply value outside an
+    // enumeration's table that is no number makes the reply unreadable (19).
+
+    /** The controller's capability; a reply without it gives 0 and leaves the record as it was. */
+    int getDMCCapability(COnvifDMCCapability& stCapability);
+    int getDMCSceneInfoList(std::vector<COnvifDMCSceneInfo>& vecScenes);
+    int setDMCSceneInfo(const COnvifDMCSceneInfo& stScene);
+    /** The shown scene's token; 41 when the reply names none. */
+    int getDMCCurrentScene(std::string& strSceneToken);
+    int operateDMCSceneStatus(const COnvifDMCSceneStatus& stStatus);
+    int copyDMCSceneInfo(const std::string& strSrcSceneToken, const std::string& strDstSceneToken);
+    int clearDMCSceneInfo(const std::string& strSceneToken);
 };
 
 } // namespace ns_OstrelDEV

@@ -1,0 +1,181 @@
+/** @file
+ * Video-wall controllers: the controller's capability, its scenes, the video walls, virtual LEDs and windows of a
+ * scene, the video sources of a window's panes, base maps, the scene plan, the video inputs and outputs, and the
+ * playback of a recording into a wall pane.
+ *
+ * The controller names its scenes, walls, screens, outputs, windows, panes, LEDs, placements and pictures by
+ * tokens; these functions name them by 32-bit IDs. An ID goes out as its decimal text, and a token comes back as the
+ * number of its leading decimal digits with an optional sign, 0 when it has none, so a controller whose tokens are
+ * not numbers reports IDs that do not lead back to them.
+ *
+ * Texts are UTF-8. A text field is filled with at most one character less than the field and padded with zero
+ * bytes; its last byte is never written, so zero a record before passing it. Lists are a count and an array filled
+ * from the first entry; a count that goes out is read with its sign, and a count outside 0 to the array's length
+ * gives #TAVRIN_E_INVALID_PARAM with nothing sent.
+ *
+ * Each function returns #TAVRIN_TRUE, or #TAVRIN_FALSE with the reason in TAVRIN_GetLastError(): beside the common
+ * failures (errors.h), #TAVRIN_E_FAILED when the controller has no plus service or a reply lacks what the call
+ * needs, #TAVRIN_E_NO_RESULT for a list that the controller reports empty, #TAVRIN_E_SOAP_TRANSPORT for a reply that
+ * cannot be read, and the codes of a refused request.
+ */
+#ifndef TAVRIN_DMC_H
+#define TAVRIN_DMC_H
+
+#include "tavrin/types.h"
+
+TAVRIN_BEGIN_DECLS
+
+/* ---- Enumerations ----------------------------------------------------------------------------------------------
+ * A value outside its list goes out as its decimal number; a controller's text outside it makes the reply unread. */
+
+/** Screen ratios of a wall. */
+enum { TAVRIN_DMC_RATIO_4TO3 = 0, TAVRIN_DMC_RATIO_16TO9 = 1, TAVRIN_DMC_RATIO_FULL = 2 };
+/** Base-map picture formats. */
+enum { TAVRIN_DMC_PIC_JPG = 0, TAVRIN_DMC_PIC_BMP = 1, TAVRIN_DMC_PIC_PNG = 2 };
+/** How an LED's text moves. */
+enum { TAVRIN_DMC_LED_MOVE_NORMAL = 0, TAVRIN_DMC_LED_MOVE_SMOOTH = 1, TAVRIN_DMC_LED_MOVE_STATIC = 2 };
+/** Where an LED's text moves. */
+enum { TAVRIN_DMC_MOVE_LEFT = 0, TAVRIN_DMC_MOVE_RIGHT = 1, TAVRIN_DMC_MOVE_ANY = 2 };
+/** Font styles of an LED's text. */
+enum {
+    TAVRIN_DMC_FONT_SONG = 0,
+    TAVRIN_DMC_FONT_BOLD = 1,
+    TAVRIN_DMC_FONT_YOUYUAN = 2,
+    TAVRIN_DMC_FONT_MICRO_ACCOR_BLACK = 3,
+};
+
+/* ---- Capability ------------------------------------------------------------------------------------------------ */
+
+/** The most entries of each list of the capability; a longer list of the controller is cut. */
+#define TAVRIN_DMC_MAX_CAP_LIST_NUM 8
+
+/** A range of integers. */
+typedef struct tagTAVRINDMCRange {
+    int32_t dwMin;
+    int32_t dwMax;
+} tagTAVRINDMCRange;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCRange, 8);
+
+/** What the controller's walls can be. */
+typedef struct tagTAVRINDMCVideoWallCap {
+    int32_t dwMaxVideoWallNum;
+    int32_t dwMaxScreenNumVertical;                      /**< The most screens in a column. */
+    int32_t dwMaxScreenNumHorizontal;                    /**< The most screens in a row. */
+    int32_t dwScreenRatioNum;                            /**< Entries of adwScreenRatio filled. */
+    int32_t adwScreenRatio[TAVRIN_DMC_MAX_CAP_LIST_NUM]; /**< Screen ratios (TAVRIN_DMC_RATIO_*) in reply order. */
+} tagTAVRINDMCVideoWallCap;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoWallCap, 48);
+
+/** What the controller's windows can be. */
+typedef struct tagTAVRINDMCWindowCap {
+    int32_t bSupportTransparency; /**< 1 when windows can be transparent. */
+    int32_t dwMaxWindowNum;
+    int32_t dwMaxLayerArea;
+    int32_t dwMaxWindowPaneNum;
+    int32_t dwMaxVideoSource;
+    int32_t dwMaxPollWindow;
+    int32_t dwMinWindowWidth;
+    int32_t dwMinWindowHeight;
+} tagTAVRINDMCWindowCap;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCWindowCap, 32);
+
+/** What the controller's base maps can be. */
+typedef struct tagTAVRINDMCBaseMapCap {
+    int32_t dwMaxBaseMapNum;
+    int32_t dwMaxPicSourceNum;
+    int32_t dwMaxPicPixel;
+    int32_t dwPicFormatNum;                            /**< Entries of adwPicFormat filled. */
+    int32_t adwPicFormat[TAVRIN_DMC_MAX_CAP_LIST_NUM]; /**< Picture formats (TAVRIN_DMC_PIC_*) in reply order. */
+} tagTAVRINDMCBaseMapCap;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCBaseMapCap, 48);
+
+/** What the controller's virtual LEDs can be. The counts run mode, direction, style; the arrays direction first. */
+typedef struct tagTAVRINDMCLedCap {
+    int32_t bSupportTransparency; /**< 1 when LEDs can be transparent. */
+    int32_t dwMaxVirtualLEDNum;
+    int32_t dwMaxCharNum;
+    int32_t dwSupportColorBg; /**< As the controller sends it. */
+    int32_t dwSupportColorFg; /**< As the controller sends it. */
+    int32_t dwMoveModeNum;
+    int32_t dwMoveDirectionNum;
+    int32_t dwFontStyleNum;
+    int32_t adwMoveDirection[TAVRIN_DMC_MAX_CAP_LIST_NUM]; /**< TAVRIN_DMC_MOVE_* */
+    int32_t adwMoveMode[TAVRIN_DMC_MAX_CAP_LIST_NUM];      /**< TAVRIN_DMC_LED_MOVE_* */
+    int32_t adwFontStyle[TAVRIN_DMC_MAX_CAP_LIST_NUM];     /**< TAVRIN_DMC_FONT_* */
+    tagTAVRINDMCRange stMoveSpeedRange;
+    tagTAVRINDMCRange stFontSizeRange;
+} tagTAVRINDMCLedCap;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCLedCap, 144);
+
+/**
+ * What a controller can do. A group that the controller leaves out reads as zeros; arrays past their counts are
+ * left as they were.
+ */
+typedef struct tagTAVRINDMCCapabilities {
+    int32_t bSupportBackDisplay;
+    int32_t dwMaxSceneNum;
+    int32_t dwVideoInNum;
+    int32_t dwVideoOutNum;
+    tagTAVRINDMCVideoWallCap stVideoWallCap;
+    tagTAVRINDMCWindowCap stWindowCap;
+    tagTAVRINDMCBaseMapCap stBaseMapCap;
+    tagTAVRINDMCLedCap stLedCap;
+} tagTAVRINDMCCapabilities;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCCapabilities, 288);
+
+/* ---- Scenes ---------------------------------------------------------------------------------------------------- */
+
+/** The most scenes that a scene list holds; a controller's longer list is cut. */
+#define TAVRIN_DMC_MAX_SCENE_NUM 64
+
+/** One scene. */
+typedef struct tagTAVRINSceneInfo {
+    int32_t dwSceneID;
+    char szSceneName[64];  /**< At most 63 characters and a zero. */
+    char szSceneDesc[260]; /**< At most 259 characters and a zero. */
+} tagTAVRINSceneInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINSceneInfo, 328);
+
+/** The controller's scenes. */
+typedef struct tagTAVRINSceneInfoList {
+    int32_t dwSize; /**< Entries filled, from the first. */
+    tagTAVRINSceneInfo astSceneInfo[TAVRIN_DMC_MAX_SCENE_NUM];
+} tagTAVRINSceneInfoList;
+TAVRIN_ASSERT_SIZE(tagTAVRINSceneInfoList, 4 + 328 * TAVRIN_DMC_MAX_SCENE_NUM);
+
+/**
+ * Lists the controller's scenes in its order. On failure the list is left as it was.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT for a controller without scenes.
+ */
+TAVRIN_API int32_t TAVRIN_GetSceneInfoList(void* lpUserID, tagTAVRINSceneInfoList* pstSceneInfoList);
+
+/**
+ * Writes the name and description of the scene that `pstSceneInfo->dwSceneID` names; `dwSceneID` only names the
+ * scene in the failure's log line.
+ */
+TAVRIN_API int32_t TAVRIN_SetSceneInfo(void* lpUserID, int32_t dwSceneID, const tagTAVRINSceneInfo* pstSceneInfo);
+
+/**
+ * The scene that the controller shows, into `*pdwSceneID`; left as it was on failure.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT when the controller names none.
+ */
+TAVRIN_API int32_t TAVRIN_GetCurrentScene(void* lpUserID, int32_t* pdwSceneID);
+
+/** Stops the scene for `dwStatus` 0, else starts it. */
+TAVRIN_API int32_t TAVRIN_OperateSceneStatus(void* lpUserID, int32_t dwSceneID, int32_t dwStatus);
+
+/**
+ * Copies the content of one scene onto another.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, when the two IDs are equal.
+ */
+TAVRIN_API int32_t TAVRIN_CopySceneInfo(void* lpUserID, int32_t dwSrcSceneID, int32_t dwDestSceneID);
+
+/** Clears the content of a scene. */
+TAVRIN_API int32_t TAVRIN_ClearScene(void* lpUserID, int32_t dwSceneID);
+
+TAVRIN_END_DECLS
+
+#endif

@@ -1,0 +1,91 @@
+// The video-wall controller's functions on a device handle.
+
+#include "api/dmc.h"
+
+#include "api/frame.h"
+#include "base/bp_log.h"
+#include "tavrin/dmc.h"
+#include "tavrin/errors.h"
+
+using namespace ns_OstrelDEV;
+
+namespace {
+
+/**
+ * The frame of a controller function: its failure line writes "userID:" without a blank, then `strExtra` (such as
+ * ", scene ID : 3").
+ */
+Frame dmcFrame(const char* pszFunction, const char* pszWords, const void* pvUserID, std::string strExtra = "")
+{
+    Frame frame(pszFunction);
+    frame.failLine([pszWords, pvUserID, strExtra](int iCode) {
+        TLOG(4, "%s fail, retcode : %d, userID: %p%s", pszWords, iCode, pvUserID, strExtra.c_str());
+    });
+    return frame;
+}
+
+} // namespace
+
+int _getDMCCapability_(CVavUzeice* pDevice, tagTAVRINDMCCapabilities* pstCapabilities)
+{
+    const int iRet = pDevice->getDMCCapability(*pstCapabilities);
+    if (iRet != 0) {
+        TLOG(4, "Get DMC Capability fail, retcode : %d, userID : %p", iRet, static_cast<void*>(pDevice));
+        return iRet;
+    }
+    return 0;
+}
+
+// ---- Scenes
+
+int32_t TAVRIN_GetSceneInfoList(void* lpUserID, tagTAVRINSceneInfoList* pstSceneInfoList)
+{
+    return deviceCall(dmcFrame(__func__, "Get Scene Info List", lpUserID), {ARG(lpUserID), ARG(pstSceneInfoList)},
+                      nullptr, [&](CVavUzeice& device) { return device.getDMCSceneInfoList(*pstSceneInfoList); });
+}
+
+int32_t TAVRIN_SetSceneInfo(void* lpUserID, int32_t dwSceneID, const tagTAVRINSceneInfo* pstSceneInfo)
+{
+    return deviceCall(dmcFrame(__func__, "Set Scene Info", lpUserID, textf(", scene ID : %d", dwSceneID)),
+                      {ARG(lpUserID), ARG(pstSceneInfo)}, nullptr,
+                      [&](CVavUzeice& device) { return device.setDMCSceneInfo(*pstSceneInfo); });
+}
+
+int32_t TAVRIN_GetCurrentScene(void* lpUserID, int32_t* pdwSceneID)
+{
+    return deviceCall(dmcFrame(__func__, "Get Current Scene", lpUserID), {ARG(lpUserID), ARG(pdwSceneID)}, nullptr,
+                      [&](CVavUzeice& device) {
+                          int iSceneID = 0;
+                          const int iRet = device.getDMCCurrentScene(iSceneID);
+                          if (iRet == 0)
+                              *pdwSceneID = iSceneID;
+                          return iRet;
+                      });
+}
+
+int32_t TAVRIN_OperateSceneStatus(void* lpUserID, int32_t dwSceneID, int32_t dwStatus)
+{
+    return deviceCall(dmcFrame(__func__, "Operate DMC Scene Status", lpUserID, textf(", scene ID : %d", dwSceneID)),
+                      {ARG(lpUserID)}, nullptr,
+                      [&](CVavUzeice& device) { return device.operateDMCSceneStatus(dwSceneID, dwStatus); });
+}
+
+int32_t TAVRIN_CopySceneInfo(void* lpUserID, int32_t dwSrcSceneID, int32_t dwDestSceneID)
+{
+    Frame frame = dmcFrame(__func__, "Copy Scene Info", lpUserID, textf(", src scene ID : %d", dwSrcSceneID));
+    frame.check([&]() {
+        if (dwSrcSceneID != dwDestSceneID)
+            return 0;
+        TLOG(4, "TAVRIN_CopySceneInfo. Invalid param, dwSrcSceneID : %d, dwDestSceneID : %d", dwSrcSceneID,
+             dwDestSceneID);
+        return static_cast<int>(TAVRIN_E_INVALID_PARAM);
+    });
+    return deviceCall(frame, {ARG(lpUserID)}, nullptr,
+                      [&](CVavUzeice& device) { return device.copySceneInfo(dwSrcSceneID, dwDestSceneID); });
+}
+
+int32_t TAVRIN_ClearScene(void* lpUserID, int32_t dwSceneID)
+{
+    return deviceCall(dmcFrame(__func__, "Clear Scene Info List", lpUserID, textf(", scene ID : %d", dwSceneID)),
+                      {ARG(lpUserID)}, nullptr, [&](CVavUzeice& device) { return device.clearSceneInfo(dwSceneID); });
+}

@@ -1,0 +1,97 @@
+// The value records that cross between the device object and the plus client for a video-wall controller. Tokens
+// and texts are the controller's own; enumerations hold the codes of the public records.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/** An area of a wall: upper-left x and y, lower-right x and y. */
+class COnvifRect {
+public:
+    int32_t m_iLeftUpX = 0;
+    int32_t m_iLeftUpY = 0;
+    int32_t m_iRightDownX = 0;
+    int32_t m_iRightDownY = 0;
+};
+
+/** A colour's X, Y and Z components. */
+class COnvifColor {
+public:
+    int32_t m_iX = 0;
+    int32_t m_iY = 0;
+    int32_t m_iZ = 0;
+};
+
+class COnvifDMCRange {
+public:
+    int32_t m_iMin = 0;
+    int32_t m_iMax = 0;
+};
+
+class COnvifDMCVideoWallCap {
+public:
+    int32_t m_iMaxVideoWallNum = 0;
+    int32_t m_iMaxScreenNumHorizontal = 0;
+    int32_t m_iMaxScreenNumVertical = 0;
+    std::vector<int32_t> m_vecSupportScreenRatio;
+};
+
+class COnvifDMCWindowCap {
+public:
+    int32_t m_iMaxWindowNum = 0;
+    int32_t m_iMaxLayerArea = 0;
+    int32_t m_iMaxWindowPaneNum = 0;
+    int32_t m_iMaxVideoSource = 0;
+    int32_t m_iMaxPollWindow = 0;
+    int32_t m_iMinWindowWidth = 0;
+    int32_t m_iMinWindowHeight = 0;
+    int32_t m_iSupportTransparency = 0;
+};
+
+class COnvifDMCBaseMapCap {
+public:
+    int32_t m_iMaxBaseMapNum = 0;
+    int32_t m_iMaxPicSourceNum = 0;
+    int32_t m_iMaxPicPixel = 0;
+    std::vector<int32_t> m_vecSupportPicFormat;
+};
+
+class COnvifDMCLedCap {
+public:
+    int32_t m_iMaxVirtualLEDNum = 0;
+    int32_t m_iMaxCharNum = 0;
+    int32_t m_iSupportColorBg = 0;
+    int32_t m_iSupportColorFg = 0;
+    std::vector<int32_t> m_vecSupportMoveMode;
+    std::vector<int32_t> m_vecSupportMoveDirection;
+    COnvifDMCRange m_stMoveSpeedRange;
+    COnvifDMCRange m_stFontSizeRange;
+    std::vector<int32_t> m_vecSupportFontStyle;
+    int32_t m_iSupportTransparency = 0;
+};
+
+class COnvifDMCCapability {
+public:
+    COnvifDMCVideoWallCap m_stVideoWall;
+    COnvifDMCWindowCap m_stWindow;
+    COnvifDMCBaseMapCap m_stBaseMap;
+    COnvifDMCLedCap m_stVirtualLED;
+    int32_t m_iSupportBackDisplay = 0;
+    int32_t m_iMaxSceneNum = 0;
+    int32_t m_iVideoInNum = 0;
+    int32_t m_iVideoOutNum = 0;
+};
+
+class COnvifDMCSceneInfo {
+public:
+    std::string m_strSceneToken;
+    std::string m_strSceneName;
+    std::string m_strSceneDesc;
+};
+
+class COnvifDMCSceneStatus {
+public:
+    std::string m_strSceneToken;
+    int32_t m_iStartScene = 0; ///< 0 stops the scene, anything else starts it
+};
