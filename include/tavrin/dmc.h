@@ -176,6 +176,65 @@ TAVRIN_API int32_t TAVRIN_CopySceneInfo(void* lpUserID, int32_t dwSrcSceneID, in
 /** Clears the content of a scene. */
 TAVRIN_API int32_t TAVRIN_ClearScene(void* lpUserID, int32_t dwSceneID);
 
+/* ---- Video walls ----------------------------------------------------------------------------------------------- */
+
+/** The most screen bindings of a wall. */
+#define TAVRIN_DMC_MAX_OUTPUT_BIND_NUM 108
+/** The most walls that a wall list holds; a controller's longer list is cut. */
+#define TAVRIN_DMC_MAX_VIDEO_WALL_NUM 32
+
+/** One screen of a wall and the video output that feeds it. */
+typedef struct tagTAVRINDMCOutputBind {
+    int32_t dwScreenID;
+    int32_t dwVideoOutID;
+} tagTAVRINDMCOutputBind;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCOutputBind, 8);
+
+/** One video wall of a scene: a grid of screens. */
+typedef struct tagTAVRINTVWallCfg {
+    int32_t dwOutputBindNum;  /**< Entries of astOutputBind in use: 0 to #TAVRIN_DMC_MAX_OUTPUT_BIND_NUM. */
+    int32_t dwVideoWallID;    /**< Written by TAVRIN_CreateTVWallCfg(); names the wall to TAVRIN_ModifyTVWallCfg(). */
+    char szVideoWallName[64]; /**< At most 63 characters and a zero. */
+    int32_t dwRowNum;
+    int32_t dwColumnNum;
+    int32_t dwScreenRatio; /**< TAVRIN_DMC_RATIO_* */
+    tagTAVRINDMCOutputBind astOutputBind[TAVRIN_DMC_MAX_OUTPUT_BIND_NUM];
+} tagTAVRINTVWallCfg;
+TAVRIN_ASSERT_SIZE(tagTAVRINTVWallCfg, 948);
+
+/** The walls of a scene. */
+typedef struct tagTAVRINTVWallCfgList {
+    int32_t dwSize; /**< Entries filled, from the first. */
+    tagTAVRINTVWallCfg astTVWallCfg[TAVRIN_DMC_MAX_VIDEO_WALL_NUM];
+} tagTAVRINTVWallCfgList;
+TAVRIN_ASSERT_SIZE(tagTAVRINTVWallCfgList, 4 + 948 * TAVRIN_DMC_MAX_VIDEO_WALL_NUM);
+
+/**
+ * Lists the walls of a scene in the controller's order. A binding that lacks a token is passed over, and a wall's
+ * bindings past #TAVRIN_DMC_MAX_OUTPUT_BIND_NUM are cut. On failure the list is left as it was.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT for a scene without walls.
+ */
+TAVRIN_API int32_t TAVRIN_GetTVWallCfgList(void* lpUserID, int32_t dwSceneID, tagTAVRINTVWallCfgList* pstTVWallCfgList);
+
+/**
+ * Creates a wall in a scene from the record's name, grid, ratio and first `dwOutputBindNum` bindings, and writes
+ * the new wall's ID into `dwVideoWallID` (0 when the controller names none).
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a binding count out of range.
+ */
+TAVRIN_API int32_t TAVRIN_CreateTVWallCfg(void* lpUserID, int32_t dwSceneID, tagTAVRINTVWallCfg* pstTVWallCfg);
+
+/** Deletes a wall of a scene. */
+TAVRIN_API int32_t TAVRIN_DeleteTVWallCfg(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID);
+
+/**
+ * Rewrites the whole wall that `dwVideoWallID` names, as TAVRIN_CreateTVWallCfg() describes it.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a binding count out of range.
+ */
+TAVRIN_API int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, const tagTAVRINTVWallCfg* pstTVWallCfg);
+
 TAVRIN_END_DECLS
 
 #endif

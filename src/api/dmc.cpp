@@ -89,3 +89,33 @@ int32_t TAVRIN_ClearScene(void* lpUserID, int32_t dwSceneID)
     return deviceCall(dmcFrame(__func__, "Clear Scene Info List", lpUserID, textf(", scene ID : %d", dwSceneID)),
                       {ARG(lpUserID)}, nullptr, [&](CVavUzeice& device) { return device.clearSceneInfo(dwSceneID); });
 }
+
+// ---- Video walls
+
+int32_t TAVRIN_GetTVWallCfgList(void* lpUserID, int32_t dwSceneID, tagTAVRINTVWallCfgList* pstTVWallCfgList)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d", dwSceneID)),
+                      {ARG(lpUserID), ARG(pstTVWallCfgList)}, "Get TV Wall Cfg",
+                      [&](CVavUzeice& device) { return device.getDMCTVWallCfgList(dwSceneID, *pstTVWallCfgList); });
+}
+
+int32_t TAVRIN_CreateTVWallCfg(void* lpUserID, int32_t dwSceneID, tagTAVRINTVWallCfg* pstTVWallCfg)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d", dwSceneID)), {ARG(lpUserID), ARG(pstTVWallCfg)},
+                      "Create TV Wall Cfg",
+                      [&](CVavUzeice& device) { return device.createDMCTVWallCfg(dwSceneID, *pstTVWallCfg); });
+}
+
+int32_t TAVRIN_DeleteTVWallCfg(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d, video wall ID : %d", dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID)}, "Delete TVWall cfg",
+                      [&](CVavUzeice& device) { return device.deleteDMCTVWallCfg(dwSceneID, dwVideoWallID); });
+}
+
+int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, const tagTAVRINTVWallCfg* pstTVWallCfg)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d", dwSceneID)), {ARG(lpUserID), ARG(pstTVWallCfg)},
+                      "Modify TV Wall Cfg",
+                      [&](CVavUzeice& device) { return device.modifyDMCTVWallCfg(dwSceneID, *pstTVWallCfg); });
+}

@@ -460,6 +460,12 @@ public:
     int operateDMCSceneStatus(int iSceneID, int iStatus);
     int copySceneInfo(int iSrcSceneID, int iDestSceneID);
     int clearSceneInfo(int iSceneID);
+    /** At most #TAVRIN_DMC_MAX_VIDEO_WALL_NUM walls of #TAVRIN_DMC_MAX_OUTPUT_BIND_NUM bindings each. */
+    int getDMCTVWallCfgList(int iSceneID, tagTAVRINTVWallCfgList& stList);
+    /** 5, nothing sent, for a binding count out of range; writes the new wall's ID on success. */
+    int createDMCTVWallCfg(int iSceneID, tagTAVRINTVWallCfg& stWall);
+    int deleteDMCTVWallCfg(int iSceneID, int iVideoWallID);
+    int modifyDMCTVWallCfg(int iSceneID, const tagTAVRINTVWallCfg& stWall);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

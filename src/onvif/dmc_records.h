@@ -95,3 +95,19 @@ public:
     std::string m_strSceneToken;
     int32_t m_iStartScene = 0; ///< 0 stops the scene, anything else starts it
 };
+
+class COnvifDMCScreenOutputBind {
+public:
+    std::string m_strVideoOutToken;
+    std::string m_strScreenToken;
+};
+
+class COnvifDMCSceneVideoWallInfo {
+public:
+    int32_t m_iRowNum = 0;
+    int32_t m_iColumnNum = 0;
+    int32_t m_iScreenRatio = 0;
+    std::string m_strVideoWallName;
+    std::string m_strVideoWallToken;
+    std::vector<COnvifDMCScreenOutputBind> m_vecOutputBind;
+};

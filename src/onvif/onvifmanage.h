@@ -391,6 +391,22 @@ public:
         return m_oPlus.copyDMCSceneInfo(strSrc, strDst);
     }
     int clearDMCSceneInfo(const std::string& strSceneToken) { return m_oPlus.clearDMCSceneInfo(strSceneToken); }
+    int getDMCSceneVideoWallInfoList(const std::string& strScene, std::vector<COnvifDMCSceneVideoWallInfo>& vecWalls)
+    {
+        return m_oPlus.getDMCSceneVideoWallInfoList(strScene, vecWalls);
+    }
+    int createDMCSceneVideoWall(const std::string& strScene, COnvifDMCSceneVideoWallInfo& stWall)
+    {
+        return m_oPlus.createDMCSceneVideoWall(strScene, stWall);
+    }
+    int deleteDMCSceneVideoWall(const std::string& strScene, const std::string& strWall)
+    {
+        return m_oPlus.deleteDMCSceneVideoWall(strScene, strWall);
+    }
+    int modifyDMCSceneVideoWallInfo(const std::string& strScene, const COnvifDMCSceneVideoWallInfo& stWall)
+    {
+        return m_oPlus.modifyDMCSceneVideoWallInfo(strScene, stWall);
+    }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

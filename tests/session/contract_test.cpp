@@ -192,6 +192,10 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_OperateSceneStatus, Device, false, TAVRIN_OperateSceneStatus(h, 1, 1), 103),
     EXPORT(TAVRIN_CopySceneInfo, Device, false, TAVRIN_CopySceneInfo(h, 1, 2), 103),
     EXPORT(TAVRIN_ClearScene, Device, false, TAVRIN_ClearScene(h, 1), 103),
+    EXPORT(TAVRIN_GetTVWallCfgList, Device, true, TAVRIN_GetTVWallCfgList(h, 1, PTR), 103),
+    EXPORT(TAVRIN_CreateTVWallCfg, Device, true, TAVRIN_CreateTVWallCfg(h, 1, PTR), 103),
+    EXPORT(TAVRIN_DeleteTVWallCfg, Device, false, TAVRIN_DeleteTVWallCfg(h, 1, 1), 103),
+    EXPORT(TAVRIN_ModifyTVWallCfg, Device, true, TAVRIN_ModifyTVWallCfg(h, 1, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -119,6 +119,13 @@ public:
     int operateDMCSceneStatus(const COnvifDMCSceneStatus& stStatus);
     int copyDMCSceneInfo(const std::string& strSrcSceneToken, const std::string& strDstSceneToken);
     int clearDMCSceneInfo(const std::string& strSceneToken);
+    /** The walls of a scene; bindings that lack a token are passed over. */
+    int getDMCSceneVideoWallInfoList(const std::string& strSceneToken,
+                                     std::vector<COnvifDMCSceneVideoWallInfo>& vecWalls);
+    /** Sends the wall without a token and stores the new one in it; a reply without a token leaves it empty. */
+    int createDMCSceneVideoWall(const std::string& strSceneToken, COnvifDMCSceneVideoWallInfo& stWall);
+    int deleteDMCSceneVideoWall(const std::string& strSceneToken, const std::string& strVideoWallToken);
+    int modifyDMCSceneVideoWallInfo(const std::string& strSceneToken, const COnvifDMCSceneVideoWallInfo& stWall);
 };
 
 } // namespace ns_OstrelDEV
