@@ -235,6 +235,66 @@ TAVRIN_API int32_t TAVRIN_DeleteTVWallCfg(void* lpUserID, int32_t dwSceneID, int
  */
 TAVRIN_API int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, const tagTAVRINTVWallCfg* pstTVWallCfg);
 
+/* ---- Virtual LEDs ---------------------------------------------------------------------------------------------- */
+
+/** The most LEDs that an LED list holds; a controller's longer list is cut. */
+#define TAVRIN_DMC_MAX_LED_NUM 32
+
+/**
+ * One virtual LED: a text banner on a wall. Coordinates, transparency, speed, font size and colour components are
+ * in the controller's units; coordinates and colours travel as floating point and read back truncated toward zero.
+ */
+typedef struct tagTAVRINLedInfo {
+    int32_t dwLedID; /**< Written by TAVRIN_CreateSceneLedInfo(); names the LED to TAVRIN_ModifySceneLedInfo(). */
+    int32_t bEnable; /**< 0 off, else on; reads back 0 or 1. */
+    int32_t dwLeftUpX;
+    int32_t dwLeftUpY;
+    int32_t dwRightDownX;
+    int32_t dwRightDownY;
+    char szContent[260]; /**< The text, UTF-8: at most 259 bytes and a zero. */
+    uint8_t byRes[4];    /**< Reserved: never read or written. */
+    int32_t dwTransparency;
+    int32_t dwFontSize;
+    int32_t dwFontStyle; /**< TAVRIN_DMC_FONT_* */
+    int32_t dwMoveMode;  /**< TAVRIN_DMC_LED_MOVE_* */
+    int32_t dwMoveSpeed;
+    int32_t dwMoveDirection; /**< TAVRIN_DMC_MOVE_* */
+    int32_t dwFontColorX;
+    int32_t dwFontColorY;
+    int32_t dwFontColorZ;
+    int32_t dwBackgroundColorX;
+    int32_t dwBackgroundColorY;
+    int32_t dwBackgroundColorZ;
+} tagTAVRINLedInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINLedInfo, 336);
+
+/** The LEDs of a wall. */
+typedef struct tagTAVRINLedInfoList {
+    int32_t dwSize; /**< Entries filled, from the first. */
+    tagTAVRINLedInfo astLedInfo[TAVRIN_DMC_MAX_LED_NUM];
+} tagTAVRINLedInfoList;
+TAVRIN_ASSERT_SIZE(tagTAVRINLedInfoList, 4 + 336 * TAVRIN_DMC_MAX_LED_NUM);
+
+/**
+ * Lists the LEDs of a wall of a scene in the controller's order; `byRes` of each entry is left as it was. On
+ * failure the list is left as it was.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT for a wall without LEDs.
+ */
+TAVRIN_API int32_t TAVRIN_GetSceneLedInfoList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                              tagTAVRINLedInfoList* pstLEDInfoList);
+
+/** Creates an LED on a wall of a scene and writes its ID into `dwLedID` (0 when the controller names none). */
+TAVRIN_API int32_t TAVRIN_CreateSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                             tagTAVRINLedInfo* pstLedInfo);
+
+/** Rewrites the whole LED that `dwLedID` names. */
+TAVRIN_API int32_t TAVRIN_ModifySceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                             const tagTAVRINLedInfo* pstLedInfo);
+
+/** Deletes an LED of a wall of a scene. */
+TAVRIN_API int32_t TAVRIN_DeleteSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwLedID);
+
 TAVRIN_END_DECLS
 
 #endif

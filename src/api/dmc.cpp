@@ -119,3 +119,48 @@ int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, const tagTAVRI
                       "Modify TV Wall Cfg",
                       [&](CVavUzeice& device) { return device.modifyDMCTVWallCfg(dwSceneID, *pstTVWallCfg); });
 }
+
+// ---- Virtual LEDs
+
+namespace {
+
+std::string sceneAndWall(int32_t dwSceneID, int32_t dwVideoWallID)
+{
+    return textf(", scene ID : %d, video wall ID : %d", dwSceneID, dwVideoWallID);
+}
+
+} // namespace
+
+int32_t TAVRIN_GetSceneLedInfoList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                   tagTAVRINLedInfoList* pstLEDInfoList)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID), ARG(pstLEDInfoList)}, "Get Scene LedInfo List", [&](CVavUzeice& device) {
+                          return device.getSceneLedInfoList(dwSceneID, dwVideoWallID, *pstLEDInfoList);
+                      });
+}
+
+int32_t TAVRIN_CreateSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                  tagTAVRINLedInfo* pstLedInfo)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID), ARG(pstLedInfo)},
+                      "Create Scene LedInfo List", [&](CVavUzeice& device) {
+                          return device.createSceneLedInfo(dwSceneID, dwVideoWallID, *pstLedInfo);
+                      });
+}
+
+int32_t TAVRIN_ModifySceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                  const tagTAVRINLedInfo* pstLedInfo)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID), ARG(pstLedInfo)},
+                      "Modify Scene LedInfo", [&](CVavUzeice& device) {
+                          return device.modifySceneLedInfo(dwSceneID, dwVideoWallID, *pstLedInfo);
+                      });
+}
+
+int32_t TAVRIN_DeleteSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwLedID)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID)},
+                      "Delete Scene LedInfo List",
+                      [&](CVavUzeice& device) { return device.deleteSceneLedInfo(dwSceneID, dwVideoWallID, dwLedID); });
+}

@@ -466,6 +466,12 @@ public:
     int createDMCTVWallCfg(int iSceneID, tagTAVRINTVWallCfg& stWall);
     int deleteDMCTVWallCfg(int iSceneID, int iVideoWallID);
     int modifyDMCTVWallCfg(int iSceneID, const tagTAVRINTVWallCfg& stWall);
+    /** At most #TAVRIN_DMC_MAX_LED_NUM LEDs. */
+    int getSceneLedInfoList(int iSceneID, int iVideoWallID, tagTAVRINLedInfoList& stList);
+    /** Writes the new LED's ID on success. */
+    int createSceneLedInfo(int iSceneID, int iVideoWallID, tagTAVRINLedInfo& stLed);
+    int modifySceneLedInfo(int iSceneID, int iVideoWallID, const tagTAVRINLedInfo& stLed);
+    int deleteSceneLedInfo(int iSceneID, int iVideoWallID, int iLedID);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

@@ -111,3 +111,19 @@ public:
     std::string m_strVideoWallToken;
     std::vector<COnvifDMCScreenOutputBind> m_vecOutputBind;
 };
+
+class COnvifDMCSceneLedInfo {
+public:
+    int32_t m_iEnable = 0;
+    std::string m_strLedToken;
+    std::string m_strContent;
+    int32_t m_iTransparency = 0;
+    int32_t m_iMoveMode = 0;
+    int32_t m_iMoveDirection = 0;
+    int32_t m_iMoveSpeed = 0;
+    int32_t m_iFontSize = 0;
+    int32_t m_iFontStyle = 0;
+    COnvifColor m_stFontColor;
+    COnvifColor m_stBackgroundColor;
+    COnvifRect m_stArea;
+};

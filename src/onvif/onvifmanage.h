@@ -407,6 +407,24 @@ public:
     {
         return m_oPlus.modifyDMCSceneVideoWallInfo(strScene, stWall);
     }
+    int getDMCSceneLedInfoList(const std::string& strScene, const std::string& strWall,
+                               std::vector<COnvifDMCSceneLedInfo>& vecLeds)
+    {
+        return m_oPlus.getDMCSceneLedInfoList(strScene, strWall, vecLeds);
+    }
+    int createDMCSceneLed(const std::string& strScene, const std::string& strWall, COnvifDMCSceneLedInfo& stLed)
+    {
+        return m_oPlus.createDMCSceneLed(strScene, strWall, stLed);
+    }
+    int modifyDMCSceneLedInfo(const std::string& strScene, const std::string& strWall,
+                              const COnvifDMCSceneLedInfo& stLed)
+    {
+        return m_oPlus.modifyDMCSceneLedInfo(strScene, strWall, stLed);
+    }
+    int deleteDMCSceneLed(const std::string& strScene, const std::string& strWall, const std::string& strLed)
+    {
+        return m_oPlus.deleteDMCSceneLed(strScene, strWall, strLed);
+    }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

@@ -196,6 +196,10 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_CreateTVWallCfg, Device, true, TAVRIN_CreateTVWallCfg(h, 1, PTR), 103),
     EXPORT(TAVRIN_DeleteTVWallCfg, Device, false, TAVRIN_DeleteTVWallCfg(h, 1, 1), 103),
     EXPORT(TAVRIN_ModifyTVWallCfg, Device, true, TAVRIN_ModifyTVWallCfg(h, 1, PTR), 103),
+    EXPORT(TAVRIN_GetSceneLedInfoList, Device, true, TAVRIN_GetSceneLedInfoList(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_CreateSceneLedInfo, Device, true, TAVRIN_CreateSceneLedInfo(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_ModifySceneLedInfo, Device, true, TAVRIN_ModifySceneLedInfo(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_DeleteSceneLedInfo, Device, false, TAVRIN_DeleteSceneLedInfo(h, 1, 1, 1), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -126,6 +126,16 @@ public:
     int createDMCSceneVideoWall(const std::string& strSceneToken, COnvifDMCSceneVideoWallInfo& stWall);
     int deleteDMCSceneVideoWall(const std::string& strSceneToken, const std::string& strVideoWallToken);
     int modifyDMCSceneVideoWallInfo(const std::string& strSceneToken, const COnvifDMCSceneVideoWallInfo& stWall);
+    /** The LEDs of a wall; a missing area, point or colour reads as zeros. */
+    int getDMCSceneLedInfoList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                               std::vector<COnvifDMCSceneLedInfo>& vecLeds);
+    /** Sends the LED without a token and stores the new one in it; a reply without a token leaves it empty. */
+    int createDMCSceneLed(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                          COnvifDMCSceneLedInfo& stLed);
+    int modifyDMCSceneLedInfo(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                              const COnvifDMCSceneLedInfo& stLed);
+    int deleteDMCSceneLed(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                          const std::string& strLedToken);
 };
 
 } // namespace ns_OstrelDEV
