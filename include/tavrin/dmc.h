@@ -295,6 +295,69 @@ TAVRIN_API int32_t TAVRIN_ModifySceneLedInfo(void* lpUserID, int32_t dwSceneID, 
 /** Deletes an LED of a wall of a scene. */
 TAVRIN_API int32_t TAVRIN_DeleteSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwLedID);
 
+/* ---- Windows --------------------------------------------------------------------------------------------------- */
+
+/**
+ * One window on a wall. Coordinates, transparency, layer and interval are in the controller's units; coordinates
+ * travel as floating point and read back truncated toward zero.
+ */
+typedef struct tagTAVRINSenceWndInfo {
+    int32_t dwWndID; /**< Written by TAVRIN_CreateSceneWnd(); names the window to modify and delete. */
+    int32_t dwVideoWallID;
+    int32_t bLocked; /**< 0 unlocked, else locked; reads back 0 or 1. */
+    int32_t dwLeftUpX;
+    int32_t dwLeftUpY;
+    int32_t dwRightDownX;
+    int32_t dwRightDownY;
+    int32_t dwTransparency;
+    int32_t dwWndLevel; /**< The window's layer. */
+    int32_t dwPaneNum;
+    int32_t dwSequenceInterval; /**< The interval at which the window's sources take turns. */
+} tagTAVRINSenceWndInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINSenceWndInfo, 44);
+
+/** The caller's array of windows. */
+typedef struct tagTAVRINSenceWndList {
+    int32_t dwSize;                         /**< Records in the array; 0 sends none. */
+    tagTAVRINSenceWndInfo* pstSenceWndInfo; /**< At least dwSize records; may be NULL when dwSize is 0. */
+} tagTAVRINSenceWndList;
+
+/**
+ * Creates the windows of the list in a scene, each on the wall that its record names, and writes each new window's
+ * ID into its `dwWndID` (0 for a window that the controller names no token for). On failure the IDs are left.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a negative count or a NULL
+ *         array with a positive count.
+ */
+TAVRIN_API int32_t TAVRIN_CreateSceneWnd(void* lpUserID, int32_t dwSceneID, tagTAVRINSenceWndList* pstSenceWndList);
+
+/** Rewrites the windows of the list, each named by its `dwWndID`; arguments as TAVRIN_CreateSceneWnd(). */
+TAVRIN_API int32_t TAVRIN_ModifySceneWnd(void* lpUserID, int32_t dwSceneID,
+                                         const tagTAVRINSenceWndList* pstSenceWndList);
+
+/** Deletes the windows of a wall that the records' `dwWndID` name; only those are read. */
+TAVRIN_API int32_t TAVRIN_DeleteSceneWnd(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                         const tagTAVRINSenceWndList* pstSenceWndList);
+
+/**
+ * Finds the windows of a wall of a scene (see find.h), in the controller's order.
+ *
+ * @return a find handle; NULL with #TAVRIN_E_FAILED for a wall without windows.
+ */
+TAVRIN_API void* TAVRIN_FindSceneWndInfoList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID);
+/**
+ * Copies out and removes the next window.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT at the end, #TAVRIN_E_INVALID_PARAM for a handle
+ *         that is no open window list.
+ */
+TAVRIN_API int32_t TAVRIN_FindNextSceneWndInfo(void* lpFindHandle, tagTAVRINSenceWndInfo* pstSceneWndInfo);
+/**
+ * Frees a window list. #TAVRIN_TRUE also for a handle that no device holds, NULL included; #TAVRIN_FALSE with
+ * #TAVRIN_E_INVALID_PARAM for a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_FindCloseSceneWndInfo(void* lpFindHandle);
+
 TAVRIN_END_DECLS
 
 #endif

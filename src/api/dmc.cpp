@@ -2,6 +2,7 @@
 
 #include "api/dmc.h"
 
+#include "api/find.h"
 #include "api/frame.h"
 #include "base/bp_log.h"
 #include "tavrin/dmc.h"
@@ -163,4 +164,61 @@ int32_t TAVRIN_DeleteSceneLedInfo(void* lpUserID, int32_t dwSceneID, int32_t dwV
     return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID)},
                       "Delete Scene LedInfo List",
                       [&](CVavUzeice& device) { return device.deleteSceneLedInfo(dwSceneID, dwVideoWallID, dwLedID); });
+}
+
+// ---- Windows
+
+namespace {
+
+const FindFamily<CDMCSenceWndInfoQryList> gstSceneWindows = [] {
+    FindFamily<CDMCSenceWndInfoQryList> stFamily = {"pDMCSenceWndInfoQryList", "Get Window Scene Position Info list",
+                                                    nullptr, nullptr};
+    stFamily.iNextUnknown = TAVRIN_E_INVALID_PARAM;
+    stFamily.iCloseForeign = TAVRIN_E_INVALID_PARAM;
+    return stFamily;
+}();
+
+} // namespace
+
+int32_t TAVRIN_CreateSceneWnd(void* lpUserID, int32_t dwSceneID, tagTAVRINSenceWndList* pstSenceWndList)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d", dwSceneID)), {ARG(lpUserID), ARG(pstSenceWndList)},
+                      "Create Scene window",
+                      [&](CVavUzeice& device) { return device.createSenceWnd(dwSceneID, *pstSenceWndList); });
+}
+
+int32_t TAVRIN_ModifySceneWnd(void* lpUserID, int32_t dwSceneID, const tagTAVRINSenceWndList* pstSenceWndList)
+{
+    return deviceCall(Frame(__func__).extra(textf(", scene ID : %d", dwSceneID)), {ARG(lpUserID), ARG(pstSenceWndList)},
+                      "Modify Scene window",
+                      [&](CVavUzeice& device) { return device.modifySenceWnd(dwSceneID, *pstSenceWndList); });
+}
+
+int32_t TAVRIN_DeleteSceneWnd(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                              const tagTAVRINSenceWndList* pstSenceWndList)
+{
+    Frame frame(__func__);
+    frame.failLine([](int iCode) { TLOG(4, "Delete Scene window fail, retcode : %d", iCode); });
+    return deviceCall(frame, {ARG(lpUserID), ARG(pstSenceWndList)}, nullptr, [&](CVavUzeice& device) {
+        return device.deleteSenceWnd(dwSceneID, dwVideoWallID, *pstSenceWndList);
+    });
+}
+
+void* TAVRIN_FindSceneWndInfoList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID)
+{
+    return findCall(Frame(__func__).extra(textf(", scene ID : %d, video wall ID : %d", dwSceneID, dwVideoWallID)),
+                    gstSceneWindows, {ARG(lpUserID)}, [&](CVavUzeice& device, CDMCSenceWndInfoQryList& list) {
+                        return device.getSceneWndInfoList(dwSceneID, dwVideoWallID, list);
+                    });
+}
+
+int32_t TAVRIN_FindNextSceneWndInfo(void* lpFindHandle, tagTAVRINSenceWndInfo* pstSceneWndInfo)
+{
+    return findNext(__func__, gstSceneWindows, {ARG(lpFindHandle), ARG(pstSceneWndInfo)}, lpFindHandle,
+                    pstSceneWndInfo);
+}
+
+int32_t TAVRIN_FindCloseSceneWndInfo(void* lpFindHandle)
+{
+    return findClose(__func__, gstSceneWindows, {}, lpFindHandle);
 }

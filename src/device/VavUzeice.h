@@ -12,6 +12,7 @@
 #include "base/find_list.h"
 #include "base/lock.h"
 #include "base/ref_object.h"
+#include "device/dmc_lists.h"
 #include "hyla/hylaplus.h"
 #include "onvif/onvif_records.h"
 #include "onvif/onvifmanage.h"
@@ -472,6 +473,12 @@ public:
     int createSceneLedInfo(int iSceneID, int iVideoWallID, tagTAVRINLedInfo& stLed);
     int modifySceneLedInfo(int iSceneID, int iVideoWallID, const tagTAVRINLedInfo& stLed);
     int deleteSceneLedInfo(int iSceneID, int iVideoWallID, int iLedID);
+    // Windows: 5, nothing sent, for a negative count or a null array with a positive count.
+    int getSceneWndInfoList(int iSceneID, int iVideoWallID, CDMCSenceWndInfoQryList& oList);
+    /** Writes each new window's ID on success. */
+    int createSenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
+    int modifySenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
+    int deleteSenceWnd(int iSceneID, int iVideoWallID, const tagTAVRINSenceWndList& stList);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

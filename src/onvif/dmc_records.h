@@ -127,3 +127,15 @@ public:
     COnvifColor m_stBackgroundColor;
     COnvifRect m_stArea;
 };
+
+class COnvifDMCSceneWndInfo {
+public:
+    int32_t m_iLocked = 0;
+    COnvifRect m_stArea;
+    int32_t m_iTransparency = 0;
+    int32_t m_iWndLevel = 0;
+    int32_t m_iPaneNum = 0;
+    int32_t m_iSequenceInterval = 0;
+    std::string m_strVideoWallToken;
+    std::string m_strWndToken;
+};

@@ -425,6 +425,23 @@ public:
     {
         return m_oPlus.deleteDMCSceneLed(strScene, strWall, strLed);
     }
+    int getSceneWndInfoList(const std::string& strScene, const std::string& strWall,
+                            std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.getSceneWndInfoList(strScene, strWall, vecWindows);
+    }
+    int createSenceWnd(const std::string& strScene, std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.createSenceWnd(strScene, vecWindows);
+    }
+    int modifySenceWnd(const std::string& strScene, const std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.modifySenceWnd(strScene, vecWindows);
+    }
+    int deleteSenceWnd(const std::string& strScene, const std::string& strWall, const std::vector<int32_t>& vecIDs)
+    {
+        return m_oPlus.deleteSenceWnd(strScene, strWall, vecIDs);
+    }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

@@ -200,6 +200,13 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_CreateSceneLedInfo, Device, true, TAVRIN_CreateSceneLedInfo(h, 1, 1, PTR), 103),
     EXPORT(TAVRIN_ModifySceneLedInfo, Device, true, TAVRIN_ModifySceneLedInfo(h, 1, 1, PTR), 103),
     EXPORT(TAVRIN_DeleteSceneLedInfo, Device, false, TAVRIN_DeleteSceneLedInfo(h, 1, 1, 1), 103),
+    EXPORT(TAVRIN_CreateSceneWnd, Device, true, TAVRIN_CreateSceneWnd(h, 1, PTR), 103),
+    EXPORT(TAVRIN_ModifySceneWnd, Device, true, TAVRIN_ModifySceneWnd(h, 1, PTR), 103),
+    EXPORT(TAVRIN_DeleteSceneWnd, Device, true, TAVRIN_DeleteSceneWnd(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_FindSceneWndInfoList, Device, false, TAVRIN_FindSceneWndInfoList(h, 1, 1), 103),
+    EXPORT(TAVRIN_FindNextSceneWndInfo, FindHandle, true, TAVRIN_FindNextSceneWndInfo(h, PTR), 5),
+    // A handle that no device holds, NULL included, closes.
+    EXPORT(TAVRIN_FindCloseSceneWndInfo, Nothing, false, TAVRIN_FindCloseSceneWndInfo(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;

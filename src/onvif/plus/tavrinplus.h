@@ -136,6 +136,14 @@ public:
                               const COnvifDMCSceneLedInfo& stLed);
     int deleteDMCSceneLed(const std::string& strSceneToken, const std::string& strVideoWallToken,
                           const std::string& strLedToken);
+    /** The windows of a wall; -1 after "WindowConfig is null." for a reply without any. Missing corners read as 0. */
+    int getSceneWndInfoList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                            std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    /** Sends the windows with their tokens empty and stores the reply's tokens in order, as far as they go. */
+    int createSenceWnd(const std::string& strSceneToken, std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    int modifySenceWnd(const std::string& strSceneToken, const std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    int deleteSenceWnd(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                       const std::vector<int32_t>& vecWindowIDs);
 };
 
 } // namespace ns_OstrelDEV
