@@ -44,6 +44,18 @@ enum {
     TAVRIN_DMC_FONT_MICRO_ACCOR_BLACK = 3,
 };
 
+/** Kinds of pane source. */
+enum { TAVRIN_DMC_SOURCE_LOCAL = 0, TAVRIN_DMC_SOURCE_NETWORK = 1 };
+/** Streams of a pane source. */
+enum { TAVRIN_DMC_STREAM_MAIN = 0, TAVRIN_DMC_STREAM_AUXILIARY = 1, TAVRIN_DMC_STREAM_THIRD = 2 };
+/** Commands of TAVRIN_CtrlSceneWndSrv(). */
+enum {
+    TAVRIN_DMC_SEQUENCE_START = 0,
+    TAVRIN_DMC_SEQUENCE_STOP = 1,
+    TAVRIN_DMC_SEQUENCE_PAGE_UP = 2,
+    TAVRIN_DMC_SEQUENCE_PAGE_DOWN = 3,
+};
+
 /* ---- Capability ------------------------------------------------------------------------------------------------ */
 
 /** The most entries of each list of the capability; a longer list of the controller is cut. */
@@ -357,6 +369,82 @@ TAVRIN_API int32_t TAVRIN_FindNextSceneWndInfo(void* lpFindHandle, tagTAVRINSenc
  * #TAVRIN_E_INVALID_PARAM for a list of another kind, which stays open.
  */
 TAVRIN_API int32_t TAVRIN_FindCloseSceneWndInfo(void* lpFindHandle);
+
+/* ---- Pane sources --------------------------------------------------------------------------------------------- */
+
+/** The most sources of a window. */
+#define TAVRIN_DMC_MAX_WND_SOURCE_NUM 64
+
+/**
+ * Where a network source's stream is fetched: the controller pulls
+ * "rtsp://<user>:<password>@<address>:<port>/c<channel>/media/video<stream type>", an IPv6 address in brackets.
+ */
+typedef struct tagTAVRINDMCLiveInfo {
+    int32_t dwPort;
+    int32_t dwChannelID;
+    char szUserName[64]; /**< At most 63 characters and a zero; empty, with the password, for none. */
+    char szPassword[64]; /**< At most 63 characters and a zero. */
+    char szIPAddr[96];   /**< IPv4 or IPv6 address or host name, without brackets: at most 95 characters and a zero. */
+} tagTAVRINDMCLiveInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCLiveInfo, 232);
+
+/** The source of one pane of a window. */
+typedef struct tagTAVRINDMCWndResInfo {
+    int32_t dwVideoSourceType; /**< TAVRIN_DMC_SOURCE_* */
+    int32_t dwVideoSourceID;   /**< 0 when the controller names none. */
+    int32_t bEnablePreset;     /**< 1: the pane calls up preset dwPresetID of the source. */
+    int32_t dwPresetID;
+    int32_t bEnableOSD;        /**< 1: the pane shows szOSD. */
+    int32_t dwVideoStreamType; /**< TAVRIN_DMC_STREAM_* */
+    char szOSD[68];            /**< At most 67 characters and a zero. */
+    char szMAC[64];            /**< The source's hardware address as text. */
+    char szSerialNumber[64];
+    tagTAVRINDMCLiveInfo stLiveInfo;
+} tagTAVRINDMCWndResInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCWndResInfo, 452);
+
+/** The sources of a window, one per pane in pane order. */
+typedef struct tagTAVRINDMCWndResInfos {
+    int32_t dwSize; /**< Records used: 0 to #TAVRIN_DMC_MAX_WND_SOURCE_NUM. */
+    tagTAVRINDMCWndResInfo astWndResInfo[TAVRIN_DMC_MAX_WND_SOURCE_NUM];
+} tagTAVRINDMCWndResInfos;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCWndResInfos, 4 + 452 * TAVRIN_DMC_MAX_WND_SOURCE_NUM);
+
+/**
+ * Binds the first `dwSize` sources of the record to the panes of a window; the record is only read.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a count out of range, an
+ *         address holding "@" or "/", or a control character in a part of a live address.
+ */
+TAVRIN_API int32_t TAVRIN_SetWndVideoSource(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                                            const tagTAVRINDMCWndResInfos* pstWndResInfos);
+
+/**
+ * Drives the source sequence of a window with a TAVRIN_DMC_SEQUENCE_* command; any other value sends an empty
+ * command, which the controller judges.
+ */
+TAVRIN_API int32_t TAVRIN_CtrlSceneWndSrv(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                                          int32_t dwCtrlCmd);
+
+/**
+ * Finds the sources of a window's panes (see find.h), in pane order. The wall comes before the scene here.
+ *
+ * @return a find handle; NULL with #TAVRIN_E_NO_RESULT for a window without sources.
+ */
+TAVRIN_API void* TAVRIN_FindWndVideoSourceList(void* lpUserID, int32_t dwVideoWallID, int32_t dwSceneID,
+                                               int32_t dwWndID);
+/**
+ * Copies out and removes the next source.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT at the end, #TAVRIN_E_INVALID_PARAM for a handle
+ *         that is no open source list.
+ */
+TAVRIN_API int32_t TAVRIN_FindNextWndVideoSourceSrv(void* lpFindHandle, tagTAVRINDMCWndResInfo* pstSceneWndSrvInfo);
+/**
+ * Frees a source list. #TAVRIN_TRUE also for a handle that no device holds, NULL included; #TAVRIN_FALSE with
+ * #TAVRIN_E_INVALID_PARAM for a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_FindCloseWndVideoSourceSrv(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

@@ -25,6 +25,11 @@ Frame dmcFrame(const char* pszFunction, const char* pszWords, const void* pvUser
     return frame;
 }
 
+std::string sceneAndWall(int32_t dwSceneID, int32_t dwVideoWallID)
+{
+    return textf(", scene ID : %d, video wall ID : %d", dwSceneID, dwVideoWallID);
+}
+
 } // namespace
 
 int _getDMCCapability_(CVavUzeice* pDevice, tagTAVRINDMCCapabilities* pstCapabilities)
@@ -123,15 +128,6 @@ int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, const tagTAVRI
 
 // ---- Virtual LEDs
 
-namespace {
-
-std::string sceneAndWall(int32_t dwSceneID, int32_t dwVideoWallID)
-{
-    return textf(", scene ID : %d, video wall ID : %d", dwSceneID, dwVideoWallID);
-}
-
-} // namespace
-
 int32_t TAVRIN_GetSceneLedInfoList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
                                    tagTAVRINLedInfoList* pstLEDInfoList)
 {
@@ -221,4 +217,54 @@ int32_t TAVRIN_FindNextSceneWndInfo(void* lpFindHandle, tagTAVRINSenceWndInfo* p
 int32_t TAVRIN_FindCloseSceneWndInfo(void* lpFindHandle)
 {
     return findClose(__func__, gstSceneWindows, {}, lpFindHandle);
+}
+
+// ---- Pane sources
+
+namespace {
+
+const FindFamily<CDMCSenceWndSrvQryList> gstWindowSources = [] {
+    FindFamily<CDMCSenceWndSrvQryList> stFamily = {"pDMCSenceWndSrvQryList", nullptr, nullptr, nullptr};
+    stFamily.iNextUnknown = TAVRIN_E_INVALID_PARAM;
+    stFamily.iCloseForeign = TAVRIN_E_INVALID_PARAM;
+    return stFamily;
+}();
+
+} // namespace
+
+int32_t TAVRIN_SetWndVideoSource(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                                 const tagTAVRINDMCWndResInfos* pstWndResInfos)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID), ARG(pstWndResInfos)}, "Start Scene Window Service", [&](CVavUzeice& device) {
+                          return device.setWndVideoSource(dwSceneID, dwVideoWallID, dwWndID, *pstWndResInfos);
+                      });
+}
+
+int32_t TAVRIN_CtrlSceneWndSrv(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                               int32_t dwCtrlCmd)
+{
+    return deviceCall(
+        Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID)}, "Ctrl Scene Pane Service",
+        [&](CVavUzeice& device) { return device.ctrlScenePaneSrv(dwSceneID, dwVideoWallID, dwWndID, dwCtrlCmd); });
+}
+
+void* TAVRIN_FindWndVideoSourceList(void* lpUserID, int32_t dwVideoWallID, int32_t dwSceneID, int32_t dwWndID)
+{
+    Frame frame(__func__);
+    frame.failLine([](int iCode) { TLOG(4, "Get Scene Window List fail, retcode : %d", iCode); });
+    return findCall(frame, gstWindowSources, {ARG(lpUserID)}, [&](CVavUzeice& device, CDMCSenceWndSrvQryList& list) {
+        return device.getSceneWndResList(dwSceneID, dwVideoWallID, dwWndID, list);
+    });
+}
+
+int32_t TAVRIN_FindNextWndVideoSourceSrv(void* lpFindHandle, tagTAVRINDMCWndResInfo* pstSceneWndSrvInfo)
+{
+    return findNext(__func__, gstWindowSources, {ARG(lpFindHandle), ARG(pstSceneWndSrvInfo)}, lpFindHandle,
+                    pstSceneWndSrvInfo);
+}
+
+int32_t TAVRIN_FindCloseWndVideoSourceSrv(void* lpFindHandle)
+{
+    return findClose(__func__, gstWindowSources, {}, lpFindHandle);
 }

@@ -479,6 +479,11 @@ public:
     int createSenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
     int modifySenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
     int deleteSenceWnd(int iSceneID, int iVideoWallID, const tagTAVRINSenceWndList& stList);
+    // Pane sources. A live address carries credentials and is never logged.
+    int getSceneWndResList(int iSceneID, int iVideoWallID, int iWndID, CDMCSenceWndSrvQryList& oList);
+    /** 5, nothing sent, for a count out of range or a live address whose parts would change its meaning. */
+    int setWndVideoSource(int iSceneID, int iVideoWallID, int iWndID, const tagTAVRINDMCWndResInfos& stSources);
+    int ctrlScenePaneSrv(int iSceneID, int iVideoWallID, int iWndID, int iCtrlCmd);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

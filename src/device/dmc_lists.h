@@ -5,3 +5,4 @@
 #include "tavrin/dmc.h"
 
 using CDMCSenceWndInfoQryList = CQueryList<tagTAVRINSenceWndInfo>;
+using CDMCSenceWndSrvQryList = CQueryList<tagTAVRINDMCWndResInfo>;

@@ -139,3 +139,17 @@ public:
     std::string m_strVideoWallToken;
     std::string m_strWndToken;
 };
+
+class COnvifDMCWndResInfo {
+public:
+    int32_t m_iVideoSourceType = 0;
+    int32_t m_iVideoSourceID = 0;
+    int32_t m_iEnablePreset = 0;
+    std::string m_strPresetToken;
+    int32_t m_iEnableOSD = 0;
+    int32_t m_iVideoStreamType = 0;
+    std::string m_strLiveURL; ///< carries the source's credentials: never logged
+    std::string m_strOSD;
+    std::string m_strMac;
+    std::string m_strSerialNumber;
+};

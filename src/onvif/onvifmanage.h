@@ -442,6 +442,21 @@ public:
     {
         return m_oPlus.deleteSenceWnd(strScene, strWall, vecIDs);
     }
+    int getSenceWndResList(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                           std::vector<COnvifDMCWndResInfo>& vecSources)
+    {
+        return m_oPlus.getSenceWndResList(strScene, strWall, strWnd, vecSources);
+    }
+    int setDMCSceneWndVideoSource(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                                  const std::vector<COnvifDMCWndResInfo>& vecSources)
+    {
+        return m_oPlus.setDMCSceneWndVideoSource(strScene, strWall, strWnd, vecSources);
+    }
+    int operateDMCWndSequence(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                              const std::string& strOperateType)
+    {
+        return m_oPlus.operateDMCWndSequence(strScene, strWall, strWnd, strOperateType);
+    }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

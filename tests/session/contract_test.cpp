@@ -207,6 +207,11 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindNextSceneWndInfo, FindHandle, true, TAVRIN_FindNextSceneWndInfo(h, PTR), 5),
     // A handle that no device holds, NULL included, closes.
     EXPORT(TAVRIN_FindCloseSceneWndInfo, Nothing, false, TAVRIN_FindCloseSceneWndInfo(h), 0),
+    EXPORT(TAVRIN_SetWndVideoSource, Device, true, TAVRIN_SetWndVideoSource(h, 1, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_CtrlSceneWndSrv, Device, false, TAVRIN_CtrlSceneWndSrv(h, 1, 1, 1, 0), 103),
+    EXPORT(TAVRIN_FindWndVideoSourceList, Device, false, TAVRIN_FindWndVideoSourceList(h, 1, 1, 1), 103),
+    EXPORT(TAVRIN_FindNextWndVideoSourceSrv, FindHandle, true, TAVRIN_FindNextWndVideoSourceSrv(h, PTR), 5),
+    EXPORT(TAVRIN_FindCloseWndVideoSourceSrv, Nothing, false, TAVRIN_FindCloseWndVideoSourceSrv(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -11,16 +11,6 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-/** An empty text reads as 0; false for a text that the table cannot read. */
-bool readCode(const std::string& strText, const CEnumTable& table, int32_t& iCode)
-{
-    int iValue = 0;
-    if (!strText.empty() && !table.read(strText, iValue))
-        return false;
-    iCode = iValue;
-    return true;
-}
-
 bool readLed(const tplt__VirtualLEDConfig& stConfig, COnvifDMCSceneLedInfo& stLed)
 {
     stLed.m_iEnable = stConfig.Enable ? 1 : 0;
@@ -33,9 +23,9 @@ bool readLed(const tplt__VirtualLEDConfig& stConfig, COnvifDMCSceneLedInfo& stLe
     stLed.m_iTransparency = stConfig.Transparency;
     stLed.m_iMoveSpeed = stConfig.LEDMoveSpeed;
     stLed.m_iFontSize = stConfig.LEDFontSize;
-    return readCode(stConfig.LEDMoveMode, gDMCMoveMode, stLed.m_iMoveMode) &&
-           readCode(stConfig.LEDMoveDirection, gDMCDirection, stLed.m_iMoveDirection) &&
-           readCode(stConfig.LEDFontStyle, gDMCFontStyle, stLed.m_iFontStyle);
+    return readDMCCode(stConfig.LEDMoveMode, gDMCMoveMode, stLed.m_iMoveMode) &&
+           readDMCCode(stConfig.LEDMoveDirection, gDMCDirection, stLed.m_iMoveDirection) &&
+           readDMCCode(stConfig.LEDFontStyle, gDMCFontStyle, stLed.m_iFontStyle);
 }
 
 /**

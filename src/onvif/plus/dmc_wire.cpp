@@ -17,6 +17,15 @@ bool readDMCCodes(const std::vector<std::string>& vecTexts, const CEnumTable& ta
     return true;
 }
 
+bool readDMCCode(const std::string& strText, const CEnumTable& table, int32_t& iCode)
+{
+    int iValue = 0;
+    if (!strText.empty() && !table.read(strText, iValue))
+        return false;
+    iCode = iValue;
+    return true;
+}
+
 int32_t dmcInteger(float fValue)
 {
     if (!std::isfinite(fValue) || fValue >= 2147483648.0F || fValue <= -2147483904.0F)

@@ -44,6 +44,18 @@ inline constexpr tagEnumText gastDMCFontStyleRows[] = {
     {TAVRIN_DMC_FONT_MICRO_ACCOR_BLACK, "MicroAccorBlack"},
 };
 
+inline constexpr tagEnumText gastDMCSourceTypeRows[] = {
+    {TAVRIN_DMC_SOURCE_LOCAL, "Local"},
+    {TAVRIN_DMC_SOURCE_NETWORK, "Network"},
+};
+inline constexpr tagEnumText gastDMCStreamTypeRows[] = {
+    {TAVRIN_DMC_STREAM_MAIN, "Main"},
+    {TAVRIN_DMC_STREAM_AUXILIARY, "Auxiliary"},
+    {TAVRIN_DMC_STREAM_THIRD, "Third"},
+};
+
+inline constexpr CEnumTable gDMCSourceType(gastDMCSourceTypeRows);
+inline constexpr CEnumTable gDMCStreamType(gastDMCStreamTypeRows);
 inline constexpr CEnumTable gDMCScreenRatio(gastDMCScreenRatioRows);
 inline constexpr CEnumTable gDMCPicFormat(gastDMCPicFormatRows);
 inline constexpr CEnumTable gDMCMoveMode(gastDMCMoveModeRows);
@@ -52,6 +64,9 @@ inline constexpr CEnumTable gDMCFontStyle(gastDMCFontStyleRows);
 
 /** Appends the code of each text; false at the first text that `table` cannot read. */
 bool readDMCCodes(const std::vector<std::string>& vecTexts, const CEnumTable& table, std::vector<int32_t>& vecCodes);
+
+/** An empty text reads as 0; false for a text that `table` cannot read, `iCode` untouched then. */
+bool readDMCCode(const std::string& strText, const CEnumTable& table, int32_t& iCode);
 
 /** A value as the records hold it: truncated toward zero, 0 when it is no number or does not fit. */
 int32_t dmcInteger(float fValue);

@@ -144,6 +144,13 @@ public:
     int modifySenceWnd(const std::string& strSceneToken, const std::vector<COnvifDMCSceneWndInfo>& vecWindows);
     int deleteSenceWnd(const std::string& strSceneToken, const std::string& strVideoWallToken,
                        const std::vector<int32_t>& vecWindowIDs);
+    /** The sources of a window's panes; 41 for a reply without any. */
+    int getSenceWndResList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                           const std::string& strWndToken, std::vector<COnvifDMCWndResInfo>& vecSources);
+    int setDMCSceneWndVideoSource(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                  const std::string& strWndToken, const std::vector<COnvifDMCWndResInfo>& vecSources);
+    int operateDMCWndSequence(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                              const std::string& strWndToken, const std::string& strOperateType);
 };
 
 } // namespace ns_OstrelDEV
