@@ -48,6 +48,12 @@ enum {
 enum { TAVRIN_DMC_SOURCE_LOCAL = 0, TAVRIN_DMC_SOURCE_NETWORK = 1 };
 /** Streams of a pane source. */
 enum { TAVRIN_DMC_STREAM_MAIN = 0, TAVRIN_DMC_STREAM_AUXILIARY = 1, TAVRIN_DMC_STREAM_THIRD = 2 };
+/** What a pane decodes. */
+enum { TAVRIN_DMC_WORK_LIVE = 0, TAVRIN_DMC_WORK_REPLAY = 1 };
+/** Kinds of address. */
+enum { TAVRIN_DMC_ADDR_IPV4 = 0, TAVRIN_DMC_ADDR_IPV6 = 1 };
+/** How an input or output is connected. */
+enum { TAVRIN_DMC_LINK_VGA = 0, TAVRIN_DMC_LINK_DVI = 1, TAVRIN_DMC_LINK_HDMI = 2 };
 /** Commands of TAVRIN_CtrlSceneWndSrv(). */
 enum {
     TAVRIN_DMC_SEQUENCE_START = 0,
@@ -445,6 +451,155 @@ TAVRIN_API int32_t TAVRIN_FindNextWndVideoSourceSrv(void* lpFindHandle, tagTAVRI
  * #TAVRIN_E_INVALID_PARAM for a list of another kind, which stays open.
  */
 TAVRIN_API int32_t TAVRIN_FindCloseWndVideoSourceSrv(void* lpFindHandle);
+
+/* ---- Pane stream ---------------------------------------------------------------------------------------------- */
+
+/** What one pane decodes now. A controller that names no stream leaves -1 in the numbers, 0 in the picture size. */
+typedef struct tagTAVRINDMCPaneStreamInfo {
+    int32_t dwWorkType; /**< TAVRIN_DMC_WORK_* */
+    int32_t dwPort;     /**< Port of the stream's source. */
+    int32_t dwRemoteChlID;
+    int32_t dwWidth;
+    int32_t dwHeight;
+    int32_t dwFrameRate;
+    int32_t dwBitrate;
+    int32_t dwIPAddrType; /**< TAVRIN_DMC_ADDR_*: the kind of szIPAddr. */
+    char szIPAddr[132];   /**< At most 131 characters and a zero. */
+} tagTAVRINDMCPaneStreamInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCPaneStreamInfo, 164);
+
+/** The stream that a pane, named by scene, wall, window and pane, decodes now; left as it was on failure. */
+TAVRIN_API int32_t TAVRIN_GetDMCPaneCurStreamInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                                  int32_t dwWndID, int32_t dwPaneID,
+                                                  tagTAVRINDMCPaneStreamInfo* pstStreamInfo);
+
+/* ---- Scene plan ------------------------------------------------------------------------------------------------ */
+
+/** The most entries of a scene plan, and of time slots of an entry. */
+#define TAVRIN_DMC_MAX_PLAN_NUM 8
+#define TAVRIN_DMC_MAX_PLAN_TIME_NUM 16
+
+/** One time slot: the scene shown from the begin time to the end time of day. No range is checked. */
+typedef struct tagTAVRINDMCPlanTime {
+    int32_t dwSceneID;
+    int32_t dwBeginHour;
+    int32_t dwBeginMinute;
+    int32_t dwBeginSecond;
+    int32_t dwEndHour;
+    int32_t dwEndMinute;
+    int32_t dwEndSecond;
+} tagTAVRINDMCPlanTime;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlanTime, 28);
+
+typedef struct tagTAVRINDMCPlanConfig {
+    int32_t dwPlanTimeNum; /**< Slots used: 0 to #TAVRIN_DMC_MAX_PLAN_TIME_NUM. */
+    tagTAVRINDMCPlanTime astPlanTime[TAVRIN_DMC_MAX_PLAN_TIME_NUM];
+} tagTAVRINDMCPlanConfig;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlanConfig, 452);
+
+/** The controller's scene plan, which shows scenes by time of day. */
+typedef struct tagTAVRINDMCScenePane {
+    int32_t bEnable;
+    int32_t dwSize; /**< Entries used: 0 to #TAVRIN_DMC_MAX_PLAN_NUM. */
+    tagTAVRINDMCPlanConfig astPlanConfig[TAVRIN_DMC_MAX_PLAN_NUM];
+} tagTAVRINDMCScenePane;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCScenePane, 3624);
+
+/**
+ * Reads the scene plan. Entries and slots past the record's arrays are cut; those past the counts are left as
+ * they were, and a slot that lacks a time or its scene is passed over.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT when the controller reports no plan.
+ */
+TAVRIN_API int32_t TAVRIN_GetDMCScenePlanInfo(void* lpUserID, tagTAVRINDMCScenePane* pstStreamInfo);
+
+/**
+ * Writes the scene plan: the first `dwSize` entries with their first `dwPlanTimeNum` slots.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a count out of range.
+ */
+TAVRIN_API int32_t TAVRIN_SetDMCScenePlanInfo(void* lpUserID, const tagTAVRINDMCScenePane* pstStreamInfo);
+
+/* ---- Video inputs and outputs ---------------------------------------------------------------------------------- */
+
+/** The most resolutions of an output record; a longer list of the controller is cut. */
+#define TAVRIN_DMC_MAX_RESOLUTION_NUM 8
+
+typedef struct tagTAVRINDMCResolution {
+    int32_t dwWidth;
+    int32_t dwHeight;
+} tagTAVRINDMCResolution;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCResolution, 8);
+
+/** One video input of the controller. The height comes before the width here. */
+typedef struct tagTAVRINDMCVideoInInfo {
+    int32_t bLinkStatus; /**< 1 when a source is connected. */
+    int32_t dwVideoInID;
+    int32_t dwLinkType; /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
+    int32_t dwHeight;
+    int32_t dwWidth;
+    uint8_t byRes[32]; /**< Reserved: zero. */
+} tagTAVRINDMCVideoInInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoInInfo, 52);
+
+/** One video output of the controller. */
+typedef struct tagTAVRINDMCVideoOutInfo {
+    int32_t bLinkStatus; /**< 1 when a screen is connected. */
+    int32_t dwVideoOutID;
+    int32_t dwLinkType; /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
+    tagTAVRINDMCResolution astResolution[TAVRIN_DMC_MAX_RESOLUTION_NUM]; /**< Supported; zero past the last. */
+    tagTAVRINDMCResolution stBestResolution;
+    uint8_t byRes[32]; /**< Reserved: zero. */
+} tagTAVRINDMCVideoOutInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoOutInfo, 116);
+
+/**
+ * Finds the controller's video inputs (see find.h).
+ *
+ * @return a find handle; NULL with #TAVRIN_E_NO_RESULT for a controller without inputs.
+ */
+TAVRIN_API void* TAVRIN_FindVideoInInfoList(void* lpUserID);
+/**
+ * Copies out and removes the next input.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT at the end, #TAVRIN_E_USER_NOT_ONLINE for a handle
+ *         that is no open input list.
+ */
+TAVRIN_API int32_t TAVRIN_FindNextVideoInInfo(void* lpFindHandle, tagTAVRINDMCVideoInInfo* pstVideoInInfo);
+/**
+ * Frees an input list; #TAVRIN_TRUE also for a handle that no device holds. #TAVRIN_FALSE with
+ * #TAVRIN_E_INVALID_PARAM for NULL, #TAVRIN_E_USER_NOT_ONLINE for a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_FindCloseVideoInInfo(void* lpFindHandle);
+
+/**
+ * Finds the controller's video outputs (see find.h).
+ *
+ * @return a find handle; NULL with #TAVRIN_E_NO_RESULT for a controller without outputs.
+ */
+TAVRIN_API void* TAVRIN_FindVideoOutInfoList(void* lpUserID);
+/**
+ * Copies out and removes the next output.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT at the end, #TAVRIN_E_INVALID_PARAM for a handle
+ *         that is no open output list.
+ */
+TAVRIN_API int32_t TAVRIN_FindNextVideoOutInfo(void* lpFindHandle, tagTAVRINDMCVideoOutInfo* pstVideoOutInfo);
+/**
+ * Frees an output list; #TAVRIN_TRUE also for a handle that no device holds. #TAVRIN_FALSE with
+ * #TAVRIN_E_INVALID_PARAM for NULL or a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_FindCloseVideoOutInfo(void* lpFindHandle);
+
+/**
+ * The resolution of the controller's output, height first; left as it was on failure.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT when the controller reports none.
+ */
+TAVRIN_API int32_t TAVRIN_GetDMCVideoOutCfg(void* lpUserID, int32_t* pdwHeight, int32_t* pdwWidth);
+
+/** Sets the resolution of the controller's output, height first; the two values are only read. */
+TAVRIN_API int32_t TAVRIN_SetDMCVideoOutCfg(void* lpUserID, const int32_t* pdwHeight, const int32_t* pdwWidth);
 
 TAVRIN_END_DECLS
 

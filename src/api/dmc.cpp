@@ -268,3 +268,104 @@ int32_t TAVRIN_FindCloseWndVideoSourceSrv(void* lpFindHandle)
 {
     return findClose(__func__, gstWindowSources, {}, lpFindHandle);
 }
+
+// ---- Pane stream, scene plan, video inputs and outputs
+
+namespace {
+
+const FindFamily<CDMCVideoInInfoQryList> gstVideoInputs = [] {
+    FindFamily<CDMCVideoInInfoQryList> stFamily = {"pDMCVideoInInfoQryList", "Get video in info list", nullptr,
+                                                   nullptr};
+    stFamily.iNextUnknown = TAVRIN_E_USER_NOT_ONLINE;
+    stFamily.iCloseForeign = TAVRIN_E_USER_NOT_ONLINE;
+    return stFamily;
+}();
+
+const FindFamily<CDMCVideoOutInfoQryList> gstVideoOutputs = [] {
+    FindFamily<CDMCVideoOutInfoQryList> stFamily = {"pDMCVideoOutInfoQryList", "Get Video Out Info list", nullptr,
+                                                    nullptr};
+    stFamily.iNextUnknown = TAVRIN_E_INVALID_PARAM;
+    stFamily.iCloseForeign = TAVRIN_E_INVALID_PARAM;
+    stFamily.pszNextUnknown = "TAVRIN_FindNextVideoOutInfo.This  find handle not exist";
+    return stFamily;
+}();
+
+} // namespace
+
+int32_t TAVRIN_GetDMCPaneCurStreamInfo(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                                       int32_t dwPaneID, tagTAVRINDMCPaneStreamInfo* pstStreamInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstStreamInfo)}, "Get Stream Info", [&](CVavUzeice& device) {
+        return device.getDMCPaneCurStreamInfo(dwSceneID, dwVideoWallID, dwWndID, dwPaneID, *pstStreamInfo);
+    });
+}
+
+int32_t TAVRIN_GetDMCScenePlanInfo(void* lpUserID, tagTAVRINDMCScenePane* pstStreamInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstStreamInfo)}, "Get Scene Plan Info",
+                      [&](CVavUzeice& device) { return device.getDMCScenePlan(*pstStreamInfo); });
+}
+
+int32_t TAVRIN_SetDMCScenePlanInfo(void* lpUserID, const tagTAVRINDMCScenePane* pstStreamInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstStreamInfo)}, "Set Scene Plan Info",
+                      [&](CVavUzeice& device) { return device.setDMCScenePlan(*pstStreamInfo); });
+}
+
+void* TAVRIN_FindVideoInInfoList(void* lpUserID)
+{
+    return findCall(__func__, gstVideoInputs, {ARG(lpUserID)},
+                    [](CVavUzeice& device, CDMCVideoInInfoQryList& list) { return device.getDMCVideoInInfo(list); });
+}
+
+int32_t TAVRIN_FindNextVideoInInfo(void* lpFindHandle, tagTAVRINDMCVideoInInfo* pstVideoInInfo)
+{
+    return findNext(__func__, gstVideoInputs, {ARG(lpFindHandle), ARG(pstVideoInInfo)}, lpFindHandle, pstVideoInInfo);
+}
+
+int32_t TAVRIN_FindCloseVideoInInfo(void* lpFindHandle)
+{
+    return findClose(__func__, gstVideoInputs, {ARG(lpFindHandle)}, lpFindHandle);
+}
+
+void* TAVRIN_FindVideoOutInfoList(void* lpUserID)
+{
+    return findCall(__func__, gstVideoOutputs, {ARG(lpUserID)},
+                    [](CVavUzeice& device, CDMCVideoOutInfoQryList& list) { return device.getDMCVideoOutInfo(list); });
+}
+
+int32_t TAVRIN_FindNextVideoOutInfo(void* lpFindHandle, tagTAVRINDMCVideoOutInfo* pstVideoOutInfo)
+{
+    return findNext(__func__, gstVideoOutputs, {ARG(lpFindHandle), ARG(pstVideoOutInfo)}, lpFindHandle,
+                    pstVideoOutInfo);
+}
+
+int32_t TAVRIN_FindCloseVideoOutInfo(void* lpFindHandle)
+{
+    return findClose(__func__, gstVideoOutputs, {ARG(lpFindHandle)}, lpFindHandle);
+}
+
+int32_t TAVRIN_GetDMCVideoOutCfg(void* lpUserID, int32_t* pdwHeight, int32_t* pdwWidth)
+{
+    // Its not-found line names the controller's operation.
+    return deviceCall(Frame(__func__).prefix("TAVRIN_GetDMCVideoOutConfiguration"),
+                      {ARG_LINE(lpUserID, "TAVRIN_GetDMCVideoOutCfg. Invalid param, lpUserID : "),
+                       ARG_LINE(pdwHeight, "TAVRIN_GetDMCVideoOutCfg. Invalid param, pdwHeight : "),
+                       ARG_LINE(pdwWidth, "TAVRIN_GetDMCVideoOutCfg. Invalid param, pdwWidth : ")},
+                      "Get Video Out Cfg", [&](CVavUzeice& device) {
+                          int iHeight = 0;
+                          int iWidth = 0;
+                          const int iRet = device.getDMCVideoOutCfg(iHeight, iWidth);
+                          if (iRet == 0) {
+                              *pdwHeight = iHeight;
+                              *pdwWidth = iWidth;
+                          }
+                          return iRet;
+                      });
+}
+
+int32_t TAVRIN_SetDMCVideoOutCfg(void* lpUserID, const int32_t* pdwHeight, const int32_t* pdwWidth)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pdwHeight), ARG(pdwWidth)}, "Set Video Out Cfg",
+                      [&](CVavUzeice& device) { return device.setDMCVideoOutCfg(*pdwHeight, *pdwWidth); });
+}

@@ -484,6 +484,15 @@ public:
     /** 5, nothing sent, for a count out of range or a live address whose parts would change its meaning. */
     int setWndVideoSource(int iSceneID, int iVideoWallID, int iWndID, const tagTAVRINDMCWndResInfos& stSources);
     int ctrlScenePaneSrv(int iSceneID, int iVideoWallID, int iWndID, int iCtrlCmd);
+    int getDMCPaneCurStreamInfo(int iSceneID, int iVideoWallID, int iWndID, int iPaneID,
+                                tagTAVRINDMCPaneStreamInfo& stStream);
+    int getDMCScenePlan(tagTAVRINDMCScenePane& stPlan);
+    /** 5, nothing sent, for an entry or slot count out of range. */
+    int setDMCScenePlan(const tagTAVRINDMCScenePane& stPlan);
+    int getDMCVideoInInfo(CDMCVideoInInfoQryList& oList);
+    int getDMCVideoOutInfo(CDMCVideoOutInfoQryList& oList);
+    int getDMCVideoOutCfg(int& iHeight, int& iWidth);
+    int setDMCVideoOutCfg(int iHeight, int iWidth);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

@@ -6,3 +6,5 @@
 
 using CDMCSenceWndInfoQryList = CQueryList<tagTAVRINSenceWndInfo>;
 using CDMCSenceWndSrvQryList = CQueryList<tagTAVRINDMCWndResInfo>;
+using CDMCVideoInInfoQryList = CQueryList<tagTAVRINDMCVideoInInfo>;
+using CDMCVideoOutInfoQryList = CQueryList<tagTAVRINDMCVideoOutInfo>;

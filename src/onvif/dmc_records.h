@@ -153,3 +153,71 @@ public:
     std::string m_strMac;
     std::string m_strSerialNumber;
 };
+
+class COnvifVideoResolution {
+public:
+    int32_t m_iWidth = 0;
+    int32_t m_iHeight = 0;
+};
+
+/** An address and its kind: 0 IPv4, 1 IPv6. */
+class COnvifDMCAddr {
+public:
+    int32_t m_iType = 0;
+    std::string m_strAddr;
+};
+
+class COnvifDMCPaneStreamInfo {
+public:
+    int32_t m_iWorkType = -1;
+    std::string m_strReplayStatus;
+    COnvifDMCAddr m_stIpAddress;
+    int32_t m_iPort = -1;
+    int32_t m_iRemoteChlId = -1;
+    COnvifVideoResolution m_stResolution;
+    int32_t m_iFrameRate = -1;
+    int32_t m_iBitrate = -1;
+};
+
+class COnvifDMCTime {
+public:
+    int32_t m_iHour = 0;
+    int32_t m_iMinute = 0;
+    int32_t m_iSecond = 0;
+};
+
+class COnvifDMCPlanTime {
+public:
+    COnvifDMCTime m_stBeginTime;
+    COnvifDMCTime m_stEndTime;
+    std::string m_strSceneToken;
+};
+
+class COnvifDMCPlanConfig {
+public:
+    std::vector<COnvifDMCPlanTime> m_lstPlanTime;
+};
+
+class COnvifDMCScenePlan {
+public:
+    int32_t m_iEnable = 0;
+    std::vector<COnvifDMCPlanConfig> m_lstPlanConfig;
+};
+
+class COnvifDMCVideoInInfo {
+public:
+    int32_t m_iLinkStatus = 0;
+    int32_t m_iLinkType = 0;
+    int32_t m_iHeight = 0;
+    int32_t m_iWidth = 0;
+    std::string m_strVideoInToken;
+};
+
+class COnvifDMCVideoOutInfo {
+public:
+    int32_t m_iLinkStatus = 0;
+    int32_t m_iLinkType = 0;
+    std::string m_strVideoOutToken;
+    COnvifVideoResolution m_stBestResolution;
+    std::vector<COnvifVideoResolution> m_lstResolutionList;
+};

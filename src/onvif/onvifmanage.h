@@ -457,6 +457,20 @@ public:
     {
         return m_oPlus.operateDMCWndSequence(strScene, strWall, strWnd, strOperateType);
     }
+    int getDMCPaneCurStreamInfo(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                                const std::string& strPane, COnvifDMCPaneStreamInfo& stStream)
+    {
+        return m_oPlus.getDMCPaneCurStreamInfo(strScene, strWall, strWnd, strPane, stStream);
+    }
+    int getDMCScenePlan(COnvifDMCScenePlan& stPlan) { return m_oPlus.getDMCScenePlan(stPlan); }
+    int setDMCScenePlan(const COnvifDMCScenePlan& stPlan) { return m_oPlus.setDMCScenePlan(stPlan); }
+    int getDMCVideoInInfo(std::vector<COnvifDMCVideoInInfo>& vecInputs) { return m_oPlus.getDMCVideoInInfo(vecInputs); }
+    int getDMCVideoOutInfo(std::vector<COnvifDMCVideoOutInfo>& vecOutputs)
+    {
+        return m_oPlus.getDMCVideoOutInfo(vecOutputs);
+    }
+    int getDMCVideoOutCfg(COnvifVideoResolution& stResolution) { return m_oPlus.getDMCVideoOutCfg(stResolution); }
+    int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution) { return m_oPlus.setDMCVideoOutCfg(stResolution); }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

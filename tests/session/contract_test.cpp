@@ -212,6 +212,17 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindWndVideoSourceList, Device, false, TAVRIN_FindWndVideoSourceList(h, 1, 1, 1), 103),
     EXPORT(TAVRIN_FindNextWndVideoSourceSrv, FindHandle, true, TAVRIN_FindNextWndVideoSourceSrv(h, PTR), 5),
     EXPORT(TAVRIN_FindCloseWndVideoSourceSrv, Nothing, false, TAVRIN_FindCloseWndVideoSourceSrv(h), 0),
+    EXPORT(TAVRIN_GetDMCPaneCurStreamInfo, Device, true, TAVRIN_GetDMCPaneCurStreamInfo(h, 1, 1, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_GetDMCScenePlanInfo, Device, true, TAVRIN_GetDMCScenePlanInfo(h, PTR), 103),
+    EXPORT(TAVRIN_SetDMCScenePlanInfo, Device, true, TAVRIN_SetDMCScenePlanInfo(h, PTR), 103),
+    EXPORT(TAVRIN_FindVideoInInfoList, Device, false, TAVRIN_FindVideoInInfoList(h), 103),
+    EXPORT(TAVRIN_FindNextVideoInInfo, FindHandle, true, TAVRIN_FindNextVideoInInfo(h, PTR), 103),
+    EXPORT(TAVRIN_FindCloseVideoInInfo, FindHandle, false, TAVRIN_FindCloseVideoInInfo(h), 0),
+    EXPORT(TAVRIN_FindVideoOutInfoList, Device, false, TAVRIN_FindVideoOutInfoList(h), 103),
+    EXPORT(TAVRIN_FindNextVideoOutInfo, FindHandle, true, TAVRIN_FindNextVideoOutInfo(h, PTR), 5),
+    EXPORT(TAVRIN_FindCloseVideoOutInfo, FindHandle, false, TAVRIN_FindCloseVideoOutInfo(h), 0),
+    EXPORT(TAVRIN_GetDMCVideoOutCfg, Device, true, TAVRIN_GetDMCVideoOutCfg(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_SetDMCVideoOutCfg, Device, true, TAVRIN_SetDMCVideoOutCfg(h, PTR, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -54,6 +54,23 @@ inline constexpr tagEnumText gastDMCStreamTypeRows[] = {
     {TAVRIN_DMC_STREAM_THIRD, "Third"},
 };
 
+inline constexpr tagEnumText gastDMCWorkTypeRows[] = {
+    {TAVRIN_DMC_WORK_LIVE, "Live"},
+    {TAVRIN_DMC_WORK_REPLAY, "Replay"},
+};
+inline constexpr tagEnumText gastDMCLinkTypeRows[] = {
+    {TAVRIN_DMC_LINK_VGA, "VGA"},
+    {TAVRIN_DMC_LINK_DVI, "DVI"},
+    {TAVRIN_DMC_LINK_HDMI, "HDMI"},
+};
+inline constexpr tagEnumText gastDMCAddrTypeRows[] = {
+    {TAVRIN_DMC_ADDR_IPV4, "IPv4"},
+    {TAVRIN_DMC_ADDR_IPV6, "IPv6"},
+};
+
+inline constexpr CEnumTable gDMCWorkType(gastDMCWorkTypeRows);
+inline constexpr CEnumTable gDMCLinkType(gastDMCLinkTypeRows);
+inline constexpr CEnumTable gDMCAddrType(gastDMCAddrTypeRows);
 inline constexpr CEnumTable gDMCSourceType(gastDMCSourceTypeRows);
 inline constexpr CEnumTable gDMCStreamType(gastDMCStreamTypeRows);
 inline constexpr CEnumTable gDMCScreenRatio(gastDMCScreenRatioRows);

@@ -151,6 +151,18 @@ public:
                                   const std::string& strWndToken, const std::vector<COnvifDMCWndResInfo>& vecSources);
     int operateDMCWndSequence(const std::string& strSceneToken, const std::string& strVideoWallToken,
                               const std::string& strWndToken, const std::string& strOperateType);
+    /** What a pane decodes; a reply without a stream gives 0 and leaves the record as it was. */
+    int getDMCPaneCurStreamInfo(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                const std::string& strWndToken, const std::string& strPaneToken,
+                                COnvifDMCPaneStreamInfo& stStream);
+    /** 41 for a reply without a plan; slots that lack a time or their scene are passed over. */
+    int getDMCScenePlan(COnvifDMCScenePlan& stPlan);
+    int setDMCScenePlan(const COnvifDMCScenePlan& stPlan);
+    int getDMCVideoInInfo(std::vector<COnvifDMCVideoInInfo>& vecInputs);
+    int getDMCVideoOutInfo(std::vector<COnvifDMCVideoOutInfo>& vecOutputs);
+    /** 41 when the reply names no resolution. */
+    int getDMCVideoOutCfg(COnvifVideoResolution& stResolution);
+    int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution);
 };
 
 } // namespace ns_OstrelDEV
