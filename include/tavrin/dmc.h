@@ -601,6 +601,101 @@ TAVRIN_API int32_t TAVRIN_GetDMCVideoOutCfg(void* lpUserID, int32_t* pdwHeight, 
 /** Sets the resolution of the controller's output, height first; the two values are only read. */
 TAVRIN_API int32_t TAVRIN_SetDMCVideoOutCfg(void* lpUserID, const int32_t* pdwHeight, const int32_t* pdwWidth);
 
+/* ---- Base maps ------------------------------------------------------------------------------------------------- */
+
+/** The most placements and stored pictures that their lists hold; a controller's longer list is cut. */
+#define TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM 32
+#define TAVRIN_DMC_MAX_BASE_MAP_NUM 64
+/** The longest name that TAVRIN_DownloadDMCBaseMap() takes, so that the name and ".jpg" fit 259 characters. */
+#define TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME 255
+
+/** One picture placed on a wall. Coordinates read back truncated toward zero. */
+typedef struct tagTAVRINBaseMapConfig {
+    int32_t bEnable;           /**< 1: the picture is shown. */
+    int32_t dwVideoWallID;     /**< Written by the list; create and modify take the wall of their argument. */
+    int32_t dwBaseMapConfigID; /**< The placement: written by the list, names it to modify. */
+    int32_t dwPicID;           /**< The stored picture shown. */
+    int32_t dwLeftUpX;
+    int32_t dwLeftUpY;
+    int32_t dwRightDownX;
+    int32_t dwRightDownY;
+} tagTAVRINBaseMapConfig;
+TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapConfig, 32);
+
+typedef struct tagTAVRINBaseMapConfigList {
+    int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for create and modify. */
+    tagTAVRINBaseMapConfig astBaseMapConfig[TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM];
+} tagTAVRINBaseMapConfigList;
+TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapConfigList, 4 + 32 * TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM);
+
+/** One picture of the controller's store. */
+typedef struct tagTAVRINBaseMapInfo {
+    int32_t dwPicID;
+    char szBaseMapName[64]; /**< At most 63 characters and a zero. */
+} tagTAVRINBaseMapInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfo, 68);
+
+typedef struct tagTAVRINBaseMapInfoList {
+    int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for the rename. */
+    tagTAVRINBaseMapInfo astBaseMapInfo[TAVRIN_DMC_MAX_BASE_MAP_NUM];
+} tagTAVRINBaseMapInfoList;
+TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfoList, 4 + 68 * TAVRIN_DMC_MAX_BASE_MAP_NUM);
+
+/**
+ * Lists the pictures placed on a wall of a scene; left as it was on failure.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_FAILED for a wall without placements.
+ */
+TAVRIN_API int32_t TAVRIN_GetDMCBaseMapConfigList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                                  tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList);
+
+/**
+ * Places the list's pictures on a wall, one request per entry in order; the first failure ends the call with its
+ * code. The controller's IDs for the new placements are learnt by listing the wall.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM, nothing sent, for a count out of 1 to the
+ *         array's length.
+ */
+TAVRIN_API int32_t TAVRIN_CreateDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                                 const tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList);
+
+/** Rewrites the placements that the entries' `dwBaseMapConfigID` name, as TAVRIN_CreateDMCBaseMapConfig() sends. */
+TAVRIN_API int32_t TAVRIN_ModifyDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                                 const tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList);
+
+/** Removes one placement from a wall. */
+TAVRIN_API int32_t TAVRIN_DeleteDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                                 int32_t dwBaseMapConfigID);
+
+/**
+ * Sends a local file into the controller's store as picture `dwPicID`, over HTTP or HTTPS to the address that the
+ * controller names, with the login's credentials.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_FAILED when the controller names no address or one of another
+ *         scheme, or the transfer fails.
+ */
+TAVRIN_API int32_t TAVRIN_UploadDMCBaseMap(void* lpUserID, int32_t dwPicID, const char* pszFileName);
+
+/**
+ * Fetches picture `dwPicID` from the controller into `pszFileName` + ".jpg" (its folders are made). The file is
+ * replaced only by a complete picture. `dwReserved` has no effect.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM for a name over
+ *         #TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME characters, #TAVRIN_E_FAILED as TAVRIN_UploadDMCBaseMap().
+ */
+TAVRIN_API int32_t TAVRIN_DownloadDMCBaseMap(void* lpUserID, int32_t dwPicID, const char* pszFileName,
+                                             int32_t dwReserved);
+
+/**
+ * Lists the controller's stored pictures; left as it was on failure.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_NO_RESULT for an empty store.
+ */
+TAVRIN_API int32_t TAVRIN_GetDMCBaseMapInfoList(void* lpUserID, tagTAVRINBaseMapInfoList* pstDMCBaseMapInfoList);
+
+/** Renames the list's pictures, one request per entry in order, as TAVRIN_CreateDMCBaseMapConfig() sends. */
+TAVRIN_API int32_t TAVRIN_SetDMCBaseMapInfoList(void* lpUserID, const tagTAVRINBaseMapInfoList* pstDMCBaseMapInfoList);
+
 TAVRIN_END_DECLS
 
 #endif

@@ -4,6 +4,10 @@
 
 #include "api/find.h"
 #include "api/frame.h"
+
+#include <functional>
+#include <string>
+
 #include "base/bp_log.h"
 #include "tavrin/dmc.h"
 #include "tavrin/errors.h"
@@ -368,4 +372,100 @@ int32_t TAVRIN_SetDMCVideoOutCfg(void* lpUserID, const int32_t* pdwHeight, const
 {
     return deviceCall(__func__, {ARG(lpUserID), ARG(pdwHeight), ARG(pdwWidth)}, "Set Video Out Cfg",
                       [&](CVavUzeice& device) { return device.setDMCVideoOutCfg(*pdwHeight, *pdwWidth); });
+}
+
+// ---- Base maps
+
+namespace {
+
+/**
+ * A picture transfer: the controller's address by `pfAddress`, then `pfTransfer` to it; each failure has its own
+ * line, and the address failure is "Get Url fail".
+ */
+int transfer(CVavUzeice& device, const void* pvUserID, int (CVavUzeice::*pfAddress)(std::string&),
+             const std::function<int(const std::string&)>& fnTransfer, const char* pszTransferWords)
+{
+    std::string strUrl;
+    const int iAddress = (device.*pfAddress)(strUrl);
+    if (iAddress != 0) {
+        TLOG(4, "Get Url fail, retcode : %d, userID : %p", iAddress, pvUserID);
+        return iAddress;
+    }
+    const int iRet = fnTransfer(strUrl);
+    if (iRet != 0)
+        TLOG(4, "%s fail, retcode : %d, userID : %p", pszTransferWords, iRet, pvUserID);
+    return iRet;
+}
+
+} // namespace
+
+int32_t TAVRIN_GetDMCBaseMapConfigList(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                       tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Get Base Map Info", [&](CVavUzeice& device) {
+                          return device.getDMCBaseMapConfigList(dwSceneID, dwVideoWallID, *pstDMCBaseMapInfoList);
+                      });
+}
+
+int32_t TAVRIN_CreateDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                      const tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Create Base Map Info", [&](CVavUzeice& device) {
+                          return device.createDMCBaseMapConfig(dwSceneID, dwVideoWallID, *pstDMCBaseMapInfoList);
+                      });
+}
+
+int32_t TAVRIN_ModifyDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                      const tagTAVRINBaseMapConfigList* pstDMCBaseMapInfoList)
+{
+    return deviceCall(Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)),
+                      {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Modify Base Map Info", [&](CVavUzeice& device) {
+                          return device.modifyDMCBaseMapConfig(dwSceneID, dwVideoWallID, *pstDMCBaseMapInfoList);
+                      });
+}
+
+int32_t TAVRIN_DeleteDMCBaseMapConfig(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID,
+                                      int32_t dwBaseMapConfigID)
+{
+    return deviceCall(
+        Frame(__func__).extra(sceneAndWall(dwSceneID, dwVideoWallID)), {ARG(lpUserID)}, "Delete Base Map Info",
+        [&](CVavUzeice& device) { return device.deleteDMCBaseMapConfig(dwSceneID, dwVideoWallID, dwBaseMapConfigID); });
+}
+
+int32_t TAVRIN_UploadDMCBaseMap(void* lpUserID, int32_t dwPicID, const char* pszFileName)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pszFileName)}, nullptr, [&](CVavUzeice& device) {
+        return OpResult::logged(transfer(
+            device, lpUserID, &CVavUzeice::getDMCUploadBaseMapURL,
+            [&](const std::string& strUrl) { return device.uploadBaseMap(dwPicID, strUrl, pszFileName); },
+            "Upload Base Map"));
+    });
+}
+
+int32_t TAVRIN_DownloadDMCBaseMap(void* lpUserID, int32_t dwPicID, const char* pszFileName, int32_t dwReserved)
+{
+    return deviceCall(__func__,
+                      {ARG(lpUserID), ARG_LINE(pszFileName, "TAVRIN_DownloadDMCBaseMap Invalid param, pszFileName : ")},
+                      nullptr, [&](CVavUzeice& device) {
+                          return OpResult::logged(transfer(
+                              device, lpUserID, &CVavUzeice::getDMCDownloadBaseMapURL,
+                              [&](const std::string& strUrl) {
+                                  return device.downloadBaseMap(dwPicID, strUrl, pszFileName, dwReserved);
+                              },
+                              "Download Base Map"));
+                      });
+}
+
+int32_t TAVRIN_GetDMCBaseMapInfoList(void* lpUserID, tagTAVRINBaseMapInfoList* pstDMCBaseMapInfoList)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Get  Base Map Info",
+                      [&](CVavUzeice& device) { return device.getDMCBaseMapInfoList(*pstDMCBaseMapInfoList); });
+}
+
+int32_t TAVRIN_SetDMCBaseMapInfoList(void* lpUserID, const tagTAVRINBaseMapInfoList* pstDMCBaseMapInfoList)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Set  Base Map Info",
+                      [&](CVavUzeice& device) { return device.setDMCBaseMapInfoList(*pstDMCBaseMapInfoList); });
 }

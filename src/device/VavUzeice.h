@@ -493,6 +493,19 @@ public:
     int getDMCVideoOutInfo(CDMCVideoOutInfoQryList& oList);
     int getDMCVideoOutCfg(int& iHeight, int& iWidth);
     int setDMCVideoOutCfg(int iHeight, int iWidth);
+    // Base maps: lists cut to their arrays; writes give 5, nothing sent, for a count out of 1 to the array's length.
+    int getDMCBaseMapConfigList(int iSceneID, int iVideoWallID, tagTAVRINBaseMapConfigList& stList);
+    int createDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tagTAVRINBaseMapConfigList& stList);
+    int modifyDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tagTAVRINBaseMapConfigList& stList);
+    int deleteDMCBaseMapConfig(int iSceneID, int iVideoWallID, int iBaseMapConfigID);
+    int getDMCBaseMapInfoList(tagTAVRINBaseMapInfoList& stList);
+    int setDMCBaseMapInfoList(const tagTAVRINBaseMapInfoList& stList);
+    int getDMCUploadBaseMapURL(std::string& strUrl);
+    int getDMCDownloadBaseMapURL(std::string& strUrl);
+    /** -1 unless `strUrl` is an http or https address; else the transfer's result. */
+    int uploadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFile);
+    /** 5 for a name over #TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME characters; -1 as uploadBaseMap. */
+    int downloadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFileName, int iReserved);
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

@@ -221,3 +221,18 @@ public:
     COnvifVideoResolution m_stBestResolution;
     std::vector<COnvifVideoResolution> m_lstResolutionList;
 };
+
+class COnvifDMCBaseMapConfig {
+public:
+    int32_t m_iEnable = 0;
+    std::string m_strVideoWallToken;
+    std::string m_strBaseMapConfigToken;
+    std::string m_strPicToken;
+    COnvifRect m_stArea;
+};
+
+class COnvifDMCBaseMapInfo {
+public:
+    std::string m_strBaseMapName;
+    std::string m_strPicToken;
+};

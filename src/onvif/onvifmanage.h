@@ -471,6 +471,33 @@ public:
     }
     int getDMCVideoOutCfg(COnvifVideoResolution& stResolution) { return m_oPlus.getDMCVideoOutCfg(stResolution); }
     int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution) { return m_oPlus.setDMCVideoOutCfg(stResolution); }
+    int getDMCBaseMapConfigList(const std::string& strScene, const std::string& strWall,
+                                std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.getDMCBaseMapConfigList(strScene, strWall, vecConfigs);
+    }
+    int createDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.createDMCBaseMapConfig(strScene, vecConfigs);
+    }
+    int modifyDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.modifyDMCBaseMapConfig(strScene, vecConfigs);
+    }
+    int deleteDMCBaseMapConfig(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
+    {
+        return m_oPlus.deleteDMCBaseMapConfig(strScene, strWall, strConfig);
+    }
+    int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures)
+    {
+        return m_oPlus.getDMCBaseMapInfoList(vecPictures);
+    }
+    int setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures)
+    {
+        return m_oPlus.setDMCBaseMapInfoList(vecPictures);
+    }
+    int getDMCUploadBaseMapURL(std::string& strUrl) { return m_oPlus.getDMCUploadBaseMapURL(strUrl); }
+    int getDMCDownloadBaseMapURL(std::string& strUrl) { return m_oPlus.getDMCDownloadBaseMapURL(strUrl); }
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // The analytics service.

@@ -223,6 +223,14 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_FindCloseVideoOutInfo, FindHandle, false, TAVRIN_FindCloseVideoOutInfo(h), 0),
     EXPORT(TAVRIN_GetDMCVideoOutCfg, Device, true, TAVRIN_GetDMCVideoOutCfg(h, PTR, PTR), 103),
     EXPORT(TAVRIN_SetDMCVideoOutCfg, Device, true, TAVRIN_SetDMCVideoOutCfg(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_GetDMCBaseMapConfigList, Device, true, TAVRIN_GetDMCBaseMapConfigList(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_CreateDMCBaseMapConfig, Device, true, TAVRIN_CreateDMCBaseMapConfig(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_ModifyDMCBaseMapConfig, Device, true, TAVRIN_ModifyDMCBaseMapConfig(h, 1, 1, PTR), 103),
+    EXPORT(TAVRIN_DeleteDMCBaseMapConfig, Device, false, TAVRIN_DeleteDMCBaseMapConfig(h, 1, 1, 1), 103),
+    EXPORT(TAVRIN_UploadDMCBaseMap, Device, true, TAVRIN_UploadDMCBaseMap(h, 1, bNull ? nullptr : "map"), 103),
+    EXPORT(TAVRIN_DownloadDMCBaseMap, Device, true, TAVRIN_DownloadDMCBaseMap(h, 1, bNull ? nullptr : "map", 0), 103),
+    EXPORT(TAVRIN_GetDMCBaseMapInfoList, Device, true, TAVRIN_GetDMCBaseMapInfoList(h, PTR), 103),
+    EXPORT(TAVRIN_SetDMCBaseMapInfoList, Device, true, TAVRIN_SetDMCBaseMapInfoList(h, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;

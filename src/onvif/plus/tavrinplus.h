@@ -163,6 +163,19 @@ public:
     /** 41 when the reply names no resolution. */
     int getDMCVideoOutCfg(COnvifVideoResolution& stResolution);
     int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution);
+    /** The placements of a wall; -1 after "BaseMapConfig is null." for a reply without any. */
+    int getDMCBaseMapConfigList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    // One request per record, in order, until one fails; its code is returned.
+    int createDMCBaseMapConfig(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int modifyDMCBaseMapConfig(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int deleteDMCBaseMapConfig(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                               const std::string& strBaseMapConfigToken);
+    int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures);
+    int setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures);
+    /** The transfer addresses; a reply without one leaves the text as it was. */
+    int getDMCUploadBaseMapURL(std::string& strUrl);
+    int getDMCDownloadBaseMapURL(std::string& strUrl);
 };
 
 } // namespace ns_OstrelDEV
