@@ -59,7 +59,7 @@ int CVavUzeice::getSceneLedInfoList(int iSceneID, int iVideoWallID, tagTAVRINLed
     std::vector<COnvifDMCSceneLedInfo> vecLeds;
     const int iRet = m_oOnvif.getDMCSceneLedInfoList(getStrByInt(iSceneID), getStrByInt(iVideoWallID), vecLeds);
     if (iRet != 0) {
-        TLOG(4, "Get scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+        TLOG(4, "Get DMC scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
              static_cast<void*>(this));
         return iRet;
     }

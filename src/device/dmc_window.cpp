@@ -76,7 +76,7 @@ int CVavUzeice::createSenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList
     std::vector<COnvifDMCSceneWndInfo> vecWindows = windowsOf(stList, false);
     const int iRet = m_oOnvif.createSenceWnd(getStrByInt(iSceneID), vecWindows);
     if (iRet != 0) {
-        TLOG(4, "Create scene window fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+        TLOG(4, "Create sence windows fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
              static_cast<void*>(this));
         return iRet;
     }

@@ -476,17 +476,17 @@ public:
     {
         return m_oPlus.getDMCBaseMapConfigList(strScene, strWall, vecConfigs);
     }
-    int createDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    int createDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
     {
-        return m_oPlus.createDMCBaseMapConfig(strScene, vecConfigs);
+        return m_oPlus.createDMCBaseMap(strScene, vecConfigs);
     }
-    int modifyDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    int modifyDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
     {
-        return m_oPlus.modifyDMCBaseMapConfig(strScene, vecConfigs);
+        return m_oPlus.modifyDMCBaseMap(strScene, vecConfigs);
     }
-    int deleteDMCBaseMapConfig(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
+    int deleteDMCBaseMap(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
     {
-        return m_oPlus.deleteDMCBaseMapConfig(strScene, strWall, strConfig);
+        return m_oPlus.deleteDMCBaseMap(strScene, strWall, strConfig);
     }
     int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures)
     {

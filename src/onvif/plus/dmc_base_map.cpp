@@ -59,11 +59,11 @@ int CTavrinPlus::getDMCBaseMapConfigList(const std::string& strSceneToken, const
     });
 }
 
-int CTavrinPlus::createDMCBaseMapConfig(const std::string& strSceneToken,
-                                        const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+int CTavrinPlus::createDMCBaseMap(const std::string& strSceneToken,
+                                  const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
 {
     for (const COnvifDMCBaseMapConfig& stEach : vecConfigs) {
-        const int iRet = call("Create DMC base map fail", [&](soap* pstSoap, const char* pszUrl) {
+        const int iRet = call("create base map fail", [&](soap* pstSoap, const char* pszUrl) {
             COnvifDMCBaseMapConfig stConfig = stEach;
             stConfig.m_strBaseMapConfigToken.clear();
             tplt__BaseMapConfig stOut;
@@ -82,11 +82,11 @@ int CTavrinPlus::createDMCBaseMapConfig(const std::string& strSceneToken,
     return TAVRIN_E_SUCCEED;
 }
 
-int CTavrinPlus::modifyDMCBaseMapConfig(const std::string& strSceneToken,
-                                        const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+int CTavrinPlus::modifyDMCBaseMap(const std::string& strSceneToken,
+                                  const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
 {
     for (const COnvifDMCBaseMapConfig& stEach : vecConfigs) {
-        const int iRet = call("Modify DMC base map fail", [&](soap* pstSoap, const char* pszUrl) {
+        const int iRet = call("modify base map fail", [&](soap* pstSoap, const char* pszUrl) {
             COnvifDMCBaseMapConfig stConfig = stEach;
             tplt__BaseMapConfig stOut;
             if (!buildConfig(pstSoap, stConfig, stOut))
@@ -104,10 +104,10 @@ int CTavrinPlus::modifyDMCBaseMapConfig(const std::string& strSceneToken,
     return TAVRIN_E_SUCCEED;
 }
 
-int CTavrinPlus::deleteDMCBaseMapConfig(const std::string& strSceneToken, const std::string& strVideoWallToken,
-                                        const std::string& strBaseMapConfigToken)
+int CTavrinPlus::deleteDMCBaseMap(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                  const std::string& strBaseMapConfigToken)
 {
-    return call("Delete DMC base map fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Delete base map fail", [&](soap* pstSoap, const char* pszUrl) {
         _tpl__DeleteDMCBaseMap stRequest;
         stRequest.SceneToken = strSceneToken;
         stRequest.VideoWallToken = strVideoWallToken;
@@ -120,7 +120,7 @@ int CTavrinPlus::deleteDMCBaseMapConfig(const std::string& strSceneToken, const 
 
 int CTavrinPlus::getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures)
 {
-    return call("Get DMC base map source infos fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get Base Map Info URL fail", [&](soap* pstSoap, const char* pszUrl) {
         _tpl__GetDMCBaseMapSrcInfos stRequest;
         _tpl__GetDMCBaseMapSrcInfosResponse stResponse;
         if (soap_call___tpl__GetDMCBaseMapSrcInfos(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
@@ -145,7 +145,7 @@ int CTavrinPlus::getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPic
 int CTavrinPlus::setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures)
 {
     for (const COnvifDMCBaseMapInfo& stEach : vecPictures) {
-        const int iRet = call("Set DMC base map source info fail", [&](soap* pstSoap, const char* pszUrl) {
+        const int iRet = call("Set Base Map Info URL fail", [&](soap* pstSoap, const char* pszUrl) {
             std::string strToken = stEach.m_strPicToken;
             tplt__BaseMapSrcInfo stInfo;
             stInfo.PicToken = &strToken;
@@ -164,7 +164,7 @@ int CTavrinPlus::setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& 
 
 int CTavrinPlus::getDMCUploadBaseMapURL(std::string& strUrl)
 {
-    return call("Get DMC upload base map url fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get Upload Base Map URL fail", [&](soap* pstSoap, const char* pszUrl) {
         _tpl__GetDMCUploadBaseMapURL stRequest;
         _tpl__GetDMCUploadBaseMapURLResponse stResponse;
         if (soap_call___tpl__GetDMCUploadBaseMapURL(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
@@ -177,7 +177,7 @@ int CTavrinPlus::getDMCUploadBaseMapURL(std::string& strUrl)
 
 int CTavrinPlus::getDMCDownloadBaseMapURL(std::string& strUrl)
 {
-    return call("Get DMC download base map url fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get Download Base Map URL fail", [&](soap* pstSoap, const char* pszUrl) {
         _tpl__GetDMCDownloadBaseMapURL stRequest;
         _tpl__GetDMCDownloadBaseMapURLResponse stResponse;
         if (soap_call___tpl__GetDMCDownloadBaseMapURL(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)

@@ -167,10 +167,10 @@ public:
     int getDMCBaseMapConfigList(const std::string& strSceneToken, const std::string& strVideoWallToken,
                                 std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
     // One request per record, in order, until one fails; its code is returned.
-    int createDMCBaseMapConfig(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
-    int modifyDMCBaseMapConfig(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
-    int deleteDMCBaseMapConfig(const std::string& strSceneToken, const std::string& strVideoWallToken,
-                               const std::string& strBaseMapConfigToken);
+    int createDMCBaseMap(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int modifyDMCBaseMap(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int deleteDMCBaseMap(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                         const std::string& strBaseMapConfigToken);
     int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures);
     int setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures);
     /** The transfer addresses; a reply without one leaves the text as it was. */
