@@ -14,6 +14,7 @@
 #include "tavrin/device_time.h"
 #include "tavrin/discovery.h"
 #include "tavrin/disk.h"
+#include "tavrin/dmc.h"
 #include "tavrin/errors.h"
 #include "tavrin/find.h"
 #include "tavrin/fisheye.h"

@@ -12,6 +12,7 @@
 #include "base/find_list.h"
 #include "base/lock.h"
 #include "base/ref_object.h"
+#include "device/dmc_lists.h"
 #include "events/wan_alarm.h"
 #include "hyla/hylaplus.h"
 #include "onvif/onvif_records.h"
@@ -23,6 +24,7 @@
 #include "tavrin/device_info.h"
 #include "tavrin/device_time.h"
 #include "tavrin/disk.h"
+#include "tavrin/dmc.h"
 #include "tavrin/imaging.h"
 #include "tavrin/login.h"
 #include "tavrin/network.h"
@@ -607,6 +609,65 @@ public:
     {
         return m_oHylaPlus.setVideoModeInfo(iChannel, pstInfo);
     }
+    // ---- Video-wall controller (dmc_*.cpp) -------------------------------------------------------------------
+    // IDs go out as decimal text and tokens come back as their leading number. Each gives 0 or the plus client's
+    // code unchanged; reads and creates log a failure, writes leave that to their caller. Outputs are written on
+    // success only.
+
+    int getDMCCapability(tagTAVRINDMCCapabilities& stCapabilities);
+    /** At most #TAVRIN_DMC_MAX_SCENE_NUM scenes; the count is the number stored. */
+    int getDMCSceneInfoList(tagTAVRINSceneInfoList& stSceneInfoList);
+    int setDMCSceneInfo(const tagTAVRINSceneInfo& stSceneInfo);
+    int getDMCCurrentScene(int& iSceneID);
+    int operateDMCSceneStatus(int iSceneID, int iStatus);
+    int copySceneInfo(int iSrcSceneID, int iDestSceneID);
+    int clearSceneInfo(int iSceneID);
+    /** At most #TAVRIN_DMC_MAX_VIDEO_WALL_NUM walls of #TAVRIN_DMC_MAX_OUTPUT_BIND_NUM bindings each. */
+    int getDMCTVWallCfgList(int iSceneID, tagTAVRINTVWallCfgList& stList);
+    /** 5, nothing sent, for a binding count out of range; writes the new wall's ID on success. */
+    int createDMCTVWallCfg(int iSceneID, tagTAVRINTVWallCfg& stWall);
+    int deleteDMCTVWallCfg(int iSceneID, int iVideoWallID);
+    int modifyDMCTVWallCfg(int iSceneID, const tagTAVRINTVWallCfg& stWall);
+    /** At most #TAVRIN_DMC_MAX_LED_NUM LEDs. */
+    int getSceneLedInfoList(int iSceneID, int iVideoWallID, tagTAVRINLedInfoList& stList);
+    /** Writes the new LED's ID on success. */
+    int createSceneLedInfo(int iSceneID, int iVideoWallID, tagTAVRINLedInfo& stLed);
+    int modifySceneLedInfo(int iSceneID, int iVideoWallID, const tagTAVRINLedInfo& stLed);
+    int deleteSceneLedInfo(int iSceneID, int iVideoWallID, int iLedID);
+    // Windows: 5, nothing sent, for a negative count or a null array with a positive count.
+    int getSceneWndInfoList(int iSceneID, int iVideoWallID, CDMCSenceWndInfoQryList& oList);
+    /** Writes each new window's ID on success. */
+    int createSenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
+    int modifySenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList);
+    int deleteSenceWnd(int iSceneID, int iVideoWallID, const tagTAVRINSenceWndList& stList);
+    // Pane sources. A live address carries credentials and is never logged.
+    int getSceneWndResList(int iSceneID, int iVideoWallID, int iWndID, CDMCSenceWndSrvQryList& oList);
+    /** 5, nothing sent, for a count out of range or a live address whose parts would change its meaning. */
+    int setWndVideoSource(int iSceneID, int iVideoWallID, int iWndID, const tagTAVRINDMCWndResInfos& stSources);
+    int ctrlScenePaneSrv(int iSceneID, int iVideoWallID, int iWndID, int iCtrlCmd);
+    int getDMCPaneCurStreamInfo(int iSceneID, int iVideoWallID, int iWndID, int iPaneID,
+                                tagTAVRINDMCPaneStreamInfo& stStream);
+    int getDMCScenePlan(tagTAVRINDMCScenePane& stPlan);
+    /** 5, nothing sent, for an entry or slot count out of range. */
+    int setDMCScenePlan(const tagTAVRINDMCScenePane& stPlan);
+    int getDMCVideoInInfo(CDMCVideoInInfoQryList& oList);
+    int getDMCVideoOutInfo(CDMCVideoOutInfoQryList& oList);
+    int getDMCVideoOutCfg(int& iHeight, int& iWidth);
+    int setDMCVideoOutCfg(int iHeight, int iWidth);
+    // Base maps: lists cut to their arrays; writes give 5, nothing sent, for a count out of 1 to the array's length.
+    int getDMCBaseMapConfigList(int iSceneID, int iVideoWallID, tagTAVRINBaseMapConfigList& stList);
+    int createDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tagTAVRINBaseMapConfigList& stList);
+    int modifyDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tagTAVRINBaseMapConfigList& stList);
+    int deleteDMCBaseMapConfig(int iSceneID, int iVideoWallID, int iBaseMapConfigID);
+    int getDMCBaseMapInfoList(tagTAVRINBaseMapInfoList& stList);
+    int setDMCBaseMapInfoList(const tagTAVRINBaseMapInfoList& stList);
+    int getDMCUploadBaseMapURL(std::string& strUrl);
+    int getDMCDownloadBaseMapURL(std::string& strUrl);
+    /** -1 unless `strUrl` is an http or https address; else the transfer's result. */
+    int uploadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFile);
+    /** 5 for a name over #TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME characters; -1 as uploadBaseMap. */
+    int downloadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFileName, int iReserved);
+    // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------
     // A new object is logged in once, before it is registered; until then no other thread reaches it, so the

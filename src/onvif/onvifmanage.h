@@ -467,6 +467,129 @@ public:
         return m_oPlus.deletePrivacyMasksInfo(strCfgToken, strMaskToken);
     }
 
+    // ---- Video-wall controller, over the plus service ---------------------------------------------------------
+    int getDMCCapability(COnvifDMCCapability& stCapability) { return m_oPlus.getDMCCapability(stCapability); }
+    int getDMCSceneInfoList(std::vector<COnvifDMCSceneInfo>& vecScenes)
+    {
+        return m_oPlus.getDMCSceneInfoList(vecScenes);
+    }
+    int setDMCSceneInfo(const COnvifDMCSceneInfo& stScene) { return m_oPlus.setDMCSceneInfo(stScene); }
+    int getDMCCurrentScene(std::string& strSceneToken) { return m_oPlus.getDMCCurrentScene(strSceneToken); }
+    int operateDMCSceneStatus(const COnvifDMCSceneStatus& stStatus) { return m_oPlus.operateDMCSceneStatus(stStatus); }
+    int copyDMCSceneInfo(const std::string& strSrc, const std::string& strDst)
+    {
+        return m_oPlus.copyDMCSceneInfo(strSrc, strDst);
+    }
+    int clearDMCSceneInfo(const std::string& strSceneToken) { return m_oPlus.clearDMCSceneInfo(strSceneToken); }
+    int getDMCSceneVideoWallInfoList(const std::string& strScene, std::vector<COnvifDMCSceneVideoWallInfo>& vecWalls)
+    {
+        return m_oPlus.getDMCSceneVideoWallInfoList(strScene, vecWalls);
+    }
+    int createDMCSceneVideoWall(const std::string& strScene, COnvifDMCSceneVideoWallInfo& stWall)
+    {
+        return m_oPlus.createDMCSceneVideoWall(strScene, stWall);
+    }
+    int deleteDMCSceneVideoWall(const std::string& strScene, const std::string& strWall)
+    {
+        return m_oPlus.deleteDMCSceneVideoWall(strScene, strWall);
+    }
+    int modifyDMCSceneVideoWallInfo(const std::string& strScene, const COnvifDMCSceneVideoWallInfo& stWall)
+    {
+        return m_oPlus.modifyDMCSceneVideoWallInfo(strScene, stWall);
+    }
+    int getDMCSceneLedInfoList(const std::string& strScene, const std::string& strWall,
+                               std::vector<COnvifDMCSceneLedInfo>& vecLeds)
+    {
+        return m_oPlus.getDMCSceneLedInfoList(strScene, strWall, vecLeds);
+    }
+    int createDMCSceneLed(const std::string& strScene, const std::string& strWall, COnvifDMCSceneLedInfo& stLed)
+    {
+        return m_oPlus.createDMCSceneLed(strScene, strWall, stLed);
+    }
+    int modifyDMCSceneLedInfo(const std::string& strScene, const std::string& strWall,
+                              const COnvifDMCSceneLedInfo& stLed)
+    {
+        return m_oPlus.modifyDMCSceneLedInfo(strScene, strWall, stLed);
+    }
+    int deleteDMCSceneLed(const std::string& strScene, const std::string& strWall, const std::string& strLed)
+    {
+        return m_oPlus.deleteDMCSceneLed(strScene, strWall, strLed);
+    }
+    int getSceneWndInfoList(const std::string& strScene, const std::string& strWall,
+                            std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.getSceneWndInfoList(strScene, strWall, vecWindows);
+    }
+    int createSenceWnd(const std::string& strScene, std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.createSenceWnd(strScene, vecWindows);
+    }
+    int modifySenceWnd(const std::string& strScene, const std::vector<COnvifDMCSceneWndInfo>& vecWindows)
+    {
+        return m_oPlus.modifySenceWnd(strScene, vecWindows);
+    }
+    int deleteSenceWnd(const std::string& strScene, const std::string& strWall, const std::vector<int32_t>& vecIDs)
+    {
+        return m_oPlus.deleteSenceWnd(strScene, strWall, vecIDs);
+    }
+    int getSenceWndResList(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                           std::vector<COnvifDMCWndResInfo>& vecSources)
+    {
+        return m_oPlus.getSenceWndResList(strScene, strWall, strWnd, vecSources);
+    }
+    int setDMCSceneWndVideoSource(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                                  const std::vector<COnvifDMCWndResInfo>& vecSources)
+    {
+        return m_oPlus.setDMCSceneWndVideoSource(strScene, strWall, strWnd, vecSources);
+    }
+    int operateDMCWndSequence(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                              const std::string& strOperateType)
+    {
+        return m_oPlus.operateDMCWndSequence(strScene, strWall, strWnd, strOperateType);
+    }
+    int getDMCPaneCurStreamInfo(const std::string& strScene, const std::string& strWall, const std::string& strWnd,
+                                const std::string& strPane, COnvifDMCPaneStreamInfo& stStream)
+    {
+        return m_oPlus.getDMCPaneCurStreamInfo(strScene, strWall, strWnd, strPane, stStream);
+    }
+    int getDMCScenePlan(COnvifDMCScenePlan& stPlan) { return m_oPlus.getDMCScenePlan(stPlan); }
+    int setDMCScenePlan(const COnvifDMCScenePlan& stPlan) { return m_oPlus.setDMCScenePlan(stPlan); }
+    int getDMCVideoInInfo(std::vector<COnvifDMCVideoInInfo>& vecInputs) { return m_oPlus.getDMCVideoInInfo(vecInputs); }
+    int getDMCVideoOutInfo(std::vector<COnvifDMCVideoOutInfo>& vecOutputs)
+    {
+        return m_oPlus.getDMCVideoOutInfo(vecOutputs);
+    }
+    int getDMCVideoOutCfg(COnvifVideoResolution& stResolution) { return m_oPlus.getDMCVideoOutCfg(stResolution); }
+    int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution) { return m_oPlus.setDMCVideoOutCfg(stResolution); }
+    int getDMCBaseMapConfigList(const std::string& strScene, const std::string& strWall,
+                                std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.getDMCBaseMapConfigList(strScene, strWall, vecConfigs);
+    }
+    int createDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.createDMCBaseMap(strScene, vecConfigs);
+    }
+    int modifyDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    {
+        return m_oPlus.modifyDMCBaseMap(strScene, vecConfigs);
+    }
+    int deleteDMCBaseMap(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
+    {
+        return m_oPlus.deleteDMCBaseMap(strScene, strWall, strConfig);
+    }
+    int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures)
+    {
+        return m_oPlus.getDMCBaseMapInfoList(vecPictures);
+    }
+    int setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures)
+    {
+        return m_oPlus.setDMCBaseMapInfoList(vecPictures);
+    }
+    int getDMCUploadBaseMapURL(std::string& strUrl) { return m_oPlus.getDMCUploadBaseMapURL(strUrl); }
+    int getDMCDownloadBaseMapURL(std::string& strUrl) { return m_oPlus.getDMCDownloadBaseMapURL(strUrl); }
+    // ---- End of the video-wall controller -----------------------------------------------------------------------
+
     // The analytics service.
     int getSupportedAnalyticsModeles(const std::string& strToken, COnvifSupportedAnalyticModules& stModules)
     {

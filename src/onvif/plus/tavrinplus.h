@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "onvif/dmc_records.h"
 #include "onvif/onvif_records.h"
 #include "onvif/record_param.h"
 #include "soap/soap_request.h"
@@ -137,6 +138,77 @@ public:
     /** Creates a mask of the area's rectangle; its token is the device's. */
     int createPrivacyMasksInfo(const std::string& strCfgToken, const COnvifPrivacyMaskAreaInfo& stArea);
     int deletePrivacyMasksInfo(const std::string& strCfgToken, const std::string& strMaskToken);
+
+    // ---- Video-wall controller (dmc_*.cpp) -------------------------------------------------------------------
+    // Lists are appended to; an empty list gives 41 after "Get empty list" unless noted. A reply value outside an
+    // enumeration's table that is no number makes the reply unreadable (19).
+
+    /** The controller's capability; a reply without it gives 0 and leaves the record as it was. */
+    int getDMCCapability(COnvifDMCCapability& stCapability);
+    int getDMCSceneInfoList(std::vector<COnvifDMCSceneInfo>& vecScenes);
+    int setDMCSceneInfo(const COnvifDMCSceneInfo& stScene);
+    /** The shown scene's token; 41 when the reply names none. */
+    int getDMCCurrentScene(std::string& strSceneToken);
+    int operateDMCSceneStatus(const COnvifDMCSceneStatus& stStatus);
+    int copyDMCSceneInfo(const std::string& strSrcSceneToken, const std::string& strDstSceneToken);
+    int clearDMCSceneInfo(const std::string& strSceneToken);
+    /** The walls of a scene; bindings that lack a token are passed over. */
+    int getDMCSceneVideoWallInfoList(const std::string& strSceneToken,
+                                     std::vector<COnvifDMCSceneVideoWallInfo>& vecWalls);
+    /** Sends the wall without a token and stores the new one in it; a reply without a token leaves it empty. */
+    int createDMCSceneVideoWall(const std::string& strSceneToken, COnvifDMCSceneVideoWallInfo& stWall);
+    int deleteDMCSceneVideoWall(const std::string& strSceneToken, const std::string& strVideoWallToken);
+    int modifyDMCSceneVideoWallInfo(const std::string& strSceneToken, const COnvifDMCSceneVideoWallInfo& stWall);
+    /** The LEDs of a wall; a missing area, point or colour reads as zeros. */
+    int getDMCSceneLedInfoList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                               std::vector<COnvifDMCSceneLedInfo>& vecLeds);
+    /** Sends the LED without a token and stores the new one in it; a reply without a token leaves it empty. */
+    int createDMCSceneLed(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                          COnvifDMCSceneLedInfo& stLed);
+    int modifyDMCSceneLedInfo(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                              const COnvifDMCSceneLedInfo& stLed);
+    int deleteDMCSceneLed(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                          const std::string& strLedToken);
+    /** The windows of a wall; -1 after "WindowConfig is null." for a reply without any. Missing corners read as 0. */
+    int getSceneWndInfoList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                            std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    /** Sends the windows with their tokens empty and stores the reply's tokens in order, as far as they go. */
+    int createSenceWnd(const std::string& strSceneToken, std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    int modifySenceWnd(const std::string& strSceneToken, const std::vector<COnvifDMCSceneWndInfo>& vecWindows);
+    int deleteSenceWnd(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                       const std::vector<int32_t>& vecWindowIDs);
+    /** The sources of a window's panes; 41 for a reply without any. */
+    int getSenceWndResList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                           const std::string& strWndToken, std::vector<COnvifDMCWndResInfo>& vecSources);
+    int setDMCSceneWndVideoSource(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                  const std::string& strWndToken, const std::vector<COnvifDMCWndResInfo>& vecSources);
+    int operateDMCWndSequence(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                              const std::string& strWndToken, const std::string& strOperateType);
+    /** What a pane decodes; a reply without a stream gives 0 and leaves the record as it was. */
+    int getDMCPaneCurStreamInfo(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                const std::string& strWndToken, const std::string& strPaneToken,
+                                COnvifDMCPaneStreamInfo& stStream);
+    /** 41 for a reply without a plan; slots that lack a time or their scene are passed over. */
+    int getDMCScenePlan(COnvifDMCScenePlan& stPlan);
+    int setDMCScenePlan(const COnvifDMCScenePlan& stPlan);
+    int getDMCVideoInInfo(std::vector<COnvifDMCVideoInInfo>& vecInputs);
+    int getDMCVideoOutInfo(std::vector<COnvifDMCVideoOutInfo>& vecOutputs);
+    /** 41 when the reply names no resolution. */
+    int getDMCVideoOutCfg(COnvifVideoResolution& stResolution);
+    int setDMCVideoOutCfg(const COnvifVideoResolution& stResolution);
+    /** The placements of a wall; -1 after "BaseMapConfig is null." for a reply without any. */
+    int getDMCBaseMapConfigList(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                                std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    // One request per record, in order, until one fails; its code is returned.
+    int createDMCBaseMap(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int modifyDMCBaseMap(const std::string& strSceneToken, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs);
+    int deleteDMCBaseMap(const std::string& strSceneToken, const std::string& strVideoWallToken,
+                         const std::string& strBaseMapConfigToken);
+    int getDMCBaseMapInfoList(std::vector<COnvifDMCBaseMapInfo>& vecPictures);
+    int setDMCBaseMapInfoList(const std::vector<COnvifDMCBaseMapInfo>& vecPictures);
+    /** The transfer addresses; a reply without one leaves the text as it was. */
+    int getDMCUploadBaseMapURL(std::string& strUrl);
+    int getDMCDownloadBaseMapURL(std::string& strUrl);
 };
 
 } // namespace ns_OstrelDEV
