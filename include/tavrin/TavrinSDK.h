@@ -35,5 +35,6 @@
 #include "tavrin/types.h"
 #include "tavrin/users.h"
 #include "tavrin/video.h"
+#include "tavrin/xw.h"
 
 #endif

@@ -503,6 +503,24 @@ public:
         return m_oHylaPlus.findAlarmInfoList(stCond, oList);
     }
 
+    // ---- XW video wall ------------------------------------------------------------------------------------
+    // Over HYLA: forwards that return the adapter's result.
+
+    int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList) { return m_oHylaPlus.getXWChannelsInfoList(stList); }
+    int getXWCapability(tagTAVRINXWCAPINFO& stCap) { return m_oHylaPlus.getXWCapability(stCap); }
+    int getXWLastChange(std::uint32_t& udwLastChange) { return m_oHylaPlus.getXWLastChange(udwLastChange); }
+    int deleteXWAllCfg() { return m_oHylaPlus.deleteXWAllCfg(); }
+    // TV walls (xw.cpp): format codes become names before a write and names codes after a read; 5 and nothing sent
+    // for a code that is not known, 5 for a read wall format that is not known.
+    int createXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int getXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall);
+    int modifyXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int deleteXWTVWallCfg(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWTVWallCfg(udwTVWallID, udwLastChange);
+    }
+    int findXWTVWallCfgList(CTVWallCfgList& oList);
+
     // Alarm snapshots (snapshot.cpp).
 
     /** Type 3 searches the alarm input; a cloud-logged device gets each address rewritten to the login address. */

@@ -11,6 +11,7 @@
 #include "hyla/lists.h"
 #include "hyla/report_lists.h"
 #include "hyla/request.h"
+#include "hyla/xw_lists.h"
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
@@ -27,6 +28,7 @@
 #include "tavrin/storage.h"
 #include "tavrin/traffic.h"
 #include "tavrin/video.h"
+#include "tavrin/xw.h"
 
 namespace ns_OstrelDEV {
 
@@ -413,6 +415,44 @@ public:
     /** Whether credentials are scrambled (non-zero) or RSA-encrypted (0). */
     int stringEncode() const;
     void setStringEncode(int bStringEncode);
+
+    // XW video wall (xw.cpp). Every exchange prints its body formatted; a write reads the configuration's change
+    // counter "LastChange" into the caller's, which stays when the reply does not name it.
+
+    /** 1 and the format's code for its exact name; 0 and 255 for another. */
+    static int XWFormat_atoi(const char* pszName, std::uint32_t* pudwFormat);
+    /** 1 and the name (at most 31 characters) of a known code into the 32-byte buffer; 0 leaves the buffer. */
+    static int XWFormat_itoa(std::uint32_t udwFormat, char* pszName);
+    /** The request of an XW operation, with a body (null: none) printed formatted; 7 when it could not be made. */
+    Reply xwRequest(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody,
+                    const char* pszFailure) const;
+    /** An XW change: the request, then "LastChange" into `udwLastChange`. */
+    int xwWrite(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody, const char* pszFailure,
+                std::uint32_t& udwLastChange) const;
+    /**
+     * At most as many inputs and outputs as the capacities. -1 when a non-zero count comes without its list; 5 and
+     * nothing sent for a null array with a capacity above 0.
+     */
+    int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList);
+    /**
+     * -1 without "SupportVideoFormats" (the members before it filled); pane types as far as they fit, 65535 first
+     * when the device reports none; only a reported "IsRSASupported" of 1 switches to RSA credentials. 5 and
+     * nothing sent for a null pane-type array with a capacity above 0.
+     */
+    int getXWCapability(tagTAVRINXWCAPINFO& stCap);
+    int getXWLastChange(std::uint32_t& udwLastChange);
+    int deleteXWAllCfg();
+
+    // TV walls (xw_walls.cpp). Formats travel by name; the device object converts the codes.
+
+    /** 41 when the device counts no walls, -1 without "TVWalls"; names only, no codes. */
+    int findXWTVWallCfgList(CTVWallCfgList& oList);
+    /** The new wall's "ID" into `udwID`. */
+    int createXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    /** In place; each special format's code from its name, 255 for one that is not known. */
+    int getXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall);
+    int modifyXWTVWallCfg(const tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int deleteXWTVWallCfg(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange);
 
 private:
     struct KeyState {

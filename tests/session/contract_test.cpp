@@ -202,6 +202,18 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_ModifyUser, Device, true, TAVRIN_ModifyUser(h, PTR), 103),
     EXPORT(TAVRIN_DeleteUser, Device, true, TAVRIN_DeleteUser(h, bNull ? nullptr : "op"), 103),
     EXPORT(TAVRIN_GetUserDetailList, Device, true, TAVRIN_GetUserDetailList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetChannelsNum, Device, true, TAVRIN_XW_GetChannelsNum(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetChannelsInfoList, Device, true, TAVRIN_XW_GetChannelsInfoList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetCapability, Device, true, TAVRIN_XW_GetCapability(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetLastChange, Device, true, TAVRIN_XW_GetLastChange(h, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteAllCfg, Device, false, TAVRIN_XW_DeleteAllCfg(h), 103),
+    EXPORT(TAVRIN_XW_CreateTVWallCfg, Device, true, TAVRIN_XW_CreateTVWallCfg(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_GetTVWallCfg, Device, true, TAVRIN_XW_GetTVWallCfg(h, PTR), 103),
+    EXPORT(TAVRIN_XW_ModifyTVWallCfg, Device, true, TAVRIN_XW_ModifyTVWallCfg(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteTVWallCfg, Device, true, TAVRIN_XW_DeleteTVWallCfg(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_FindTVWallCfgList, Device, false, TAVRIN_XW_FindTVWallCfgList(h), 103),
+    EXPORT(TAVRIN_XW_FindNextTVWallCfg, FindHandle, true, TAVRIN_XW_FindNextTVWallCfg(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseTVWallCfg, FindHandle, false, TAVRIN_XW_FindCloseTVWallCfg(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -1,0 +1,267 @@
+/** @file
+ * The XW video wall: a decoder, reached over HYLA, that shows video on a wall of screens.
+ *
+ * Readers fill the application's record in place and never clear it first: a member that the device does not send
+ * keeps what the application left in it, and reserved blocks are never read or written. Counts beside arrays that
+ * the application provides are capacities: they are read, and not written back unless a function says so.
+ *
+ * Every function returns #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error set: #TAVRIN_E_INVALID_PARAM for a null
+ * pointer, #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_FAILED for a failed exchange or
+ * a reply that cannot be read, #TAVRIN_E_NOT_AUTHORIZED for an authentication scheme other than Digest and Basic,
+ * or the device's own status code. A success leaves the last error as it was.
+ */
+#ifndef TAVRIN_XW_H
+#define TAVRIN_XW_H
+
+#include "tavrin/types.h"
+
+TAVRIN_BEGIN_DECLS
+
+/** The video-input and video-output counts that the device reported at login. */
+typedef struct tagTAVRINXWChannelsNum {
+    int32_t dwVideoInNum;
+    int32_t dwVideoOutNum;
+} tagTAVRINXWChannelsNum;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWChannelsNum, 8);
+
+/** One physical video input of the decoder. */
+typedef struct tagTAVRINXWVideoInChlInfo {
+    int32_t dwChannelID;       /**< "ChannelID". */
+    int32_t dwIndex;           /**< "Index". */
+    uint32_t udwVideoPortType; /**< "VideoPortType", as the device numbers it. */
+    uint8_t byRes[64];
+} tagTAVRINXWVideoInChlInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoInChlInfo, 76);
+
+/** One physical video output of the decoder. */
+typedef struct tagTAVRINXWVideoOutChlInfo {
+    int32_t dwChannelID;       /**< "ChannelID". */
+    int32_t dwSlotID;          /**< "SlotID". */
+    int32_t dwIndex;           /**< "Index". */
+    uint32_t udwVideoPortType; /**< "VideoPortType", as the device numbers it. */
+} tagTAVRINXWVideoOutChlInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoOutChlInfo, 16);
+
+/** The decoder's physical inputs and outputs, into arrays that the application provides. */
+typedef struct tagTAVRINXWChannelsList {
+    uint32_t udwVideoInNum;                         /**< Entries of the input array; never written. */
+    tagTAVRINXWVideoInChlInfo* pstVideoInChlInfo;   /**< May be null while the capacity is 0. */
+    uint32_t udwVideoOutNum;                        /**< Entries of the output array; never written. */
+    tagTAVRINXWVideoOutChlInfo* pstVideoOutChlInfo; /**< May be null while the capacity is 0. */
+} tagTAVRINXWChannelsList;
+
+/** The most formats that a capability lists. */
+#define TAVRIN_XW_MAX_VIDEO_FORMATS 32
+/** The video-format code of a format name that the library does not know. */
+#define TAVRIN_XW_FORMAT_UNKNOWN 255
+/** The first pane type when the device reports none. */
+#define TAVRIN_XW_NO_PANE_TYPES 65535
+
+/**
+ * What the wall can do. Each member is the device's member of the same name without its type prefix. Video formats
+ * are codes: 2 to 6 are 1280x720 at 24, 25, 30, 50 and 60 frames; 10 to 14 are 1920x1080 at the same rates; 15
+ * "1024x768@60", 16 "1280x1024@60", 17 "1600x1200@60", 19 "1366x768@60", 20 "1440x900@60", 21 "3840x2160@30", 22
+ * "3840x2160@60", 23 "1920x1200@60"; a name not among them is #TAVRIN_XW_FORMAT_UNKNOWN.
+ */
+typedef struct tagTAVRINXWCAPINFO {
+    uint32_t udwMaxTVWallsNum;
+    uint32_t udwMaxScenesNum;
+    uint32_t udwMaxRowNum;
+    uint32_t udwMaxColumnNum;
+    uint8_t byRes1[64];
+    uint32_t udwSupportVideoFormatNum; /**< The length of the device's list, cut to 32. */
+    uint32_t audwSupportVideoFormats[TAVRIN_XW_MAX_VIDEO_FORMATS];
+    uint8_t byRes2[64];
+    uint32_t udwMaxWindowsNum;
+    uint32_t udwMaxPerScreenWindowAreas;
+    uint32_t udwMaxPerWindowPaneNum;
+    uint32_t udwMinWindowWidth;
+    uint32_t udwMinWindowHeight;
+    uint8_t byRes3[64];
+    uint32_t udwMaxBaseMapNum;
+    uint32_t udwMaxPerSceneBaseMapNum;
+    uint8_t byRes4[4];
+    uint32_t udwMaxBaseMapWidth;
+    uint32_t udwMaxBaseMapHeight;
+    uint8_t byRes5[64];
+    uint32_t udwMaxPerSceneVirtualLEDNum;
+    uint32_t udwMaxVirtualLEDRow;
+    uint32_t udwMaxVirtualLEDChars;
+    uint8_t byRes6[64];
+    uint32_t udwMaxSequenceResourceNum;
+    uint32_t udwMaxPaneSequenceNum;
+    uint32_t udwMaxWindowSequenceNum;
+    uint32_t udwMaxSceneSequenceNum;
+    uint8_t byRes7[64];
+    uint32_t udwPaneCapabilities;
+    uint32_t udwWindowRoamingCapabilities;
+    uint32_t udwWindowCapabilities;
+    int32_t bIsSupportBacktoShow; /**< Flags read as numbers: a JSON true reads as 0. */
+    int32_t bIsSupportOverlay;
+    int32_t bIsSupportTopWindowSetTransparency;
+    uint32_t udwMaxWindowsNumPerScreen; /**< 0 when the device does not report it. */
+    uint8_t byRes8[4];
+    uint32_t udwSupportPaneTypeNum; /**< Entries of the pane-type array; never written. */
+    /**
+     * The pane types, in the device's order, as far as they fit; #TAVRIN_XW_NO_PANE_TYPES in the first entry when
+     * the device reports none. May be null while the capacity is 0.
+     */
+    uint32_t* pudwSupportPaneTypes;
+    uint8_t byRes9[64];
+    int32_t bIsRSASupported; /**< 1: video-source passwords go to this device encrypted with its key. */
+} tagTAVRINXWCAPINFO;
+
+/** A width and a height. */
+typedef struct tagTAVRINXWResolution {
+    uint32_t udwWidth;  /**< "Width". */
+    uint32_t udwHeight; /**< "Height". */
+} tagTAVRINXWResolution;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWResolution, 8);
+
+/** A screen whose output format differs from its wall's. */
+typedef struct tagTAVRINXWFormatSpec {
+    uint32_t udwScreenID; /**< "ScreenID". */
+    uint32_t udwFormat;   /**< The format as a code (see #tagTAVRINXWCAPINFO). */
+    char szFormat[32];    /**< "Format": the format as the device names it, such as "1920x1080@60". */
+    uint8_t byRes[32];
+} tagTAVRINXWFormatSpec;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWFormatSpec, 72);
+
+/** A screen whose LED resolution differs from its wall's. */
+typedef struct tagTAVRINXWSpecialLEDResolution {
+    uint32_t udwScreenID; /**< "ScreenID". */
+    uint32_t udwWidth;    /**< "Width". */
+    uint32_t udwHeight;   /**< "Height". */
+    uint8_t byRes[32];
+} tagTAVRINXWSpecialLEDResolution;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSpecialLEDResolution, 44);
+
+/** The decoder output that drives a screen. */
+typedef struct tagTAVRINXWVideoOutInfo {
+    uint32_t udwScreenID;   /**< "ScreenID". */
+    uint32_t udwVideoOutID; /**< "VideoOutID". */
+    uint8_t byRes[32];
+} tagTAVRINXWVideoOutInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoOutInfo, 40);
+
+/**
+ * One TV wall: a grid of screens with one output format and LED resolution, exceptions per screen, and the outputs
+ * that drive the screens. Formats travel to the device by name; the application sets and reads the codes, which the
+ * library turns into names before a write and back after a read.
+ */
+typedef struct tagTAVRINXWTVWallCfg {
+    uint32_t udwID;                        /**< "ID": names the wall to read or modify; a create writes the new ID. */
+    char szName[260];                      /**< "Name". */
+    uint32_t udwRowScreenNum;              /**< "RowScreenNum". */
+    uint32_t udwColumnScreenNum;           /**< "ColumnScreenNum". */
+    uint32_t udwFormat;                    /**< The wall's format code. */
+    char szFormat[32];                     /**< "Format": its name, written by the library from the code. */
+    tagTAVRINXWResolution stLEDResolution; /**< "LEDResolution". */
+    uint8_t byRes1[64];
+    uint32_t udwFormatSpecNum;                                    /**< Entries in use, at most 256. */
+    tagTAVRINXWFormatSpec astFormatSpec[256];                     /**< "SpecialFormats". */
+    uint32_t udwSpecialLEDResolutionNum;                          /**< Entries in use, at most 256. */
+    tagTAVRINXWSpecialLEDResolution astSpecialLEDResolution[256]; /**< "SpecialLEDResolution". */
+    uint32_t udwVideoOutInfoNum;                                  /**< Entries in use, at most 64. */
+    tagTAVRINXWVideoOutInfo astVideoOutInfo[64];                  /**< "VideoOutInfos". */
+    uint8_t byRes[256];
+} tagTAVRINXWTVWallCfg;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWTVWallCfg, 4 + 260 + 12 + 32 + 8 + 64 + 4 + 256 * 72 + 4 + 256 * 44 + 4 + 64 * 40 + 256);
+
+/**
+ * The video-input and video-output counts that the device reported at login; nothing is sent.
+ *
+ * @param lpUserID the device handle.
+ * @param pstEncode receives both counts.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetChannelsNum(void* lpUserID, tagTAVRINXWChannelsNum* pstEncode);
+
+/**
+ * Reads the decoder's physical video inputs and outputs into the application's arrays: at most as many entries as
+ * each capacity, from the first on; entries beyond those filled keep their contents.
+ *
+ * @param lpUserID the device handle.
+ * @param pstChannelsList the capacities and arrays.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a null array with a capacity above 0 (nothing is
+ *         sent), #TAVRIN_E_FAILED when the device counts inputs or outputs but does not list them.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetChannelsInfoList(void* lpUserID, tagTAVRINXWChannelsList* pstChannelsList);
+
+/**
+ * Reads what the wall can do. When the device reports the RSA support, video-source passwords go to it encrypted
+ * from then on.
+ *
+ * @param lpUserID the device handle.
+ * @param pstCapInfo filled in place; the application sets the pane-type capacity and array first.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a null pane-type array with a capacity above 0
+ *         (nothing is sent), #TAVRIN_E_FAILED when the reply lists no video formats (the members before them are
+ *         filled).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetCapability(void* lpUserID, tagTAVRINXWCAPINFO* pstCapInfo);
+
+/**
+ * Reads the wall configuration's change counter, which every change of the configuration advances.
+ *
+ * @param lpUserID the device handle.
+ * @param pudwLastChange receives the counter; kept when the reply does not name it.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetLastChange(void* lpUserID, uint32_t* pudwLastChange);
+
+/**
+ * Deletes the whole wall configuration of the device: TV walls, scenes, windows and plans.
+ *
+ * @param lpUserID the device handle.
+ */
+TAVRIN_API int32_t TAVRIN_XW_DeleteAllCfg(void* lpUserID);
+
+/**
+ * Creates a TV wall. The format codes of the wall and of its first `udwFormatSpecNum` special formats (at most 256)
+ * are written into their names first; at most 256 special LED resolutions and 64 outputs are sent.
+ *
+ * @param lpUserID the device handle.
+ * @param pstTVWallCfg the wall; its `udwID` receives the device's ID of the new wall, kept when the reply has none.
+ * @param pudwLastChange receives the configuration's change counter.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a format code that is not known (nothing is sent; the
+ *         names converted before it stay in the record).
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateTVWallCfg(void* lpUserID, tagTAVRINXWTVWallCfg* pstTVWallCfg,
+                                             uint32_t* pudwLastChange);
+/**
+ * Reads the TV wall that `udwID` names, in place. Each special format keeps its name and gets its code,
+ * #TAVRIN_XW_FORMAT_UNKNOWN for a name that is not known; the lists that the reply lacks keep their counts and
+ * entries.
+ *
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also when the wall's own format name is not known (its code then
+ *         reads #TAVRIN_XW_FORMAT_UNKNOWN).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetTVWallCfg(void* lpUserID, tagTAVRINXWTVWallCfg* pstTVWallCfg);
+/** Replaces the TV wall that `udwID` names with the record, converted and cut as #TAVRIN_XW_CreateTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_ModifyTVWallCfg(void* lpUserID, tagTAVRINXWTVWallCfg* pstTVWallCfg,
+                                             uint32_t* pudwLastChange);
+/** Deletes a TV wall; `pudwLastChange` receives the change counter. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteTVWallCfg(void* lpUserID, uint32_t udwTVWallID, uint32_t* pudwLastChange);
+
+/**
+ * Fetches the device's TV walls into a find list, read with #TAVRIN_XW_FindNextTVWallCfg and freed with
+ * #TAVRIN_XW_FindCloseTVWallCfg (or by the logout).
+ *
+ * @return the find handle, or NULL with the last error: #TAVRIN_E_NO_RESULT when the device counts no walls,
+ *         #TAVRIN_E_INVALID_PARAM when a format name is not known, or another code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindTVWallCfgList(void* lpUserID);
+/**
+ * Moves the next TV wall of the list into the record, whole.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_NO_RESULT at the end (the list stays open),
+ *         #TAVRIN_E_FIND_HANDLE_NOT_FOUND for a handle that is not an open TV-wall list, #TAVRIN_E_INVALID_PARAM.
+ */
+TAVRIN_API int32_t TAVRIN_XW_FindNextTVWallCfg(void* lpFindHandle, tagTAVRINXWTVWallCfg* pstTVWallCfg);
+/**
+ * Frees the list. #TAVRIN_TRUE also for a handle that no device holds; #TAVRIN_FALSE with
+ * #TAVRIN_E_FIND_HANDLE_NOT_FOUND for a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseTVWallCfg(void* lpFindHandle);
+
+TAVRIN_END_DECLS
+
+#endif /* TAVRIN_XW_H */
