@@ -31,8 +31,8 @@ void addStoredSettings(CHttpServer& server);
 void addImageSettings(CHttpServer& server);
 
 /** A video wall's TV walls (hyla_xw.cpp): System/Displayer/TVWalls lists and creates them (IDs from 1), and
- *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one; every write advances the change counter that it
- *  answers as "LastChange". An unknown wall answers status 60002. */
+ *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
+ * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
 
 class CHylaDevice {

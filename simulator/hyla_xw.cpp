@@ -1,4 +1,5 @@
-// A video wall's layout as the device keeps it: TV walls, created, read, replaced and deleted as written.
+// A video wall's layout as the device keeps it: TV walls, created, read, replaced and deleted as written, and
+// each wall's scene plan.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,7 @@ struct Layout {
     unsigned lastChange = 100;
     unsigned nextID = 1;
     std::map<unsigned, nlohmann::json> walls;
+    std::map<unsigned, nlohmann::json> plans; // by wall
 };
 
 } // namespace
@@ -58,6 +60,19 @@ void addXWWalls(CHttpServer& server)
             wall["ID"] = id;
             layout->walls[id] = std::move(wall);
             return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+        server.setHandler("PUT", path + "/WeekPlan", [layout, id](const Request& request) {
+            nlohmann::json plan = nlohmann::json::parse(request.body, nullptr, false);
+            if (!plan.is_object())
+                return hylaReply(nullptr, 60001);
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            layout->plans[id] = std::move(plan);
+            return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+        server.setHandler("GET", path + "/WeekPlan", [layout, id](const Request&) {
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            const auto found = layout->plans.find(id);
+            return found == layout->plans.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
         });
         server.setHandler("DELETE", path, [layout, id](const Request&) {
             const std::lock_guard<std::mutex> lock(layout->mutex);

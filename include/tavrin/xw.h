@@ -168,6 +168,30 @@ typedef struct tagTAVRINXWTVWallCfg {
 } tagTAVRINXWTVWallCfg;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWTVWallCfg, 4 + 260 + 12 + 32 + 8 + 64 + 4 + 256 * 72 + 4 + 256 * 44 + 4 + 64 * 40 + 256);
 
+/** One section of a day's scene plan: the scene shown from its begin to its end. */
+typedef struct tagTAVRINXWTimeSection {
+    char szBegin[16];    /**< "Begin", as the device's text. */
+    char szEnd[16];      /**< "End", as the device's text. */
+    uint32_t udwSceneID; /**< "SceneID". */
+} tagTAVRINXWTimeSection;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWTimeSection, 36);
+
+/** One day of a scene plan. */
+typedef struct tagTAVRINXWDayPlan {
+    uint32_t udwDayOfWeek;                    /**< "DayOfWeek", as the device numbers days. */
+    uint32_t udwTimeSectionNum;               /**< "TimeSectionNum": sections in use, at most 8. */
+    tagTAVRINXWTimeSection astTimeSection[8]; /**< "TimeSection". */
+} tagTAVRINXWDayPlan;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWDayPlan, 296);
+
+/** The weekly plan by which a TV wall switches its scenes. */
+typedef struct tagTAVRINXWScenePlan {
+    uint32_t udwID;                 /**< "ID" of the plan object. */
+    int32_t bEnable;                /**< "Enable". */
+    tagTAVRINXWDayPlan astPlans[8]; /**< "Plans": a write always sends all eight days. */
+} tagTAVRINXWScenePlan;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWScenePlan, 2376);
+
 /**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *
@@ -261,6 +285,22 @@ TAVRIN_API int32_t TAVRIN_XW_FindNextTVWallCfg(void* lpFindHandle, tagTAVRINXWTV
  * #TAVRIN_E_FIND_HANDLE_NOT_FOUND for a list of another kind, which stays open.
  */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseTVWallCfg(void* lpFindHandle);
+
+/**
+ * Writes the scene plan of a TV wall: all eight days, each with as many sections as its count says, at most 8.
+ *
+ * @param pudwLastChange receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_SetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWScenePlan* pstScenePlan,
+                                          uint32_t* pudwLastChange);
+/**
+ * Reads the scene plan of a TV wall in place: at most eight days of at most eight sections; a day's count becomes
+ * the number of its sections, 0 for a day without any. Days and sections beyond those read keep their contents.
+ *
+ * @return as the file says; #TAVRIN_E_FAILED also when the reply lacks the days, or a day with sections lacks
+ *         their list.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWScenePlan* pstScenePlan);
 
 TAVRIN_END_DECLS
 

@@ -96,3 +96,19 @@ int32_t TAVRIN_XW_FindCloseTVWallCfg(void* lpFindHandle)
 {
     return findClose(__func__, gstTVWalls, {ARG(lpFindHandle)}, lpFindHandle);
 }
+
+// ---- Scene plan -------------------------------------------------------------------------------------------------
+
+int32_t TAVRIN_XW_SetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWScenePlan* pstScenePlan,
+                               uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstScenePlan), ARG(pudwLastChange)}, "XW Set Scene Plan",
+        [&](CVavUzeice& device) { return device.setXWScenePlan(udwTVWallID, *pstScenePlan, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_GetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWScenePlan* pstScenePlan)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstScenePlan)}, "XW Get Scene Plan",
+                      [&](CVavUzeice& device) { return device.getXWScenePlan(udwTVWallID, *pstScenePlan); });
+}

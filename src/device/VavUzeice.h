@@ -520,6 +520,14 @@ public:
         return m_oHylaPlus.deleteXWTVWallCfg(udwTVWallID, udwLastChange);
     }
     int findXWTVWallCfgList(CTVWallCfgList& oList);
+    int setXWScenePlan(std::uint32_t udwTVWallID, const tagTAVRINXWScenePlan& stPlan, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWScenePlan(udwTVWallID, stPlan, udwLastChange);
+    }
+    int getXWScenePlan(std::uint32_t udwTVWallID, tagTAVRINXWScenePlan& stPlan)
+    {
+        return m_oHylaPlus.getXWScenePlan(udwTVWallID, stPlan);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

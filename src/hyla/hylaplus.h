@@ -454,6 +454,13 @@ public:
     int modifyXWTVWallCfg(const tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
     int deleteXWTVWallCfg(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange);
 
+    // Scene plan of a TV wall (xw_plan.cpp).
+
+    /** All eight days, each with at most 8 sections. */
+    int setXWScenePlan(std::uint32_t udwTVWallID, const tagTAVRINXWScenePlan& stPlan, std::uint32_t& udwLastChange);
+    /** -1 without "Plans", or without a day's "TimeSection" when it counts sections; a day of none gets count 0. */
+    int getXWScenePlan(std::uint32_t udwTVWallID, tagTAVRINXWScenePlan& stPlan);
+
 private:
     struct KeyState {
         int bStringEncode;

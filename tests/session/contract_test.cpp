@@ -214,6 +214,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindTVWallCfgList, Device, false, TAVRIN_XW_FindTVWallCfgList(h), 103),
     EXPORT(TAVRIN_XW_FindNextTVWallCfg, FindHandle, true, TAVRIN_XW_FindNextTVWallCfg(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseTVWallCfg, FindHandle, false, TAVRIN_XW_FindCloseTVWallCfg(h), 0),
+    EXPORT(TAVRIN_XW_SetScenePlan, Device, true, TAVRIN_XW_SetScenePlan(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_GetScenePlan, Device, true, TAVRIN_XW_GetScenePlan(h, 1, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;
