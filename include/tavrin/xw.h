@@ -192,6 +192,69 @@ typedef struct tagTAVRINXWScenePlan {
 } tagTAVRINXWScenePlan;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWScenePlan, 2376);
 
+/** A point on the wall. */
+typedef struct tagTAVRINXWPoint {
+    uint32_t udwX; /**< "X". */
+    uint32_t udwY; /**< "Y". */
+} tagTAVRINXWPoint;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWPoint, 8);
+
+/** A rectangle on the wall by its corners. */
+typedef struct tagTAVRINXWArea {
+    tagTAVRINXWPoint stTopLeft;     /**< "TopLeft". */
+    tagTAVRINXWPoint stBottomRight; /**< "BotRight" for a window, "BottomRight" for a virtual LED. */
+} tagTAVRINXWArea;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWArea, 16);
+
+/** What #TAVRIN_XW_ModifyWnd sends besides the window's ID. */
+#define TAVRIN_XW_WND_SPLIT_SCREEN_MOD 0x01u
+#define TAVRIN_XW_WND_LAYER 0x02u
+#define TAVRIN_XW_WND_TRANSPARENCY 0x04u
+#define TAVRIN_XW_WND_AREA 0x08u
+#define TAVRIN_XW_WND_NAME 0x10u
+
+/** One window of a TV wall: a rectangle that shows video in its panes. */
+typedef struct tagTAVRINXWSceneWndInfo {
+    uint32_t udwID;             /**< "ID": names the window to read or modify; a create writes the new ID. */
+    uint32_t udwModifyMask;     /**< The TAVRIN_XW_WND_* members that a modify sends; 0 in a found window. */
+    char szName[260];           /**< "Name". */
+    uint32_t udwSplitScreenMod; /**< "SplitScreenMod", as the device numbers the splits. */
+    uint32_t udwLayer;          /**< "Layer". */
+    uint32_t udwTransparency;   /**< "Transparency". */
+    tagTAVRINXWArea stArea;     /**< "Area". */
+    uint8_t byRes[64];
+} tagTAVRINXWSceneWndInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneWndInfo, 360);
+
+/** One window of a batch to open. */
+typedef struct tagTAVRINXWSenceBatchWndInfo {
+    uint32_t udwReqSeq;                /**< "ReqSeq": the caller's number, which the result carries back. */
+    tagTAVRINXWSceneWndInfo stWndInfo; /**< Every member is sent but the mask. */
+    uint8_t byRes[32];
+} tagTAVRINXWSenceBatchWndInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSenceBatchWndInfo, 396);
+
+/** Windows to open at once. */
+typedef struct tagTAVRINXWSenceBatchWndList {
+    uint32_t udwNum;                               /**< "Num": rows of the array. */
+    tagTAVRINXWSenceBatchWndInfo* pstBatchWndInfo; /**< May be null while the count is 0. */
+} tagTAVRINXWSenceBatchWndList;
+
+/** The outcome for one window of a batch. */
+typedef struct tagTAVRINXWSenceBatchResultInfo {
+    uint32_t udwReqSeq;     /**< "ReqSeq". */
+    uint32_t udwResultCode; /**< "ResultCode": the device's code for the window. */
+    uint32_t udwID;         /**< "ID" of the opened window; for a removal the window to close ("WindowID"). */
+} tagTAVRINXWSenceBatchResultInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSenceBatchResultInfo, 12);
+
+/** The outcomes of a batch, or the windows of a batch removal. */
+typedef struct tagTAVRINXWSenceBatchResultList {
+    uint32_t udwNum;                                /**< Rows of the array. */
+    uint32_t udwLastChange;                         /**< "LastChange". */
+    tagTAVRINXWSenceBatchResultInfo* pstResultInfo; /**< May be null while the count is 0. */
+} tagTAVRINXWSenceBatchResultList;
+
 /**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *
@@ -301,6 +364,57 @@ TAVRIN_API int32_t TAVRIN_XW_SetScenePlan(void* lpUserID, uint32_t udwTVWallID, 
  *         their list.
  */
 TAVRIN_API int32_t TAVRIN_XW_GetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWScenePlan* pstScenePlan);
+
+/**
+ * Opens a window on a TV wall; every member but the mask is sent, its ID included.
+ *
+ * @param pstWndInfo the window; its `udwID` receives the device's ID of the new window, kept when the reply has none.
+ * @param pudwLastChange receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo,
+                                       uint32_t* pudwLastChange);
+/**
+ * Reads the window that `udwID` names, in place; the mask and the members that the reply lacks keep their values.
+ *
+ * @return as the file says; #TAVRIN_E_FAILED also when the reply lacks the area or one of its corners.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo);
+/** Changes the window that `udwID` names: its ID and the members that `udwModifyMask` selects are sent. */
+TAVRIN_API int32_t TAVRIN_XW_ModifyWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo,
+                                       uint32_t* pudwLastChange);
+/** Closes a window. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteWnd(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWndID,
+                                       uint32_t* pudwLastChange);
+/**
+ * Opens a batch of windows. The results fill at most one row per requested window, in the device's order, and
+ * their count is the device's, but never above the request's; `udwLastChange` receives the change counter.
+ *
+ * @param pstResultInfoList the application's rows, at least one per requested window.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a null row array with rows to hold (nothing is sent),
+ *         #TAVRIN_E_NO_RESULT when the reply lists no results (count and counter are already written).
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateBatchWnd(void* lpUserID, uint32_t udwTVWallID,
+                                            tagTAVRINXWSenceBatchWndList* pstSenceWndList,
+                                            tagTAVRINXWSenceBatchResultList* pstResultInfoList);
+/**
+ * Closes a batch of windows, named by the rows' `udwID`; the device's results for each are not read.
+ *
+ * @param dwTimeOut seconds for each attempt, 10 to 60; another value gives #TAVRIN_E_INVALID_PARAM.
+ * @param pstWinInfoList the rows; its `udwLastChange` receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_DeleteBatchWnd(void* lpUserID, int32_t dwTimeOut, uint32_t udwTVWallID,
+                                            tagTAVRINXWSenceBatchResultList* pstWinInfoList);
+/**
+ * Fetches the windows of a TV wall into a find list.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts no windows, #TAVRIN_E_FAILED when
+ *         a window lacks its area or a corner, or another code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindWndList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next window of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextWnd(void* lpFindHandle, tagTAVRINXWSceneWndInfo* pstWndInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseWnd(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

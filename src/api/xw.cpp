@@ -1,9 +1,12 @@
-// The XW video wall: its frame (channel counts, physical inputs and outputs, capability, change counter) and the
-// deletion of its whole configuration.
+// The XW video wall: its frame (channel counts, physical inputs and outputs, capability, change counter, the
+// deletion of its whole configuration), its TV walls, their scene plans and windows.
 
-#include "tavrin/xw.h"
+#include <functional>
+
 #include "api/find.h"
 #include "api/frame.h"
+#include "base/bp_log.h"
+#include "tavrin/xw.h"
 
 using namespace ns_OstrelDEV;
 
@@ -111,4 +114,92 @@ int32_t TAVRIN_XW_GetScenePlan(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXW
 {
     return deviceCall(__func__, {ARG(lpUserID), ARG(pstScenePlan)}, "XW Get Scene Plan",
                       [&](CVavUzeice& device) { return device.getXWScenePlan(udwTVWallID, *pstScenePlan); });
+}
+
+// ---- Windows ----------------------------------------------------------------------------------------------------
+
+namespace {
+
+const FindFamily<CWndInfoList> gstWindows = {"pQryList",
+                                             "XW Find Wnd List",
+                                             "XW Find Wnd List succeed, find handle",
+                                             "TAVRIN_XW_FindClose Wnd. Close find record file succeed, find handle",
+                                             TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+                                             TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+                                             nullptr,
+                                             nullptr,
+                                             "TAVRIN_XW_FindClose Wnd"};
+
+/** The request time-out of a batch removal: 10 to 60 s. */
+std::function<int()> timeOutCheck(const char* pszFunction, int32_t dwTimeOut, const void* lpUserID)
+{
+    return [=]() {
+        if (dwTimeOut >= 10 && dwTimeOut <= 60)
+            return 0;
+        TLOG(4, "%s failed, dwTimeOut: %d, userID: %p", pszFunction, dwTimeOut, lpUserID);
+        return static_cast<int>(TAVRIN_E_INVALID_PARAM);
+    };
+}
+
+} // namespace
+
+int32_t TAVRIN_XW_CreateWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo,
+                            uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstWndInfo), ARG(pudwLastChange)}, "XW Create Wnd",
+        [&](CVavUzeice& device) { return device.createXWWnd(udwTVWallID, *pstWndInfo, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_GetWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstWndInfo)}, "XW Get Wnd",
+                      [&](CVavUzeice& device) { return device.getXWWnd(udwTVWallID, *pstWndInfo); });
+}
+
+int32_t TAVRIN_XW_ModifyWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo* pstWndInfo,
+                            uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstWndInfo), ARG(pudwLastChange)}, "XW Modify Wnd",
+        [&](CVavUzeice& device) { return device.modifyXWWnd(udwTVWallID, *pstWndInfo, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_DeleteWnd(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWndID, uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pudwLastChange)}, "XW Delete Wnd",
+                      [&](CVavUzeice& device) { return device.deleteXWWnd(udwTVWallID, udwWndID, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_CreateBatchWnd(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSenceBatchWndList* pstSenceWndList,
+                                 tagTAVRINXWSenceBatchResultList* pstResultInfoList)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstSenceWndList), ARG(pstResultInfoList)}, "XW Create Wnd",
+        [&](CVavUzeice& device) { return device.createXWBatchWnd(udwTVWallID, *pstSenceWndList, *pstResultInfoList); });
+}
+
+int32_t TAVRIN_XW_DeleteBatchWnd(void* lpUserID, int32_t dwTimeOut, uint32_t udwTVWallID,
+                                 tagTAVRINXWSenceBatchResultList* pstWinInfoList)
+{
+    return deviceCall(Frame(__func__).check(timeOutCheck(__func__, dwTimeOut, lpUserID)),
+                      {ARG(lpUserID), ARG(pstWinInfoList)}, "XW Delete Batch Wnd", [&](CVavUzeice& device) {
+                          return device.deleteXWBatchWnd(dwTimeOut, udwTVWallID, *pstWinInfoList);
+                      });
+}
+
+void* TAVRIN_XW_FindWndList(void* lpUserID, uint32_t udwTVWallID)
+{
+    return findCall(__func__, gstWindows, {ARG(lpUserID)},
+                    [&](CVavUzeice& device, CWndInfoList& list) { return device.findXWWndList(udwTVWallID, list); });
+}
+
+int32_t TAVRIN_XW_FindNextWnd(void* lpFindHandle, tagTAVRINXWSceneWndInfo* pstWndInfo)
+{
+    return findNext(__func__, gstWindows, {ARG(lpFindHandle), ARG(pstWndInfo)}, lpFindHandle, pstWndInfo);
+}
+
+int32_t TAVRIN_XW_FindCloseWnd(void* lpFindHandle)
+{
+    return findClose(__func__, gstWindows, {ARG(lpFindHandle)}, lpFindHandle);
 }

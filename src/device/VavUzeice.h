@@ -528,6 +528,35 @@ public:
     {
         return m_oHylaPlus.getXWScenePlan(udwTVWallID, stPlan);
     }
+    int findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList)
+    {
+        return m_oHylaPlus.findXWWndList(udwTVWallID, oList);
+    }
+    int getXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd)
+    {
+        return m_oHylaPlus.getXWWnd(udwTVWallID, stWnd);
+    }
+    int createXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.createXWWnd(udwTVWallID, stWnd, udwLastChange);
+    }
+    int modifyXWWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.modifyXWWnd(udwTVWallID, stWnd, udwLastChange);
+    }
+    int deleteXWWnd(std::uint32_t udwTVWallID, std::uint32_t udwWndID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWWnd(udwTVWallID, udwWndID, udwLastChange);
+    }
+    int createXWBatchWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSenceBatchWndList& stWnds,
+                         tagTAVRINXWSenceBatchResultList& stResults)
+    {
+        return m_oHylaPlus.createXWBatchWnd(udwTVWallID, stWnds, stResults);
+    }
+    int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds)
+    {
+        return m_oHylaPlus.deleteXWBatchWnd(iTimeOut, udwTVWallID, stWnds);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

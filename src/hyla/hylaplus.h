@@ -426,6 +426,8 @@ public:
     /** The request of an XW operation, with a body (null: none) printed formatted; 7 when it could not be made. */
     Reply xwRequest(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody,
                     const char* pszFailure) const;
+    /** The same for a call that sets more of its own (time-outs, failure texts). */
+    Reply xwRequest(HylaCall stCall, const JsonBody* pBody) const;
     /** An XW change: the request, then "LastChange" into `udwLastChange`. */
     int xwWrite(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody, const char* pszFailure,
                 std::uint32_t& udwLastChange) const;
@@ -460,6 +462,29 @@ public:
     int setXWScenePlan(std::uint32_t udwTVWallID, const tagTAVRINXWScenePlan& stPlan, std::uint32_t& udwLastChange);
     /** -1 without "Plans", or without a day's "TimeSection" when it counts sections; a day of none gets count 0. */
     int getXWScenePlan(std::uint32_t udwTVWallID, tagTAVRINXWScenePlan& stPlan);
+
+    // Windows of a TV wall (xw_windows.cpp). A window's bottom-right corner travels as "BotRight".
+
+    /** 41 when the device counts no windows; -1 without "SceneWindows", or at a window without its area. */
+    int findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList);
+    /** In place; -1 without the area or a corner, the members before it written. */
+    int getXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd);
+    int createXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange);
+    /** "ID" and the members that the mask selects. */
+    int modifyXWWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange);
+    int deleteXWWnd(std::uint32_t udwTVWallID, std::uint32_t udwWndID, std::uint32_t& udwLastChange);
+    /**
+     * At most one result row per requested window, and a count never above the request's; 41 without "Result".
+     * 5 and nothing sent for a null array with rows to hold.
+     */
+    int createXWBatchWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSenceBatchWndList& stWnds,
+                         tagTAVRINXWSenceBatchResultList& stResults);
+    /** With `iTimeOut` seconds for each attempt. 5 and nothing sent for a null array with rows. */
+    int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds);
+    /** The window object's members, in order, into `pJson`; false when out of memory. */
+    static bool writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd);
+    /** A window object into the record in place: 0, or -1 (logged) without the area or a corner. */
+    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd);
 
 private:
     struct KeyState {

@@ -126,14 +126,19 @@ Reply CHYLAPlus::xwRequest(HttpRequest::Method eMethod, const std::string& strPa
     stCall.eMethod = eMethod;
     stCall.strPath = strPath;
     stCall.pszFirstFail = pszFailure;
+    return xwRequest(stCall, pBody);
+}
+
+Reply CHYLAPlus::xwRequest(HylaCall stCall, const JsonBody* pBody) const
+{
     if (pBody) {
         if (!pBody->ok()) {
             TLOG(4, "malloc memory failed");
-            return Reply(7, strPath, {});
+            return Reply(7, stCall.strPath, {});
         }
         stCall.eBody = HylaBody::Formatted;
         stCall.pJson = pBody->root();
-    } else if (eMethod != HttpRequest::Method::Get) {
+    } else if (stCall.eMethod != HttpRequest::Method::Get) {
         stCall.eBody = HylaBody::Empty;
     }
     return request(stCall);

@@ -9,11 +9,13 @@
 namespace ns_OstrelDEV {
 
 using CTVWallCfgList = CQueryList<tagTAVRINXWTVWallCfg>;
+using CWndInfoList = CQueryList<tagTAVRINXWSceneWndInfo>;
 
 /**
  * Appends one zero-filled record per item of the list `pszKey` of "Data", filled by `fnRead(item, record)`, in
- * reply order. 41 with `pszEmpty` logged when the count `pszNumKey` is 0 or missing, before the list is looked at;
- * -1 with `pszMissing` when the list is missing. The list's length rules, not the count.
+ * reply order; a non-zero result of `fnRead` drops that record, ends the list and is returned. 41 with `pszEmpty`
+ * logged when the count `pszNumKey` is 0 or missing, before the list is looked at; -1 with `pszMissing` when the list
+ * is missing. The list's length rules, not the count.
  */
 template <class List, class Reader>
 int readXWList(const Reply& oReply, const char* pszNumKey, const char* pszKey, List& oList, Reader&& fnRead,
@@ -26,8 +28,12 @@ int readXWList(const Reply& oReply, const char* pszNumKey, const char* pszKey, L
     const cJSON* pArray = nullptr;
     if (CJsonFunc::GetArray(oReply.data(), pszKey, pArray) < 0)
         return oReply.fail(-1, pszMissing);
-    for (const cJSON* pItem = pArray ? pArray->child : nullptr; pItem; pItem = pItem->next)
-        fnRead(pItem, oList.add());
+    for (const cJSON* pItem = pArray ? pArray->child : nullptr; pItem; pItem = pItem->next) {
+        if (const int iResult = fnRead(pItem, oList.add())) {
+            oList.records().pop_back(); // the records before it stay
+            return iResult;
+        }
+    }
     return 0;
 }
 

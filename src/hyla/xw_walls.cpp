@@ -139,7 +139,10 @@ int CHYLAPlus::findXWTVWallCfgList(CTVWallCfgList& oList)
         return oReply.code();
     return readXWList(
         oReply, "Num", "TVWalls", oList,
-        [&](const cJSON* pItem, tagTAVRINXWTVWallCfg& stWall) { readWall(oReply, pItem, stWall, false); },
+        [&](const cJSON* pItem, tagTAVRINXWTVWallCfg& stWall) {
+            readWall(oReply, pItem, stWall, false);
+            return 0;
+        },
         "TVWalls Num is NULL, url : %s, response : %s", "TVWalls is NULL, url : %s, response : %s");
 }
 

@@ -216,6 +216,15 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindCloseTVWallCfg, FindHandle, false, TAVRIN_XW_FindCloseTVWallCfg(h), 0),
     EXPORT(TAVRIN_XW_SetScenePlan, Device, true, TAVRIN_XW_SetScenePlan(h, 1, PTR, PTR), 103),
     EXPORT(TAVRIN_XW_GetScenePlan, Device, true, TAVRIN_XW_GetScenePlan(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_CreateWnd, Device, true, TAVRIN_XW_CreateWnd(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_GetWnd, Device, true, TAVRIN_XW_GetWnd(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_ModifyWnd, Device, true, TAVRIN_XW_ModifyWnd(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteWnd, Device, true, TAVRIN_XW_DeleteWnd(h, 1, 2, PTR), 103),
+    EXPORT(TAVRIN_XW_CreateBatchWnd, Device, true, TAVRIN_XW_CreateBatchWnd(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteBatchWnd, Device, true, TAVRIN_XW_DeleteBatchWnd(h, 10, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_FindWndList, Device, false, TAVRIN_XW_FindWndList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextWnd, FindHandle, true, TAVRIN_XW_FindNextWnd(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseWnd, FindHandle, false, TAVRIN_XW_FindCloseWnd(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
