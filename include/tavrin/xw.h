@@ -206,6 +206,51 @@ typedef struct tagTAVRINXWArea {
 } tagTAVRINXWArea;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWArea, 16);
 
+/** What #TAVRIN_XW_SetVirtualLED sends besides the LED's ID. */
+#define TAVRIN_XW_LED_ENABLE 0x01u
+#define TAVRIN_XW_LED_TYPE 0x02u
+#define TAVRIN_XW_LED_AREA 0x04u
+#define TAVRIN_XW_LED_BACKGROUND 0x08u
+#define TAVRIN_XW_LED_FONT 0x10u
+#define TAVRIN_XW_LED_CONTENT 0x20u
+
+/** A virtual LED's background. */
+typedef struct tagTAVRINXWBackground {
+    uint32_t udwTransparency; /**< "Transparency". */
+    uint32_t udwColor;        /**< "Color". */
+} tagTAVRINXWBackground;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWBackground, 8);
+
+/** A virtual LED's font; every code is the device's. */
+typedef struct tagTAVRINXWFontInfo {
+    uint32_t udwFont;               /**< "Font". */
+    uint32_t udwSize;               /**< "Size". */
+    uint32_t udwReferFontSize;      /**< "ReferFontSize". */
+    uint32_t udwGap;                /**< "Gap". */
+    uint32_t udwLeftRightAlignment; /**< "LeftRightAlignment". */
+    uint32_t udwUpDownAlignment;    /**< "UpDownAlignment". */
+    uint32_t udwColor;              /**< "Color". */
+    uint32_t udwScrollType;         /**< "ScrollType". */
+    uint32_t udwScrollSpeed;        /**< "ScrollSpeed". */
+} tagTAVRINXWFontInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWFontInfo, 36);
+
+/** A virtual LED: a band of text on a TV wall. */
+typedef struct tagTAVRINXWVirtualLEDInfo {
+    uint32_t udwID;                     /**< "ID": names the LED to read or modify; a create writes the new ID. */
+    uint32_t udwModifyMask;             /**< The TAVRIN_XW_LED_* groups that a modify sends; 0 in a found LED. */
+    uint32_t bEnable;                   /**< "Enable". */
+    uint32_t udwType;                   /**< "Type". */
+    tagTAVRINXWArea stArea;             /**< "Area", its second corner as "BottomRight". */
+    tagTAVRINXWBackground stBackground; /**< "Background". */
+    uint8_t byRes1[16];
+    tagTAVRINXWFontInfo stFontInfo; /**< "FontInfo". */
+    uint8_t byRes2[32];
+    char szContent[1024]; /**< "Content": the text shown; zero-terminated. */
+    uint8_t byRes[32];
+} tagTAVRINXWVirtualLEDInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWVirtualLEDInfo, 16 + 16 + 8 + 16 + 36 + 32 + 1024 + 32);
+
 /** What #TAVRIN_XW_ModifyWnd sends besides the window's ID. */
 #define TAVRIN_XW_WND_SPLIT_SCREEN_MOD 0x01u
 #define TAVRIN_XW_WND_LAYER 0x02u
@@ -415,6 +460,43 @@ TAVRIN_API void* TAVRIN_XW_FindWndList(void* lpUserID, uint32_t udwTVWallID);
 TAVRIN_API int32_t TAVRIN_XW_FindNextWnd(void* lpFindHandle, tagTAVRINXWSceneWndInfo* pstWndInfo);
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseWnd(void* lpFindHandle);
+
+/**
+ * Creates a virtual LED on a TV wall; every member but the mask is sent.
+ *
+ * @param pstVirtualLEDInfo the LED; its `udwID` receives the device's ID of the new LED, kept when the reply has
+ *        none.
+ * @param pudwLastChange receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateVirtualLED(void* lpUserID, uint32_t udwTVWallID,
+                                              tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo, uint32_t* pudwLastChange);
+/**
+ * Reads the virtual LED that `udwID` names, in place.
+ *
+ * @return as the file says; #TAVRIN_E_FAILED also when the reply lacks the area, a corner, the background or the
+ *         font (the members before it are written).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetVirtualLED(void* lpUserID, uint32_t udwTVWallID,
+                                           tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo);
+/** Changes the virtual LED that `udwID` names: its ID and the groups that `udwModifyMask` selects are sent. */
+TAVRIN_API int32_t TAVRIN_XW_SetVirtualLED(void* lpUserID, uint32_t udwTVWallID,
+                                           tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo, uint32_t* pudwLastChange);
+/** Deletes one virtual LED of a TV wall. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteOneVirtualLED(void* lpUserID, uint32_t udwTVWallID, uint32_t udwLEDID,
+                                                 uint32_t* pudwLastChange);
+/** Deletes every virtual LED of a TV wall. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteAllVirtualLED(void* lpUserID, uint32_t udwTVWallID, uint32_t* pudwLastChange);
+/**
+ * Fetches the virtual LEDs of a TV wall into a find list.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts none, #TAVRIN_E_FAILED when an LED
+ *         lacks one of its objects, or another code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindVirtualLEDList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next LED of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextVirtualLED(void* lpFindHandle, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseVirtualLED(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

@@ -203,3 +203,74 @@ int32_t TAVRIN_XW_FindCloseWnd(void* lpFindHandle)
 {
     return findClose(__func__, gstWindows, {ARG(lpFindHandle)}, lpFindHandle);
 }
+
+// ---- Virtual LEDs -----------------------------------------------------------------------------------------------
+
+namespace {
+
+const FindFamily<CVirtualLEDInfoList> gstVirtualLEDs = {
+    "pQryList",
+    "XW Find VirtualLED List",
+    "XW Find VirtualLED Cfg List succeed, find handle",
+    "TAVRIN_XW_FindClose VirtualLED. Close find record file succeed, find handle",
+    TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+    TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+    nullptr,
+    nullptr,
+    "TAVRIN_XW_FindClose VirtualLED"};
+
+} // namespace
+
+int32_t TAVRIN_XW_CreateVirtualLED(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo,
+                                   uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstVirtualLEDInfo), ARG(pudwLastChange)}, "XW Create Virtual LED",
+                      [&](CVavUzeice& device) {
+                          return device.createXWVirtualLED(udwTVWallID, *pstVirtualLEDInfo, *pudwLastChange);
+                      });
+}
+
+int32_t TAVRIN_XW_GetVirtualLED(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstVirtualLEDInfo)}, "XW Get Virtual LED",
+                      [&](CVavUzeice& device) { return device.getXWVirtualLED(udwTVWallID, *pstVirtualLEDInfo); });
+}
+
+int32_t TAVRIN_XW_SetVirtualLED(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo,
+                                uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstVirtualLEDInfo), ARG(pudwLastChange)}, "XW Set Virtual LED",
+        [&](CVavUzeice& device) { return device.setXWVirtualLED(udwTVWallID, *pstVirtualLEDInfo, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_DeleteOneVirtualLED(void* lpUserID, uint32_t udwTVWallID, uint32_t udwLEDID, uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pudwLastChange)}, "XW Delete One Virtual LED",
+        [&](CVavUzeice& device) { return device.deleteXWOneVirtualLED(udwTVWallID, udwLEDID, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_DeleteAllVirtualLED(void* lpUserID, uint32_t udwTVWallID, uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pudwLastChange)}, "XW Delete All Virtual LED",
+                      [&](CVavUzeice& device) { return device.deleteXWAllVirtualLED(udwTVWallID, *pudwLastChange); });
+}
+
+void* TAVRIN_XW_FindVirtualLEDList(void* lpUserID, uint32_t udwTVWallID)
+{
+    return findCall(__func__, gstVirtualLEDs, {ARG(lpUserID)}, [&](CVavUzeice& device, CVirtualLEDInfoList& list) {
+        return device.findXWVirtualLEDList(udwTVWallID, list);
+    });
+}
+
+int32_t TAVRIN_XW_FindNextVirtualLED(void* lpFindHandle, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo)
+{
+    return findNext(__func__, gstVirtualLEDs, {ARG(lpFindHandle), ARG(pstVirtualLEDInfo)}, lpFindHandle,
+                    pstVirtualLEDInfo);
+}
+
+int32_t TAVRIN_XW_FindCloseVirtualLED(void* lpFindHandle)
+{
+    return findClose(__func__, gstVirtualLEDs, {ARG(lpFindHandle)}, lpFindHandle);
+}

@@ -557,6 +557,30 @@ public:
     {
         return m_oHylaPlus.deleteXWBatchWnd(iTimeOut, udwTVWallID, stWnds);
     }
+    int createXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.createXWVirtualLED(udwTVWallID, stLED, udwLastChange);
+    }
+    int getXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED)
+    {
+        return m_oHylaPlus.getXWVirtualLED(udwTVWallID, stLED);
+    }
+    int setXWVirtualLED(std::uint32_t udwTVWallID, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWVirtualLED(udwTVWallID, stLED, udwLastChange);
+    }
+    int deleteXWOneVirtualLED(std::uint32_t udwTVWallID, std::uint32_t udwLEDID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWOneVirtualLED(udwTVWallID, udwLEDID, udwLastChange);
+    }
+    int deleteXWAllVirtualLED(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWAllVirtualLED(udwTVWallID, udwLastChange);
+    }
+    int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList)
+    {
+        return m_oHylaPlus.findXWVirtualLEDList(udwTVWallID, oList);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -486,6 +486,23 @@ public:
     /** A window object into the record in place: 0, or -1 (logged) without the area or a corner. */
     static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd);
 
+    // Virtual LEDs of a TV wall (xw_leds.cpp). An LED's bottom-right corner travels as "BottomRight".
+
+    int createXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange);
+    /** In place; -1 without the area, a corner, the background or the font. */
+    int getXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED);
+    /** "ID" and the groups that the mask selects. */
+    int setXWVirtualLED(std::uint32_t udwTVWallID, const tagTAVRINXWVirtualLEDInfo& stLED,
+                        std::uint32_t& udwLastChange);
+    int deleteXWOneVirtualLED(std::uint32_t udwTVWallID, std::uint32_t udwLEDID, std::uint32_t& udwLastChange);
+    int deleteXWAllVirtualLED(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange);
+    /** 41 when the device counts none; -1 without "VirtualLEDInfos", or at an LED without one of its objects. */
+    int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList);
+    /** The LED object's groups that `udwMask` selects (all with ~0), after "ID"; false when out of memory. */
+    static bool writeXWVirtualLED(cJSON* pJson, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t udwMask);
+    /** An LED object into the record in place: 0, or -1 (logged) at the first object missing. */
+    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED);
+
 private:
     struct KeyState {
         int bStringEncode;

@@ -27,10 +27,6 @@ const std::uint32_t kWndFieldMasks[] = {0, TAVRIN_XW_WND_NAME, TAVRIN_XW_WND_SPL
 static_assert(sizeof(kWndFieldMasks) / sizeof(kWndFieldMasks[0]) == sizeof(kWndFields) / sizeof(kWndFields[0]),
               "one modify bit per window member");
 
-const HylaField<tagTAVRINXWPoint> kPointFields[] = {
-    field<&tagTAVRINXWPoint::udwX>("X"),
-    field<&tagTAVRINXWPoint::udwY>("Y"),
-};
 const HylaField<tagTAVRINXWSenceBatchResultInfo> kResultFields[] = {
     field<&tagTAVRINXWSenceBatchResultInfo::udwReqSeq>("ReqSeq"),
     field<&tagTAVRINXWSenceBatchResultInfo::udwResultCode>("ResultCode"),
@@ -52,19 +48,6 @@ std::string batchPath(std::uint32_t udwTVWallID)
     return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes/BatchWindows";
 }
 
-bool writePoint(cJSON* pParent, const char* pszKey, const tagTAVRINXWPoint& stPoint)
-{
-    cJSON* pPoint = cJSON_AddObjectToObject(pParent, pszKey);
-    return pPoint && writeFields(pPoint, stPoint, kPointFields) == 0;
-}
-
-bool writeArea(cJSON* pParent, const tagTAVRINXWArea& stArea)
-{
-    cJSON* pArea = cJSON_AddObjectToObject(pParent, "Area");
-    return pArea && writePoint(pArea, "TopLeft", stArea.stTopLeft) &&
-           writePoint(pArea, "BotRight", stArea.stBottomRight);
-}
-
 /** The members that `udwMask` selects (all with ~0), in the window object's order. */
 bool writeWindow(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t udwMask)
 {
@@ -73,7 +56,7 @@ bool writeWindow(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32
             !kWndFields[i].pfnWrite(pJson, kWndFields[i].pszKey, stWnd))
             return false;
     }
-    return (udwMask & TAVRIN_XW_WND_AREA) == 0 || writeArea(pJson, stWnd.stArea);
+    return (udwMask & TAVRIN_XW_WND_AREA) == 0 || writeXWArea(pJson, stWnd.stArea, "BotRight");
 }
 
 } // namespace
@@ -86,18 +69,7 @@ bool CHYLAPlus::writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd)
 int CHYLAPlus::readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd)
 {
     readFields(pJson, stWnd, kWndFields);
-    const cJSON* pArea = cJSON_GetObjectItemCaseSensitive(pJson, "Area");
-    if (!cJSON_IsObject(pArea))
-        return oReply.fail(-1, "Area is NULL, url : %s, response : %s");
-    const cJSON* pTopLeft = cJSON_GetObjectItemCaseSensitive(pArea, "TopLeft");
-    if (!cJSON_IsObject(pTopLeft))
-        return oReply.fail(-1, "TopLeft is NULL, url : %s, response : %s");
-    readFields(pTopLeft, stWnd.stArea.stTopLeft, kPointFields);
-    const cJSON* pBottomRight = cJSON_GetObjectItemCaseSensitive(pArea, "BotRight");
-    if (!cJSON_IsObject(pBottomRight))
-        return oReply.fail(-1, "BotRight is NULL, url : %s, response : %s");
-    readFields(pBottomRight, stWnd.stArea.stBottomRight, kPointFields);
-    return 0;
+    return readXWArea(oReply, pJson, stWnd.stArea, "BotRight");
 }
 
 int CHYLAPlus::findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList)

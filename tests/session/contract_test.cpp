@@ -225,6 +225,14 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindWndList, Device, false, TAVRIN_XW_FindWndList(h, 1), 103),
     EXPORT(TAVRIN_XW_FindNextWnd, FindHandle, true, TAVRIN_XW_FindNextWnd(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseWnd, FindHandle, false, TAVRIN_XW_FindCloseWnd(h), 0),
+    EXPORT(TAVRIN_XW_CreateVirtualLED, Device, true, TAVRIN_XW_CreateVirtualLED(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_GetVirtualLED, Device, true, TAVRIN_XW_GetVirtualLED(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_SetVirtualLED, Device, true, TAVRIN_XW_SetVirtualLED(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteOneVirtualLED, Device, true, TAVRIN_XW_DeleteOneVirtualLED(h, 1, 2, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteAllVirtualLED, Device, true, TAVRIN_XW_DeleteAllVirtualLED(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_FindVirtualLEDList, Device, false, TAVRIN_XW_FindVirtualLEDList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextVirtualLED, FindHandle, true, TAVRIN_XW_FindNextVirtualLED(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseVirtualLED, FindHandle, false, TAVRIN_XW_FindCloseVirtualLED(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
