@@ -206,6 +206,36 @@ typedef struct tagTAVRINXWArea {
 } tagTAVRINXWArea;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWArea, 16);
 
+/** One scene of a TV wall's scene list. */
+typedef struct tagTAVRINXWSceneInfoShort {
+    uint32_t udwID;   /**< "ID". */
+    char szName[260]; /**< "Name". */
+    uint8_t byRes1[32];
+    uint32_t bIsCurrent; /**< "IsCurrent": the wall's current scene. */
+    uint8_t byRes[64];
+} tagTAVRINXWSceneInfoShort;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneInfoShort, 364);
+
+/** A scene to create. */
+typedef struct tagTAVRINXWSceneInfoBase {
+    uint32_t udwID;   /**< Receives the device's ID of the new scene. */
+    char szName[260]; /**< "Name". */
+} tagTAVRINXWSceneInfoBase;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneInfoBase, 264);
+
+/** How #TAVRIN_XW_ModifySceneInfo changes a scene. */
+#define TAVRIN_XW_SCENE_RENAME 0u  /**< through the scene's name */
+#define TAVRIN_XW_SCENE_REWRITE 1u /**< through the scene itself */
+
+/** A change of a scene. */
+typedef struct tagTAVRINXWSceneModifyInfo {
+    uint32_t udwID;   /**< The scene to change. */
+    char szName[260]; /**< "Name": its new name. */
+    uint8_t byRes1[32];
+    uint32_t udwModifyType; /**< #TAVRIN_XW_SCENE_RENAME or #TAVRIN_XW_SCENE_REWRITE. */
+} tagTAVRINXWSceneModifyInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneModifyInfo, 300);
+
 /** What #TAVRIN_XW_SetVirtualLED sends besides the LED's ID. */
 #define TAVRIN_XW_LED_ENABLE 0x01u
 #define TAVRIN_XW_LED_TYPE 0x02u
@@ -497,6 +527,37 @@ TAVRIN_API void* TAVRIN_XW_FindVirtualLEDList(void* lpUserID, uint32_t udwTVWall
 TAVRIN_API int32_t TAVRIN_XW_FindNextVirtualLED(void* lpFindHandle, tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo);
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseVirtualLED(void* lpFindHandle);
+
+/**
+ * Creates a scene on a TV wall; only its name is sent.
+ *
+ * @param pstSceneBase the scene; its `udwID` receives the device's ID of the new scene, kept when the reply has
+ *        none.
+ * @param pudwLastChange receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateSceneInfo(void* lpUserID, uint32_t udwTVWallID,
+                                             tagTAVRINXWSceneInfoBase* pstSceneBase, uint32_t* pudwLastChange);
+/**
+ * Changes the name of the scene that `udwID` names, through the way that `udwModifyType` chooses.
+ *
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for another modification type (nothing is sent).
+ */
+TAVRIN_API int32_t TAVRIN_XW_ModifySceneInfo(void* lpUserID, uint32_t udwTVWallID,
+                                             tagTAVRINXWSceneModifyInfo* pstSceneModifyInfo, uint32_t* pudwLastChange);
+/** Deletes a scene of a TV wall. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteSceneInfo(void* lpUserID, uint32_t udwTVWallID, uint32_t udwSceneID,
+                                             uint32_t* pudwLastChange);
+/**
+ * Fetches the scenes of a TV wall into a find list.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts no scenes, or another code of the
+ *         file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindSceneCfgList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next scene of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextSceneCfg(void* lpFindHandle, tagTAVRINXWSceneInfoShort* pstSceneInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseSceneCfg(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

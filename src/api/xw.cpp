@@ -274,3 +274,61 @@ int32_t TAVRIN_XW_FindCloseVirtualLED(void* lpFindHandle)
 {
     return findClose(__func__, gstVirtualLEDs, {ARG(lpFindHandle)}, lpFindHandle);
 }
+
+// ---- Scenes -----------------------------------------------------------------------------------------------------
+
+namespace {
+
+const FindFamily<CSceneInfoShortList> gstScenes = {
+    "pQryList",
+    "XW Find Scene Cfg List",
+    "XW Find Scene Cfg List succeed, find handle",
+    "TAVRIN_XW_FindClose SceneCfg. Close find record file succeed, find handle",
+    TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+    TAVRIN_E_FIND_HANDLE_NOT_FOUND,
+    nullptr,
+    nullptr,
+    "TAVRIN_XW_FindClose SceneCfg"};
+
+} // namespace
+
+int32_t TAVRIN_XW_CreateSceneInfo(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneInfoBase* pstSceneBase,
+                                  uint32_t* pudwLastChange)
+{
+    return deviceCall(
+        __func__, {ARG(lpUserID), ARG(pstSceneBase), ARG(pudwLastChange)}, "XW Create Scene Info",
+        [&](CVavUzeice& device) { return device.XWCreateSceneInfo(udwTVWallID, *pstSceneBase, *pudwLastChange); });
+}
+
+int32_t TAVRIN_XW_ModifySceneInfo(void* lpUserID, uint32_t udwTVWallID, tagTAVRINXWSceneModifyInfo* pstSceneModifyInfo,
+                                  uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pstSceneModifyInfo), ARG(pudwLastChange)}, "XW Modify Scene Info",
+                      [&](CVavUzeice& device) {
+                          return device.modifyXWSceneInfo(udwTVWallID, *pstSceneModifyInfo, *pudwLastChange);
+                      });
+}
+
+int32_t TAVRIN_XW_DeleteSceneInfo(void* lpUserID, uint32_t udwTVWallID, uint32_t udwSceneID, uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pudwLastChange)}, "XW Delete Scene Info", [&](CVavUzeice& device) {
+        return device.deleteXWSceneInfo(udwTVWallID, udwSceneID, *pudwLastChange);
+    });
+}
+
+void* TAVRIN_XW_FindSceneCfgList(void* lpUserID, uint32_t udwTVWallID)
+{
+    return findCall(__func__, gstScenes, {ARG(lpUserID)}, [&](CVavUzeice& device, CSceneInfoShortList& list) {
+        return device.findXWSceneCfgList(udwTVWallID, list);
+    });
+}
+
+int32_t TAVRIN_XW_FindNextSceneCfg(void* lpFindHandle, tagTAVRINXWSceneInfoShort* pstSceneInfo)
+{
+    return findNext(__func__, gstScenes, {ARG(lpFindHandle), ARG(pstSceneInfo)}, lpFindHandle, pstSceneInfo);
+}
+
+int32_t TAVRIN_XW_FindCloseSceneCfg(void* lpFindHandle)
+{
+    return findClose(__func__, gstScenes, {ARG(lpFindHandle)}, lpFindHandle);
+}

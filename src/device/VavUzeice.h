@@ -581,6 +581,23 @@ public:
     {
         return m_oHylaPlus.findXWVirtualLEDList(udwTVWallID, oList);
     }
+    int findXWSceneCfgList(std::uint32_t udwTVWallID, CSceneInfoShortList& oList)
+    {
+        return m_oHylaPlus.findXWSceneCfgList(udwTVWallID, oList);
+    }
+    int XWCreateSceneInfo(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoBase& stScene, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.XWCreateSceneInfo(udwTVWallID, stScene, udwLastChange);
+    }
+    int modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
+                          std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.modifyXWSceneInfo(udwTVWallID, stScene, udwLastChange);
+    }
+    int deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWSceneInfo(udwTVWallID, udwSceneID, udwLastChange);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -503,6 +503,16 @@ public:
     /** An LED object into the record in place: 0, or -1 (logged) at the first object missing. */
     static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED);
 
+    // Scenes of a TV wall (xw_scenes.cpp).
+
+    /** 41 when the device counts no scenes, -1 without "SceneInfos". */
+    int findXWSceneCfgList(std::uint32_t udwTVWallID, CSceneInfoShortList& oList);
+    int XWCreateSceneInfo(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoBase& stScene, std::uint32_t& udwLastChange);
+    /** 5 and nothing sent for a modification type other than 0 (the name) and 1 (the scene). */
+    int modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
+                          std::uint32_t& udwLastChange);
+    int deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange);
+
 private:
     struct KeyState {
         int bStringEncode;

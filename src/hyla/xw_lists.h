@@ -14,6 +14,7 @@ namespace ns_OstrelDEV {
 using CTVWallCfgList = CQueryList<tagTAVRINXWTVWallCfg>;
 using CWndInfoList = CQueryList<tagTAVRINXWSceneWndInfo>;
 using CVirtualLEDInfoList = CQueryList<tagTAVRINXWVirtualLEDInfo>;
+using CSceneInfoShortList = CQueryList<tagTAVRINXWSceneInfoShort>;
 
 inline const HylaField<tagTAVRINXWPoint> kXWPointFields[] = {
     field<&tagTAVRINXWPoint::udwX>("X"),

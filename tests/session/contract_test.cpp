@@ -233,6 +233,12 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindVirtualLEDList, Device, false, TAVRIN_XW_FindVirtualLEDList(h, 1), 103),
     EXPORT(TAVRIN_XW_FindNextVirtualLED, FindHandle, true, TAVRIN_XW_FindNextVirtualLED(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseVirtualLED, FindHandle, false, TAVRIN_XW_FindCloseVirtualLED(h), 0),
+    EXPORT(TAVRIN_XW_CreateSceneInfo, Device, true, TAVRIN_XW_CreateSceneInfo(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_ModifySceneInfo, Device, true, TAVRIN_XW_ModifySceneInfo(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteSceneInfo, Device, true, TAVRIN_XW_DeleteSceneInfo(h, 1, 2, PTR), 103),
+    EXPORT(TAVRIN_XW_FindSceneCfgList, Device, false, TAVRIN_XW_FindSceneCfgList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextSceneCfg, FindHandle, true, TAVRIN_XW_FindNextSceneCfg(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseSceneCfg, FindHandle, false, TAVRIN_XW_FindCloseSceneCfg(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
