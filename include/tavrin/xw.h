@@ -559,6 +559,18 @@ TAVRIN_API int32_t TAVRIN_XW_FindNextSceneCfg(void* lpFindHandle, tagTAVRINXWSce
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseSceneCfg(void* lpFindHandle);
 
+/** Switches a TV wall to a scene, which becomes its current scene; the device is given 20 s. */
+TAVRIN_API int32_t TAVRIN_XW_SetCurrentSceneID(void* lpUserID, uint32_t udwTVWallID, uint32_t udwSceneID,
+                                               uint32_t* pudwLastChange);
+/** Reads the ID of a TV wall's current scene; kept when the reply does not name it. */
+TAVRIN_API int32_t TAVRIN_XW_GetCurrentSceneID(void* lpUserID, uint32_t udwTVWallID, uint32_t* pudwSceneID);
+/**
+ * Deletes the current scene of a TV wall.
+ *
+ * @param dwTimeOut seconds for each attempt, 10 to 60; another value gives #TAVRIN_E_INVALID_PARAM.
+ */
+TAVRIN_API int32_t TAVRIN_XW_DeleteCurrentSceneInfo(void* lpUserID, int32_t dwTimeOut, uint32_t udwTVWallID);
+
 TAVRIN_END_DECLS
 
 #endif /* TAVRIN_XW_H */

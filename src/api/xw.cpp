@@ -332,3 +332,23 @@ int32_t TAVRIN_XW_FindCloseSceneCfg(void* lpFindHandle)
 {
     return findClose(__func__, gstScenes, {ARG(lpFindHandle)}, lpFindHandle);
 }
+
+int32_t TAVRIN_XW_SetCurrentSceneID(void* lpUserID, uint32_t udwTVWallID, uint32_t udwSceneID, uint32_t* pudwLastChange)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pudwLastChange)}, "XW Set Scene Status", [&](CVavUzeice& device) {
+        return device.setXWSceneStatus(udwTVWallID, udwSceneID, *pudwLastChange);
+    });
+}
+
+int32_t TAVRIN_XW_GetCurrentSceneID(void* lpUserID, uint32_t udwTVWallID, uint32_t* pudwSceneID)
+{
+    return deviceCall(__func__, {ARG(lpUserID), ARG(pudwSceneID)}, "XW Get Current Scene ID",
+                      [&](CVavUzeice& device) { return device.getXWSceneStatus(udwTVWallID, *pudwSceneID); });
+}
+
+int32_t TAVRIN_XW_DeleteCurrentSceneInfo(void* lpUserID, int32_t dwTimeOut, uint32_t udwTVWallID)
+{
+    return deviceCall(Frame(__func__).check(timeOutCheck(__func__, dwTimeOut, lpUserID)), {ARG(lpUserID)},
+                      "XW Delete Scene Current",
+                      [&](CVavUzeice& device) { return device.deleteXWSceneCurrent(dwTimeOut, udwTVWallID); });
+}

@@ -598,6 +598,18 @@ public:
     {
         return m_oHylaPlus.deleteXWSceneInfo(udwTVWallID, udwSceneID, udwLastChange);
     }
+    int setXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWSceneStatus(udwTVWallID, udwSceneID, udwLastChange);
+    }
+    int getXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t& udwSceneID)
+    {
+        return m_oHylaPlus.getXWSceneStatus(udwTVWallID, udwSceneID);
+    }
+    int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID)
+    {
+        return m_oHylaPlus.deleteXWSceneCurrent(iTimeOut, udwTVWallID);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -512,6 +512,11 @@ public:
     int modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
                           std::uint32_t& udwLastChange);
     int deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange);
+    /** Makes the scene current, with 20 s for each attempt. */
+    int setXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange);
+    int getXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t& udwSceneID);
+    /** With `iTimeOut` seconds for each attempt. */
+    int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID);
 
 private:
     struct KeyState {

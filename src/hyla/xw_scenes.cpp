@@ -1,4 +1,4 @@
-// The scenes of a TV wall: list, create, rename and delete.
+// The scenes of a TV wall: list, create, rename and delete, and the wall's current scene.
 #include <cstring>
 #include <string>
 
@@ -85,6 +85,42 @@ int CHYLAPlus::deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSce
 {
     return xwWrite(HttpRequest::Method::Delete, scenePath(udwTVWallID, udwSceneID), nullptr,
                    "Http Delete Scene Cfg fail,url : %s", udwLastChange);
+}
+
+int CHYLAPlus::setXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange)
+{
+    JsonBody oBody;
+    oBody.number(oBody.root(), "SceneseID", udwSceneID);
+    HylaCall stCall;
+    stCall.eMethod = HttpRequest::Method::Put;
+    stCall.strPath = scenesPath(udwTVWallID) + "/ChangeToCurrent";
+    stCall.pszFirstFail = "Http Set Scene Cfg Status,url : %s";
+    stCall.lConnectTimeout = 20;
+    stCall.lTimeout = 20;
+    const Reply oReply = xwRequest(stCall, &oBody);
+    if (oReply.ok())
+        CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
+    return oReply.code();
+}
+
+int CHYLAPlus::getXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t& udwSceneID)
+{
+    const Reply oReply = xwRequest(HttpRequest::Method::Get, scenesPath(udwTVWallID) + "/GetCurrentLink", nullptr,
+                                   "Http Get Scene Status fail,url : %s");
+    if (oReply.ok())
+        CJsonFunc::GetUINT32(oReply.data(), "SceneseID", udwSceneID);
+    return oReply.code();
+}
+
+int CHYLAPlus::deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID)
+{
+    HylaCall stCall;
+    stCall.eMethod = HttpRequest::Method::Delete;
+    stCall.strPath = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/CurrentScene";
+    stCall.pszFirstFail = "Http Delete Scene Current fail,url : %s";
+    stCall.lConnectTimeout = iTimeOut;
+    stCall.lTimeout = iTimeOut;
+    return xwRequest(stCall, nullptr).code();
 }
 
 } // namespace ns_OstrelDEV

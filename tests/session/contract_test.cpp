@@ -239,6 +239,9 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindSceneCfgList, Device, false, TAVRIN_XW_FindSceneCfgList(h, 1), 103),
     EXPORT(TAVRIN_XW_FindNextSceneCfg, FindHandle, true, TAVRIN_XW_FindNextSceneCfg(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseSceneCfg, FindHandle, false, TAVRIN_XW_FindCloseSceneCfg(h), 0),
+    EXPORT(TAVRIN_XW_SetCurrentSceneID, Device, true, TAVRIN_XW_SetCurrentSceneID(h, 1, 2, PTR), 103),
+    EXPORT(TAVRIN_XW_GetCurrentSceneID, Device, true, TAVRIN_XW_GetCurrentSceneID(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteCurrentSceneInfo, Device, false, TAVRIN_XW_DeleteCurrentSceneInfo(h, 10, 1), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -75,4 +75,28 @@ TEST_F(SceneTest, ScenesAreCreatedRenamedListedAndDeleted)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
 }
 
+TEST_F(SceneTest, TheCurrentSceneIsSwitchedReadAndDeleted)
+{
+    answer("PUT", std::string(kScenes) + "/ChangeToCurrent", {{"LastChange", 30}});
+    std::uint32_t udwLastChange = 0;
+    ASSERT_EQ(TAVRIN_XW_SetCurrentSceneID(handle(), 2, 6, &udwLastChange), TAVRIN_TRUE);
+    EXPECT_EQ(udwLastChange, 30U);
+    EXPECT_EQ(nlohmann::json::parse(m_pHyla->server().requests().back().body), nlohmann::json({{"SceneseID", 6}}));
+
+    answer("GET", std::string(kScenes) + "/GetCurrentLink", {{"SceneseID", 6}});
+    std::uint32_t udwSceneID = 0;
+    ASSERT_EQ(TAVRIN_XW_GetCurrentSceneID(handle(), 2, &udwSceneID), TAVRIN_TRUE);
+    EXPECT_EQ(udwSceneID, 6U);
+
+    const std::string strCurrent = "/HYLA/V1.0/System/Displayer/TVWalls/2/CurrentScene";
+    answer("DELETE", strCurrent, nlohmann::json::object());
+    const std::size_t uiSent = m_pHyla->server().requests().size();
+    EXPECT_EQ(TAVRIN_XW_DeleteCurrentSceneInfo(handle(), 9, 2), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(m_pHyla->server().requests().size(), uiSent);
+    ASSERT_EQ(TAVRIN_XW_DeleteCurrentSceneInfo(handle(), 10, 2), TAVRIN_TRUE);
+    EXPECT_EQ(m_pHyla->server().requests().back().path, strCurrent);
+    EXPECT_TRUE(m_pHyla->server().requests().back().body.empty());
+}
+
 } // namespace
