@@ -23,6 +23,22 @@ public:
     using RecordType = Record;
 
     void push(const Record& stRecord) { m_lstRecords.push_back(stRecord); }
+    /** A new zero-filled record at the back, to be filled in place: some records are too large for a stack. */
+    Record& add()
+    {
+        m_lstRecords.emplace_back();
+        return m_lstRecords.back();
+    }
+    /** Hands the oldest record to `fnTake` and removes it; false when none is left. */
+    template <class Take>
+    bool popInto(Take&& fnTake)
+    {
+        if (m_lstRecords.empty())
+            return false;
+        fnTake(m_lstRecords.front());
+        m_lstRecords.pop_front();
+        return true;
+    }
     /** Moves the oldest record into `stRecord`; false when none is left. */
     bool pop(Record& stRecord)
     {
@@ -35,6 +51,8 @@ public:
     std::size_t size() const { return m_lstRecords.size(); }
     bool empty() const { return m_lstRecords.empty(); }
     const std::list<Record>& records() const { return m_lstRecords; }
+    /** The records to be completed in place by the one that filled the list, before it is handed out. */
+    std::list<Record>& records() { return m_lstRecords; }
 
 private:
     std::list<Record> m_lstRecords;

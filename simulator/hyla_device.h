@@ -30,6 +30,11 @@ void addStoredSettings(CHttpServer& server);
  *  the enhancement values, kept as written. */
 void addImageSettings(CHttpServer& server);
 
+/** A video wall's TV walls (hyla_xw.cpp): System/Displayer/TVWalls lists and creates them (IDs from 1), and
+ *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
+ * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
+void addXWWalls(CHttpServer& server);
+
 class CHylaDevice {
 public:
     /** On an ephemeral port of `host` ("127.0.0.1" or "::1"). */

@@ -42,5 +42,6 @@
 #include "tavrin/users.h"
 #include "tavrin/video.h"
 #include "tavrin/voice.h"
+#include "tavrin/xw.h"
 
 #endif

@@ -117,10 +117,10 @@ std::int32_t findNextInto(Frame frame, const FindFamily<List>& family, std::init
             auto* list = dynamic_cast<List*>(&query);
             if (!list)
                 return;
-            typename List::RecordType stRecord;
-            outcome = list->pop(stRecord) ? Copied : End;
-            if (outcome == Copied)
-                pfInto(stRecord, *pstRecord);
+            // Straight from the list into the caller's record: no copy of a record on the stack.
+            outcome = list->popInto([&](const typename List::RecordType& stRecord) { pfInto(stRecord, *pstRecord); })
+                          ? Copied
+                          : End;
         };
         if (const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current())
             registry->findIndex().use(lpFindHandle, takeOne);

@@ -534,6 +534,114 @@ public:
         return m_oHylaPlus.findAlarmInfoList(stCond, oList);
     }
 
+    // ---- XW video wall ------------------------------------------------------------------------------------
+    // Over HYLA: forwards that return the adapter's result.
+
+    int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList) { return m_oHylaPlus.getXWChannelsInfoList(stList); }
+    int getXWCapability(tagTAVRINXWCAPINFO& stCap) { return m_oHylaPlus.getXWCapability(stCap); }
+    int getXWLastChange(std::uint32_t& udwLastChange) { return m_oHylaPlus.getXWLastChange(udwLastChange); }
+    int deleteXWAllCfg() { return m_oHylaPlus.deleteXWAllCfg(); }
+    // TV walls (xw.cpp): format codes become names before a write and names codes after a read; 5 and nothing sent
+    // for a code that is not known, 5 for a read wall format that is not known.
+    int createXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int getXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall);
+    int modifyXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int deleteXWTVWallCfg(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWTVWallCfg(udwTVWallID, udwLastChange);
+    }
+    int findXWTVWallCfgList(CTVWallCfgList& oList);
+    int setXWScenePlan(std::uint32_t udwTVWallID, const tagTAVRINXWScenePlan& stPlan, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWScenePlan(udwTVWallID, stPlan, udwLastChange);
+    }
+    int getXWScenePlan(std::uint32_t udwTVWallID, tagTAVRINXWScenePlan& stPlan)
+    {
+        return m_oHylaPlus.getXWScenePlan(udwTVWallID, stPlan);
+    }
+    int findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList)
+    {
+        return m_oHylaPlus.findXWWndList(udwTVWallID, oList);
+    }
+    int getXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd)
+    {
+        return m_oHylaPlus.getXWWnd(udwTVWallID, stWnd);
+    }
+    int createXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.createXWWnd(udwTVWallID, stWnd, udwLastChange);
+    }
+    int modifyXWWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.modifyXWWnd(udwTVWallID, stWnd, udwLastChange);
+    }
+    int deleteXWWnd(std::uint32_t udwTVWallID, std::uint32_t udwWndID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWWnd(udwTVWallID, udwWndID, udwLastChange);
+    }
+    int createXWBatchWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSenceBatchWndList& stWnds,
+                         tagTAVRINXWSenceBatchResultList& stResults)
+    {
+        return m_oHylaPlus.createXWBatchWnd(udwTVWallID, stWnds, stResults);
+    }
+    int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds)
+    {
+        return m_oHylaPlus.deleteXWBatchWnd(iTimeOut, udwTVWallID, stWnds);
+    }
+    int createXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.createXWVirtualLED(udwTVWallID, stLED, udwLastChange);
+    }
+    int getXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED)
+    {
+        return m_oHylaPlus.getXWVirtualLED(udwTVWallID, stLED);
+    }
+    int setXWVirtualLED(std::uint32_t udwTVWallID, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWVirtualLED(udwTVWallID, stLED, udwLastChange);
+    }
+    int deleteXWOneVirtualLED(std::uint32_t udwTVWallID, std::uint32_t udwLEDID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWOneVirtualLED(udwTVWallID, udwLEDID, udwLastChange);
+    }
+    int deleteXWAllVirtualLED(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWAllVirtualLED(udwTVWallID, udwLastChange);
+    }
+    int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList)
+    {
+        return m_oHylaPlus.findXWVirtualLEDList(udwTVWallID, oList);
+    }
+    int findXWSceneCfgList(std::uint32_t udwTVWallID, CSceneInfoShortList& oList)
+    {
+        return m_oHylaPlus.findXWSceneCfgList(udwTVWallID, oList);
+    }
+    int XWCreateSceneInfo(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoBase& stScene, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.XWCreateSceneInfo(udwTVWallID, stScene, udwLastChange);
+    }
+    int modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
+                          std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.modifyXWSceneInfo(udwTVWallID, stScene, udwLastChange);
+    }
+    int deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.deleteXWSceneInfo(udwTVWallID, udwSceneID, udwLastChange);
+    }
+    int setXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange)
+    {
+        return m_oHylaPlus.setXWSceneStatus(udwTVWallID, udwSceneID, udwLastChange);
+    }
+    int getXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t& udwSceneID)
+    {
+        return m_oHylaPlus.getXWSceneStatus(udwTVWallID, udwSceneID);
+    }
+    int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID)
+    {
+        return m_oHylaPlus.deleteXWSceneCurrent(iTimeOut, udwTVWallID);
+    }
+
     // Alarm snapshots (snapshot.cpp).
 
     /** Type 3 searches the alarm input; a cloud-logged device gets each address rewritten to the login address. */

@@ -11,6 +11,7 @@
 #include "hyla/lists.h"
 #include "hyla/report_lists.h"
 #include "hyla/request.h"
+#include "hyla/xw_lists.h"
 #include "tavrin/alarm.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/audio.h"
@@ -27,6 +28,7 @@
 #include "tavrin/storage.h"
 #include "tavrin/traffic.h"
 #include "tavrin/video.h"
+#include "tavrin/xw.h"
 
 namespace ns_OstrelDEV {
 
@@ -421,6 +423,108 @@ public:
     /** Whether credentials are scrambled (non-zero) or RSA-encrypted (0). */
     int stringEncode() const;
     void setStringEncode(int bStringEncode);
+
+    // XW video wall (xw.cpp). Every exchange prints its body formatted; a write reads the configuration's change
+    // counter "LastChange" into the caller's, which stays when the reply does not name it.
+
+    /** 1 and the format's code for its exact name; 0 and 255 for another. */
+    static int XWFormat_atoi(const char* pszName, std::uint32_t* pudwFormat);
+    /** 1 and the name (at most 31 characters) of a known code into the 32-byte buffer; 0 leaves the buffer. */
+    static int XWFormat_itoa(std::uint32_t udwFormat, char* pszName);
+    /** The request of an XW operation, with a body (null: none) printed formatted; 7 when it could not be made. */
+    Reply xwRequest(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody,
+                    const char* pszFailure) const;
+    /** The same for a call that sets more of its own (time-outs, failure texts). */
+    Reply xwRequest(HylaCall stCall, const JsonBody* pBody) const;
+    /** An XW change: the request, then "LastChange" into `udwLastChange`. */
+    int xwWrite(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody, const char* pszFailure,
+                std::uint32_t& udwLastChange) const;
+    /**
+     * At most as many inputs and outputs as the capacities. -1 when a non-zero count comes without its list; 5 and
+     * nothing sent for a null array with a capacity above 0.
+     */
+    int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList);
+    /**
+     * -1 without "SupportVideoFormats" (the members before it filled); pane types as far as they fit, 65535 first
+     * when the device reports none; only a reported "IsRSASupported" of 1 switches to RSA credentials. 5 and
+     * nothing sent for a null pane-type array with a capacity above 0.
+     */
+    int getXWCapability(tagTAVRINXWCAPINFO& stCap);
+    int getXWLastChange(std::uint32_t& udwLastChange);
+    int deleteXWAllCfg();
+
+    // TV walls (xw_walls.cpp). Formats travel by name; the device object converts the codes.
+
+    /** 41 when the device counts no walls, -1 without "TVWalls"; names only, no codes. */
+    int findXWTVWallCfgList(CTVWallCfgList& oList);
+    /** The new wall's "ID" into `udwID`. */
+    int createXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    /** In place; each special format's code from its name, 255 for one that is not known. */
+    int getXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall);
+    int modifyXWTVWallCfg(const tagTAVRINXWTVWallCfg& stWall, std::uint32_t& udwLastChange);
+    int deleteXWTVWallCfg(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange);
+
+    // Scene plan of a TV wall (xw_plan.cpp).
+
+    /** All eight days, each with at most 8 sections. */
+    int setXWScenePlan(std::uint32_t udwTVWallID, const tagTAVRINXWScenePlan& stPlan, std::uint32_t& udwLastChange);
+    /** -1 without "Plans", or without a day's "TimeSection" when it counts sections; a day of none gets count 0. */
+    int getXWScenePlan(std::uint32_t udwTVWallID, tagTAVRINXWScenePlan& stPlan);
+
+    // Windows of a TV wall (xw_windows.cpp). A window's bottom-right corner travels as "BotRight".
+
+    /** 41 when the device counts no windows; -1 without "SceneWindows", or at a window without its area. */
+    int findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList);
+    /** In place; -1 without the area or a corner, the members before it written. */
+    int getXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd);
+    int createXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange);
+    /** "ID" and the members that the mask selects. */
+    int modifyXWWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSceneWndInfo& stWnd, std::uint32_t& udwLastChange);
+    int deleteXWWnd(std::uint32_t udwTVWallID, std::uint32_t udwWndID, std::uint32_t& udwLastChange);
+    /**
+     * At most one result row per requested window, and a count never above the request's; 41 without "Result".
+     * 5 and nothing sent for a null array with rows to hold.
+     */
+    int createXWBatchWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSenceBatchWndList& stWnds,
+                         tagTAVRINXWSenceBatchResultList& stResults);
+    /** With `iTimeOut` seconds for each attempt. 5 and nothing sent for a null array with rows. */
+    int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds);
+    /** The window object's members, in order, into `pJson`; false when out of memory. */
+    static bool writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd);
+    /** A window object into the record in place: 0, or -1 (logged) without the area or a corner. */
+    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd);
+
+    // Virtual LEDs of a TV wall (xw_leds.cpp). An LED's bottom-right corner travels as "BottomRight".
+
+    int createXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t& udwLastChange);
+    /** In place; -1 without the area, a corner, the background or the font. */
+    int getXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED);
+    /** "ID" and the groups that the mask selects. */
+    int setXWVirtualLED(std::uint32_t udwTVWallID, const tagTAVRINXWVirtualLEDInfo& stLED,
+                        std::uint32_t& udwLastChange);
+    int deleteXWOneVirtualLED(std::uint32_t udwTVWallID, std::uint32_t udwLEDID, std::uint32_t& udwLastChange);
+    int deleteXWAllVirtualLED(std::uint32_t udwTVWallID, std::uint32_t& udwLastChange);
+    /** 41 when the device counts none; -1 without "VirtualLEDInfos", or at an LED without one of its objects. */
+    int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList);
+    /** The LED object's groups that `udwMask` selects (all with ~0), after "ID"; false when out of memory. */
+    static bool writeXWVirtualLED(cJSON* pJson, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t udwMask);
+    /** An LED object into the record in place: 0, or -1 (logged) at the first object missing. */
+    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED);
+
+    // Scenes of a TV wall (xw_scenes.cpp).
+
+    /** 41 when the device counts no scenes, -1 without "SceneInfos". */
+    int findXWSceneCfgList(std::uint32_t udwTVWallID, CSceneInfoShortList& oList);
+    int XWCreateSceneInfo(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoBase& stScene, std::uint32_t& udwLastChange);
+    /** 5 and nothing sent for a modification type other than 0 (the name) and 1 (the scene). */
+    int modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
+                          std::uint32_t& udwLastChange);
+    int deleteXWSceneInfo(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange);
+    /** Makes the scene current, with 20 s for each attempt. */
+    int setXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t udwSceneID, std::uint32_t& udwLastChange);
+    int getXWSceneStatus(std::uint32_t udwTVWallID, std::uint32_t& udwSceneID);
+    /** With `iTimeOut` seconds for each attempt. */
+    int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID);
 
 private:
     struct KeyState {

@@ -1,0 +1,86 @@
+// A video wall's layout as the device keeps it: TV walls, created, read, replaced and deleted as written, and
+// each wall's scene plan.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "simulator/hyla_device.h"
+
+namespace sim {
+
+namespace {
+
+constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls";
+constexpr unsigned kMaxWall = 16;
+constexpr int kNoSuchObject = 60002;
+
+struct Layout {
+    std::mutex mutex;
+    unsigned lastChange = 100;
+    unsigned nextID = 1;
+    std::map<unsigned, nlohmann::json> walls;
+    std::map<unsigned, nlohmann::json> plans; // by wall
+};
+
+} // namespace
+
+void addXWWalls(CHttpServer& server)
+{
+    const auto layout = std::make_shared<Layout>();
+    server.setHandler("GET", kWalls, [layout](const Request&) {
+        const std::lock_guard<std::mutex> lock(layout->mutex);
+        nlohmann::json walls = nlohmann::json::array();
+        for (const auto& [id, wall] : layout->walls)
+            walls.push_back(wall);
+        return hylaReply({{"Num", walls.size()}, {"TVWalls", walls}});
+    });
+    server.setHandler("POST", kWalls, [layout](const Request& request) {
+        nlohmann::json wall = nlohmann::json::parse(request.body, nullptr, false);
+        if (!wall.is_object())
+            return hylaReply(nullptr, 60001);
+        const std::lock_guard<std::mutex> lock(layout->mutex);
+        const unsigned id = layout->nextID++;
+        wall["ID"] = id;
+        layout->walls[id] = std::move(wall);
+        return hylaReply({{"ID", id}, {"LastChange", ++layout->lastChange}});
+    });
+    for (unsigned id = 1; id <= kMaxWall; ++id) {
+        const std::string path = std::string(kWalls) + "/" + std::to_string(id);
+        server.setHandler("GET", path, [layout, id](const Request&) {
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            const auto found = layout->walls.find(id);
+            return found == layout->walls.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+        });
+        server.setHandler("PUT", path, [layout, id](const Request& request) {
+            nlohmann::json wall = nlohmann::json::parse(request.body, nullptr, false);
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            if (!wall.is_object() || layout->walls.count(id) == 0)
+                return hylaReply(nullptr, kNoSuchObject);
+            wall["ID"] = id;
+            layout->walls[id] = std::move(wall);
+            return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+        server.setHandler("PUT", path + "/WeekPlan", [layout, id](const Request& request) {
+            nlohmann::json plan = nlohmann::json::parse(request.body, nullptr, false);
+            if (!plan.is_object())
+                return hylaReply(nullptr, 60001);
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            layout->plans[id] = std::move(plan);
+            return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+        server.setHandler("GET", path + "/WeekPlan", [layout, id](const Request&) {
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            const auto found = layout->plans.find(id);
+            return found == layout->plans.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+        });
+        server.setHandler("DELETE", path, [layout, id](const Request&) {
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            if (layout->walls.erase(id) == 0)
+                return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+    }
+}
+
+} // namespace sim
