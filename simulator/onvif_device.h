@@ -245,13 +245,11 @@ struct DeviceModel {
     /** What the encoders allow (onvif_encoder.cpp). */
     EncoderOptions encoderOptions;
     ImagingState imaging;
-    /** The network and clock settings, the OSDs and the privacy masks; empty OSDs: a name and a time OSD on the
-     *  first video source configuration, made at the first request. */
+    /** The network and clock settings, the OSDs (made at the first request) and the privacy masks. */
     NetworkState network;
     std::vector<OsdEntry> osds;
     bool osdsMade = false;
     std::vector<PrivacyMask> masks;
-    int nextToken = 2; ///< the number of the next OSD or mask created
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;

@@ -1,6 +1,5 @@
 // The simulated device's OSDs (media service) and privacy masks (plus service), kept per video source
-// configuration as the last write left them. The first video source configuration starts with the device's name as
-// the OSD "1" and a date-and-time OSD; the others start bare.
+// configuration as the last write left them. Every configuration starts with a date-and-time OSD and a name.
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -55,45 +54,54 @@ bool knownConfiguration(const DeviceModel& model, const std::string& token)
     return std::find(tokens.begin(), tokens.end(), token) != tokens.end();
 }
 
+/**
+ * The token of an OSD slot of a configuration: slot 0 holds the time, 1 the name, 2 to 7 the other texts. A device
+ * with one configuration numbers its OSDs "0" to "7"; one with several puts the channel first, "00301" being the
+ * second slot of the third.
+ */
+std::string osdToken(const DeviceModel& model, const std::string& configuration, int slot)
+{
+    const std::vector<std::string> tokens = configurationTokens(model);
+    if (tokens.size() == 1)
+        return std::to_string(slot);
+    const auto at = std::find(tokens.begin(), tokens.end(), configuration);
+    return "00" + std::to_string(at - tokens.begin() + 1) + "0" + std::to_string(slot);
+}
+
 std::vector<OsdEntry>& osds(DeviceModel& model)
 {
-    if (!model.osdsMade) {
-        model.osdsMade = true;
-        const std::vector<std::string> tokens = configurationTokens(model);
-        if (!tokens.empty()) {
-            OsdEntry name;
-            name.token = "1";
-            name.configuration = tokens.front();
-            name.textType = "Plain";
-            name.plainText = model.model;
-            OsdEntry time;
-            time.token = "Time_" + tokens.front();
-            time.configuration = tokens.front();
-            time.textType = "DateAndTime";
-            time.x = "0.5";
-            time.y = "0.9";
-            model.osds = {name, time};
-        }
+    if (model.osdsMade)
+        return model.osds;
+    model.osdsMade = true;
+    const std::vector<std::string> tokens = configurationTokens(model);
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        OsdEntry time;
+        time.token = osdToken(model, tokens[i], 0);
+        time.configuration = tokens[i];
+        time.textType = "DateAndTime";
+        time.x = "0.5";
+        time.y = "0.9";
+        OsdEntry name;
+        name.token = osdToken(model, tokens[i], 1);
+        name.configuration = tokens[i];
+        name.textType = "Plain";
+        name.plainText = tokens.size() == 1 ? model.model : "Channel " + std::to_string(i + 1);
+        model.osds.push_back(time);
+        model.osds.push_back(name);
     }
     return model.osds;
 }
 
-std::string newToken(DeviceModel& model)
+/** The token of the first free slot of the configuration from `first` on, or empty when all are taken. */
+std::string freeOsdToken(DeviceModel& model, const std::string& configuration, int first)
 {
-    const auto used = [&model](const std::string& token) {
-        for (const OsdEntry& osd : model.osds)
-            if (osd.token == token)
-                return true;
-        for (const PrivacyMask& mask : model.masks)
-            if (mask.token == token)
-                return true;
-        return false;
-    };
-    std::string token;
-    do
-        token = std::to_string(model.nextToken++);
-    while (used(token));
-    return token;
+    const std::vector<OsdEntry>& list = osds(model);
+    for (int slot = first; slot < kMaxOsds; ++slot) {
+        const std::string token = osdToken(model, configuration, slot);
+        if (std::none_of(list.begin(), list.end(), [&token](const OsdEntry& osd) { return osd.token == token; }))
+            return token;
+    }
+    return {};
 }
 
 std::string osdElement(const char* element, const OsdEntry& osd)
@@ -208,12 +216,15 @@ SoapReply createOSD(Exchange& x)
     osd.textType = "Plain";
     if (!readOsd(in, osd))
         return invalidArg("ter:InvalidOSD", "The OSD is no text that the device shows");
-    std::vector<OsdEntry>& list = osds(x.model);
-    const auto count = std::count_if(
-        list.begin(), list.end(), [&osd](const OsdEntry& other) { return other.configuration == osd.configuration; });
-    if (count >= kMaxOsds)
+    // A time takes its own slot when it is free; the name's slot is the device's own, so a text takes the first
+    // free one after it.
+    const bool time = osd.textType == "DateAndTime";
+    osd.token = time ? freeOsdToken(x.model, osd.configuration, 0) : std::string();
+    if (osd.token.empty() || osd.token != osdToken(x.model, osd.configuration, 0))
+        osd.token = freeOsdToken(x.model, osd.configuration, 2);
+    if (osd.token.empty())
         return fault("env:Receiver", {"ter:Action", "ter:MaxOSDs"}, "There are as many OSDs as the device can show");
-    osd.token = newToken(x.model);
+    std::vector<OsdEntry>& list = osds(x.model);
     list.push_back(osd);
     return reply("<trt:CreateOSDResponse>" + el("trt:OSDToken", osd.token) + "</trt:CreateOSDResponse>");
 }
@@ -285,18 +296,33 @@ SoapReply getPrivacyMasks(Exchange& x)
     return reply(c + "</tpl:GetPrivacyMasksResponse>", true);
 }
 
-PrivacyMask* findMask(DeviceModel& model, const std::string& token)
+PrivacyMask* findMask(DeviceModel& model, const std::string& token, const std::string& configuration)
 {
     for (PrivacyMask& mask : model.masks)
-        if (mask.token == token)
+        if (mask.token == token && (configuration.empty() || mask.configuration == configuration))
             return &mask;
     return nullptr;
+}
+
+/** A new mask's token: a device with one configuration counts its masks from "0", one with several names the
+ *  channel and counts from 1, as in "privacy_mask_token_3_1". */
+std::string freeMaskToken(DeviceModel& model, const std::string& configuration)
+{
+    const std::vector<std::string> tokens = configurationTokens(model);
+    const auto channel = std::find(tokens.begin(), tokens.end(), configuration) - tokens.begin() + 1;
+    for (int index = 1;; ++index) {
+        const std::string token = tokens.size() == 1
+                                      ? std::to_string(index - 1)
+                                      : "privacy_mask_token_" + std::to_string(channel) + "_" + std::to_string(index);
+        if (!findMask(model, token, configuration))
+            return token;
+    }
 }
 
 SoapReply setPrivacyMask(Exchange& x)
 {
     const pugi::xml_node in = elementAt(x.request, "PrivacyMask");
-    PrivacyMask* mask = findMask(x.model, in.attribute("token").value());
+    PrivacyMask* mask = findMask(x.model, in.attribute("token").value(), text(in, "VideoSourceConfigurationToken"));
     if (!mask)
         return noMask();
     PrivacyMask changed = *mask;
@@ -321,8 +347,7 @@ SoapReply createPrivacyMask(Exchange& x)
     });
     if (count >= kMaxMasks)
         return fault("env:Receiver", {"ter:Action", "ter:MaxPrivacyMasks"}, "There are as many masks as allowed");
-    osds(x.model); // so that a mask's token is never one that the first OSDs take later
-    mask.token = newToken(x.model);
+    mask.token = freeMaskToken(x.model, mask.configuration);
     x.model.masks.push_back(mask);
     return reply("<tpl:CreatePrivacyMaskResponse/>", true);
 }
