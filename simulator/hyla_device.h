@@ -30,6 +30,11 @@ void addStoredSettings(CHttpServer& server);
  *  the enhancement values, kept as written. */
 void addImageSettings(CHttpServer& server);
 
+/** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
+ *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
+ *  capabilities, contents and style. */
+void addNetworkSettings(CHttpServer& server);
+
 class CHylaDevice {
 public:
     /** On an ephemeral port of `host` ("127.0.0.1" or "::1"). */

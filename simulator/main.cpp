@@ -135,6 +135,14 @@ std::string hostPort(const std::string& strAddress, int iPort)
     return strHost + ":" + std::to_string(iPort);
 }
 
+// The HYLA settings that the vendor's cameras and recorders keep beside their ONVIF services.
+void addHylaSettings(sim::CHttpServer& oServer)
+{
+    sim::addStoredSettings(oServer);
+    sim::addImageSettings(oServer);
+    sim::addNetworkSettings(oServer);
+}
+
 // Three half-hour recordings of the first channel within the last few hours, for searches and replay.
 void addRecordings(sim::OnvifConfig& stConfig)
 {
@@ -212,6 +220,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
                 return EXIT_FAILURE;
             }
+            // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
+            if (pstKind->eKind == sim::DeviceKind::Camera || pstKind->eKind == sim::DeviceKind::Recorder)
+                addHylaSettings(pDevice->http());
             iPort = pDevice->port();
             strService = pDevice->deviceUrl();
             vecOnvif.push_back(std::move(pDevice));

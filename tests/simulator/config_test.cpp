@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -18,6 +19,9 @@ protected:
         ASSERT_EQ(TAVRIN_Init(), 1);
         m_pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(GetParam()));
         ASSERT_TRUE(m_pDevice->running());
+        // As tavrin-sim serves them: the HYLA settings on the same port as the ONVIF services.
+        sim::addStoredSettings(m_pDevice->http());
+        sim::addNetworkSettings(m_pDevice->http());
         tagTAVRINDeviceInfo stInfo{};
         m_pvHandle = TAVRIN_Login_All(m_pDevice->address().c_str(), static_cast<int16_t>(m_pDevice->port()),
                                       m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
@@ -172,6 +176,43 @@ TEST_P(SimulatorConfig, ChangedSettingsReadBack)
     tagTAVRINDeviceBasicInfo stBasic{};
     ASSERT_EQ(get(TAVRIN_GET_DEVICECFG, stBasic), 0);
     EXPECT_STREQ(stBasic.szDeviceName, "Gate & yard");
+}
+
+TEST_P(SimulatorConfig, HylaSettingsReadAndWriteBack)
+{
+    roundTrip<tagTAVRINDNSInfo>(TAVRIN_GET_DNS_CFG, TAVRIN_SET_DNS_CFG, "DNS");
+    roundTrip<tagTAVRINNetworkCardsInfo>(TAVRIN_GET_NETWORK_CARDS, TAVRIN_SET_NETWORK_CARDS, "network cards");
+    roundTrip<tagTAVRINDSTCfgInfo>(TAVRIN_GET_DST_CFG, TAVRIN_SET_DST_CFG, "daylight saving");
+    roundTrip<tagTAVRINOsdContent>(TAVRIN_GET_OSD_CONTENT_CFG, TAVRIN_SET_OSD_CONTENT_CFG, "OSD content");
+    roundTrip<tagTAVRINOsdContentStyle>(TAVRIN_GET_OSD_CONTENT_STYLE_CFG, TAVRIN_SET_OSD_CONTENT_STYLE_CFG,
+                                        "OSD style");
+
+    tagTAVRINDNSInfo stDNS{};
+    ASSERT_EQ(get(TAVRIN_GET_DNS_CFG, stDNS), 0);
+    EXPECT_EQ(stDNS.udwNum, 2u);
+    std::strcpy(stDNS.astDNSList[0].szIPAddress, "192.0.2.53");
+    ASSERT_EQ(set(TAVRIN_SET_DNS_CFG, stDNS), 0);
+    tagTAVRINDNSInfo stDNSRead{};
+    ASSERT_EQ(get(TAVRIN_GET_DNS_CFG, stDNSRead), 0);
+    EXPECT_STREQ(stDNSRead.astDNSList[0].szIPAddress, "192.0.2.53");
+
+    tagTAVRINCISetQuotaInfo stQuota{};
+    stQuota.udwRecordQuota = 40;
+    stQuota.udwPictureQuota = 10;
+    stQuota.udwNum = 2;
+    stQuota.audwChannelIDs[0] = 1;
+    stQuota.audwChannelIDs[1] = 2;
+    ASSERT_EQ(TAVRIN_SetCapacity(m_pvHandle, &stQuota), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pList = std::make_unique<tagTAVRINCIGetQuotainolist>();
+    ASSERT_EQ(TAVRIN_GetCapacity(m_pvHandle, pList.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_GE(pList->udwNum, 3u);
+    EXPECT_EQ(pList->astQuotaInfo[1].udwRecordQuota, 40u);
+    EXPECT_EQ(pList->astQuotaInfo[2].udwRecordQuota, 0u);
+
+    ASSERT_EQ(TAVRIN_SetFullStrategy(m_pvHandle, 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    uint32_t udwStrategy = 0;
+    ASSERT_EQ(TAVRIN_GetFullStrategy(m_pvHandle, &udwStrategy), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(udwStrategy, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SimulatorConfig, testing::Values(sim::DeviceKind::Camera, sim::DeviceKind::Recorder));
