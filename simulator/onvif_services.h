@@ -50,6 +50,9 @@ Operation findNetworkOperation(Service service, std::string_view ns, std::string
 /** The OSD operations of the media service and the privacy masks of the plus service (onvif_osd.cpp). */
 Operation findOsdOperation(Service service, std::string_view ns, std::string_view name);
 
+/** The plus service's disks (onvif_disks.cpp), as findOperation. */
+Operation findDiskOperation(Service service, std::string_view ns, std::string_view name);
+
 /** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */

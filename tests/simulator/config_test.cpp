@@ -81,6 +81,11 @@ TEST_P(SimulatorConfig, EverySettingReadsAndWritesBackUnchanged)
     ASSERT_EQ(TAVRIN_GetSystemTimeCfg(m_pvHandle, &stTime), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_GE(stTime.iYear, 2024);
 
+    const auto pDisks = std::make_unique<tagTAVRINDiskInfoList>();
+    ASSERT_EQ(get(TAVRIN_GET_DISKSINFO, *pDisks, 0), 0);
+    ASSERT_EQ(pDisks->iSize, GetParam() == sim::DeviceKind::Recorder ? 2 : 1);
+    EXPECT_EQ(pDisks->astDiskInfo[0].iStatus, TAVRIN_DISK_RUN);
+
     roundTrip<tagTAVRINSystemNTPInfo>(TAVRIN_GET_NTPCFG, TAVRIN_SET_NTPCFG, "NTP");
     roundTrip<tagTAVRINNetworkInterfaces>(TAVRIN_GET_NETWORKCFG, TAVRIN_SET_NETWORKCFG, "network");
     roundTrip<tagTAVRINVideoStreamInfo>(TAVRIN_GET_STREAMCFG, TAVRIN_SET_STREAMCFG, "stream");
