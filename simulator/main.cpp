@@ -55,7 +55,9 @@ void usage(std::FILE* pstOut)
         std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
                  "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone");
-    std::fprintf(pstOut, "  %-10s %s\n", kHylaKind, "a HYLA device: device information, channels, an RSA key");
+    std::fprintf(pstOut, "  %-10s %s\n", kHylaKind,
+                 "a HYLA device alone, without ONVIF (a login needs ONVIF:\n"
+                 "             the camera and recorder kinds speak HYLA on the same port)");
 }
 
 struct Options {
