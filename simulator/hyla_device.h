@@ -34,6 +34,10 @@ void addImageSettings(CHttpServer& server);
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
  * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
+/** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
+ *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
+ *  capabilities, contents and style. */
+void addNetworkSettings(CHttpServer& server);
 
 class CHylaDevice {
 public:

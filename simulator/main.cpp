@@ -58,7 +58,9 @@ void usage(std::FILE* pstOut)
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
                  "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone;\n"
                  "             it reports motion to its alarm subscriber every 2 s");
-    std::fprintf(pstOut, "  %-10s %s\n", kHylaKind, "a HYLA device: device information, channels, an RSA key");
+    std::fprintf(pstOut, "  %-10s %s\n", kHylaKind,
+                 "a HYLA device alone, without ONVIF (a login needs ONVIF:\n"
+                 "             the camera and recorder kinds speak HYLA on the same port)");
 }
 
 struct Options {
@@ -138,6 +140,14 @@ std::string hostPort(const std::string& strAddress, int iPort)
     return strHost + ":" + std::to_string(iPort);
 }
 
+// The HYLA settings that the vendor's cameras and recorders keep beside their ONVIF services.
+void addHylaSettings(sim::CHttpServer& oServer)
+{
+    sim::addStoredSettings(oServer);
+    sim::addImageSettings(oServer);
+    sim::addNetworkSettings(oServer);
+}
+
 // Three half-hour recordings of the first channel within the last few hours, for searches and replay.
 void addRecordings(sim::OnvifConfig& stConfig)
 {
@@ -215,6 +225,9 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
                 return EXIT_FAILURE;
             }
+            // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
+            if (pstKind->eKind == sim::DeviceKind::Camera || pstKind->eKind == sim::DeviceKind::Recorder)
+                addHylaSettings(pDevice->http());
             iPort = pDevice->port();
             strService = pDevice->deviceUrl();
             vecOnvif.push_back(std::move(pDevice));

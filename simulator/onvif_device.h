@@ -217,6 +217,49 @@ struct DecoderState {
  */
 DecoderState decoderState(const std::vector<std::string>& outputs, int panes);
 
+/** A host as the device service names it: "IPv4", "IPv6" or "DNS", and the address or name. */
+struct NetworkHost {
+    std::string type;
+    std::string address;
+};
+
+/** What the device service's network and clock settings keep (onvif_network.cpp), as the last write left them. */
+struct NetworkState {
+    std::string address; ///< the interface's IPv4 address; empty: the address the device listens on
+    int prefixLength = 8;
+    bool dhcp = false;
+    int mtu = 1500;
+    std::string gateway = "127.0.0.1";
+    bool ntpFromDhcp = false;
+    std::vector<NetworkHost> ntp{{"IPv4", "127.0.0.1"}};
+    bool dnsFromDhcp = false;
+    std::vector<std::string> searchDomains;
+    std::vector<NetworkHost> dns{{"IPv4", "127.0.0.1"}};
+    std::string dateTimeType = "Manual"; ///< "Manual" or "NTP"
+    bool daylightSavings = false;
+    std::string timeZone = "GMT0"; ///< a POSIX zone text
+    long long clockOffset = 0;     ///< seconds that the device's clock runs ahead of this computer's
+};
+
+/** One OSD of the media service (onvif_osd.cpp); positions are kept as the texts that were written. */
+struct OsdEntry {
+    std::string token;
+    std::string configuration; ///< the video source configuration it belongs to
+    std::string textType;      ///< "Plain" or "DateAndTime"
+    std::string plainText;
+    std::string dateFormat = "yyyy-MM-dd";
+    std::string timeFormat = "HH:mm:ss";
+    std::string x = "-0.9";
+    std::string y = "0.9";
+};
+
+/** One privacy mask of the plus service (onvif_osd.cpp): its corners, as the texts that were written. */
+struct PrivacyMask {
+    std::string token;
+    std::string configuration; ///< the video source configuration it covers
+    std::vector<std::pair<std::string, std::string>> points;
+};
+
 /** What the device is: identity, scopes, sources, profiles and I/O. */
 struct DeviceModel {
     std::string manufacturer;
@@ -238,6 +281,11 @@ struct DeviceModel {
     /** What the encoders allow (onvif_encoder.cpp). */
     EncoderOptions encoderOptions;
     ImagingState imaging;
+    /** The network and clock settings, the OSDs (made at the first request) and the privacy masks. */
+    NetworkState network;
+    std::vector<OsdEntry> osds;
+    bool osdsMade = false;
+    std::vector<PrivacyMask> masks;
     /** The rules and analytics modules of every analytics configuration; ModifyRules and the like replace them. */
     std::vector<AnalyticsConfig> rules;
     std::vector<AnalyticsConfig> analyticsModules;

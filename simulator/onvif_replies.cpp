@@ -196,25 +196,6 @@ SoapReply getScopes(Exchange& x)
     return ok(c + "</tds:GetScopesResponse>");
 }
 
-std::string dateTime(const std::tm& t)
-{
-    return "<tt:Time>" + el("tt:Hour", t.tm_hour) + el("tt:Minute", t.tm_min) + el("tt:Second", t.tm_sec) +
-           "</tt:Time><tt:Date>" + el("tt:Year", t.tm_year + 1900) + el("tt:Month", t.tm_mon + 1) +
-           el("tt:Day", t.tm_mday) + "</tt:Date>";
-}
-
-SoapReply getSystemDateAndTime(Exchange&)
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    return ok("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual</tt:DateTimeType>"
-              "<tt:DaylightSavings>false</tt:DaylightSavings><tt:TimeZone><tt:TZ>GMT0</tt:TZ></tt:TimeZone>"
-              "<tt:UTCDateTime>" +
-              dateTime(utc) + "</tt:UTCDateTime><tt:LocalDateTime>" + dateTime(utc) +
-              "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>");
-}
-
 SoapReply getNetworkProtocols(Exchange& x)
 {
     // The HTTP port is the one the device really listens on: a client takes it for its later requests.
@@ -230,24 +211,6 @@ SoapReply getHostname(Exchange& x)
 {
     return ok("<tds:GetHostnameResponse><tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP>" +
               el("tt:Name", x.model.hostname) + "</tds:HostnameInformation></tds:GetHostnameResponse>");
-}
-
-SoapReply getNetworkInterfaces(Exchange& x)
-{
-    const bool ipv4 = x.config.address.find(':') == std::string::npos;
-    std::string c = "<tds:GetNetworkInterfacesResponse><tds:NetworkInterfaces token=\"eth0\">"
-                    "<tt:Enabled>true</tt:Enabled><tt:Info><tt:Name>eth0</tt:Name>"
-                    "<tt:HwAddress>02:00:00:5e:10:01</tt:HwAddress><tt:MTU>1500</tt:MTU></tt:Info>";
-    if (ipv4) {
-        c += "<tt:IPv4><tt:Enabled>true</tt:Enabled><tt:Config><tt:Manual>" + el("tt:Address", x.config.address) +
-             "<tt:PrefixLength>8</tt:PrefixLength></tt:Manual><tt:DHCP>false</tt:DHCP></tt:Config></tt:IPv4>";
-    } else {
-        c += "<tt:IPv6><tt:Enabled>true</tt:Enabled><tt:Config><tt:AcceptRouterAdvert>false</tt:AcceptRouterAdvert>"
-             "<tt:DHCP>Off</tt:DHCP><tt:Manual>" +
-             el("tt:Address", x.config.address) +
-             "<tt:PrefixLength>128</tt:PrefixLength></tt:Manual></tt:Config></tt:IPv6>";
-    }
-    return ok(c + "</tds:NetworkInterfaces></tds:GetNetworkInterfacesResponse>");
 }
 
 std::string relayOutput(const char* element, const Exchange& x, const RelayOutput& relay)
@@ -519,10 +482,8 @@ const Entry kOperations[] = {
     {Service::Device, ns::kDevice, "GetServices", getServices},
     {Service::Device, ns::kDevice, "GetDeviceInformation", getDeviceInformation},
     {Service::Device, ns::kDevice, "GetScopes", getScopes},
-    {Service::Device, ns::kDevice, "GetSystemDateAndTime", getSystemDateAndTime},
     {Service::Device, ns::kDevice, "GetNetworkProtocols", getNetworkProtocols},
     {Service::Device, ns::kDevice, "GetHostname", getHostname},
-    {Service::Device, ns::kDevice, "GetNetworkInterfaces", getNetworkInterfaces},
     {Service::Device, ns::kDevice, "GetRelayOutputs", getRelayOutputs},
     {Service::Device, ns::kDevice, "SetRelayOutputSettings", setRelayOutputSettings},
     {Service::Device, ns::kDevice, "SetRelayOutputState", setRelayOutputState},
@@ -593,6 +554,12 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         if (entry.service == service && entry.ns == ns && entry.name == name)
             return entry.run;
     }
+    if (const Operation run = findNetworkOperation(service, ns, name))
+        return run;
+    if (const Operation run = findOsdOperation(service, ns, name))
+        return run;
+    if (const Operation run = findDiskOperation(service, ns, name))
+        return run;
     if (const Operation run = findEncoderOperation(service, ns, name))
         return run;
     return findRecordingOperation(service, ns, name);

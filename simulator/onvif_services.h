@@ -57,6 +57,15 @@ Operation findRecordingOperation(Service service, std::string_view ns, std::stri
 /** The encoder operations of the media and plus services (onvif_encoder.cpp), as findOperation. */
 Operation findEncoderOperation(Service service, std::string_view ns, std::string_view name);
 
+/** The network, clock and identity operations of the device service (onvif_network.cpp), as findOperation. */
+Operation findNetworkOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The OSD operations of the media service and the privacy masks of the plus service (onvif_osd.cpp). */
+Operation findOsdOperation(Service service, std::string_view ns, std::string_view name);
+
+/** The plus service's disks (onvif_disks.cpp), as findOperation. */
+Operation findDiskOperation(Service service, std::string_view ns, std::string_view name);
+
 /** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */

@@ -301,10 +301,7 @@ TEST(OnvifDevice, AnswersOnlyTheOperationsOfEachService)
         {"/onvif/media_service", "<tmd:GetVideoSources/>", false},
         {"/onvif/deviceio_service", "<tds:GetRelayOutputs/>", true},
         {"/onvif/device_service", "<tmd:GetDigitalInputs/>", false},
-        {"/onvif/device_service",
-         "<tds:SetSystemFactoryDefault><tds:FactoryDefault>Soft</tds:FactoryDefault>"
-         "</tds:SetSystemFactoryDefault>",
-         false},
+        {"/onvif/device_service", "<tds:GetSystemLog><tds:LogType>System</tds:LogType></tds:GetSystemLog>", false},
     };
     for (const Case& c : cases) {
         Reply reply;
