@@ -4,6 +4,7 @@
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "platform/rtmp/trrtmp.h"
+#include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
 
 #include <gtest/gtest.h>
@@ -697,62 +698,6 @@ TEST_F(StreamTest, FlvBytesAreRecognisedAndDecoded)
     EXPECT_EQ(1, TRPlayer_FreePort(other));
 }
 
-// An RTMP server on the loopback address: ffmpeg listening for one player and sending it a live test picture
-// with sound.
-class RtmpServer {
-public:
-    RtmpServer() : m_port(freePort())
-    {
-        m_url = "rtmp://127.0.0.1:" + std::to_string(m_port) + "/live/test";
-        const std::vector<const char*> argv = {"ffmpeg",       "-nostdin",
-                                               "-hide_banner", "-loglevel",
-                                               "fatal",        "-re",
-                                               "-f",           "lavfi",
-                                               "-i",           "testsrc=size=640x360:rate=25",
-                                               "-f",           "lavfi",
-                                               "-i",           "sine=frequency=440:sample_rate=16000",
-                                               "-c:v",         "libx264",
-                                               "-preset",      "ultrafast",
-                                               "-g",           "25",
-                                               "-c:a",         "aac",
-                                               "-f",           "flv",
-                                               "-listen",      "1",
-                                               m_url.c_str()};
-        std::vector<char*> args;
-        for (const char* arg : argv)
-            args.push_back(const_cast<char*>(arg));
-        args.push_back(nullptr);
-        if (posix_spawnp(&m_pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-            m_pid = 0;
-    }
-    ~RtmpServer() { stop(); }
-    RtmpServer(const RtmpServer&) = delete;
-    RtmpServer& operator=(const RtmpServer&) = delete;
-
-    // ffmpeg serves one connection only, so a trial connection would use it up: wait until the port listens.
-    bool waitListening() const
-    {
-        char local[32];
-        std::snprintf(local, sizeof local, ":%04X 00000000:0000 0A", m_port);
-        return m_pid != 0 && waitFor([&] { return readFile("/proc/net/tcp").find(local) != std::string::npos; }, 20s);
-    }
-    void stop()
-    {
-        if (m_pid == 0)
-            return;
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = 0;
-    }
-    const std::string& url() const { return m_url; }
-
-private:
-    int m_port;
-    std::string m_url;
-    pid_t m_pid = 0;
-};
-
 // What the media session does with a cloud stream: its bytes go to the player port opened for it.
 struct RtmpSeen {
     std::mutex mutex;
@@ -792,8 +737,8 @@ void onRtmpError(unsigned int stream, tagRtmpErrorType)
 
 TEST_F(StreamTest, RtmpStreamPlaysFromAServerUntilStopped)
 {
-    RtmpServer server;
-    ASSERT_TRUE(server.waitListening());
+    sim::RtmpServer server;
+    ASSERT_TRUE(server.ready());
     ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
     unsigned int port = 0;
     ASSERT_EQ(1, TRPlayer_AllocPort(&port));
@@ -836,8 +781,8 @@ TEST_F(StreamTest, RtmpStreamPlaysFromAServerUntilStopped)
 // A server that goes away while a stream plays is reported once through the stream's error callback.
 TEST(RtmpTest, AServerThatGoesAwayIsReported)
 {
-    RtmpServer server;
-    ASSERT_TRUE(server.waitListening());
+    sim::RtmpServer server;
+    ASSERT_TRUE(server.ready());
     ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
     unsigned int stream = 0;
     ASSERT_EQ(TRRTMP_OK, TRRtmp_StartStream(server.url().c_str(), 0, "", 0, 0, 0, 0, onRtmpError, nullptr, 0, nullptr,
