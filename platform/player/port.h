@@ -78,6 +78,10 @@ struct Port : std::enable_shared_from_this<Port> {
     bool bFlv = false;                  // the input is FLV (from the RTMP library), not RTP
     GstElement* pFlvPipeline = nullptr; // app source and demuxer; their pads feed the tracks' parsers
     GstElement* pFlvSource = nullptr;
+    // The FLV bytes that came before a raw callback was installed, kept (up to a limit) so that the callback starts
+    // at the FLV header with the codec set-up rather than in the middle of a tag.
+    std::string flvHead;
+    bool bFlvRawBegun = false;
     std::deque<std::string> pending; // packets that came before the payload types
     std::string capsByPayload[128];
     std::unique_ptr<Track> video;

@@ -815,10 +815,14 @@ void onFlvPad(GstElement*, GstPad* pad, gpointer user)
 
 } // namespace
 
+// Enough for the FLV header, the metadata and the codec set-up of the first moments of a stream.
+constexpr std::size_t kFlvHeadLimit = 512 * 1024;
+
 void inputFlv(Port& port, const std::uint8_t* data, std::size_t length)
 {
     GstElement* source = nullptr;
     Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
+    std::string head;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
         if (!port.pFlvPipeline) {
@@ -844,8 +848,22 @@ void inputFlv(Port& port, const std::uint8_t* data, std::size_t length)
         }
         source = GST_ELEMENT(gst_object_ref(port.pFlvSource));
         raw = port.sourceCb;
+        if (!port.bFlvRawBegun) {
+            if (raw.pfn) {
+                head.swap(port.flvHead);
+                port.bFlvRawBegun = true;
+            } else if (port.flvHead.size() + length <= kFlvHeadLimit) {
+                port.flvHead.append(reinterpret_cast<const char*>(data), length);
+            } else { // too late for a clean start: a callback installed now starts where the bytes are
+                std::string().swap(port.flvHead);
+                port.bFlvRawBegun = true;
+            }
+        }
     }
     if (raw.pfn && enter(port)) {
+        if (!head.empty())
+            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(head.data()),
+                    static_cast<unsigned int>(head.size()), TRPLAYER_DATA_FLV, raw.pUser, 0);
         raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_FLV, raw.pUser, 0);
         leave(port);
     }
@@ -867,6 +885,8 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
             *pipeline = nullptr;
         }
     port.pDecoderSource = port.pSoundSource = port.pSoundVolume = port.pRenderSource = port.pFlvSource = nullptr;
+    std::string().swap(port.flvHead);
+    port.bFlvRawBegun = false;
     port.pVoiceSource = port.pVoiceVolume = nullptr;
     port.uiVoiceSession = 0;
     port.bFlv = false;

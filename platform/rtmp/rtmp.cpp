@@ -1,4 +1,8 @@
-// The RTMP library over rtmp2src: one pipeline per stream, an app sink that hands out the FLV bytes.
+// The RTMP library over rtmpsrc: one pipeline per stream, an app sink that hands out the FLV bytes.
+//
+// rtmpsrc rather than rtmp2src: rtmp2src drops every media message whose message stream is not the one that
+// createStream returned, and some servers send their media on stream 0 after a play on stream 1, so nothing ever
+// arrives. rtmpsrc plays either.
 
 #include "platform/rtmp/trrtmp.h"
 
@@ -12,7 +16,12 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
+
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
 
 namespace {
 
@@ -20,6 +29,9 @@ using namespace std::chrono_literals;
 
 constexpr int kMaxStreams = 128;
 constexpr auto kStartLimit = 10s;
+// Seconds without data before the connection counts as broken; it also bounds how long a stop can wait for a
+// streaming thread that is blocked in a read.
+constexpr int kReadTimeout = 5;
 
 struct Stream {
     std::uint32_t uiId = 0;
@@ -49,6 +61,49 @@ Library& library()
 }
 
 thread_local std::uint32_t t_uiDelivering = 0;
+
+// The RTMP client writes to its socket without suppressing SIGPIPE; a peer that reset the connection would end
+// the host program. SIGPIPE is directed at the writing thread, so it is held blocked in every thread that drives
+// the client: for good in the streaming threads, and around a teardown, after which one that arrived is taken.
+void blockSigpipeForGood()
+{
+    thread_local bool t_bBlocked = false;
+    if (t_bBlocked)
+        return;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    t_bBlocked = true;
+}
+
+template <typename F>
+void withoutSigpipe(F work)
+{
+    sigset_t set, old, pending;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    sigpending(&pending);
+    const bool bWasPending = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &set, &old);
+    work();
+    sigpending(&pending);
+    if (!bWasPending && sigismember(&pending, SIGPIPE) == 1) {
+        const timespec none{0, 0};
+        sigtimedwait(&set, nullptr, &none);
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// An address goes to the client as it stands, and the client reads options after a blank: an address with blanks
+// or control characters could name a proxy or another server, so it is refused.
+bool plainAddress(const char* url)
+{
+    for (const char* c = url; *c; ++c)
+        if (static_cast<unsigned char>(*c) <= ' ' || *c == 0x7f)
+            return false;
+    return true;
+}
 
 void logLine(unsigned int level, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
@@ -88,6 +143,7 @@ void markStarted(Stream& stream, int result)
 GstFlowReturn onSample(GstAppSink* sink, gpointer user)
 {
     Stream& stream = *static_cast<Stream*>(user);
+    blockSigpipeForGood();
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
@@ -117,7 +173,14 @@ void report(std::uint32_t id, tagRtmpErrorType type)
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
     Stream& stream = *static_cast<Stream*>(user);
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_STATUS) {
+        // Posted by the streaming thread itself as it starts, before the client connects.
+        GstStreamStatusType type;
+        GstElement* owner = nullptr;
+        gst_message_parse_stream_status(message, &type, &owner);
+        if (type == GST_STREAM_STATUS_TYPE_ENTER)
+            blockSigpipeForGood();
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
@@ -144,7 +207,7 @@ void teardown(const std::shared_ptr<Stream>& stream)
     if (!stream->pPipeline)
         return;
     GstBus* bus = gst_element_get_bus(stream->pPipeline);
-    gst_element_set_state(stream->pPipeline, GST_STATE_NULL);
+    withoutSigpipe([&] { gst_element_set_state(stream->pPipeline, GST_STATE_NULL); });
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
     gst_object_unref(stream->pPipeline);
@@ -182,7 +245,7 @@ int TRRtmp_StartStream(const char* pszUrl, int, const char*, int, int, long long
                        TRRTMP_ERROR_CALLBACK pfnError, TRRTMP_DATA_CALLBACK pfnData, int, void*,
                        unsigned int* puiStreamID, void*)
 {
-    if (!pszUrl || !puiStreamID || g_ascii_strncasecmp(pszUrl, "rtmp://", 7) != 0)
+    if (!pszUrl || !puiStreamID || g_ascii_strncasecmp(pszUrl, "rtmp://", 7) != 0 || !plainAddress(pszUrl))
         return TRRTMP_ERR_PARAM;
     auto stream = std::make_shared<Stream>();
     {
@@ -208,13 +271,15 @@ int TRRtmp_StartStream(const char* pszUrl, int, const char*, int, int, long long
 
     std::string error;
     stream->pPipeline =
-        trgst::makePipeline("rtmp2src name=src ! appsink name=sink sync=false enable-last-sample=false", error);
+        trgst::makePipeline("rtmpsrc name=src ! appsink name=sink sync=false enable-last-sample=false", error);
     if (!stream->pPipeline) {
         logLine(4, __LINE__, "Cannot build the RTMP pipeline: %s", error.c_str());
         return fail(TRRTMP_ERR_CONNECT);
     }
     GstElement* source = gst_bin_get_by_name(GST_BIN(stream->pPipeline), "src");
-    g_object_set(source, "location", pszUrl, nullptr);
+    // A cloud live view is live: without the option the client asks for a recording from its start.
+    const std::string location = std::string(pszUrl) + " live=1";
+    g_object_set(source, "location", location.c_str(), "timeout", kReadTimeout, nullptr);
     gst_object_unref(source);
     GstElement* sink = gst_bin_get_by_name(GST_BIN(stream->pPipeline), "sink");
     GstAppSinkCallbacks callbacks{};

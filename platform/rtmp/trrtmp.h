@@ -9,7 +9,7 @@
 
 enum {
     TRRTMP_OK = 0,
-    TRRTMP_ERR_PARAM = 401,    ///< a null argument, or an address that is not rtmp://
+    TRRTMP_ERR_PARAM = 401,    ///< a null argument, or an address that is not rtmp:// or holds blanks
     TRRTMP_ERR_NOT_INIT = 402, ///< TRRtmp_Init has not been called
     TRRTMP_ERR_STREAM = 403,   ///< no such stream
     TRRTMP_ERR_FULL = 404,     ///< every stream is in use

@@ -4,16 +4,20 @@
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "platform/rtmp/trrtmp.h"
+#include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <netinet/in.h>
 #include <spawn.h>
@@ -696,6 +700,107 @@ TEST_F(StreamTest, FlvBytesAreRecognisedAndDecoded)
     EXPECT_EQ(1, TRPlayer_FreePort(other));
 }
 
+// What the media session does with a cloud stream: its bytes go to the player port opened for it.
+struct RtmpSeen {
+    std::mutex mutex;
+    unsigned int port = 0;
+    unsigned int stream = 0;
+    std::string head;
+    long long bytes = 0;
+    bool stopped = false;
+    int afterStop = 0;
+    bool otherStream = false;
+    int errors = 0;
+};
+RtmpSeen g_rtmp;
+
+int onRtmpData(unsigned int stream, const void* data, int length)
+{
+    unsigned int port;
+    {
+        std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+        if (g_rtmp.stopped)
+            ++g_rtmp.afterStop;
+        g_rtmp.otherStream |= stream != g_rtmp.stream;
+        if (g_rtmp.head.size() < 13)
+            g_rtmp.head.append(static_cast<const char*>(data), std::min<std::size_t>(13 - g_rtmp.head.size(), length));
+        g_rtmp.bytes += length;
+        port = g_rtmp.port;
+    }
+    return TRPlayer_InputMediaData(port, data, length);
+}
+
+void onRtmpError(unsigned int stream, tagRtmpErrorType)
+{
+    std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+    if (stream == g_rtmp.stream)
+        ++g_rtmp.errors;
+}
+
+TEST_F(StreamTest, RtmpStreamPlaysFromAServerUntilStopped)
+{
+    sim::RtmpServer server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
+    unsigned int port = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(port, onDecoded, 1, &m_seen));
+    ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(port, onParsedAudio, 1, &m_seen));
+    g_rtmp.port = port;
+
+    // The identifier is written where the data callback compares it, before the first data arrives.
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_StartStream(server.url().c_str(), 0, "", 0, 0, 0, 0, onRtmpError, onRtmpData, 0,
+                                            nullptr, &g_rtmp.stream, nullptr));
+    const unsigned int stream = g_rtmp.stream;
+    ASSERT_NE(0u, stream);
+    EXPECT_TRUE(waitFor([&] { return m_seen.count(&Seen::decoded) >= 3 && m_seen.count(&Seen::parsedAudio) >= 3; }));
+    EXPECT_EQ(640u, m_seen.decodedWidth);
+    EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_AUDIO_AAC), m_seen.audioCodec);
+    {
+        std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+        ASSERT_EQ(13u, g_rtmp.head.size());
+        EXPECT_EQ("FLV", g_rtmp.head.substr(0, 3)) << "the first run starts with the FLV header";
+        EXPECT_EQ(0x05, g_rtmp.head[4]) << "audio and video";
+        EXPECT_FALSE(g_rtmp.otherStream);
+    }
+
+    EXPECT_EQ(TRRTMP_OK, TRRtmp_StopStream(stream));
+    {
+        std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+        g_rtmp.stopped = true;
+    }
+    EXPECT_EQ(TRRTMP_ERR_STREAM, TRRtmp_StopStream(stream));
+    server.stop(); // a stopped stream reports nothing when its server goes
+    const int decoded = m_seen.count(&Seen::decoded);
+    EXPECT_EQ(1, TRPlayer_FreePort(port));
+    std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+    EXPECT_EQ(0, g_rtmp.afterStop) << "no data after the stop returned";
+    EXPECT_EQ(0, g_rtmp.errors);
+    EXPECT_GT(decoded, 0);
+}
+
+// A server that goes away while a stream plays is reported once through the stream's error callback.
+TEST(RtmpTest, AServerThatGoesAwayIsReported)
+{
+    sim::RtmpServer server;
+    ASSERT_TRUE(server.ready());
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
+    unsigned int stream = 0;
+    ASSERT_EQ(TRRTMP_OK, TRRtmp_StartStream(server.url().c_str(), 0, "", 0, 0, 0, 0, onRtmpError, nullptr, 0, nullptr,
+                                            &stream, nullptr));
+    {
+        std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+        g_rtmp.stream = stream;
+    }
+    server.stop();
+    EXPECT_TRUE(waitFor([] {
+        std::lock_guard<std::mutex> lock(g_rtmp.mutex);
+        return g_rtmp.errors >= 1;
+    }));
+    EXPECT_EQ(TRRTMP_OK, TRRtmp_StopStream(stream));
+}
+
 TEST(RtmpTest, StartFailsWithoutAServerAndStopsOnlyWhatIsOpen)
 {
     ASSERT_EQ(TRRTMP_OK, TRRtmp_Init(128, nullptr, nullptr, nullptr));
@@ -705,8 +810,11 @@ TEST(RtmpTest, StartFailsWithoutAServerAndStopsOnlyWhatIsOpen)
               TRRtmp_StartStream(url.c_str(), 0, "", 0, 0, 0, 0, nullptr, nullptr, 0, nullptr, &stream, nullptr));
     EXPECT_NE(0u, stream);
     EXPECT_EQ(TRRTMP_ERR_STREAM, TRRtmp_StopStream(stream));
-    EXPECT_EQ(TRRTMP_ERR_PARAM, TRRtmp_StartStream("rtsp://127.0.0.1/x", 0, "", 0, 0, 0, 0, nullptr, nullptr, 0,
-                                                   nullptr, &stream, nullptr));
+    // Not RTMP, or with a blank after which the client would read options such as a proxy.
+    for (const char* bad : {"rtsp://127.0.0.1/x", "rtmp://127.0.0.1/live/x socks=127.0.0.1:1", "rtmp://127.0.0.1/a\tb"})
+        EXPECT_EQ(TRRTMP_ERR_PARAM,
+                  TRRtmp_StartStream(bad, 0, "", 0, 0, 0, 0, nullptr, nullptr, 0, nullptr, &stream, nullptr))
+            << bad;
 }
 
 } // namespace
