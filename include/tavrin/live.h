@@ -154,9 +154,9 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
  * stream; the raw stream callback, if not NULL, is installed before any packet reaches the application.
  *
  * @param lpUserID        the device handle
- * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (and 0 when the
- *                        cloud offers it) plays over RTMP through the cloud, falling back to the direct RTSP road
- *                        when the cloud refuses the live stream
+ * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the
+ *                        cloud enabled in connect mode 1) plays over RTMP through the cloud, and a live stream that
+ *                        the cloud refuses falls back to the direct RTSP road
  * @param pfnDataCB       raw stream callback, or NULL
  * @param pUserData       handed to the callback
  * @return the play handle, or NULL: 5 for a channel or stream type that the device lacks, 2001 for a link mode
