@@ -3,8 +3,9 @@
  *
  *     download ADDRESS PORT USER PASSWORD FILE [CHANNEL]
  *
- * The device must serve its recordings over RTSP; the simulator's recorder answers the search only.
+ * The device must serve its recordings over RTSP; "tavrin-sim --kind recorder" (or --kind live) replays its own.
  */
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,22 +14,48 @@
 
 #include "tavrin/TavrinSDK.h"
 
-/* Follows the download's position until it reaches the end of the recording or stands still for ten seconds. */
-static void waitForEnd(void* download, int64_t endTime)
+/* How the download ended, as the device's alarm callback hears it on a thread of the library: 201 at the end of
+ * the range, 200 when the connection was lost, 202 when no data came; 0 while it runs. */
+static pthread_mutex_t endLock = PTHREAD_MUTEX_INITIALIZER;
+static int endAlarm;
+
+static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, void* buffer, int32_t length, void* user)
 {
-    uint32_t position = 0;
-    uint32_t last = 0;
-    int still = 0;
-    while (still < 10 && TAVRIN_PlayBackControl(download, TAVRIN_PLAY_CTRL_GETPLAYTIME, &position)) {
-        printf("\rat %u of %lld", position, (long long)endTime);
-        fflush(stdout);
-        if ((int64_t)position >= endTime)
-            break;
-        still = position == last ? still + 1 : 0;
-        last = position;
+    (void)device;
+    (void)channel;
+    (void)buffer;
+    (void)length;
+    (void)user;
+    /* Play mode 3 is a download. */
+    if (alarm.dwMode == 3 && alarm.dwAlarmType >= 200 && alarm.dwAlarmType <= 202) {
+        pthread_mutex_lock(&endLock);
+        endAlarm = alarm.dwAlarmType;
+        pthread_mutex_unlock(&endLock);
+    }
+}
+
+static int ended(void)
+{
+    pthread_mutex_lock(&endLock);
+    const int alarm = endAlarm;
+    pthread_mutex_unlock(&endLock);
+    return alarm;
+}
+
+/* Shows the download's position once a second until its end is reported; gives the alarm that ended it. */
+static int waitForEnd(void* download, int64_t endTime)
+{
+    int alarm;
+    while ((alarm = ended()) == 0) {
+        uint32_t position = 0;
+        if (TAVRIN_PlayBackControl(download, TAVRIN_PLAY_CTRL_GETPLAYTIME, &position)) {
+            printf("\rat %u of %lld", position, (long long)endTime);
+            fflush(stdout);
+        }
         sleep(1);
     }
     printf("\n");
+    return alarm;
 }
 
 int main(int argc, char** argv)
@@ -48,6 +75,8 @@ int main(int argc, char** argv)
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
+
+    TAVRIN_SetAlarmCallBack(device, onAlarm, NULL);
 
     /* The search stores the channel's recording, which the download by time then fetches. */
     tagTAVRINFindCond condition;
@@ -77,9 +106,11 @@ int main(int argc, char** argv)
             fprintf(stderr, "download failed: %d\n", TAVRIN_GetLastError());
         } else {
             printf("downloading %s into %s\n", found.szFileName, argv[5]);
-            waitForEnd(download, found.endTime);
-            /* The file is put in place when the download is stopped. */
-            if (TAVRIN_StopGetFile(download))
+            const int alarm = waitForEnd(download, found.endTime);
+            if (alarm != 201)
+                fprintf(stderr, "the download was cut off (alarm %d); the file holds what arrived\n", alarm);
+            /* The file is finished and put in place when the download is stopped. */
+            if (TAVRIN_StopGetFile(download) && alarm == 201)
                 status = EXIT_SUCCESS;
         }
     }

@@ -186,6 +186,16 @@ int main(int argc, char** argv)
         goto stop;
     }
     printf("Saved a snapshot: %s\nSaved a 3-second clip: %s\n", snapshot, clip);
+    /* Through the play handle, the camera of the channel that plays turns right for half a second. */
+    if (TAVRIN_PTZControl(play, TAVRIN_PTZ_PAN_RIGHT, 3)) {
+        pause_ms(500);
+        if (TAVRIN_PTZControl(play, TAVRIN_PTZ_PAN_TILT_STOP, 0))
+            printf("Turned the camera right for half a second.\n");
+        else
+            printf("Stopping the camera failed: %d\n", TAVRIN_GetLastError());
+    } else {
+        printf("The camera does not turn (%d).\n", TAVRIN_GetLastError());
+    }
     if (!waitFor(&s_alarms, 1, 5))
         printf("The device reported no alarm.\n");
     status = EXIT_SUCCESS;

@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include "simulator/alarm_pusher.h"
 #include "simulator/hyla_device.h"
@@ -27,7 +29,8 @@ struct KindName {
 
 constexpr KindName gastKinds[] = {
     {"camera", sim::DeviceKind::Camera, "the vendor's camera: one source, three profiles, two inputs, one relay"},
-    {"recorder", sim::DeviceKind::Recorder, "a recorder with four video and five audio sources"},
+    {"recorder", sim::DeviceKind::Recorder,
+     "a recorder with four video and five audio sources; it replays three one-minute recordings"},
     {"decoder", sim::DeviceKind::Decoder, "a decoder with four video outputs"},
     {"plain", sim::DeviceKind::PlainCamera, "another make's camera: standard scopes only, no web pages"},
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
@@ -57,7 +60,8 @@ void usage(std::FILE* pstOut)
         std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
                  "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone;\n"
-                 "             it reports motion to its alarm subscriber every 2 s");
+                 "             it reports motion to its alarm subscriber every 2 s and replays a recording\n"
+                 "             of a minute from three hours ago");
     std::fprintf(pstOut, "  %-10s %s\n", kHylaKind,
                  "a HYLA device alone, without ONVIF (a login needs ONVIF:\n"
                  "             the camera and recorder kinds speak HYLA on the same port)");
@@ -148,16 +152,49 @@ void addHylaSettings(sim::CHttpServer& oServer)
     sim::addNetworkSettings(oServer);
 }
 
-// Three half-hour recordings of the first channel within the last few hours, for searches and replay.
-void addRecordings(sim::OnvifConfig& stConfig)
+// Every recording is the same minute of test picture, written once at start.
+constexpr int kRecordingSeconds = 60;
+
+// `iCount` recordings of the first channel, an hour apart within the last few hours, for searches and replay.
+void addRecordings(sim::OnvifConfig& stConfig, int iCount)
 {
     stConfig.search = true;
     const long long llNow = std::time(nullptr);
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= iCount; ++i) {
         const long long llBegin = llNow - (4 - i) * 3600;
-        stConfig.model.recordings.push_back(
-            sim::Recording{"Rec_" + std::to_string(i), "VideoSource_1", llBegin, llBegin + 1800, {"Normal", "Motion"}});
+        stConfig.model.recordings.push_back(sim::Recording{
+            "Rec_" + std::to_string(i), "VideoSource_1", llBegin, llBegin + kRecordingSeconds, {"Normal", "Motion"}});
     }
+}
+
+// A folder of our own for the recording file, removed with everything in it at exit.
+class CTempFolder {
+public:
+    CTempFolder()
+    {
+        std::string strTemplate = (std::filesystem::temp_directory_path() / "tavrin-sim-XXXXXX").string();
+        if (mkdtemp(strTemplate.data()))
+            m_path = strTemplate;
+    }
+    ~CTempFolder()
+    {
+        std::error_code oError;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, oError);
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Serves each recording of `stConfig` as /replay/TOKEN from `strFile`, its clock starting at the recording's begin.
+void mountRecordings(sim::RtspServer& oRtsp, const sim::OnvifConfig& stConfig, const std::string& strFile)
+{
+    for (const sim::Recording& stRecording : stConfig.model.recordings)
+        oRtsp.mountRecording("/replay/" + stRecording.token, strFile, stRecording.begin);
 }
 
 } // namespace
@@ -183,6 +220,18 @@ int main(int argc, char** argv)
     sigaddset(&stStop, SIGINT);
     sigaddset(&stStop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stStop, nullptr);
+
+    // The recorder and the live camera replay their recordings; the file goes before the servers that read it.
+    const bool bRecordings = bLive || (pstKind && pstKind->eKind == sim::DeviceKind::Recorder);
+    CTempFolder oFolder;
+    std::string strRecording;
+    if (bRecordings) {
+        strRecording = (oFolder.path() / "recording.mp4").string();
+        if (oFolder.path().empty() || !sim::RtspServer::writeRecording(strRecording, kRecordingSeconds)) {
+            std::fprintf(stderr, "tavrin-sim: cannot write the recording to replay\n");
+            return EXIT_FAILURE;
+        }
+    }
 
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
@@ -210,13 +259,17 @@ int main(int argc, char** argv)
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
             stConfig.httpDigest = stOptions.bDigest;
-            if (pstKind->eKind == sim::DeviceKind::Recorder)
-                addRecordings(stConfig);
-            if (bLive) {
+            // A camera records continuously: one recording, which it plays whatever token it is asked for.
+            if (bRecordings)
+                addRecordings(stConfig, bLive ? 1 : 3);
+            if (bRecordings || bLive) {
                 auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
                 pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
-                pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
-                pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
+                if (bLive) {
+                    pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
+                    pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
+                }
+                mountRecordings(*pRtsp, stConfig, strRecording);
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));
             }
@@ -228,6 +281,14 @@ int main(int argc, char** argv)
             // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
             if (pstKind->eKind == sim::DeviceKind::Camera || pstKind->eKind == sim::DeviceKind::Recorder)
                 addHylaSettings(pDevice->http());
+            if (bLive) {
+                sim::SoapReply stReplay;
+                stReplay.body = sim::envelope(
+                    "<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\"><trp:Uri>rtsp://" +
+                    hostPort(stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
+                    stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
+                pDevice->setReply("GetReplayUri", std::move(stReplay));
+            }
             iPort = pDevice->port();
             strService = pDevice->deviceUrl();
             vecOnvif.push_back(std::move(pDevice));
@@ -245,6 +306,8 @@ int main(int argc, char** argv)
         pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecDevices), std::chrono::seconds(2));
         std::printf("Each camera reports motion to its subscriber every 2 s.\n");
     }
+    if (bRecordings)
+        std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");
     std::printf("Running; interrupt to stop.\n");
     std::fflush(stdout);
 

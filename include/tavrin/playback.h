@@ -12,8 +12,9 @@
  * 25 and 36 as fast as the device can send; every other code from 0 to 36 at normal speed. 9 is normal speed and
  * the speed of a new handle. Local files (TAVRIN_OpenMediaFile()) take 7 to 13, 36 and 0.
  *
- * The end of a playback or download is reported to the stream-error reporter as alarm 201, a lost connection as
- * 200 and a stream without data as 202; the handle stays open until it is stopped.
+ * The end of a playback or download reaches the device's alarm callback (TAVRIN_SetAlarmCallBack()) as alarm 201,
+ * a lost connection as 200 and a stream without data as 202, with the handle's channel (0 for a download by name)
+ * and dwMode 2 for a playback, 3 for a download; the handle stays open until it is stopped.
  *
  * Player failures are reported as the player's code plus 1000; a media-module failure as 2001, the device's refusal
  * of the credentials as 2004 and a device out of resources as 2301.

@@ -83,6 +83,8 @@ struct Session {
     std::uint32_t uiClockBaseTs = 0;
     std::uint32_t uiClockSent = 0;
     bool bClockRunning = false;
+    // Under Scale the RTP time runs at the wall clock's pace and the recording's at the scale's.
+    double dClockScale = 1;
 
     std::atomic<bool> bStopping{false};
 
@@ -315,10 +317,17 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
     // would squeeze the recording's times.
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.2f", rateOf(speed));
-    if (asFastAsPossible(speed) || (download && rateOf(speed) > 1))
+    double scale = 1;
+    if (asFastAsPossible(speed) || (download && rateOf(speed) > 1)) {
         gst_rtsp_message_add_header_by_name(message, "Rate-Control", "no");
-    else if (rateOf(speed) != 1 && !download)
+    } else if (rateOf(speed) != 1 && !download) {
         gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, rate);
+        scale = rateOf(speed);
+    }
+    if (!range.empty()) {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        session.dClockScale = scale;
+    }
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", session.uiId, range.c_str(), speed);
     return TRUE;
 }
@@ -341,8 +350,9 @@ void followClock(Session& session, const Track& track, const std::uint8_t* data,
         }
         if (!session.bClockRunning)
             return;
-        const std::uint32_t elapsed = (stamp - session.uiClockBaseTs) / static_cast<std::uint32_t>(track.iClockRate);
-        seconds = session.uiClockStart + elapsed;
+        const double elapsed = static_cast<double>(stamp - session.uiClockBaseTs) / track.iClockRate;
+        seconds =
+            session.uiClockStart + static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed * session.dClockScale));
         if (seconds == session.uiClockSent)
             return;
         session.uiClockSent = seconds;

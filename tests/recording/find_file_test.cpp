@@ -107,6 +107,37 @@ TEST_F(FindFile, ACameraFindsTwoSpansThenNamesItsReplayAddress)
     EXPECT_TRUE(TAVRIN_Logout(pvUser));
 }
 
+// A replay address is handed out whole or not at all: a shorter one would name another recording.
+TEST_F(FindFile, AReplayAddressThatDoesNotFitIsRefused)
+{
+    sim::OnvifDevice recorder(searchable(sim::DeviceKind::Recorder, {recording("Rec_A", kDay, kDay + 600)}, 0));
+    void* pvUser = login(recorder);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINFindCond stCond = timeRange();
+    void* pvFind = TAVRIN_FindFile(pvUser, &stCond);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_FindClose(pvFind), TAVRIN_TRUE);
+
+    const std::string strBase = "rtsp://127.0.0.1:554/replay/";
+    for (const std::size_t uLength : {259U, 260U}) {
+        SCOPED_TRACE(uLength);
+        const std::string strUri = strBase + std::string(uLength - strBase.size(), 'r');
+        recorder.setReply("GetReplayUri", literal("<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/"
+                                                  "replay/wsdl\"><trp:Uri>" +
+                                                  strUri + "</trp:Uri></trp:GetReplayUriResponse>"));
+        char szUrl[260] = "unchanged";
+        if (uLength < sizeof szUrl) {
+            ASSERT_EQ(TAVRIN_GetReplayUrl(pvUser, 1, 0, szUrl), TAVRIN_TRUE) << TAVRIN_GetLastError();
+            EXPECT_EQ(std::string(szUrl), strUri);
+        } else {
+            EXPECT_EQ(TAVRIN_GetReplayUrl(pvUser, 1, 0, szUrl), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_BUFFER_TOO_SMALL);
+            EXPECT_STREQ(szUrl, "unchanged");
+        }
+    }
+    EXPECT_TRUE(TAVRIN_Logout(pvUser));
+}
+
 TEST_F(FindFile, ARecorderSearchesByFileTypeOverThePlusService)
 {
     std::vector<sim::Recording> recordings;

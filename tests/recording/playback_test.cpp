@@ -16,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "media/NetMedia.h"
 #include "recording/recorder.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
@@ -43,26 +42,30 @@ constexpr long long kEnd = kBegin + 10;
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "Sim-Pa55word";
 
-// The stream errors of the play handles, as the media layer reports them.
+// The alarms that the application's callback hears: a stream's end or loss comes as an alarm of its device.
 struct Alarm {
-    void* pvPlayHandle;
-    unsigned uiPlayMode;
-    int iType;
+    void* pvUser;
+    tagTAVRINAlarmInfo stInfo;
 };
 std::mutex g_oAlarmMutex;
 std::vector<Alarm> g_vecAlarms;
 
-void recordAlarm(const ns_OstrelDEV::StreamError& stError)
+void onAlarm(void* lpUserID, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*)
 {
     std::lock_guard<std::mutex> lock(g_oAlarmMutex);
-    g_vecAlarms.push_back({stError.lpPlayHandle, stError.uiPlayMode, stError.iAlarmType});
+    g_vecAlarms.push_back({lpUserID, stInfo});
 }
 
-bool alarmed(void* pvHandle, unsigned uiPlayMode, int iType)
+// The play modes that an alarm names.
+constexpr int kPlayBackMode = 2;
+constexpr int kDownloadMode = 3;
+
+bool alarmed(void* pvUser, int iMode, int iType, int iChannel = 1)
 {
     std::lock_guard<std::mutex> lock(g_oAlarmMutex);
     for (const Alarm& stAlarm : g_vecAlarms)
-        if (stAlarm.pvPlayHandle == pvHandle && stAlarm.uiPlayMode == uiPlayMode && stAlarm.iType == iType)
+        if (stAlarm.pvUser == pvUser && stAlarm.stInfo.dwMode == iMode && stAlarm.stInfo.dwAlarmType == iType &&
+            stAlarm.stInfo.dwChannelID == iChannel)
             return true;
     return false;
 }
@@ -86,6 +89,15 @@ std::string run(const std::string& strCommand)
     return strOut;
 }
 
+// The video frames of a file as an ordinary player reads them; 0 when it cannot be read.
+int frameCount(const std::string& strPath)
+{
+    return std::atoi(
+        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
+            strPath + "'")
+            .c_str());
+}
+
 class Playback : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -100,20 +112,20 @@ protected:
     {
         ASSERT_TRUE(s_bRecorded);
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        ns_OstrelDEV::CNetMediaDEV::initPlayer(128, recordAlarm);
         m_pRtsp = std::make_unique<sim::RtspServer>();
         m_pRtsp->requireCredentials(kUser, kPassword);
-        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+        sim::OnvifConfig stConfig(kind());
         stConfig.user = kUser;
         stConfig.password = kPassword;
         stConfig.rtspPort = static_cast<std::uint16_t>(m_pRtsp->port());
         stConfig.search = true;
-        stConfig.model.recordings = {recording("Rec_A", kBegin, kEnd)};
+        stConfig.model.recordings = {recording("Rec_A", kBegin, kEnd), recording("Rec_B", kEnd + 100, kEnd + 110)};
         m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
         ASSERT_TRUE(m_pCamera->running());
         tagTAVRINDeviceInfo stInfo{};
         m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), kUser, kPassword, &stInfo);
         ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, onAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
         g_iFrames = 0;
     }
 
@@ -123,6 +135,8 @@ protected:
         std::lock_guard<std::mutex> lock(g_oAlarmMutex);
         g_vecAlarms.clear();
     }
+
+    virtual sim::DeviceKind kind() const { return sim::DeviceKind::Camera; }
 
     // The search that stores the channel's recording token; the server then serves the address it names.
     void search()
@@ -134,8 +148,11 @@ protected:
         void* pvFind = TAVRIN_FindFile(m_pvUser, &stCond);
         ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
         tagTAVRINFindData stData{};
-        while (TAVRIN_FindNextFile(pvFind, &stData) == TAVRIN_TRUE) {
-        }
+        int iFound = 0;
+        while (TAVRIN_FindNextFile(pvFind, &stData) == TAVRIN_TRUE)
+            ++iFound;
+        EXPECT_EQ(iFound, 2);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
         EXPECT_EQ(TAVRIN_FindClose(pvFind), TAVRIN_TRUE);
         char szUrl[260] = {};
         ASSERT_EQ(TAVRIN_GetReplayUrl(m_pvUser, 1, 0, szUrl), TAVRIN_TRUE) << TAVRIN_GetLastError();
@@ -171,7 +188,13 @@ protected:
 std::filesystem::path Playback::s_dir;
 bool Playback::s_bRecorded = false;
 
-TEST_F(Playback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
+// A recorder names the recording that its search found first, and ends its searches over the private service.
+class RecorderPlayback : public Playback {
+protected:
+    sim::DeviceKind kind() const override { return sim::DeviceKind::Recorder; }
+};
+
+TEST_F(RecorderPlayback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
 {
     tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
     EXPECT_EQ(TAVRIN_PlayBackByTime(m_pvUser, &stCond), nullptr);
@@ -181,6 +204,7 @@ TEST_F(Playback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
     void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
     ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
     ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    EXPECT_EQ(lastPlay().path, "/replay/Rec_A");
     EXPECT_EQ(lastPlay().range, "clock=20261201T000100Z-20261201T000110Z");
     EXPECT_EQ(lastPlay().scale, "");
     ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
@@ -229,6 +253,8 @@ TEST_F(Playback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
     int32_t dwRead = 0;
     ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwRead), TAVRIN_TRUE);
     EXPECT_EQ(dwRead, 10);
+    // The end of the range reaches the application as an alarm of the device.
+    EXPECT_TRUE(waitFor([&] { return alarmed(m_pvUser, kPlayBackMode, 201); }));
     dwSpeed = 37;
     EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), -1);
@@ -257,7 +283,7 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     const auto start = std::chrono::steady_clock::now();
     void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 0);
     ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
-    ASSERT_TRUE(waitFor([&] { return alarmed(pvDownload, ns_OstrelDEV::MEDIA_PLAY_DOWNLOAD, 201); }));
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, 8s) << "the download went at the recording's pace";
     // Until it is finished, the older file stays.
@@ -278,10 +304,7 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     EXPECT_EQ(TAVRIN_StopPlayMediaFile(pvFile), TAVRIN_TRUE);
 
     // Every frame of the recording, once, in a file that an ordinary player reads.
-    const std::string strFrames =
-        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-            strPath + "'");
-    EXPECT_EQ(std::atoi(strFrames.c_str()), 250) << strFrames;
+    EXPECT_EQ(frameCount(strPath), 250);
 }
 
 TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
@@ -298,12 +321,12 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
         return TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime) && udwTime >= kBegin + 3;
     }));
     m_pRtsp->dropClients();
-    ASSERT_TRUE(waitFor([&] { return alarmed(pvDownload, ns_OstrelDEV::MEDIA_PLAY_DOWNLOAD, 200); }));
-    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
-    const int iFrames = std::atoi(
-        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-            strPath + "'")
-            .c_str());
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 200); }));
+    // The stop that hands back a path finishes the file as the plain stop does, and names no other file.
+    char szPath[260] = "unchanged";
+    ASSERT_EQ(TAVRIN_StopGetFileRtPath(pvDownload, szPath), TAVRIN_TRUE);
+    EXPECT_STREQ(szPath, "");
+    const int iFrames = frameCount(strPath);
     EXPECT_GE(iFrames, 50);
     EXPECT_LT(iFrames, 250);
 }
@@ -323,6 +346,17 @@ TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
     EXPECT_EQ(lastPlay().path, "/replay/Rec_A");
     EXPECT_EQ(lastPlay().range, "clock=20261201T000102Z-20261201T000110Z");
     EXPECT_EQ(TAVRIN_StopPlayBack(pvByName), TAVRIN_TRUE);
+
+    // A download by name holds its range from the key frame at its begin; a voice stop closes it as a download.
+    const std::string strPath = (s_dir / "by-name.mp4").string();
+    stInfo.beginTime = kBegin + 5;
+    stInfo.downloadSpeed = 8;
+    void* pvDownload = TAVRIN_GetFileByName(m_pvUser, &stInfo, strPath.c_str(), 0);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201, 0); })); // a name gives no channel
+    EXPECT_EQ(lastPlay().range, "clock=20261201T000105Z-20261201T000110Z");
+    ASSERT_EQ(TAVRIN_StopVoiceCom(pvDownload), TAVRIN_TRUE);
+    EXPECT_EQ(frameCount(strPath), 125);
 
     // An address without credentials gets the login's; a range of 0 and 0 asks for none.
     tagTAVRINPlayBackCond stCond = range(0, 0);
