@@ -258,12 +258,13 @@ TEST_F(NetworkTest, DnsServersAreAddressesOnly)
 TEST_F(NetworkTest, NetworkProtocolsKeepTheirPortsAndAWriteSendsTheCountGiven)
 {
     start(sim::DeviceKind::Camera, kCamera);
-    m_pOnvif->setReply("GetNetworkProtocols",
-                       soapOk("<tds:GetNetworkProtocolsResponse><tds:NetworkProtocols><tt:Name>HTTP</tt:Name>"
-                              "<tt:Enabled>true</tt:Enabled><tt:Port>40080</tt:Port><tt:Port>8080</tt:Port>"
-                              "</tds:NetworkProtocols><tds:NetworkProtocols><tt:Name>RTSP</tt:Name>"
-                              "<tt:Enabled>false</tt:Enabled></tds:NetworkProtocols>"
-                              "</tds:GetNetworkProtocolsResponse>"));
+    sim::SoapReply stProtocols = soapOk("<tds:GetNetworkProtocolsResponse><tds:NetworkProtocols><tt:Name>HTTP</tt:Name>"
+                                        "<tt:Enabled>true</tt:Enabled><tt:Port>40080</tt:Port><tt:Port>8080</tt:Port>"
+                                        "</tds:NetworkProtocols><tds:NetworkProtocols><tt:Name>RTSP</tt:Name>"
+                                        "<tt:Enabled>false</tt:Enabled></tds:NetworkProtocols>"
+                                        "</tds:GetNetworkProtocolsResponse>");
+    stProtocols.label = "ProtocolWithoutPort";
+    m_pOnvif->setReply("GetNetworkProtocols", stProtocols);
     tagTAVRINUpnpNatState stState;
     std::memset(&stState, 0x5a, sizeof stState);
     ASSERT_EQ(TAVRIN_GetUpnpNatState(handle(), &stState), TAVRIN_TRUE);

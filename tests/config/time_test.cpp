@@ -129,14 +129,16 @@ TEST_F(TimeTest, TheLocalTimeIsTakenInTheZoneBeingSetWhateverTheComputersZone)
 TEST_F(TimeTest, TheClockIsReadWithoutCredentialsAndSignedWithTheDevicesOwnClock)
 {
     start(sim::DeviceKind::Camera, kCamera);
-    m_pOnvif->setReply("GetSystemDateAndTime",
-                       soapOk("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>"
-                              "<tt:DateTimeType>NTP</tt:DateTimeType><tt:DaylightSavings>true</tt:DaylightSavings>"
-                              "<tt:TimeZone><tt:TZ>CST-8CDT</tt:TZ></tt:TimeZone><tt:UTCDateTime><tt:Time>"
-                              "<tt:Hour>0</tt:Hour><tt:Minute>0</tt:Minute><tt:Second>0</tt:Second></tt:Time>"
-                              "<tt:Date><tt:Year>2025</tt:Year><tt:Month>1</tt:Month><tt:Day>1</tt:Day></tt:Date>"
-                              "</tt:UTCDateTime><tt:LocalDateTime><tt:Time><tt:Hour>8</tt:Hour></tt:Time>"
-                              "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>"));
+    sim::SoapReply stClock =
+        soapOk("<tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime>"
+               "<tt:DateTimeType>NTP</tt:DateTimeType><tt:DaylightSavings>true</tt:DaylightSavings>"
+               "<tt:TimeZone><tt:TZ>CST-8CDT</tt:TZ></tt:TimeZone><tt:UTCDateTime><tt:Time>"
+               "<tt:Hour>0</tt:Hour><tt:Minute>0</tt:Minute><tt:Second>0</tt:Second></tt:Time>"
+               "<tt:Date><tt:Year>2025</tt:Year><tt:Month>1</tt:Month><tt:Day>1</tt:Day></tt:Date>"
+               "</tt:UTCDateTime><tt:LocalDateTime><tt:Time><tt:Hour>8</tt:Hour></tt:Time>"
+               "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>");
+    stClock.label = "LocalTimeWithoutDate";
+    m_pOnvif->setReply("GetSystemDateAndTime", stClock);
     ns_OstrelDEV::CDevice oClient;
     oClient.setDevUrl(m_pOnvif->deviceUrl());
     COnvifLoginInfo stLogin;
