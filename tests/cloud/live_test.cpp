@@ -148,6 +148,9 @@ TEST_F(CloudLive, RtmpPlaysThroughTheCloudUntilStopped)
         EXPECT_EQ(seen.head, "FLV") << "the raw callback gets the stream's FLV bytes from their start";
         EXPECT_TRUE(seen.firstKey);
     }
+    // The media module's controls do not reach a stream of the RTMP library.
+    EXPECT_EQ(TAVRIN_PlayBackControl(pPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 2001);
 
     EXPECT_EQ(TAVRIN_StopRealPlay(pPlay), TAVRIN_TRUE);
     {
