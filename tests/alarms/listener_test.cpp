@@ -252,20 +252,29 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
     };
     for (const auto& c : cases) {
         CListenerParam param = c.param;
-        if (param.iFirstPort == 0) {
-            // The alarm-listen server takes the port it is given: find one that is free.
-            CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
-            ASSERT_EQ(probe.open(), 0);
-            param.iPort = probe.port();
-            probe.stop();
-        }
         std::mutex oMutex;
         std::vector<std::string> vecMessages;
-        CListener listener(param, [&](const CPeer&, const std::string& strMessage) {
-            std::lock_guard<std::mutex> lock(oMutex);
-            vecMessages.push_back(strMessage);
-        });
-        ASSERT_EQ(listener.start(), 0) << param.strName;
+        std::unique_ptr<CListener> pListener;
+        int iStarted = -1;
+        // The alarm-listen server takes the port it is given: find one that is free, and try again when another
+        // test takes it between the probe and the start.
+        for (int iTry = 0; iTry < 20; ++iTry) {
+            if (param.iFirstPort == 0) {
+                CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
+                ASSERT_EQ(probe.open(), 0);
+                param.iPort = probe.port();
+                probe.stop();
+            }
+            pListener = std::make_unique<CListener>(param, [&](const CPeer&, const std::string& strMessage) {
+                std::lock_guard<std::mutex> lock(oMutex);
+                vecMessages.push_back(strMessage);
+            });
+            iStarted = pListener->start();
+            if (iStarted == 0 || param.iFirstPort != 0)
+                break;
+        }
+        ASSERT_EQ(iStarted, 0) << param.strName;
+        CListener& listener = *pListener;
         if (c.iFirst != 0) {
             EXPECT_GE(listener.port(), c.iFirst) << param.strName;
             EXPECT_LE(listener.port(), c.iLast) << param.strName;
