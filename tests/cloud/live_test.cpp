@@ -122,6 +122,27 @@ void onParsed(void*, const tagTAVRINParseVideoData* pstData, void* pUserData)
         seen.firstKey = pstData->dwValue2 == 1;
 }
 
+TEST_F(CloudLive, LogoutEndsTheCloudStreamsOfTheDevicesSessions)
+{
+    sim::RtmpServer server;
+    ASSERT_TRUE(server.ready());
+    m_oCloud.setRtmpBase(server.base());
+    logIn();
+    tagTAVRINPreviewInfo stPreview = preview(1);
+    Seen seen;
+    void* pPlay = TAVRIN_RealPlay(m_pDevice, &stPreview, onData, &seen);
+    ASSERT_NE(pPlay, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(m_oCloud.pullStreams().size(), 1u);
+    EXPECT_TRUE(seen.waitFor([&] { return seen.bytes > 0; }));
+
+    EXPECT_EQ(TAVRIN_Logout(m_pDevice), TAVRIN_TRUE);
+    m_pDevice = nullptr;
+    EXPECT_TRUE(m_oCloud.pullStreams().empty()) << "the logout ends the pull stream";
+    EXPECT_EQ(TAVRIN_StopRealPlay(pPlay), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 2003);
+    server.stop();
+}
+
 TEST_F(CloudLive, RtmpPlaysThroughTheCloudUntilStopped)
 {
     sim::RtmpServer server;
