@@ -148,6 +148,12 @@ RtspServer::~RtspServer()
     g_object_unref(m_impl->server);
     g_main_loop_unref(m_impl->loop);
     g_main_context_unref(m_impl->context);
+    // The server's pooled threads wrote these under the lock; emptying them under it orders their destruction after
+    // those writes.
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->plays.clear();
+    m_impl->recordings.clear();
+    m_impl->voice.clear();
 }
 
 void RtspServer::mount(const std::string& path, const std::string& launch)
