@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "simulator/alarm_pusher.h"
+#include "simulator/discovery.h"
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
@@ -296,6 +297,23 @@ int main(int argc, char** argv)
         std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), i,
                     hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(),
                     stOptions.strPassword.c_str(), strService.c_str());
+    }
+    // The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any
+    // loopback address but 127.0.0.1 (where the probing client itself listens) and on ::1.
+    std::unique_ptr<sim::DiscoveryResponder> pDiscovery;
+    if (!bHyla && stOptions.strAddress != "127.0.0.1") {
+        sim::DiscoveryConfig stDiscovery;
+        stDiscovery.address = stOptions.strAddress;
+        for (const auto& pDevice : vecOnvif)
+            stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
+        stDiscovery.scopes = sim::modelOf(pstKind->eKind).scopes;
+        pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
+        if (pDiscovery->running())
+            std::printf("Probes to %s port %u are answered.\n", stOptions.strAddress.c_str(),
+                        static_cast<unsigned>(stDiscovery.port));
+        else
+            std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
+                        static_cast<unsigned>(stDiscovery.port), stOptions.strAddress.c_str());
     }
     // The live camera shows alarms too: whoever subscribes hears of motion every few seconds.
     std::unique_ptr<sim::CAlarmPusher> pAlarms;
