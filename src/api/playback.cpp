@@ -187,6 +187,19 @@ std::int32_t stopHandle(const Frame& frame, void* lpPlayHandle, char* pszFilePat
     });
 }
 
+/** The replay address of the condition's channel; false, with the failure logged and stored, when there is none. */
+bool replayUrl(const char* pszName, void* lpUserID, CVavUzeice& device, const tagTAVRINPlayBackCond& stCond,
+               std::string& strUrl)
+{
+    const int iUrl = device.getReplayUrl(stCond.channelID, strUrl);
+    if (iUrl == 0)
+        return true;
+    TLOG(4, "%s. Get replay url fail, retcode : %d, userID : %p, chl : %d, store file type : %d", pszName, iUrl,
+         lpUserID, stCond.channelID, stCond.storeFileType);
+    setLastError(iUrl);
+    return false;
+}
+
 } // namespace
 
 void* TAVRIN_PlayBackByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInfo)
@@ -234,15 +247,8 @@ void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackIn
         __func__, {ARG(lpUserID), ARG(pstPlayBackInfo)}, [&](CSingleObjectDEV& registry, CVavUzeice& device) -> void* {
             const tagTAVRINPlayBackCond& stCond = *pstPlayBackInfo;
             std::string strUrl;
-            const int iUrl = device.getReplayUrl(stCond.channelID, strUrl);
-            if (iUrl != 0) {
-                TLOG(4,
-                     "TAVRIN_PlayBackByTime. Get replay url fail, retcode : %d, userID : %p, chl : %d, store file "
-                     "type : %d",
-                     iUrl, lpUserID, stCond.channelID, stCond.storeFileType);
-                setLastError(iUrl);
+            if (!replayUrl("TAVRIN_PlayBackByTime", lpUserID, device, stCond, strUrl))
                 return nullptr;
-            }
             const std::string strAddr = device.getAddr();
             const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
@@ -354,15 +360,8 @@ void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackInf
         [&](CSingleObjectDEV& registry, CVavUzeice& device) -> void* {
             const tagTAVRINPlayBackCond& stCond = *pstPlayBackInfo;
             std::string strUrl;
-            const int iUrl = device.getReplayUrl(stCond.channelID, strUrl);
-            if (iUrl != 0) {
-                TLOG(4,
-                     "TAVRIN_GetFileByTime. Get replay url fail, retcode : %d, userID : %p, chl : %d, store file type "
-                     ": %d",
-                     iUrl, lpUserID, stCond.channelID, stCond.storeFileType);
-                setLastError(iUrl);
+            if (!replayUrl("TAVRIN_GetFileByTime", lpUserID, device, stCond, strUrl))
                 return nullptr;
-            }
             const std::string strAddr = device.getAddr();
             const char* pszAddr = strAddr.c_str();
             const int iRtspPort = device.getRtspPort();
