@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "events/http_frame.h"
 #include "events/listener.h"
 #include "events/push_servers.h"
@@ -20,6 +22,21 @@ using ns_OstrelDEV::CListenerParam;
 using ns_OstrelDEV::CPeer;
 
 namespace {
+
+/**
+ * Starts the alarm-listen server on a free port of a band in which no other test listens (below the ephemeral
+ * range, so that the port can be bound again at once after a stop); null when the band is full.
+ */
+std::unique_ptr<CListener> listenInOwnBand(CListener::Handler fnHandler)
+{
+    const int iFirst = 28000 + static_cast<int>(getpid() % 1000) * 2;
+    for (int iPort = iFirst; iPort < 30000; ++iPort) {
+        auto pListener = std::make_unique<CListener>(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), fnHandler);
+        if (pListener->start() == 0)
+            return pListener;
+    }
+    return nullptr;
+}
 
 const std::string kBody = "{\"AlarmInfo\":{\"AlarmType\":\"MotionAlarmOn\"}}";
 const std::string kHeader = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -254,26 +271,17 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
         CListenerParam param = c.param;
         std::mutex oMutex;
         std::vector<std::string> vecMessages;
-        std::unique_ptr<CListener> pListener;
-        int iStarted = -1;
-        // The alarm-listen server takes the port it is given: find one that is free, and try again when another
-        // test takes it between the probe and the start.
-        for (int iTry = 0; iTry < 20; ++iTry) {
-            if (param.iFirstPort == 0) {
-                CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
-                ASSERT_EQ(probe.open(), 0);
-                param.iPort = probe.port();
-                probe.stop();
-            }
-            pListener = std::make_unique<CListener>(param, [&](const CPeer&, const std::string& strMessage) {
-                std::lock_guard<std::mutex> lock(oMutex);
-                vecMessages.push_back(strMessage);
-            });
-            iStarted = pListener->start();
-            if (iStarted == 0 || param.iFirstPort != 0)
-                break;
+        const auto fnHandler = [&](const CPeer&, const std::string& strMessage) {
+            std::lock_guard<std::mutex> lock(oMutex);
+            vecMessages.push_back(strMessage);
+        };
+        // The alarm-listen server takes the port it is given: a band of its own keeps other tests off it.
+        std::unique_ptr<CListener> pListener =
+            param.iFirstPort == 0 ? listenInOwnBand(fnHandler) : std::make_unique<CListener>(param, fnHandler);
+        ASSERT_TRUE(pListener) << param.strName;
+        if (param.iFirstPort != 0) {
+            ASSERT_EQ(pListener->start(), 0) << param.strName;
         }
-        ASSERT_EQ(iStarted, 0) << param.strName;
         CListener& listener = *pListener;
         if (c.iFirst != 0) {
             EXPECT_GE(listener.port(), c.iFirst) << param.strName;
@@ -295,12 +303,12 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
 
 TEST(PushServers, TheAlarmListenAddressRefusesATakenPortAndServesItAgainAfterAStop)
 {
-    CListener probe(ns_OstrelDEV::eventServerParam(), nullptr);
-    ASSERT_EQ(probe.open(), 0);
-    const int iPort = probe.port();
+    std::unique_ptr<CListener> pHolder = listenInOwnBand(nullptr);
+    ASSERT_TRUE(pHolder);
+    const int iPort = pHolder->port();
     CListener taken(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), nullptr);
     EXPECT_EQ(taken.start(), TAVRIN_E_SOCKET_BIND);
-    probe.stop();
+    pHolder->stop();
     for (int i = 0; i < 2; ++i) {
         CListener listener(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), nullptr);
         EXPECT_EQ(listener.start(), 0) << i;
