@@ -330,6 +330,64 @@ typedef struct tagTAVRINXWSenceBatchResultList {
     tagTAVRINXWSenceBatchResultInfo* pstResultInfo; /**< May be null while the count is 0. */
 } tagTAVRINXWSenceBatchResultList;
 
+/** The address of one pane: a pane of a window of a TV wall. */
+typedef struct tagTAVRINXWDisplayerID {
+    uint32_t udwTVWallID; /**< The TV wall. */
+    uint32_t udwWindowID; /**< "WindowID": the window on that wall. */
+    uint32_t udwPaneID;   /**< "PaneID": the pane of that window. */
+} tagTAVRINXWDisplayerID;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWDisplayerID, 12);
+
+/**
+ * A video source that a pane pulls from another device: its stream, and the user name and password with which the
+ * decoder logs in to that device. The password goes to the decoder scrambled, or encrypted with the decoder's own
+ * RSA key once the decoder has one; in replies both credentials come back in plain text.
+ */
+typedef struct tagTAVRINXWVideoSource {
+    tagTAVRINXWDisplayerID stDisplayerID; /**< The pane of a live bind; live play names its pane separately. */
+    uint8_t byRes1[16];
+    uint32_t udwVideoInChannelID; /**< Video input channel of the source: "VideoInID" for live play. */
+    char szURL[512];              /**< "URL": the stream address of the source. */
+    uint32_t udwStreamID;         /**< "StreamID". */
+    uint32_t bLoginEnable;        /**< 1: the user name and password go with the request. */
+    char szLoginName[256];        /**< "LoginName": user name at the source. */
+    char szPassword[256];         /**< "PIN": password at the source. */
+    uint8_t byRes2[68];
+    uint32_t udwTransMode; /**< "TransMode": 0 TCP, another value UDP. */
+    uint32_t bIsMulticast; /**< "IsMulticast", passed to the decoder unchanged. */
+    uint32_t udwType;      /**< "Type": the source's type code, passed to the decoder unchanged. */
+    uint32_t udwTCPMode;   /**< "TCPMode": 1 makes live play pull the stream from this computer's address. */
+    uint8_t byRes3[64];
+} tagTAVRINXWVideoSource;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoSource, 1212);
+
+/** One source of a window's sequence; the members from `udwVideoInChannelID` on are those of a video source. */
+typedef struct tagTAVRINXWSequenceSource {
+    uint32_t udwSequenceInterval; /**< "SequenceInterval": how long the window shows this source. */
+    uint32_t udwPreset;           /**< "Preset" of the source. */
+    uint32_t udwVideoInChannelID; /**< "VideoInChannelID". */
+    char szURL[512];              /**< "URL". */
+    uint32_t udwStreamID;         /**< "StreamID". */
+    uint32_t bLoginEnable;        /**< 1: the user name and password go with a write. */
+    char szLoginName[256];        /**< "LoginName". */
+    char szPassword[256];         /**< "PIN". */
+    uint8_t byRes1[68];
+    uint32_t udwTransMode; /**< "TransMode". */
+    uint32_t bIsMulticast; /**< "IsMulticast". */
+    uint32_t udwType;      /**< "Type". */
+    uint8_t byRes2[64];
+} tagTAVRINXWSequenceSource;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSource, 1188);
+
+/** The sequence of one window: the sources that it shows in turn. About 150 KB: keep it off small stacks. */
+typedef struct tagTAVRINXWSequenceSourceList {
+    uint32_t udwWindowID;                      /**< "WindowID". */
+    uint32_t udwSourceNum;                     /**< Rows of `astSources` in use, 0 to 128. */
+    tagTAVRINXWSequenceSource astSources[128]; /**< "VideoInSourceList", in the order shown. */
+    uint8_t byRes[32];
+} tagTAVRINXWSequenceSourceList;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSourceList, 152104);
+
 /**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *

@@ -5,7 +5,9 @@
 
 #include <string>
 
+#include "base/common_func.h"
 #include "base/find_list.h"
+#include "base/text_copy.h"
 #include "hyla/request.h"
 #include "tavrin/xw.h"
 
@@ -29,6 +31,88 @@ inline bool writeXWArea(cJSON* pParent, const tagTAVRINXWArea& stArea, const cha
     cJSON* pBottomRight = pTopLeft ? cJSON_AddObjectToObject(pArea, pszBottomRight) : nullptr;
     return pBottomRight && writeFields(pTopLeft, stArea.stTopLeft, kXWPointFields) == 0 &&
            writeFields(pBottomRight, stArea.stBottomRight, kXWPointFields) == 0;
+}
+
+/** The path of a pane's resource: ".../TVWalls/<wall>/Scenes/Windows/<window>/Panes/<pane>/<leaf>". */
+inline std::string xwPanePath(const tagTAVRINXWDisplayerID& stPane, const char* pszLeaf)
+{
+    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(stPane.udwTVWallID) + "/Scenes/Windows/" +
+           std::to_string(stPane.udwWindowID) + "/Panes/" + std::to_string(stPane.udwPaneID) + "/" + pszLeaf;
+}
+
+/**
+ * The members of a video source that every source object of a reply names alike; `Source` is a video source or a
+ * row of a sequence, which share these member names. The URL is cut to its field.
+ */
+template <class Source>
+inline const HylaField<Source> kXWSourceFields[] = {
+    field<&Source::udwVideoInChannelID>("VideoInChannelID"),
+    field<&Source::udwStreamID>("StreamID"),
+    field<&Source::szURL>("URL"),
+    field<&Source::udwTransMode>("TransMode"),
+    field<&Source::bIsMulticast>("IsMulticast"),
+    field<&Source::udwType>("Type"),
+};
+
+/**
+ * A source object of a reply into the record in place: the members of `kXWSourceFields`, then "LoginName" and
+ * "PIN", which devices send scrambled whatever the credential mode; an absent one empties its member.
+ */
+template <class Source>
+void readXWSource(const cJSON* pSource, Source& stSource)
+{
+    readFields(pSource, stSource, kXWSourceFields<Source>);
+    std::string strCoded;
+    std::string strPlain;
+    CJsonFunc::GetStdString(pSource, "LoginName", strCoded);
+    CCommonFuncDEV::StringDecode(strCoded, strPlain);
+    copyText(stSource.szLoginName, strPlain.c_str());
+    strCoded.clear();
+    strPlain.clear();
+    CJsonFunc::GetStdString(pSource, "PIN", strCoded);
+    CCommonFuncDEV::StringDecode(strCoded, strPlain);
+    copyText(stSource.szPassword, strPlain.c_str());
+}
+
+/** The most sources that a window's sequence holds. */
+constexpr std::size_t kXWMaxSequenceSources =
+    sizeof(tagTAVRINXWSequenceSourceList::astSources) / sizeof(tagTAVRINXWSequenceSourceList::astSources[0]);
+
+/**
+ * The sources of the array "VideoInSourceList" of `pJson` into the rows of the record, in place and from the first
+ * row; at most 128 are read and `udwSourceNum` holds how many. -1 (logged with `pszMissing`) without the array.
+ */
+inline int readXWSequenceSources(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSequenceSourceList& stList,
+                                 const char* pszMissing)
+{
+    const cJSON* pArray = cJSON_GetObjectItemCaseSensitive(pJson, "VideoInSourceList");
+    if (!cJSON_IsArray(pArray))
+        return oReply.fail(-1, pszMissing);
+    std::uint32_t udwNum = 0;
+    for (const cJSON* pItem = pArray->child; pItem && udwNum < kXWMaxSequenceSources; pItem = pItem->next) {
+        tagTAVRINXWSequenceSource& stSource = stList.astSources[udwNum++];
+        readXWSource(pItem, stSource);
+        CJsonFunc::GetUINT32(pItem, "SequenceInterval", stSource.udwSequenceInterval);
+        CJsonFunc::GetUINT32(pItem, "Preset", stSource.udwPreset);
+    }
+    stList.udwSourceNum = udwNum;
+    return 0;
+}
+
+/**
+ * A live-bind object ("WindowID", "PaneID" and the source "VideoInSource") into the record in place; the TV wall
+ * of the pane is left. -1 (logged with `pszMissing`) without "VideoInSource".
+ */
+inline int readXWLiveBind(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVideoSource& stSource,
+                          const char* pszMissing = "VideoInSource is NULL, url : %s, response : %s")
+{
+    CJsonFunc::GetUINT32(pJson, "WindowID", stSource.stDisplayerID.udwWindowID);
+    CJsonFunc::GetUINT32(pJson, "PaneID", stSource.stDisplayerID.udwPaneID);
+    const cJSON* pSource = cJSON_GetObjectItemCaseSensitive(pJson, "VideoInSource");
+    if (!cJSON_IsObject(pSource))
+        return oReply.fail(-1, pszMissing);
+    readXWSource(pSource, stSource);
+    return 0;
 }
 
 /** A required object `pszKey` of `pJson`, or null with "<key> is NULL, url : %s, response : %s" logged. */
