@@ -629,6 +629,178 @@ TAVRIN_API int32_t TAVRIN_XW_GetCurrentSceneID(void* lpUserID, uint32_t udwTVWal
  */
 TAVRIN_API int32_t TAVRIN_XW_DeleteCurrentSceneInfo(void* lpUserID, int32_t dwTimeOut, uint32_t udwTVWallID);
 
+/* ---- Window display, screen control, screen power and base maps ---------------------------------------------- */
+
+/** The zoom of one pane of a split window. The values are the device's and pass unchecked. */
+typedef struct tagTAVRINSplitScreenInfo {
+    int32_t dwOperatedMode;     /**< "OperatedMode": the zoom operation; sent with its sign. */
+    int32_t dwSplitScreenIndex; /**< "SplitScreenIndex": the pane of the window; sent with its sign. */
+} tagTAVRINSplitScreenInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINSplitScreenInfo, 8);
+
+/** The zoom of a window over the wall's screens. The values are the device's and pass unchecked. */
+typedef struct tagTAVRINXWScreenZoomInfo {
+    uint32_t udwOperatedType;     /**< "OperatedType": the kind of zoom. */
+    uint32_t udwOperatedMode;     /**< "OperatedMode": the zoom operation. */
+    uint32_t udwSplitScreenIndex; /**< "SplitScreenIndex": the pane of the window. */
+} tagTAVRINXWScreenZoomInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWScreenZoomInfo, 12);
+
+/**
+ * How the decoder reaches the control of a TV wall's screens: a network target or one of its serial ports, and a
+ * protocol. The codes are the device's; all three addresses travel whatever `udwAddressType` says.
+ */
+typedef struct tagTAVRINXWScreenCtrlParamInfo {
+    uint32_t udwControlType; /**< "ControlType". */
+    uint32_t udwAddressType; /**< "AddressType": which of the addresses the device uses. */
+    char szIPAddress[64];    /**< "IPAddress", terminated; a longer reply text is cut to 63 characters. */
+    char szIPv6Address[64];  /**< "IPv6Address", terminated. */
+    char szDomainName[64];   /**< "DomainName", terminated. */
+    uint32_t udwPort;        /**< "Port". */
+    uint32_t udwComID;       /**< "ComID": the decoder's serial port. */
+    uint32_t udwProtocol;    /**< "Protocol". */
+} tagTAVRINXWScreenCtrlParamInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWScreenCtrlParamInfo, 212);
+
+/** Switches a TV wall's screens at once. */
+typedef struct tagTAVRINXWManualSwitchPower {
+    uint32_t udwOperateType; /**< "OperateTYPE": the device's switching command. */
+} tagTAVRINXWManualSwitchPower;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWManualSwitchPower, 4);
+
+/** Switches a TV wall's screens once, after a delay. */
+typedef struct tagTAVRINXWDelaySwitchPower {
+    uint32_t udwOperateType; /**< "OperateTYPE": the device's switching command. */
+    uint32_t udwDelayTime;   /**< "DelayTime", in the device's unit. */
+} tagTAVRINXWDelaySwitchPower;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWDelaySwitchPower, 8);
+
+/** The times at which a TV wall's screens switch on and off by themselves. */
+typedef struct tagTAVRINXWTimingSwitchPower {
+    int32_t bPowerOnEnabled;  /**< "PowerOnEnabled", a number 0 or 1: a JSON true reads as 0. */
+    int32_t bPowerOffEnabled; /**< "PowerOffEnabled", as the above. */
+    char szPowerOnTime[16];   /**< "PowerOnTime" as the device writes it, terminated; cut to 15 characters. */
+    char szPowerOffTime[16];  /**< "PowerOffTime", as the above. */
+} tagTAVRINXWTimingSwitchPower;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWTimingSwitchPower, 40);
+
+/** A base map as bound to the screens of a TV wall. The library neither reads nor writes it. */
+typedef struct tagTAVRINXWScreenBaseMapInfo {
+    int32_t dwID;
+    uint8_t byRes[256];
+} tagTAVRINXWScreenBaseMapInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWScreenBaseMapInfo, 260);
+
+/** A base map that the device stores. The library neither reads nor writes it. */
+typedef struct tagTAVRINXWBaseMapInfo {
+    int32_t dwID;
+    uint8_t byRes[256];
+} tagTAVRINXWBaseMapInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWBaseMapInfo, 260);
+
+/**
+ * Zooms one pane of a window. The body is {"OperatedMode", "SplitScreenIndex"}; nothing of the reply is read.
+ *
+ * @param pstScreenInfo the zoom.
+ */
+TAVRIN_API int32_t TAVRIN_XW_SetSplitScreen(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWndID,
+                                            tagTAVRINSplitScreenInfo* pstScreenInfo);
+/**
+ * Zooms a window over the wall's screens; nothing of the reply is read.
+ *
+ * @param pstScreenZoomInfo the zoom.
+ */
+TAVRIN_API int32_t TAVRIN_XW_ZoomScreen(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWndID,
+                                        tagTAVRINXWScreenZoomInfo* pstScreenZoomInfo);
+/**
+ * Sets how the window names of a TV wall's current scene are shown; nothing of the reply is read.
+ *
+ * @param udwDisplayType the device's display type, sent as "DisplayType".
+ */
+TAVRIN_API int32_t TAVRIN_XW_ModifyWndNameDisplay(void* lpUserID, uint32_t udwTVWallID, uint32_t udwDisplayType);
+
+/**
+ * Reads how a TV wall's screens are controlled, in place: a member that the reply lacks keeps its value.
+ *
+ * @param pstScreenCtrlParamInfo receives the parameters.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetSceenCtrlParam(void* lpUserID, uint32_t udwTVWallID,
+                                               tagTAVRINXWScreenCtrlParamInfo* pstScreenCtrlParamInfo);
+/**
+ * Writes how a TV wall's screens are controlled: all eight members are sent. Each text must be terminated within
+ * its 64 bytes.
+ *
+ * @param pudwLastChange receives the change counter; kept when the reply does not name it.
+ */
+TAVRIN_API int32_t TAVRIN_XW_SetSceenCtrlParam(void* lpUserID, uint32_t udwTVWallID,
+                                               tagTAVRINXWScreenCtrlParamInfo* pstScreenCtrlParamInfo,
+                                               uint32_t* pudwLastChange);
+
+/** Switches a TV wall's screens at once; nothing of the reply is read. */
+TAVRIN_API int32_t TAVRIN_XW_ManualSwitchPower(void* lpUserID, uint32_t udwTVWallID,
+                                               tagTAVRINXWManualSwitchPower* pstManualSwitchPower);
+/**
+ * Switches a TV wall's screens once, after the delay; #TAVRIN_XW_DelDelaySwitchPower cancels it before then.
+ * Nothing of the reply is read.
+ */
+TAVRIN_API int32_t TAVRIN_XW_DelaySwitchPower(void* lpUserID, uint32_t udwTVWallID,
+                                              tagTAVRINXWDelaySwitchPower* pstDelaySwitchPower);
+/** Cancels the pending delayed switching of a TV wall's screens. */
+TAVRIN_API int32_t TAVRIN_XW_DelDelaySwitchPower(void* lpUserID, uint32_t udwTVWallID);
+/** Reads the timed switching of a TV wall's screens, in place: a member that the reply lacks keeps its value. */
+TAVRIN_API int32_t TAVRIN_XW_GetTimingSwitchPower(void* lpUserID, uint32_t udwTVWallID,
+                                                  tagTAVRINXWTimingSwitchPower* pstTimingSwitchPower);
+/**
+ * Replaces the timed switching of a TV wall's screens: both flags and both times are always sent.
+ *
+ * @param pudwLastChange receives the change counter; kept when the reply does not name it.
+ */
+TAVRIN_API int32_t TAVRIN_XW_SetTimingSwitchPower(void* lpUserID, uint32_t udwTVWallID,
+                                                  tagTAVRINXWTimingSwitchPower* pstTimingSwitchPower,
+                                                  uint32_t* pudwLastChange);
+
+/*
+ * Base maps. The device offers no protocol for them that the library knows, so these functions send nothing to
+ * the device: once their arguments and the handle pass, they return #TAVRIN_TRUE without any effect on the wall.
+ * They read and write neither the records, nor `pudwLastChange`, nor the picture data, and a base-map find list
+ * is always empty.
+ */
+
+/** Has no effect; see above. */
+TAVRIN_API int32_t TAVRIN_XW_BindBaseMap(void* lpUserID, uint32_t udwTVWallID,
+                                         tagTAVRINXWScreenBaseMapInfo* pstBaseMapInfo, uint32_t* pudwLastChange);
+/** Has no effect; see above. */
+TAVRIN_API int32_t TAVRIN_XW_UnBindBaseMap(void* lpUserID, uint32_t udwTVWallID,
+                                           tagTAVRINXWScreenBaseMapInfo* pstBaseMapInfo, uint32_t* pudwLastChange);
+/** Has no effect; see above. */
+TAVRIN_API int32_t TAVRIN_XW_ModifyBindedBaseMap(void* lpUserID, uint32_t udwTVWallID,
+                                                 tagTAVRINXWScreenBaseMapInfo* pstBaseMapInfo,
+                                                 uint32_t* pudwLastChange);
+/** Has no effect: the record is not filled; see above. */
+TAVRIN_API int32_t TAVRIN_XW_GetBindedBaseMap(void* lpUserID, uint32_t udwTVWallID,
+                                              tagTAVRINXWScreenBaseMapInfo* pstBaseMapInfo);
+/** Has no effect: the record is not filled; see above. */
+TAVRIN_API int32_t TAVRIN_XW_GetBaseMap(void* lpUserID, tagTAVRINXWBaseMapInfo* pstBaseMapInfo);
+/** Has no effect; see above. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteBaseMap(void* lpUserID, int32_t dwBaseMapID);
+/**
+ * Has no effect; see above.
+ *
+ * @param lpUserData the picture data; not read.
+ */
+TAVRIN_API int32_t TAVRIN_XW_UploadBaseMap(void* lpUserID, tagTAVRINXWBaseMapInfo* pstBaseMapInfo, void* lpUserData);
+/**
+ * Opens a find list of base maps, which is always empty: the first #TAVRIN_XW_FindNextBaseMap reports
+ * #TAVRIN_E_NO_RESULT. Free it with #TAVRIN_XW_FindCloseBaseMap (or by the logout).
+ *
+ * @return the find handle, or NULL with the last error.
+ */
+TAVRIN_API void* TAVRIN_XW_FindBaseMapList(void* lpUserID);
+/** Moves the next base map of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextBaseMap(void* lpFindHandle, tagTAVRINXWBaseMapInfo* pstBaseMapInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseBaseMap(void* lpFindHandle);
+
 TAVRIN_END_DECLS
 
 #endif /* TAVRIN_XW_H */

@@ -641,6 +641,31 @@ public:
     {
         return m_oHylaPlus.deleteXWSceneCurrent(iTimeOut, udwTVWallID);
     }
+    // Window display, screen control, screen power and base maps (xw_screens.cpp): forwards that return the
+    // adapter's result. The base-map operations send nothing and return 0.
+    int setXWSplitScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const tagTAVRINSplitScreenInfo& stInfo);
+    int modifyXWWndNameDisplay(std::uint32_t udwTVWallID, std::uint32_t udwDisplayType);
+    int zoomXWScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const tagTAVRINXWScreenZoomInfo& stInfo);
+    int getXWSceenCtrlParam(std::uint32_t udwTVWallID, tagTAVRINXWScreenCtrlParamInfo& stParam);
+    int setXWSceenCtrlParam(std::uint32_t udwTVWallID, const tagTAVRINXWScreenCtrlParamInfo& stParam,
+                            std::uint32_t& udwLastChange);
+    int manualXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWManualSwitchPower& stPower);
+    int delayXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWDelaySwitchPower& stPower);
+    int delDelayXWSwitchPower(std::uint32_t udwTVWallID);
+    int getXWTimingSwitchPower(std::uint32_t udwTVWallID, tagTAVRINXWTimingSwitchPower& stPower);
+    int setXWTimingSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWTimingSwitchPower& stPower,
+                               std::uint32_t& udwLastChange);
+    int bindXWBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                      std::uint32_t& udwLastChange);
+    int unbindXWBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                        std::uint32_t& udwLastChange);
+    int modifybindXWedBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                              std::uint32_t& udwLastChange);
+    int getbindXWedBaseMap(std::uint32_t udwTVWallID, tagTAVRINXWScreenBaseMapInfo& stInfo);
+    int getXWBaseMap(tagTAVRINXWBaseMapInfo& stInfo);
+    int deleteXWBaseMap(std::int32_t iBaseMapID);
+    int findXWBaseMapList(CBaseMapInfoList& oList);
+    int uploadXWBaseMap(const tagTAVRINXWBaseMapInfo& stInfo, const void* pvData);
 
     // Alarm snapshots (snapshot.cpp).
 

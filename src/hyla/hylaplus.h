@@ -526,6 +526,42 @@ public:
     /** With `iTimeOut` seconds for each attempt. */
     int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID);
 
+    // Window display and screen control of a TV wall (xw_screens.cpp). The display operations read nothing of the
+    // reply; the split-screen zoom and the name display print their bodies on one line.
+
+    int setXWSplitScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const tagTAVRINSplitScreenInfo& stInfo);
+    int zoomXWScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const tagTAVRINXWScreenZoomInfo& stInfo);
+    int modifyXWWndNameDisplay(std::uint32_t udwTVWallID, std::uint32_t udwDisplayType);
+    /** In place; a member that the reply lacks keeps its value. */
+    int getXWSceenCtrlParam(std::uint32_t udwTVWallID, tagTAVRINXWScreenCtrlParamInfo& stParam);
+    int setXWSceenCtrlParam(std::uint32_t udwTVWallID, const tagTAVRINXWScreenCtrlParamInfo& stParam,
+                            std::uint32_t& udwLastChange);
+
+    // Base maps (xw_screens.cpp). No protocol for them is known: each sends nothing, touches none of its
+    // arguments and returns 0, and the list keeps what it held.
+
+    int bindXWBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                      std::uint32_t& udwLastChange) const;
+    int unbindXWBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                        std::uint32_t& udwLastChange) const;
+    int modifybindXWedBaseMap(std::uint32_t udwTVWallID, const tagTAVRINXWScreenBaseMapInfo& stInfo,
+                              std::uint32_t& udwLastChange) const;
+    int getbindXWedBaseMap(std::uint32_t udwTVWallID, tagTAVRINXWScreenBaseMapInfo& stInfo) const;
+    int getXWBaseMap(tagTAVRINXWBaseMapInfo& stInfo) const;
+    int deleteXWBaseMap(std::int32_t iBaseMapID) const;
+    int findXWBaseMapList(CBaseMapInfoList& oList) const;
+    int uploadXWBaseMap(const tagTAVRINXWBaseMapInfo& stInfo, const void* pvData) const;
+
+    // Screen power of a TV wall (xw_power.cpp): at once, after a delay, and at set times.
+
+    int manualXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWManualSwitchPower& stPower);
+    int delayXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWDelaySwitchPower& stPower);
+    int delDelayXWSwitchPower(std::uint32_t udwTVWallID);
+    /** In place; a member that the reply lacks keeps its value. */
+    int getXWTimingSwitchPower(std::uint32_t udwTVWallID, tagTAVRINXWTimingSwitchPower& stPower);
+    int setXWTimingSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWTimingSwitchPower& stPower,
+                               std::uint32_t& udwLastChange);
+
 private:
     struct KeyState {
         int bStringEncode;

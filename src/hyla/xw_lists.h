@@ -166,4 +166,7 @@ int readXWList(const Reply& oReply, const char* pszNumKey, const char* pszKey, L
     return 0;
 }
 
+/** The device's base maps, which no request fetches: such a list stays empty. */
+using CBaseMapInfoList = CQueryList<tagTAVRINXWBaseMapInfo>;
+
 } // namespace ns_OstrelDEV
