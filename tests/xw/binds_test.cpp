@@ -317,6 +317,9 @@ TEST_F(BindTest, A60068BringsOneKeyFetchAndAResendWithTheRowsEncrypted)
     for (const sim::Request& stRequest : m_pHyla->server().requests())
         vecPaths.push_back(stRequest.path);
     EXPECT_EQ(vecPaths, (std::vector<std::string>{kSequence, kKeyPath, kSequence}));
+    const Json stFirst = Json::parse(sent(kSequence).front().body);
+    EXPECT_EQ(unscrambled(stFirst["VideoInSourceList"][0]["PIN"]), "pw0"); // the adapter's mode until then
+    EXPECT_EQ(stFirst["RSAPublicKey"]["RSAPublicKeyN"], "");
     const Json stResent = lastBody(kSequence);
     EXPECT_EQ(keysOf(stResent), (std::vector<std::string>{"WindowID", "RSAPublicKey", "VideoInSourceList"}));
     EXPECT_EQ(stResent["RSAPublicKey"]["RSAPublicKeyN"], m_pHyla->keyN());
