@@ -34,6 +34,13 @@ void addImageSettings(CHttpServer& server);
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
  * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
+/** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 and 2, windows
+ *  1 to 8 and panes 1 to 9: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
+ *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
+ *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
+ *  .../Windows/ModifySequenceInterval sets the interval of every source of the window. A bind or window that is not
+ *  there answers status 60002. */
+void addXWBinds(CHttpServer& server);
 /** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
  *  capabilities, contents and style. */

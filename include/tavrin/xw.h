@@ -388,6 +388,14 @@ typedef struct tagTAVRINXWSequenceSourceList {
 } tagTAVRINXWSequenceSourceList;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSourceList, 152104);
 
+/** The state of one window's sequence, as the decoder reports it. */
+typedef struct tagTAVRINXWSequenceStatus {
+    uint32_t udwWindowID; /**< "WindowID". */
+    uint32_t udwStatus;   /**< "Status": the decoder's state code. */
+    uint8_t byRes[64];
+} tagTAVRINXWSequenceStatus;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceStatus, 72);
+
 /**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *
@@ -800,6 +808,119 @@ TAVRIN_API void* TAVRIN_XW_FindBaseMapList(void* lpUserID);
 TAVRIN_API int32_t TAVRIN_XW_FindNextBaseMap(void* lpFindHandle, tagTAVRINXWBaseMapInfo* pstBaseMapInfo);
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseBaseMap(void* lpFindHandle);
+/*
+ * Live binds and sequence binds. A bind is kept by the decoder: a live bind ties one source to a pane, a sequence
+ * bind shows a window's sources in turn. Their sources carry the user name and password with which the decoder
+ * logs in to the source: they are sent only where `bLoginEnable` is 1, scrambled, or with the password encrypted
+ * with the decoder's RSA key once the decoder has one. When the decoder asks for its key (status 60068) the key is
+ * fetched and the write is sent once more, encrypted; a live bind then always carries the credentials, a sequence
+ * bind those of the rows whose flag is 1. A write fails with #TAVRIN_E_INVALID_PARAM (nothing sent) for a
+ * credential over 192 characters to be scrambled, and with #TAVRIN_E_SDK_INTERNAL (nothing sent) for a password
+ * that the decoder's key cannot encrypt (over 117 bytes). Credentials read back come in plain text.
+ */
+
+/**
+ * Reads the live bind of a pane into the record in place: the window, the pane and the source; the TV wall, the
+ * TCP mode and `bLoginEnable` keep their values, and so does a member that the reply lacks, but for the user name
+ * and password, which are emptied.
+ *
+ * @param lpUserID the device handle.
+ * @param pstDisplayerID the pane.
+ * @param pstVideoSource receives the bound source.
+ * @return as the file says; #TAVRIN_E_FAILED also when the reply names no source.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetLiveBind(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                         tagTAVRINXWVideoSource* pstVideoSource);
+/**
+ * Binds a source to a pane, in place of the one bound before. The source's URL goes unchanged; its pane address and
+ * TCP mode are not sent.
+ *
+ * @param pstDisplayerID the pane.
+ * @param pstVideoSource the source.
+ * @param pudwLastChange receives the change counter.
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateLiveBind(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                            tagTAVRINXWVideoSource* pstVideoSource, uint32_t* pudwLastChange);
+/** Removes the live bind of a pane; `pudwLastChange` receives the change counter. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteLiveBind(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                            uint32_t* pudwLastChange);
+/**
+ * Fetches the live binds of a TV wall into a find list, one source per bind in the device's order, with the window
+ * and pane in `stDisplayerID` and TV wall 0. A wall without binds gives a handle whose first
+ * #TAVRIN_XW_FindNextLiveBind reports #TAVRIN_E_NO_RESULT.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_FAILED also when the reply lacks the list or a bind its source.
+ */
+TAVRIN_API void* TAVRIN_XW_FindLiveBindList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next live bind of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextLiveBind(void* lpFindHandle, tagTAVRINXWVideoSource* pstVideoInChannelInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseLiveBind(void* lpFindHandle);
+
+/**
+ * Reads the sequence of the window that `udwWindowID` names into the record in place: at most 128 sources, from the
+ * first row on, and their number into `udwSourceNum`. Rows beyond them, the rows' `bLoginEnable` and the members
+ * that the reply lacks keep their values, but for the user names and passwords, which are emptied.
+ *
+ * @param lpUserID the device handle.
+ * @param udwTVWallID the TV wall.
+ * @param pstSequenceSourceList the window in, its sequence out; about 150 KB.
+ * @return as the file says; #TAVRIN_E_FAILED also when the reply lacks the source list.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetSequenceBind(void* lpUserID, uint32_t udwTVWallID,
+                                             tagTAVRINXWSequenceSourceList* pstSequenceSourceList);
+/**
+ * Binds a sequence of sources to the window that `udwWindowID` names, in place of the one bound before: the first
+ * `udwSourceNum` rows, in order.
+ *
+ * @param pudwLastChange receives the change counter.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for `udwSourceNum` above 128 (nothing is sent).
+ */
+TAVRIN_API int32_t TAVRIN_XW_CreateSequenceBind(void* lpUserID, uint32_t udwTVWallID,
+                                                tagTAVRINXWSequenceSourceList* pstSequenceSourceList,
+                                                uint32_t* pudwLastChange);
+/** Removes the sequence bind of a window; `pudwLastChange` receives the change counter. */
+TAVRIN_API int32_t TAVRIN_XW_DeleteSequenceBind(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWindowID,
+                                                uint32_t* pudwLastChange);
+/**
+ * Fetches the sequence binds of a TV wall into a find list, one window's sequence per record (about 150 KB each),
+ * in the device's order. A record's rows beyond its sources, its `bLoginEnable` flags and reserved bytes are 0, so
+ * that a record written back unchanged sends no credentials.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts no binds, #TAVRIN_E_FAILED when the
+ *         reply lacks the list or a bind its sources, or another code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindSequenceBindList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next sequence of the list into the record, every source included: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextSequenceBind(void* lpFindHandle,
+                                                  tagTAVRINXWSequenceSourceList* pstSequenceSourceList);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseSequenceBind(void* lpFindHandle);
+
+/**
+ * Sends an operation to the sequence of a window. The window, the operation code and the interval of
+ * #TAVRIN_XW_ModifySequenceInterval are the decoder's and go unchecked; a refusal comes back as its status code.
+ *
+ * @param udwTVWallID the TV wall.
+ * @param udwWindowID the window whose sequence is meant.
+ * @param udwOperation the decoder's operation code.
+ */
+TAVRIN_API int32_t TAVRIN_XW_ControlSequence(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWindowID,
+                                             uint32_t udwOperation);
+/** Sets the interval of a window's sequence, in the decoder's unit. */
+TAVRIN_API int32_t TAVRIN_XW_ModifySequenceInterval(void* lpUserID, uint32_t udwTVWallID, uint32_t udwWindowID,
+                                                    uint32_t udwSequenceInterval);
+/**
+ * Fetches the state of every window's sequence on a TV wall into a find list, in the device's order.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts no sequences, #TAVRIN_E_FAILED when
+ *         the reply lacks their list, or another code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindSequenceStatusList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next state of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextSequenceStatus(void* lpFindHandle, tagTAVRINXWSequenceStatus* pstSequenceStatus);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseSequenceStatus(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

@@ -666,6 +666,21 @@ public:
     int deleteXWBaseMap(std::int32_t iBaseMapID);
     int findXWBaseMapList(CBaseMapInfoList& oList);
     int uploadXWBaseMap(const tagTAVRINXWBaseMapInfo& stInfo, const void* pvData);
+    // Live binds, sequence binds and sequence control (xw_binds.cpp): forwards to the HYLA adapter.
+    int getXWLiveBind(const tagTAVRINXWDisplayerID& stPane, tagTAVRINXWVideoSource& stSource);
+    int createXWLiveBind(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                         std::uint32_t& udwLastChange);
+    int deleteXWLiveBind(const tagTAVRINXWDisplayerID& stPane, std::uint32_t& udwLastChange);
+    int findXWLiveBind(std::uint32_t udwTVWallID, CLiveBindSourceList& oList);
+    int getXWSequenceBind(std::uint32_t udwTVWallID, tagTAVRINXWSequenceSourceList& stList);
+    int createXWSequenceBind(std::uint32_t udwTVWallID, const tagTAVRINXWSequenceSourceList& stList,
+                             std::uint32_t& udwLastChange);
+    int deleteXWSequenceBind(std::uint32_t udwTVWallID, std::uint32_t udwWindowID, std::uint32_t& udwLastChange);
+    int findXWSequenceBind(std::uint32_t udwTVWallID, CSequenceBindSourceList& oList);
+    int controlXWSequence(std::uint32_t udwTVWallID, std::uint32_t udwWindowID, std::uint32_t udwOperation);
+    int modifyXWSequenceInterval(std::uint32_t udwTVWallID, std::uint32_t udwWindowID,
+                                 std::uint32_t udwSequenceInterval);
+    int findXWSequenceStatus(std::uint32_t udwTVWallID, CSequenceStatusList& oList);
 
     // Alarm snapshots (snapshot.cpp).
 

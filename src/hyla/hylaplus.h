@@ -561,6 +561,39 @@ public:
     int getXWTimingSwitchPower(std::uint32_t udwTVWallID, tagTAVRINXWTimingSwitchPower& stPower);
     int setXWTimingSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWTimingSwitchPower& stPower,
                                std::uint32_t& udwLastChange);
+    // Live binds of panes, sequence binds of windows and their control (xw_binds.cpp). Sources carry their
+    // credentials as addCredentials encodes them; credentials in replies are unscrambled whatever the mode.
+
+    /** In place; -1 without "VideoInSource". The TV wall of the pane and `bLoginEnable` are left. */
+    int getXWLiveBind(const tagTAVRINXWDisplayerID& stPane, tagTAVRINXWVideoSource& stSource);
+    /** The source's credentials only when `bLoginEnable` is 1; after 60068 they go RSA-encoded in any case. */
+    int createXWLiveBind(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                         std::uint32_t& udwLastChange);
+    int deleteXWLiveBind(const tagTAVRINXWDisplayerID& stPane, std::uint32_t& udwLastChange);
+    /** One zero-filled row per bind, TV wall 0; an empty list is 0. -1 without "LiveBindInfos" or a source. */
+    int findXWLiveBind(std::uint32_t udwTVWallID, CLiveBindSourceList& oList);
+    /** The window that `udwWindowID` names, in place: at most 128 sources. -1 without "VideoInSourceList". */
+    int getXWSequenceBind(std::uint32_t udwTVWallID, tagTAVRINXWSequenceSourceList& stList);
+    /**
+     * The first `udwSourceNum` rows; after 60068 the key is fetched and the body built anew in RSA mode, each row
+     * still carrying credentials only when its flag is 1. 5 and nothing sent for more than 128 rows.
+     */
+    int createXWSequenceBind(std::uint32_t udwTVWallID, const tagTAVRINXWSequenceSourceList& stList,
+                             std::uint32_t& udwLastChange);
+    int deleteXWSequenceBind(std::uint32_t udwTVWallID, std::uint32_t udwWindowID, std::uint32_t& udwLastChange);
+    /** 41 when the device counts no binds; -1 without "SequenceBindInfos" or a bind's "VideoInSourceList". */
+    int findXWSequenceBind(std::uint32_t udwTVWallID, CSequenceBindSourceList& oList);
+    /**
+     * The body of a sequence write: "WindowID", the one "RSAPublicKey" and the rows, all with one copy of the key,
+     * encoded by the adapter's mode or, with `bForceRSA`, as RSA. 0; 5 for more than 128 rows or a credential too
+     * long to scramble; 17 when the key cannot encrypt a password; 7.
+     */
+    int XWSequenceBindDepacketize(const tagTAVRINXWSequenceSourceList& stList, bool bForceRSA, JsonBody& oBody) const;
+    int controlXWSequence(std::uint32_t udwTVWallID, std::uint32_t udwWindowID, std::uint32_t udwOperation);
+    int modifyXWSequenceInterval(std::uint32_t udwTVWallID, std::uint32_t udwWindowID,
+                                 std::uint32_t udwSequenceInterval);
+    /** 41 when the device counts no sequences, -1 without "SequenceList". */
+    int findXWSequenceStatus(std::uint32_t udwTVWallID, CSequenceStatusList& oList);
 
 private:
     struct KeyState {
@@ -572,6 +605,9 @@ private:
     static int parseEnvelope(const char* pszText, bool bDataOptional, int& iStatus, cJSON*& pData, cJSON*& pRoot);
     int putCredentials(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
                        const std::string& strPassword) const;
+    /** "LoginName" and "PIN" alone, encoded with `stKey`: 0, 5, 17 or 7 as addCredentials says. */
+    int putLogin(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
+                 const std::string& strPassword) const;
     static int putKey(cJSON* pSource, const KeyState& stKey);
     struct Secret;
     int sendWithPasswords(HylaCall stCall, cJSON* pRoot, const Secret* pstSecrets, std::size_t uiSecrets,

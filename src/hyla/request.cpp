@@ -211,7 +211,10 @@ std::string maskSecrets(const std::string& strText)
         const std::size_t close = strText.find('"', open + 1);
         if (close == std::string::npos)
             break;
-        strOut.append(strText, pos, close + 1 - pos);
+        // A stream address may carry its own user name and password.
+        strOut.append(strText, pos, open + 1 - pos);
+        strOut += CCommonFuncDEV::MaskUrl(strText.substr(open + 1, close - open - 1));
+        strOut += '"';
         pos = close + 1;
         std::size_t colon = strText.find_first_not_of(" \t\r\n", pos);
         if (colon == std::string::npos || strText[colon] != ':' ||

@@ -68,6 +68,14 @@ void CHYLAPlus::setStringEncode(int bStringEncode)
 int CHYLAPlus::putCredentials(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
                               const std::string& strPassword) const
 {
+    if (const int iResult = putLogin(pSource, stKey, strUserName, strPassword))
+        return iResult;
+    return putKey(pSource, stKey);
+}
+
+int CHYLAPlus::putLogin(cJSON* pSource, const KeyState& stKey, const std::string& strUserName,
+                        const std::string& strPassword) const
+{
     std::string strLoginName;
     std::string strPin;
     if (stKey.bStringEncode != 0) {
@@ -92,7 +100,7 @@ int CHYLAPlus::putCredentials(cJSON* pSource, const KeyState& stKey, const std::
     }
     if (!addText(pSource, "LoginName", strLoginName) || !addText(pSource, "PIN", strPin))
         return 7;
-    return putKey(pSource, stKey);
+    return 0;
 }
 
 int CHYLAPlus::putKey(cJSON* pSource, const KeyState& stKey)

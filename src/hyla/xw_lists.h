@@ -18,6 +18,10 @@ using CWndInfoList = CQueryList<tagTAVRINXWSceneWndInfo>;
 using CVirtualLEDInfoList = CQueryList<tagTAVRINXWVirtualLEDInfo>;
 using CSceneInfoShortList = CQueryList<tagTAVRINXWSceneInfoShort>;
 
+using CLiveBindSourceList = CQueryList<tagTAVRINXWVideoSource>;
+using CSequenceBindSourceList = CQueryList<tagTAVRINXWSequenceSourceList>;
+using CSequenceStatusList = CQueryList<tagTAVRINXWSequenceStatus>;
+
 inline const HylaField<tagTAVRINXWPoint> kXWPointFields[] = {
     field<&tagTAVRINXWPoint::udwX>("X"),
     field<&tagTAVRINXWPoint::udwY>("Y"),

@@ -190,6 +190,8 @@ TEST(HylaMaskTest, SecretsAreMaskedAndTheRestStays)
         {R"({"pin": 1234, "RSAPublicKeyN" : "ab12"})", R"({"pin": ***, "RSAPublicKeyN" : "***"})"},
         {R"({"UserPwd":"p"} tail "Token":)", R"({"UserPwd":"***"} tail "Token":)"},
         {R"({"Spin":"x","Data":{"Passwd":[1]}})", R"({"Spin":"x","Data":{"Passwd":[1]}})"},
+        {R"({"URL":"rtsp://admin:s3cret@10.1.1.1:554/a","Name":"x"})",
+         R"({"URL":"rtsp://admin:***@10.1.1.1:554/a","Name":"x"})"},
         {"no JSON here", "no JSON here"},
     };
     for (const auto& [text, expected] : cases)

@@ -429,6 +429,23 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindBaseMapList, Device, false, TAVRIN_XW_FindBaseMapList(h), 103),
     EXPORT(TAVRIN_XW_FindNextBaseMap, FindHandle, true, TAVRIN_XW_FindNextBaseMap(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseBaseMap, FindHandle, false, TAVRIN_XW_FindCloseBaseMap(h), 0),
+    EXPORT(TAVRIN_XW_GetLiveBind, Device, true, TAVRIN_XW_GetLiveBind(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_CreateLiveBind, Device, true, TAVRIN_XW_CreateLiveBind(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteLiveBind, Device, true, TAVRIN_XW_DeleteLiveBind(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_FindLiveBindList, Device, false, TAVRIN_XW_FindLiveBindList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextLiveBind, FindHandle, true, TAVRIN_XW_FindNextLiveBind(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseLiveBind, FindHandle, false, TAVRIN_XW_FindCloseLiveBind(h), 0),
+    EXPORT(TAVRIN_XW_GetSequenceBind, Device, true, TAVRIN_XW_GetSequenceBind(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_CreateSequenceBind, Device, true, TAVRIN_XW_CreateSequenceBind(h, 1, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_DeleteSequenceBind, Device, true, TAVRIN_XW_DeleteSequenceBind(h, 1, 2, PTR), 103),
+    EXPORT(TAVRIN_XW_FindSequenceBindList, Device, false, TAVRIN_XW_FindSequenceBindList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextSequenceBind, FindHandle, true, TAVRIN_XW_FindNextSequenceBind(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseSequenceBind, FindHandle, false, TAVRIN_XW_FindCloseSequenceBind(h), 0),
+    EXPORT(TAVRIN_XW_ControlSequence, Device, false, TAVRIN_XW_ControlSequence(h, 1, 2, 3), 103),
+    EXPORT(TAVRIN_XW_ModifySequenceInterval, Device, false, TAVRIN_XW_ModifySequenceInterval(h, 1, 2, 3), 103),
+    EXPORT(TAVRIN_XW_FindSequenceStatusList, Device, false, TAVRIN_XW_FindSequenceStatusList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextSequenceStatus, FindHandle, true, TAVRIN_XW_FindNextSequenceStatus(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseSequenceStatus, FindHandle, false, TAVRIN_XW_FindCloseSequenceStatus(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;

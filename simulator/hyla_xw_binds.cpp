@@ -1,0 +1,163 @@
+// A video wall's binds as the device keeps them: the live source of each pane, the sequence of each window and the
+// state of that sequence.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+#include "simulator/hyla_device.h"
+
+namespace sim {
+
+namespace {
+
+constexpr unsigned kWalls = 2;
+constexpr unsigned kWindows = 8;
+constexpr unsigned kPanes = 9;
+constexpr int kBadBody = 60001;
+constexpr int kNoSuchObject = 60002;
+
+struct Binds {
+    std::mutex mutex;
+    unsigned lastChange = 500;
+    std::map<std::tuple<unsigned, unsigned, unsigned>, nlohmann::json> live; // by wall, window and pane
+    std::map<std::pair<unsigned, unsigned>, nlohmann::json> sequences;       // by wall and window
+    std::map<std::pair<unsigned, unsigned>, unsigned> states;                // the last operation sent
+};
+
+nlohmann::json parsed(const Request& request)
+{
+    return nlohmann::json::parse(request.body, nullptr, false);
+}
+
+unsigned number(const nlohmann::json& object, const char* key)
+{
+    const auto found = object.find(key);
+    return found != object.end() && found->is_number_unsigned() ? found->get<unsigned>() : 0;
+}
+
+void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window, unsigned pane)
+{
+    const auto key = std::make_tuple(wall, window, pane);
+    const std::string path = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows/" +
+                             std::to_string(window) + "/Panes/" + std::to_string(pane) + "/LiveBind";
+    server.setHandler("PUT", path, [binds, key](const Request& request) {
+        nlohmann::json bind = parsed(request);
+        if (!bind.is_object() || !bind["VideoInSource"].is_object())
+            return hylaReply(nullptr, kBadBody);
+        bind["VideoInSource"].erase("RSAPublicKey");
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        binds->live[key] = std::move(bind);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
+    server.setHandler("GET", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        const auto found = binds->live.find(key);
+        return found == binds->live.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+    });
+    server.setHandler("DELETE", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        if (binds->live.erase(key) == 0)
+            return hylaReply(nullptr, kNoSuchObject);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
+}
+
+void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window)
+{
+    const auto key = std::make_pair(wall, window);
+    const std::string path = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows/" +
+                             std::to_string(window) + "/SequenceBind";
+    server.setHandler("PUT", path, [binds, key](const Request& request) {
+        nlohmann::json bind = parsed(request);
+        if (!bind.is_object() || !bind["VideoInSourceList"].is_array())
+            return hylaReply(nullptr, kBadBody);
+        bind.erase("RSAPublicKey");
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        binds->sequences[key] = std::move(bind);
+        binds->states.emplace(key, 0);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
+    server.setHandler("GET", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        const auto found = binds->sequences.find(key);
+        return found == binds->sequences.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+    });
+    server.setHandler("DELETE", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        if (binds->sequences.erase(key) == 0)
+            return hylaReply(nullptr, kNoSuchObject);
+        binds->states.erase(key);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
+}
+
+void addWall(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall)
+{
+    const std::string windows = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows";
+    server.setHandler("GET", windows + "/LiveBind", [binds, wall](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [key, bind] : binds->live)
+            if (std::get<0>(key) == wall)
+                list.push_back(bind);
+        return hylaReply({{"LiveBindInfos", list}});
+    });
+    server.setHandler("GET", windows + "/SequenceBind", [binds, wall](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [key, bind] : binds->sequences)
+            if (key.first == wall)
+                list.push_back(bind);
+        return hylaReply({{"Num", list.size()}, {"SequenceBindInfos", list}});
+    });
+    server.setHandler("GET", windows + "/Sequence", [binds, wall](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [key, state] : binds->states)
+            if (key.first == wall)
+                list.push_back({{"WindowID", key.second}, {"Status", state}});
+        return hylaReply({{"Num", list.size()}, {"SequenceList", list}});
+    });
+    server.setHandler("PUT", windows + "/SequenceCtrl", [binds, wall](const Request& request) {
+        const nlohmann::json control = parsed(request);
+        if (!control.is_object() || !control.contains("Operation"))
+            return hylaReply(nullptr, kBadBody);
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        const auto found = binds->states.find({wall, number(control, "WindowID")});
+        if (found == binds->states.end())
+            return hylaReply(nullptr, kNoSuchObject);
+        found->second = number(control, "Operation");
+        return hylaReply(nlohmann::json::object());
+    });
+    server.setHandler("PUT", windows + "/ModifySequenceInterval", [binds, wall](const Request& request) {
+        const nlohmann::json change = parsed(request);
+        if (!change.is_object() || !change.contains("SequenceInterval"))
+            return hylaReply(nullptr, kBadBody);
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        const auto found = binds->sequences.find({wall, number(change, "WindowID")});
+        if (found == binds->sequences.end())
+            return hylaReply(nullptr, kNoSuchObject);
+        for (nlohmann::json& source : found->second["VideoInSourceList"])
+            source["SequenceInterval"] = number(change, "SequenceInterval");
+        return hylaReply(nlohmann::json::object());
+    });
+}
+
+} // namespace
+
+void addXWBinds(CHttpServer& server)
+{
+    const auto binds = std::make_shared<Binds>();
+    for (unsigned wall = 1; wall <= kWalls; ++wall) {
+        addWall(server, binds, wall);
+        for (unsigned window = 1; window <= kWindows; ++window) {
+            addWindow(server, binds, wall, window);
+            for (unsigned pane = 1; pane <= kPanes; ++pane)
+                addPane(server, binds, wall, window, pane);
+        }
+    }
+}
+
+} // namespace sim
