@@ -641,6 +641,24 @@ public:
     {
         return m_oHylaPlus.deleteXWSceneCurrent(iTimeOut, udwTVWallID);
     }
+    // Playback in a pane, and the streams that a TV wall decodes.
+    int startXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWChannels& stChannels,
+                        std::uint32_t& udwTaskNo)
+    {
+        return m_oHylaPlus.startXWPlayback(stPane, stChannels, udwTaskNo);
+    }
+    int stopXWPlayback(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo)
+    {
+        return m_oHylaPlus.stopXWPlayback(stPane, udwTaskNo);
+    }
+    int controlXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWPlaybackParam& stParam)
+    {
+        return m_oHylaPlus.controlXWPlayback(stPane, stParam);
+    }
+    int findXWStreamList(std::uint32_t udwTVWallID, CStreamInfoList& oList)
+    {
+        return m_oHylaPlus.findXWStreamList(udwTVWallID, oList);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -409,6 +409,12 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_SetCurrentSceneID, Device, true, TAVRIN_XW_SetCurrentSceneID(h, 1, 2, PTR), 103),
     EXPORT(TAVRIN_XW_GetCurrentSceneID, Device, true, TAVRIN_XW_GetCurrentSceneID(h, 1, PTR), 103),
     EXPORT(TAVRIN_XW_DeleteCurrentSceneInfo, Device, false, TAVRIN_XW_DeleteCurrentSceneInfo(h, 10, 1), 103),
+    EXPORT(TAVRIN_XW_StartPlayback, Device, true, TAVRIN_XW_StartPlayback(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_StopPlayback, Device, true, TAVRIN_XW_StopPlayback(h, PTR, 7), 103),
+    EXPORT(TAVRIN_XW_ControlPlayback, Device, true, TAVRIN_XW_ControlPlayback(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_FindStreamList, Device, false, TAVRIN_XW_FindStreamList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextStream, FindHandle, true, TAVRIN_XW_FindNextStream(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseStream, FindHandle, false, TAVRIN_XW_FindCloseStream(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
