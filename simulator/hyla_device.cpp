@@ -124,6 +124,7 @@ CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std:
     m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
         return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});
     });
+    addXWPlayback(*this);
 }
 
 CHylaDevice::~CHylaDevice() = default;

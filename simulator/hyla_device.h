@@ -83,4 +83,10 @@ private:
     std::string m_strN;
 };
 
+/** Playback in the panes of TV wall 1 (hyla_xw_playback.cpp), windows and panes 1 to 4: StartPlayback answers the
+ *  next task number from 7, or 60068 when a "PIN" does not decrypt with the device's key; StopPlayback and
+ *  ControlPlayback accept a "TaskNo" that the pane plays (the control without "Data") and answer 60002 for another.
+ *  The device must outlive its server's use of these routes. */
+void addXWPlayback(CHylaDevice& device);
+
 } // namespace sim

@@ -397,6 +397,67 @@ typedef struct tagTAVRINXWSequenceStatus {
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceStatus, 72);
 
 /**
+ * A recorded span that a pane plays back, and the source it comes from. The user name and password travel as those
+ * of #tagTAVRINXWVideoSource do.
+ */
+typedef struct tagTAVRINXWChannels {
+    uint32_t udwVideoInID; /**< "VideoInID": the video input whose recording is played. */
+    char szURL[512];       /**< "URL": the address of the recorded stream, sent unchanged. */
+    uint32_t bLoginEnable; /**< 1: the user name and password go with the request. */
+    char szLoginName[256]; /**< "LoginName": user name at the source. */
+    char szPassword[256];  /**< "PIN": password at the source. */
+    uint8_t byRes[68];
+    uint32_t udwTransMode; /**< "TransMode", passed to the decoder unchanged. */
+    uint32_t bIsMulticast; /**< "IsMulticast", passed to the decoder unchanged. */
+    int64_t tBeginTime;    /**< "Begin": start of the span, in the decoder's unit, sent in full. */
+    int64_t tEndTime;      /**< "End": end of the span, likewise. */
+} tagTAVRINXWChannels;
+
+/** A command to a running playback; both codes are the decoder's and pass unchanged. */
+typedef struct tagTAVRINXWPlaybackParam {
+    uint32_t udwTaskNo;       /**< "TaskNo": the task that #TAVRIN_XW_StartPlayback returned. */
+    uint32_t udwControlType;  /**< "ControlType": the command. */
+    uint32_t udwControlParam; /**< "ControlParam": its argument. */
+} tagTAVRINXWPlaybackParam;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWPlaybackParam, 12);
+
+/** Where a decoded stream comes from. */
+typedef struct tagTAVRINXWStreamSrc {
+    uint32_t udwVideoInChannelID; /**< "VideoInChannelID". */
+    uint32_t udwStreamType;       /**< "StreamType". */
+    char szIPAddress[16];         /**< "IPAddress", cut to 15 characters. */
+    uint32_t udwPort;             /**< "Port". */
+    uint8_t byRes[64];
+} tagTAVRINXWStreamSrc;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWStreamSrc, 92);
+
+/** The pane that decodes a stream. */
+typedef struct tagTAVRINXWStreamDest {
+    uint32_t udwWindowID; /**< "WindowID". */
+    uint32_t udwPaneID;   /**< "PaneID". */
+    char szIPAddress[16]; /**< "IPAddress", cut to 15 characters. */
+    uint32_t udwPort;     /**< "Port". */
+    uint8_t byRes[64];
+} tagTAVRINXWStreamDest;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWStreamDest, 92);
+
+/** One stream that a TV wall decodes; a member that the device does not send is 0. */
+typedef struct tagTAVRINXWSteamInfo {
+    uint32_t udwTaskNo;                 /**< "TaskNo": the decoder's task. */
+    uint32_t udwType;                   /**< "Type", as the decoder numbers it. */
+    tagTAVRINXWStreamSrc stSrc;         /**< "Src". */
+    tagTAVRINXWStreamDest stDest;       /**< "Dest". */
+    uint32_t udwTransMode;              /**< "TransMode". */
+    uint32_t bIsMulticast;              /**< "IsMulticast". */
+    tagTAVRINXWResolution stResolution; /**< "Resolution". */
+    uint32_t udwFrameRate;              /**< "Frame". */
+    uint32_t udwEncodeFormat;           /**< "EncodeFormat". */
+    uint32_t bIsInvalidAfterReboot;     /**< "IsInvalidAfterReboot". */
+    uint8_t byRes[64];
+} tagTAVRINXWSteamInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSteamInfo, 284);
+
+/**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *
  * @param lpUserID the device handle.
@@ -921,6 +982,45 @@ TAVRIN_API void* TAVRIN_XW_FindSequenceStatusList(void* lpUserID, uint32_t udwTV
 TAVRIN_API int32_t TAVRIN_XW_FindNextSequenceStatus(void* lpFindHandle, tagTAVRINXWSequenceStatus* pstSequenceStatus);
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseSequenceStatus(void* lpFindHandle);
+/**
+ * Makes a pane play back a recorded span. The body carries the source's user name and password when
+ * `bLoginEnable` is 1, encoded as for #TAVRIN_XW_StartRealPlay; when the decoder answers that it wants them
+ * encrypted with its key (60068), its key is fetched and the request sent once more with them, whatever
+ * `bLoginEnable` says.
+ *
+ * @param pstDisplayerID the pane.
+ * @param pstChannels the source and the span.
+ * @param pudwTaskNo receives the decoder's task number; kept when the reply has none, and on failure.
+ * @return as the file says; also #TAVRIN_E_INVALID_PARAM for a user name or password over 192 characters that is
+ *         to be scrambled and #TAVRIN_E_SDK_INTERNAL for a password that cannot be encrypted with the decoder's key
+ *         (nothing is sent either way), the code of a failed key fetch, or 60068 when the decoder refuses the
+ *         resend too.
+ */
+TAVRIN_API int32_t TAVRIN_XW_StartPlayback(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                           tagTAVRINXWChannels* pstChannels, uint32_t* pudwTaskNo);
+/** Ends the playback task `udwTaskNo` of a pane; the decoder decides about the number. */
+TAVRIN_API int32_t TAVRIN_XW_StopPlayback(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID, uint32_t udwTaskNo);
+/**
+ * Sends a command to the playback task that the record names.
+ *
+ * @return as the file says: a command that the decoder refuses gives its status code, a reply without an envelope
+ *         #TAVRIN_E_FAILED.
+ */
+TAVRIN_API int32_t TAVRIN_XW_ControlPlayback(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                             tagTAVRINXWPlaybackParam* pstPlaybackParam);
+
+/**
+ * Fetches the streams that a TV wall decodes into a find list, in the device's order.
+ *
+ * @return the find handle, or NULL: #TAVRIN_E_NO_RESULT when the device counts no streams (its "Num" is 0 or
+ *         missing), #TAVRIN_E_FAILED when the list, or a stream's source, pane or resolution, is missing, or another
+ *         code of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindStreamList(void* lpUserID, uint32_t udwTVWallID);
+/** Moves the next stream of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextStream(void* lpFindHandle, tagTAVRINXWSteamInfo* pstXWStreamInfo);
+/** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseStream(void* lpFindHandle);
 
 TAVRIN_END_DECLS
 

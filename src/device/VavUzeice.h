@@ -681,6 +681,24 @@ public:
     int modifyXWSequenceInterval(std::uint32_t udwTVWallID, std::uint32_t udwWindowID,
                                  std::uint32_t udwSequenceInterval);
     int findXWSequenceStatus(std::uint32_t udwTVWallID, CSequenceStatusList& oList);
+    // Playback in a pane, and the streams that a TV wall decodes.
+    int startXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWChannels& stChannels,
+                        std::uint32_t& udwTaskNo)
+    {
+        return m_oHylaPlus.startXWPlayback(stPane, stChannels, udwTaskNo);
+    }
+    int stopXWPlayback(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo)
+    {
+        return m_oHylaPlus.stopXWPlayback(stPane, udwTaskNo);
+    }
+    int controlXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWPlaybackParam& stParam)
+    {
+        return m_oHylaPlus.controlXWPlayback(stPane, stParam);
+    }
+    int findXWStreamList(std::uint32_t udwTVWallID, CStreamInfoList& oList)
+    {
+        return m_oHylaPlus.findXWStreamList(udwTVWallID, oList);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -594,6 +594,23 @@ public:
                                  std::uint32_t udwSequenceInterval);
     /** 41 when the device counts no sequences, -1 without "SequenceList". */
     int findXWSequenceStatus(std::uint32_t udwTVWallID, CSequenceStatusList& oList);
+    // Playback in a pane (xw_playback.cpp).
+
+    /**
+     * Starts the playback of a span in a pane; "TaskNo" into `udwTaskNo`, which stays when the reply has none or
+     * the start fails. Sends the credentials when `bLoginEnable` is 1, and once more, RSA-encoded, after 60068.
+     * 5, 17 or 7 from the encoding, with nothing sent.
+     */
+    int startXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWChannels& stChannels,
+                        std::uint32_t& udwTaskNo);
+    int stopXWPlayback(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo);
+    /** The device's "StatusCode" for a refused command; -1 for a reply without an envelope; "Data" may be absent. */
+    int controlXWPlayback(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWPlaybackParam& stParam);
+
+    // Streams that the panes of a TV wall decode (xw_streams.cpp).
+
+    /** 41 when the device counts no streams; -1 without "StreamInfos", or at a stream without an object of it. */
+    int findXWStreamList(std::uint32_t udwTVWallID, CStreamInfoList& oList);
 
 private:
     struct KeyState {

@@ -17,6 +17,7 @@ using CTVWallCfgList = CQueryList<tagTAVRINXWTVWallCfg>;
 using CWndInfoList = CQueryList<tagTAVRINXWSceneWndInfo>;
 using CVirtualLEDInfoList = CQueryList<tagTAVRINXWVirtualLEDInfo>;
 using CSceneInfoShortList = CQueryList<tagTAVRINXWSceneInfoShort>;
+using CStreamInfoList = CQueryList<tagTAVRINXWSteamInfo>;
 
 using CLiveBindSourceList = CQueryList<tagTAVRINXWVideoSource>;
 using CSequenceBindSourceList = CQueryList<tagTAVRINXWSequenceSourceList>;

@@ -446,6 +446,12 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindSequenceStatusList, Device, false, TAVRIN_XW_FindSequenceStatusList(h, 1), 103),
     EXPORT(TAVRIN_XW_FindNextSequenceStatus, FindHandle, true, TAVRIN_XW_FindNextSequenceStatus(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseSequenceStatus, FindHandle, false, TAVRIN_XW_FindCloseSequenceStatus(h), 0),
+    EXPORT(TAVRIN_XW_StartPlayback, Device, true, TAVRIN_XW_StartPlayback(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_StopPlayback, Device, true, TAVRIN_XW_StopPlayback(h, PTR, 7), 103),
+    EXPORT(TAVRIN_XW_ControlPlayback, Device, true, TAVRIN_XW_ControlPlayback(h, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_FindStreamList, Device, false, TAVRIN_XW_FindStreamList(h, 1), 103),
+    EXPORT(TAVRIN_XW_FindNextStream, FindHandle, true, TAVRIN_XW_FindNextStream(h, PTR), 253),
+    EXPORT(TAVRIN_XW_FindCloseStream, FindHandle, false, TAVRIN_XW_FindCloseStream(h), 0),
 };
 
 constexpr int kUnset = 0x7e57;
