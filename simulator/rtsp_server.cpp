@@ -35,6 +35,7 @@ struct RtspServer::Impl {
     std::string voice;
     std::map<std::string, long long> recordings; // path to the time its recording began
     std::vector<Play> plays;
+    std::vector<std::string> describes;
 };
 
 namespace {
@@ -102,9 +103,22 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
     return GST_RTSP_STS_OK;
 }
 
+void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    if (!context->uri || !context->uri->abspath)
+        return;
+    std::string address = context->uri->abspath;
+    if (context->uri->query)
+        address += std::string("?") + context->uri->query;
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    impl.describes.push_back(address);
+}
+
 void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
+    g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
 }
 
 } // namespace
@@ -152,6 +166,7 @@ RtspServer::~RtspServer()
     // those writes.
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->plays.clear();
+    m_impl->describes.clear();
     m_impl->recordings.clear();
     m_impl->voice.clear();
 }
@@ -276,6 +291,12 @@ std::vector<RtspServer::Play> RtspServer::plays() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->plays;
+}
+
+std::vector<std::string> RtspServer::describes() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->describes;
 }
 
 bool RtspServer::writeRecording(const std::string& file, int seconds)

@@ -696,6 +696,61 @@ TAVRIN_API int32_t TAVRIN_GetDMCBaseMapInfoList(void* lpUserID, tagTAVRINBaseMap
 /** Renames the list's pictures, one request per entry in order, as TAVRIN_CreateDMCBaseMapConfig() sends. */
 TAVRIN_API int32_t TAVRIN_SetDMCBaseMapInfoList(void* lpUserID, const tagTAVRINBaseMapInfoList* pstDMCBaseMapInfoList);
 
+/* ---- Playback into a pane ------------------------------------------------------------------------------------- */
+
+/** The size of the source password of #tagTAVRINDMCPlaybackInfo, its zero included. */
+#define TAVRIN_DMC_PLAYBACK_PASSWORD_LEN 64
+
+/**
+ * A recording of a source device, a recorder or camera that the controller reaches over RTSP, to be replayed by the
+ * controller in one of its panes. Only read; a text is read up to its zero or the end of its field.
+ */
+typedef struct tagTAVRINDMCPlaybackInfo {
+    int32_t dwPort;     /**< RTSP port of the source device. */
+    int32_t dwType;     /**< Playback type, handed to the controller unchanged. */
+    int64_t tBeginTime; /**< Begin of the span, seconds since 1970-01-01 UTC: told to the controller and asked of
+                             the stream. */
+    int64_t tEndTime;   /**< End of the span. */
+    int32_t dwLinkMode; /**< The stream from the controller: 0 RTP over UDP, 1 inside the RTSP connection. */
+    int32_t dwReserved; /**< Padding; not read. */
+    void* hPlayWnd;     /**< An X11 window ID cast to a pointer, or NULL. */
+    char szIPAddr[32];  /**< Address of the source device; an IPv6 address is bracketed on the way. */
+    char szUserName[32];
+    char szPassword[TAVRIN_DMC_PLAYBACK_PASSWORD_LEN];
+} tagTAVRINDMCPlaybackInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlaybackInfo, 168);
+
+/**
+ * Has the controller replay a source device's recording in the pane named by scene, wall, window and pane, and
+ * opens that replay as a play handle (see playback.h; the play-handle functions take it). The stream comes from
+ * the controller's RTSP port with the login's credentials; the source's address, user name and password travel
+ * inside the address, with "&", "#", blanks and control characters percent-encoded. Neither the address nor a
+ * password is logged. The device is not checked to be a controller.
+ *
+ * @return the play handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null argument, #TAVRIN_E_USER_NOT_ONLINE, 2001
+ *         for a link mode other than 0 and 1, or the stream's code as TAVRIN_PlayBackByUrl() gives it.
+ */
+TAVRIN_API void* TAVRIN_StartDMCPlayback(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                                         int32_t dwPaneID, const tagTAVRINDMCPlaybackInfo* pstPlaybackInfo);
+
+/**
+ * Ends a play handle of any kind, closing it by what it plays; a failed close still ends it.
+ *
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a handle that is not open, as on a
+ *         second stop.
+ */
+TAVRIN_API int32_t TAVRIN_StopDMCPlayback(void* lpPlayHandle);
+
+/**
+ * Controls a running pane playback with a TAVRIN_PLAY_CTRL_* code from #TAVRIN_PLAY_CTRL_PLAY to
+ * #TAVRIN_PLAY_CTRL_SETPLAYSPEED; `lpBuffer` is its value, as for TAVRIN_PlayBackControl() (NULL for codes 0 to 2).
+ * Unlike there, play and resume go on at the speed set last, a frame step included.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for another code or an unknown speed, #TAVRIN_E_INVALID_PARAM for a
+ *         null buffer, #TAVRIN_E_PLAY_HANDLE_NOT_FOUND, the player's or media module's code.
+ */
+TAVRIN_API int32_t TAVRIN_OperateDMCPlayback(void* lpPlayHandle, int32_t dwControlCode, void* lpBuffer);
+
 TAVRIN_END_DECLS
 
 #endif

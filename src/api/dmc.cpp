@@ -4,13 +4,19 @@
 
 #include "api/find.h"
 #include "api/frame.h"
+#include "api/live.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "base/bp_log.h"
+#include "base/last_error.h"
+#include "media/NetMedia.h"
+#include "session/sigleObject.h"
 #include "tavrin/dmc.h"
 #include "tavrin/errors.h"
+#include "tavrin/playback.h"
 
 using namespace ns_OstrelDEV;
 
@@ -468,4 +474,100 @@ int32_t TAVRIN_SetDMCBaseMapInfoList(void* lpUserID, const tagTAVRINBaseMapInfoL
 {
     return deviceCall(__func__, {ARG(lpUserID), ARG(pstDMCBaseMapInfoList)}, "Set  Base Map Info",
                       [&](CVavUzeice& device) { return device.setDMCBaseMapInfoList(*pstDMCBaseMapInfoList); });
+}
+
+// ---- Playback into a pane
+
+void* TAVRIN_StartDMCPlayback(void* lpUserID, int32_t dwSceneID, int32_t dwVideoWallID, int32_t dwWndID,
+                              int32_t dwPaneID, const tagTAVRINDMCPlaybackInfo* pstPlaybackInfo)
+{
+    const Frame frame(__func__);
+    return guarded<void*>(frame, nullptr, [&]() -> void* {
+        if (!frame.argumentsValid({ARG(lpUserID), ARG(pstPlaybackInfo)}))
+            return nullptr;
+        const tagTAVRINDMCPlaybackInfo& stInfo = *pstPlaybackInfo;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        if (!registry) {
+            frame.deviceNotFound(lpUserID);
+            return nullptr;
+        }
+        std::string strUrl;
+        {
+            // The device is let go before the stream opens.
+            const CDeviceRef device(*registry, lpUserID);
+            if (!device.get()) {
+                frame.deviceNotFound(lpUserID);
+                return nullptr;
+            }
+            strUrl = device.get()->getDMCReplayUrl(dwSceneID, dwVideoWallID, dwWndID, dwPaneID, stInfo);
+        }
+        auto* pMedia = new CNetMediaDEV;
+        pMedia->setPlayMode(MEDIA_PLAY_BACK);
+        pMedia->setStreamMode(0);
+        registry->addMedia(pMedia);
+        const int iResult =
+            pMedia->openUrl(strUrl, stInfo.dwLinkMode, stInfo.hPlayWnd, stInfo.tBeginTime, stInfo.tEndTime, 0);
+        if (iResult != 0) {
+            eraseTavrinMedia(pMedia);
+            TLOG(4, "TAVRIN_StartDMCPlayback. Ger Stream Url fail, retcode : %d, userID : %p", iResult, lpUserID);
+            setLastError(iResult);
+            return nullptr;
+        }
+        // Only an open session belongs to the device, so that a logout meanwhile does not close it half-open.
+        pMedia->setDeviceHandle(lpUserID);
+        pMedia->setPlayWnd(stInfo.hPlayWnd);
+        return pMedia;
+    });
+}
+
+int32_t TAVRIN_StopDMCPlayback(void* lpPlayHandle)
+{
+    const Frame frame(__func__);
+    return guarded<int32_t>(frame, TAVRIN_FALSE, [&]() -> int32_t {
+        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
+            return TAVRIN_FALSE;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
+        if (!pMedia) {
+            frame.mediaNotFound(lpPlayHandle);
+            return TAVRIN_FALSE;
+        }
+        pMedia->closeMediaServe(); // out of the map, the handle has ended whatever the close gives
+        CSingleObjectDEV::releaseMediaRef(pMedia);
+        return TAVRIN_TRUE;
+    });
+}
+
+int32_t TAVRIN_OperateDMCPlayback(void* lpPlayHandle, int32_t dwControlCode, void* lpBuffer)
+{
+    Frame frame(__func__);
+    frame.failLine([](int iCode) { TLOG(4, "TAVRIN_OperateDMCPlayback. PlayBack Control failed (%d)", iCode); });
+    return mediaCall(frame, {ARG(lpPlayHandle)}, nullptr, [&](CNetMediaDEV& media) -> int {
+        const auto uiCode = static_cast<uint32_t>(dwControlCode);
+        if (uiCode >= TAVRIN_PLAY_CTRL_GETPLAYTIME && uiCode <= TAVRIN_PLAY_CTRL_SETPLAYSPEED && !lpBuffer) {
+            TLOG(4, "Invalid param. lpBuffer : %p", lpBuffer);
+            return TAVRIN_E_INVALID_PARAM;
+        }
+        switch (uiCode) {
+        case TAVRIN_PLAY_CTRL_PLAY:
+        case TAVRIN_PLAY_CTRL_RESUME:
+            return media.play(1); // at the speed set last
+        case TAVRIN_PLAY_CTRL_PAUSE:
+            return media.pause();
+        case TAVRIN_PLAY_CTRL_GETPLAYTIME:
+            return media.getPlayTime(*static_cast<unsigned int*>(lpBuffer));
+        case TAVRIN_PLAY_CTRL_SETPLAYTIME:
+            return media.setPlayTime(static_cast<unsigned int>(*static_cast<const int32_t*>(lpBuffer)));
+        case TAVRIN_PLAY_CTRL_GETPLAYSPEED: {
+            int iSpeed = 0;
+            const int iResult = media.getPlaySpeed(iSpeed);
+            *static_cast<int32_t*>(lpBuffer) = iSpeed;
+            return iResult;
+        }
+        case TAVRIN_PLAY_CTRL_SETPLAYSPEED:
+            return media.setPlaySpeed(*static_cast<const int32_t*>(lpBuffer), 1);
+        default:
+            return -1;
+        }
+    });
 }

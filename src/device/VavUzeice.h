@@ -833,6 +833,14 @@ public:
     int uploadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFile);
     /** 5 for a name over #TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME characters; -1 as uploadBaseMap. */
     int downloadBaseMap(int iPicID, const std::string& strUrl, const std::string& strFileName, int iReserved);
+    // Playback into a pane (dmc_playback.cpp).
+    /**
+     * The address at which the controller streams its replay of the source's recording into the pane: the login's
+     * credentials as every stream address takes them, the source's texts with "&", "#", blanks and control
+     * characters percent-encoded. It carries credentials and is never logged.
+     */
+    std::string getDMCReplayUrl(int iSceneID, int iVideoWallID, int iWndID, int iPaneID,
+                                const tagTAVRINDMCPlaybackInfo& stInfo) const;
     // ---- End of the video-wall controller -----------------------------------------------------------------------
 
     // ---- Session (login.cpp) ----------------------------------------------------------------------------------

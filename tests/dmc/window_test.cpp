@@ -76,7 +76,10 @@ TEST_F(Windows, CreatedWindowsAreFoundOneByOneAndDeleted)
     EXPECT_EQ(stFound.dwRightDownY, 0);
     EXPECT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+    EXPECT_EQ(TAVRIN_FindCloseVideoOutInfo(pvFind), TAVRIN_FALSE) << "another family's close";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
     EXPECT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_FALSE) << "the list stays open at its end";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
     EXPECT_EQ(TAVRIN_FindCloseSceneWndInfo(pvFind), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_FindCloseSceneWndInfo(pvFind), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_FALSE);
