@@ -491,8 +491,9 @@ public:
     int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds);
     /** The window object's members, in order, into `pJson`; false when out of memory. */
     static bool writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd);
-    /** A window object into the record in place: 0, or -1 (logged) without the area or a corner. */
-    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd);
+    /** A window object into the record in place: 0, or -1 (logged as `stMissing` says) without the area or a corner. */
+    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd,
+                         const XWMissingText& stMissing = kXWMissingInReply);
 
     // Virtual LEDs of a TV wall (xw_leds.cpp). An LED's bottom-right corner travels as "BottomRight".
 
@@ -508,8 +509,9 @@ public:
     int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList);
     /** The LED object's groups that `udwMask` selects (all with ~0), after "ID"; false when out of memory. */
     static bool writeXWVirtualLED(cJSON* pJson, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t udwMask);
-    /** An LED object into the record in place: 0, or -1 (logged) at the first object missing. */
-    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED);
+    /** An LED object into the record in place: 0, or -1 (logged as `stMissing` says) at the first object missing. */
+    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED,
+                                const XWMissingText& stMissing = kXWMissingInReply);
 
     // Scenes of a TV wall (xw_scenes.cpp).
 
