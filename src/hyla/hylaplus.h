@@ -528,6 +528,20 @@ public:
     /** With `iTimeOut` seconds for each attempt. */
     int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID);
 
+    // Scene details (xw_scene_detail.cpp): the four arrays of a detail are filled only when each size equals the
+    // scene's count of its kind. 5 and nothing sent for a null array with a size above 0.
+
+    /** The scene `udwSceneID` of the wall that the record's `udwTVWallID` names. */
+    int getXWSceneInfo(std::uint32_t udwSceneID, tagTAVRINXWSceneInfoDetail& stDetail);
+    /** The current scene of the wall `udwTVWallID`. */
+    int getXWSceneCurrent(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoDetail& stDetail);
+    /**
+     * The scene-detail object "Data" of the reply into the record. All four counts 0: 0 with four sizes 0 and no
+     * array touched. -1 when a kind with a count has no list; 7 with the four counts written into the sizes when
+     * one differs; else the entries in place, 0, or -1 at the first entry without one of its objects.
+     */
+    static int praseXWSceneInfo(const Reply& oReply, tagTAVRINXWSceneInfoDetail& stDetail);
+
 private:
     struct KeyState {
         int bStringEncode;
