@@ -34,6 +34,13 @@ void addImageSettings(CHttpServer& server);
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
  * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
+/** A video wall's scenes (hyla_xw_scene.cpp), for TV walls 1 to 4: TVWalls/<n>/Scenes creates one (IDs from 1 to
+ *  16 on each wall), Scenes/ChangeToCurrent makes one current and Scenes/GetCurrentLink names it; Scenes/Windows and
+ *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1), and
+ *  Scenes/Windows/<w>/Panes/<p>/LiveBind (w 1 to 8, p 0 to 15) binds a source, kept as sent, to a pane of one of its
+ *  windows. CurrentScene and Scenes/<s> read a scene in full. Without a current scene, or for an unknown scene or
+ *  window, status 60002. */
+void addXWScenes(CHttpServer& server);
 /** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
  *  capabilities, contents and style. */
