@@ -15,19 +15,22 @@ constexpr XWMissingText kMissingInDetail = {"praseXWSceneInfo fail, ", " is NULL
 struct Kind {
     const char* pszNumKey;
     const char* pszListKey;
-    const char* pszLogName; // the list as its absence is logged
+    const char* pszLogName;  // the list as its absence is logged
+    const char* pszSizeName; // the caller's size
     std::uint32_t tagTAVRINXWSceneInfoDetail::*pSize;
     bool (*pfnHasArray)(const tagTAVRINXWSceneInfoDetail& stDetail);
 };
 
 const Kind kKinds[] = {
-    {"VirtualLEDNum", "VirtualLEDInfo", "VirtualLEDInfos", &tagTAVRINXWSceneInfoDetail::udwVirtualLEDSize,
+    {"VirtualLEDNum", "VirtualLEDInfo", "VirtualLEDInfos", "udwVirtualLEDSize",
+     &tagTAVRINXWSceneInfoDetail::udwVirtualLEDSize,
      [](const tagTAVRINXWSceneInfoDetail& stDetail) { return stDetail.pstVirtualLEDInfo != nullptr; }},
-    {"WindowNum", "SceneWindows", "SceneWindows", &tagTAVRINXWSceneInfoDetail::udwWndSize,
+    {"WindowNum", "SceneWindows", "SceneWindows", "udwWndSize", &tagTAVRINXWSceneInfoDetail::udwWndSize,
      [](const tagTAVRINXWSceneInfoDetail& stDetail) { return stDetail.pstWndInfo != nullptr; }},
-    {"LiveBindlNum", "LiveBindInfos", "LiveBindInfos", &tagTAVRINXWSceneInfoDetail::udwLiveBindSize,
+    {"LiveBindlNum", "LiveBindInfos", "LiveBindInfos", "udwLiveBindSize", &tagTAVRINXWSceneInfoDetail::udwLiveBindSize,
      [](const tagTAVRINXWSceneInfoDetail& stDetail) { return stDetail.pstLiveBindInfo != nullptr; }},
-    {"SequenceBindlNum", "SequenceBindInfos", "SequenceBindInfos", &tagTAVRINXWSceneInfoDetail::udwSequenceBindSize,
+    {"SequenceBindlNum", "SequenceBindInfos", "SequenceBindInfos", "udwSequenceBindSize",
+     &tagTAVRINXWSceneInfoDetail::udwSequenceBindSize,
      [](const tagTAVRINXWSceneInfoDetail& stDetail) { return stDetail.pstSequenceBindInfo != nullptr; }},
 };
 constexpr std::size_t kKindNum = sizeof(kKinds) / sizeof(kKinds[0]);
@@ -55,7 +58,7 @@ int readDetail(const CHYLAPlus& oAdapter, const std::string& strPath, const char
 {
     for (const Kind& stKind : kKinds) {
         if (stDetail.*stKind.pSize > 0 && !stKind.pfnHasArray(stDetail)) {
-            TLOG(4, "Get Scene Detail Info fail, %s : %u, array is NULL", stKind.pszNumKey, stDetail.*stKind.pSize);
+            TLOG(4, "Get Scene Detail Info fail, %s : %u, array is NULL", stKind.pszSizeName, stDetail.*stKind.pSize);
             return 5;
         }
     }
