@@ -119,7 +119,7 @@ CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std:
     addStoredSettings(m_oServer);
     addImageSettings(m_oServer);
     addXWWalls(m_oServer);
-    addXWBinds(m_oServer);
+    addXWScenes(m_oServer, addXWBinds(m_oServer));
     addNetworkSettings(m_oServer);
     m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
         return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});

@@ -3,11 +3,13 @@
 // for real. Anything else is a route and a literal reply that a test gives.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -34,13 +36,29 @@ void addImageSettings(CHttpServer& server);
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
  * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
-/** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 and 2, windows
- *  1 to 8 and panes 1 to 9: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
+/** A video wall's binds, as the device keeps them; its scenes list those of their windows. */
+struct XWBinds {
+    std::mutex mutex;
+    unsigned lastChange = 500;
+    std::map<std::tuple<unsigned, unsigned, unsigned>, nlohmann::json> live; // by wall, window and pane
+    std::map<std::pair<unsigned, unsigned>, nlohmann::json> sequences;       // by wall and window
+    std::map<std::pair<unsigned, unsigned>, unsigned> states;                // the last operation sent
+};
+/** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 to 4, windows
+ *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
  *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
  *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
  *  .../Windows/ModifySequenceInterval sets the interval of every source of the window. A bind or window that is not
  *  there answers status 60002. */
-void addXWBinds(CHttpServer& server);
+std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server);
+/** The "LiveBindInfos" and "SequenceBindInfos" of a wall's windows that `inScene` accepts, as a scene lists them. */
+nlohmann::json xwBindsOf(XWBinds& binds, unsigned wall, const std::function<bool(unsigned)>& inScene);
+/** A video wall's scenes (hyla_xw_scene.cpp), for TV walls 1 to 4: TVWalls/<n>/Scenes creates one (IDs from 1 to
+ *  16 on each wall), Scenes/ChangeToCurrent makes one current and Scenes/GetCurrentLink names it; Scenes/Windows and
+ *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1). CurrentScene and Scenes/<s> read a
+ *  scene in full, with the binds that `binds` holds for its windows. Without a current scene, or for an unknown scene
+ * or window, status 60002. */
+void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
 /** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
  *  capabilities, contents and style. */

@@ -12,19 +12,13 @@ namespace sim {
 
 namespace {
 
-constexpr unsigned kWalls = 2;
+constexpr unsigned kWalls = 4;
 constexpr unsigned kWindows = 8;
-constexpr unsigned kPanes = 9;
+constexpr unsigned kPanes = 15; // panes 0 to 15
 constexpr int kBadBody = 60001;
 constexpr int kNoSuchObject = 60002;
 
-struct Binds {
-    std::mutex mutex;
-    unsigned lastChange = 500;
-    std::map<std::tuple<unsigned, unsigned, unsigned>, nlohmann::json> live; // by wall, window and pane
-    std::map<std::pair<unsigned, unsigned>, nlohmann::json> sequences;       // by wall and window
-    std::map<std::pair<unsigned, unsigned>, unsigned> states;                // the last operation sent
-};
+using Binds = XWBinds;
 
 nlohmann::json parsed(const Request& request)
 {
@@ -147,17 +141,32 @@ void addWall(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
 
 } // namespace
 
-void addXWBinds(CHttpServer& server)
+nlohmann::json xwBindsOf(XWBinds& binds, unsigned wall, const std::function<bool(unsigned)>& inScene)
+{
+    const std::lock_guard<std::mutex> lock(binds.mutex);
+    nlohmann::json result = {{"LiveBindInfos", nlohmann::json::array()},
+                             {"SequenceBindInfos", nlohmann::json::array()}};
+    for (const auto& [key, bind] : binds.live)
+        if (std::get<0>(key) == wall && inScene(std::get<1>(key)))
+            result["LiveBindInfos"].push_back(bind);
+    for (const auto& [key, bind] : binds.sequences)
+        if (key.first == wall && inScene(key.second))
+            result["SequenceBindInfos"].push_back(bind);
+    return result;
+}
+
+std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server)
 {
     const auto binds = std::make_shared<Binds>();
     for (unsigned wall = 1; wall <= kWalls; ++wall) {
         addWall(server, binds, wall);
         for (unsigned window = 1; window <= kWindows; ++window) {
             addWindow(server, binds, wall, window);
-            for (unsigned pane = 1; pane <= kPanes; ++pane)
+            for (unsigned pane = 0; pane <= kPanes; ++pane)
                 addPane(server, binds, wall, window, pane);
         }
     }
+    return binds;
 }
 
 } // namespace sim

@@ -458,6 +458,33 @@ typedef struct tagTAVRINXWSteamInfo {
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSteamInfo, 284);
 
 /**
+ * One scene in full: its name, its wall, and its virtual LEDs, windows, live binds and sequence binds in arrays that
+ * the application provides. A read fills the arrays only when each of the four sizes equals the scene's count of its
+ * kind; otherwise it writes the four counts into the sizes and fails with #TAVRIN_E_NO_MEMORY, so that the
+ * application can provide arrays of exactly those sizes and read again (a larger array fails in the same way). A
+ * scene with none of the four reads at once, with four sizes of 0.
+ */
+typedef struct tagTAVRINXWSceneInfoDetail {
+    char szName[260];     /**< "Name". */
+    uint32_t udwTVWallID; /**< "TVWallID": names the wall for #TAVRIN_XW_GetSceneInfo; the device's after a read. */
+    uint8_t byRes1[592];
+    uint32_t udwVirtualLEDSize;                   /**< Entries of `pstVirtualLEDInfo`; "VirtualLEDNum". */
+    tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo; /**< "VirtualLEDInfo"; may be null while its size is 0. */
+    uint32_t udwWndSize;                          /**< Entries of `pstWndInfo`; "WindowNum". */
+    tagTAVRINXWSceneWndInfo* pstWndInfo;          /**< "SceneWindows"; may be null while its size is 0. */
+    uint32_t udwLiveBindSize;                     /**< Entries of `pstLiveBindInfo`; "LiveBindlNum". */
+    /**
+     * "LiveBindInfos": each entry's window and pane ID and its source, with the credentials in plain text; the
+     * entry's TV wall ID, `bLoginEnable` and `udwTCPMode` are not touched. May be null while its size is 0.
+     */
+    tagTAVRINXWVideoSource* pstLiveBindInfo;
+    uint32_t udwSequenceBindSize; /**< Entries of `pstSequenceBindInfo`; "SequenceBindlNum". */
+    /** "SequenceBindInfos": at most 128 sources each, credentials in plain text. May be null while its size is 0. */
+    tagTAVRINXWSequenceSourceList* pstSequenceBindInfo;
+    uint32_t udwLinkedSceneID; /**< "LinkedSceneID", as the device reports it. */
+} tagTAVRINXWSceneInfoDetail;
+
+/**
  * The video-input and video-output counts that the device reported at login; nothing is sent.
  *
  * @param lpUserID the device handle.
@@ -1021,6 +1048,28 @@ TAVRIN_API void* TAVRIN_XW_FindStreamList(void* lpUserID, uint32_t udwTVWallID);
 TAVRIN_API int32_t TAVRIN_XW_FindNextStream(void* lpFindHandle, tagTAVRINXWSteamInfo* pstXWStreamInfo);
 /** Frees the list: as #TAVRIN_XW_FindCloseTVWallCfg does. */
 TAVRIN_API int32_t TAVRIN_XW_FindCloseStream(void* lpFindHandle);
+/**
+ * Reads one scene in full; the TV wall is the record's `udwTVWallID`. Entries are filled in place and in the
+ * device's order, and members that the reply lacks keep their contents.
+ *
+ * @param udwSceneID the scene.
+ * @param pstSceneDetailInfo the sizes and arrays (see #tagTAVRINXWSceneInfoDetail); receives the scene.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a null array with a size above 0 (nothing is sent),
+ *         #TAVRIN_E_NO_MEMORY when a size differs from the scene's count (the four counts are written into the
+ *         sizes and no array is touched), #TAVRIN_E_FAILED when the device counts entries of a kind but does not
+ *         list them (the sizes keep their values), or when an entry lacks one of its objects (the entries before it
+ *         are filled).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetSceneInfo(void* lpUserID, uint32_t udwSceneID,
+                                          tagTAVRINXWSceneInfoDetail* pstSceneDetailInfo);
+/**
+ * Reads the current scene of a TV wall in full, as #TAVRIN_XW_GetSceneInfo reads a scene; the record's
+ * `udwTVWallID` does not choose the wall, and receives the device's.
+ *
+ * @param udwTVWallID the TV wall.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetCurrentSceneInfo(void* lpUserID, uint32_t udwTVWallID,
+                                                 tagTAVRINXWSceneInfoDetail* pstSceneDetailInfo);
 
 TAVRIN_END_DECLS
 

@@ -699,6 +699,15 @@ public:
     {
         return m_oHylaPlus.findXWStreamList(udwTVWallID, oList);
     }
+    // Scene details: the record's four sizes are filled only when they match the scene's counts.
+    int getXWSceneInfo(std::uint32_t udwSceneID, tagTAVRINXWSceneInfoDetail& stDetail)
+    {
+        return m_oHylaPlus.getXWSceneInfo(udwSceneID, stDetail);
+    }
+    int getXWSceneCurrent(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoDetail& stDetail)
+    {
+        return m_oHylaPlus.getXWSceneCurrent(udwTVWallID, stDetail);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 

@@ -491,8 +491,9 @@ public:
     int deleteXWBatchWnd(int iTimeOut, std::uint32_t udwTVWallID, tagTAVRINXWSenceBatchResultList& stWnds);
     /** The window object's members, in order, into `pJson`; false when out of memory. */
     static bool writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd);
-    /** A window object into the record in place: 0, or -1 (logged) without the area or a corner. */
-    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd);
+    /** A window object into the record in place: 0, or -1 (logged as `stMissing` says) without the area or a corner. */
+    static int readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd,
+                         const XWMissingText& stMissing = kXWMissingInReply);
 
     // Virtual LEDs of a TV wall (xw_leds.cpp). An LED's bottom-right corner travels as "BottomRight".
 
@@ -508,8 +509,9 @@ public:
     int findXWVirtualLEDList(std::uint32_t udwTVWallID, CVirtualLEDInfoList& oList);
     /** The LED object's groups that `udwMask` selects (all with ~0), after "ID"; false when out of memory. */
     static bool writeXWVirtualLED(cJSON* pJson, const tagTAVRINXWVirtualLEDInfo& stLED, std::uint32_t udwMask);
-    /** An LED object into the record in place: 0, or -1 (logged) at the first object missing. */
-    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED);
+    /** An LED object into the record in place: 0, or -1 (logged as `stMissing` says) at the first object missing. */
+    static int readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED,
+                                const XWMissingText& stMissing = kXWMissingInReply);
 
     // Scenes of a TV wall (xw_scenes.cpp).
 
@@ -611,6 +613,19 @@ public:
 
     /** 41 when the device counts no streams; -1 without "StreamInfos", or at a stream without an object of it. */
     int findXWStreamList(std::uint32_t udwTVWallID, CStreamInfoList& oList);
+    // Scene details (xw_scene_detail.cpp): the four arrays of a detail are filled only when each size equals the
+    // scene's count of its kind. 5 and nothing sent for a null array with a size above 0.
+
+    /** The scene `udwSceneID` of the wall that the record's `udwTVWallID` names. */
+    int getXWSceneInfo(std::uint32_t udwSceneID, tagTAVRINXWSceneInfoDetail& stDetail);
+    /** The current scene of the wall `udwTVWallID`. */
+    int getXWSceneCurrent(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoDetail& stDetail);
+    /**
+     * The scene-detail object "Data" of the reply into the record. All four counts 0: 0 with four sizes 0 and no
+     * array touched. -1 when a kind with a count has no list; 7 with the four counts written into the sizes when
+     * one differs; else the entries in place, 0, or -1 at the first entry without one of its objects.
+     */
+    static int praseXWSceneInfo(const Reply& oReply, tagTAVRINXWSceneInfoDetail& stDetail);
 
 private:
     struct KeyState {

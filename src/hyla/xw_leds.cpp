@@ -61,18 +61,19 @@ bool CHYLAPlus::writeXWVirtualLED(cJSON* pJson, const tagTAVRINXWVirtualLEDInfo&
            ((udwMask & TAVRIN_XW_LED_CONTENT) == 0 || writeFields(pJson, stLED, kContentField) == 0);
 }
 
-int CHYLAPlus::readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED)
+int CHYLAPlus::readXWVirtualLED(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVirtualLEDInfo& stLED,
+                                const XWMissingText& stMissing)
 {
     readFields(pJson, stLED, kIDField);
     readFields(pJson, stLED, kEnableField);
     readFields(pJson, stLED, kTypeField);
-    if (readXWArea(oReply, pJson, stLED.stArea, "BottomRight") != 0)
+    if (readXWArea(oReply, pJson, stLED.stArea, "BottomRight", stMissing) != 0)
         return -1;
-    const cJSON* pBackground = requireXWObject(oReply, pJson, "Background");
+    const cJSON* pBackground = requireXWObject(oReply, pJson, "Background", stMissing);
     if (!pBackground)
         return -1;
     readFields(pBackground, stLED.stBackground, kBackgroundFields);
-    const cJSON* pFont = requireXWObject(oReply, pJson, "FontInfo");
+    const cJSON* pFont = requireXWObject(oReply, pJson, "FontInfo", stMissing);
     if (!pFont)
         return -1;
     readFields(pFont, stLED.stFontInfo, kFontFields);

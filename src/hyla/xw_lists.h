@@ -120,25 +120,36 @@ inline int readXWLiveBind(const Reply& oReply, const cJSON* pJson, tagTAVRINXWVi
     return 0;
 }
 
-/** A required object `pszKey` of `pJson`, or null with "<key> is NULL, url : %s, response : %s" logged. */
-inline const cJSON* requireXWObject(const Reply& oReply, const cJSON* pJson, const char* pszKey)
+/** How a missing object is logged: the prefix, the object's key, then the suffix (a reply text, see Reply::fail). */
+struct XWMissingText {
+    const char* pszPrefix;
+    const char* pszSuffix;
+};
+
+/** "<key> is NULL, url : %s, response : %s": an object missing in a reply of its own. */
+inline constexpr XWMissingText kXWMissingInReply = {"", " is NULL, url : %s, response : %s"};
+
+/** A required object `pszKey` of `pJson`, or null with its absence logged as `stText` says. */
+inline const cJSON* requireXWObject(const Reply& oReply, const cJSON* pJson, const char* pszKey,
+                                    const XWMissingText& stText = kXWMissingInReply)
 {
     const cJSON* pObject = cJSON_GetObjectItemCaseSensitive(pJson, pszKey);
     if (cJSON_IsObject(pObject))
         return pObject;
-    oReply.fail(-1, (std::string(pszKey) + " is NULL, url : %s, response : %s").c_str());
+    oReply.fail(-1, (std::string(stText.pszPrefix) + pszKey + stText.pszSuffix).c_str());
     return nullptr;
 }
 
 /** "Area" of `pJson` into the record, each corner once found: 0, or -1 at the first object missing. */
-inline int readXWArea(const Reply& oReply, const cJSON* pJson, tagTAVRINXWArea& stArea, const char* pszBottomRight)
+inline int readXWArea(const Reply& oReply, const cJSON* pJson, tagTAVRINXWArea& stArea, const char* pszBottomRight,
+                      const XWMissingText& stText = kXWMissingInReply)
 {
-    const cJSON* pArea = requireXWObject(oReply, pJson, "Area");
-    const cJSON* pTopLeft = pArea ? requireXWObject(oReply, pArea, "TopLeft") : nullptr;
+    const cJSON* pArea = requireXWObject(oReply, pJson, "Area", stText);
+    const cJSON* pTopLeft = pArea ? requireXWObject(oReply, pArea, "TopLeft", stText) : nullptr;
     if (!pTopLeft)
         return -1;
     readFields(pTopLeft, stArea.stTopLeft, kXWPointFields);
-    const cJSON* pBottomRight = requireXWObject(oReply, pArea, pszBottomRight);
+    const cJSON* pBottomRight = requireXWObject(oReply, pArea, pszBottomRight, stText);
     if (!pBottomRight)
         return -1;
     readFields(pBottomRight, stArea.stBottomRight, kXWPointFields);

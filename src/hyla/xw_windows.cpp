@@ -66,10 +66,11 @@ bool CHYLAPlus::writeXWWnd(cJSON* pJson, const tagTAVRINXWSceneWndInfo& stWnd)
     return writeWindow(pJson, stWnd, ~0u);
 }
 
-int CHYLAPlus::readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd)
+int CHYLAPlus::readXWWnd(const Reply& oReply, const cJSON* pJson, tagTAVRINXWSceneWndInfo& stWnd,
+                         const XWMissingText& stMissing)
 {
     readFields(pJson, stWnd, kWndFields);
-    return readXWArea(oReply, pJson, stWnd.stArea, "BotRight");
+    return readXWArea(oReply, pJson, stWnd.stArea, "BotRight", stMissing);
 }
 
 int CHYLAPlus::findXWWndList(std::uint32_t udwTVWallID, CWndInfoList& oList)

@@ -456,6 +456,8 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindStreamList, Device, false, TAVRIN_XW_FindStreamList(h, 1), 103),
     EXPORT(TAVRIN_XW_FindNextStream, FindHandle, true, TAVRIN_XW_FindNextStream(h, PTR), 253),
     EXPORT(TAVRIN_XW_FindCloseStream, FindHandle, false, TAVRIN_XW_FindCloseStream(h), 0),
+    EXPORT(TAVRIN_XW_GetSceneInfo, Device, true, TAVRIN_XW_GetSceneInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_GetCurrentSceneInfo, Device, true, TAVRIN_XW_GetCurrentSceneInfo(h, 1, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;

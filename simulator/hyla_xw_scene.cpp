@@ -1,0 +1,148 @@
+// The scenes of a video wall as the device keeps them: created on a wall, one made current, and the windows,
+// virtual LEDs written while it is current; a scene reads back in full, with the binds of its windows.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "simulator/hyla_device.h"
+
+namespace sim {
+
+namespace {
+
+constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls/";
+constexpr unsigned kMaxWall = 4;
+constexpr unsigned kMaxScene = 16;
+constexpr int kBadBody = 60001;
+constexpr int kNoSuchObject = 60002;
+
+struct Scene {
+    nlohmann::json name;
+    std::vector<nlohmann::json> windows;
+    std::vector<nlohmann::json> leds;
+};
+
+struct Wall {
+    std::map<unsigned, Scene> scenes;
+    unsigned current = 0; // 0: none
+    unsigned nextScene = 1;
+    unsigned nextWindow = 1;
+    unsigned nextLED = 1;
+};
+
+struct Scenes {
+    std::mutex mutex;
+    unsigned lastChange = 500;
+    std::map<unsigned, Wall> walls;
+};
+
+bool hasWindow(const Scene& scene, unsigned windowID)
+{
+    for (const nlohmann::json& window : scene.windows)
+        if (window.value("ID", 0U) == windowID)
+            return true;
+    return false;
+}
+
+nlohmann::json detail(unsigned wallID, const Scene& scene, XWBinds& binds)
+{
+    nlohmann::json held = xwBindsOf(binds, wallID, [&](unsigned windowID) { return hasWindow(scene, windowID); });
+    return {{"Name", scene.name},
+            {"TVWallID", wallID},
+            {"LinkedSceneID", 0},
+            {"VirtualLEDNum", scene.leds.size()},
+            {"WindowNum", scene.windows.size()},
+            {"LiveBindlNum", held["LiveBindInfos"].size()},
+            {"SequenceBindlNum", held["SequenceBindInfos"].size()},
+            {"VirtualLEDInfo", scene.leds},
+            {"SceneWindows", scene.windows},
+            {"LiveBindInfos", held["LiveBindInfos"]},
+            {"SequenceBindInfos", held["SequenceBindInfos"]}};
+}
+
+Scene* currentScene(Wall& wall)
+{
+    const auto found = wall.scenes.find(wall.current);
+    return found == wall.scenes.end() ? nullptr : &found->second;
+}
+
+/** Adds the posted object to the current scene's `member` list under the next ID that `next` gives. */
+CHttpServer::Handler addToCurrent(const std::shared_ptr<Scenes>& scenes, unsigned wallID,
+                                  std::vector<nlohmann::json> Scene::*member, unsigned Wall::*next)
+{
+    return [scenes, wallID, member, next](const Request& request) {
+        nlohmann::json object = nlohmann::json::parse(request.body, nullptr, false);
+        if (!object.is_object())
+            return hylaReply(nullptr, kBadBody);
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        Wall& wall = scenes->walls[wallID];
+        Scene* scene = currentScene(wall);
+        if (!scene)
+            return hylaReply(nullptr, kNoSuchObject);
+        const unsigned id = wall.*next;
+        ++(wall.*next);
+        object["ID"] = id;
+        ((*scene).*member).push_back(std::move(object));
+        return hylaReply({{"ID", id}, {"LastChange", ++scenes->lastChange}});
+    };
+}
+
+} // namespace
+
+void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
+{
+    const auto scenes = std::make_shared<Scenes>();
+    for (unsigned wallID = 1; wallID <= kMaxWall; ++wallID) {
+        const std::string base = kWalls + std::to_string(wallID);
+        server.setHandler("POST", base + "/Scenes", [scenes, wallID](const Request& request) {
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            if (!body.is_object() || !body.contains("Name"))
+                return hylaReply(nullptr, kBadBody);
+            const std::lock_guard<std::mutex> lock(scenes->mutex);
+            Wall& wall = scenes->walls[wallID];
+            if (wall.nextScene > kMaxScene)
+                return hylaReply(nullptr, kBadBody);
+            const unsigned id = wall.nextScene++;
+            wall.scenes[id].name = body["Name"];
+            return hylaReply({{"ID", id}, {"LastChange", ++scenes->lastChange}});
+        });
+        server.setHandler("PUT", base + "/Scenes/ChangeToCurrent", [scenes, wallID](const Request& request) {
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            const unsigned id = body.is_object() ? body.value("SceneseID", 0U) : 0U;
+            const std::lock_guard<std::mutex> lock(scenes->mutex);
+            Wall& wall = scenes->walls[wallID];
+            if (wall.scenes.count(id) == 0)
+                return hylaReply(nullptr, kNoSuchObject);
+            wall.current = id;
+            return hylaReply({{"LastChange", ++scenes->lastChange}});
+        });
+        server.setHandler("GET", base + "/Scenes/GetCurrentLink", [scenes, wallID](const Request&) {
+            const std::lock_guard<std::mutex> lock(scenes->mutex);
+            return hylaReply({{"SceneseID", scenes->walls[wallID].current}});
+        });
+        server.setHandler("GET", base + "/CurrentScene", [scenes, binds, wallID](const Request&) {
+            const std::lock_guard<std::mutex> lock(scenes->mutex);
+            const Scene* scene = currentScene(scenes->walls[wallID]);
+            return scene ? hylaReply(detail(wallID, *scene, *binds)) : hylaReply(nullptr, kNoSuchObject);
+        });
+        for (unsigned sceneID = 1; sceneID <= kMaxScene; ++sceneID) {
+            server.setHandler("GET", base + "/Scenes/" + std::to_string(sceneID),
+                              [scenes, binds, wallID, sceneID](const Request&) {
+                                  const std::lock_guard<std::mutex> lock(scenes->mutex);
+                                  const std::map<unsigned, Scene>& held = scenes->walls[wallID].scenes;
+                                  const auto found = held.find(sceneID);
+                                  return found == held.end() ? hylaReply(nullptr, kNoSuchObject)
+                                                             : hylaReply(detail(wallID, found->second, *binds));
+                              });
+        }
+        server.setHandler("POST", base + "/Scenes/Windows",
+                          addToCurrent(scenes, wallID, &Scene::windows, &Wall::nextWindow));
+        server.setHandler("POST", base + "/Scenes/VirtualLEDs",
+                          addToCurrent(scenes, wallID, &Scene::leds, &Wall::nextLED));
+    }
+}
+
+} // namespace sim
