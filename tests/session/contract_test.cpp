@@ -409,6 +409,14 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_SetCurrentSceneID, Device, true, TAVRIN_XW_SetCurrentSceneID(h, 1, 2, PTR), 103),
     EXPORT(TAVRIN_XW_GetCurrentSceneID, Device, true, TAVRIN_XW_GetCurrentSceneID(h, 1, PTR), 103),
     EXPORT(TAVRIN_XW_DeleteCurrentSceneInfo, Device, false, TAVRIN_XW_DeleteCurrentSceneInfo(h, 10, 1), 103),
+    EXPORT(TAVRIN_XW_GetDecodeInfo, Device, true, TAVRIN_XW_GetDecodeInfo(h, PTR), 103),
+    EXPORT(TAVRIN_XW_FindDecodeInfoList, Device, true, TAVRIN_XW_FindDecodeInfoList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_FindNextDecodeInfo, FindHandle, true, TAVRIN_XW_FindNextDecodeInfo(h, PTR), 253),
+    // TRUE for NULL too: a handle that no device holds is closed already.
+    EXPORT(TAVRIN_XW_FindCloseDecodeInfo, Nothing, false, TAVRIN_XW_FindCloseDecodeInfo(h), 0),
+    EXPORT(TAVRIN_XW_GetDeviceComList, Device, true, TAVRIN_XW_GetDeviceComList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetComCfgInfo, Device, true, TAVRIN_XW_GetComCfgInfo(h, PTR), 103),
+    EXPORT(TAVRIN_GetNatIP, Device, true, TAVRIN_GetNatIP(h, 16, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;
