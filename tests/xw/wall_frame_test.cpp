@@ -330,4 +330,23 @@ TEST_F(WallFrameTest, ChangeCounterDeletionAndChannelCounts)
     EXPECT_EQ(m_pHyla->server().requests().size(), uiBefore);
 }
 
+TEST_F(WallFrameTest, XwIdentifiersNameTheDeviceObjectsChannels)
+{
+    // An output ID is its token's decimal text, read unsigned.
+    device().saveVideoOutToken({"7", "12", "4294967295"});
+    EXPECT_EQ(device().getXWChannelID(12), 2);
+    EXPECT_EQ(device().getXWChannelID(-1), 3);
+    EXPECT_EQ(device().getXWChannelID(5), 0);
+
+    // Inputs carry XW ID 0 until something gives them another.
+    device().saveVideoInToken({}, {"VideoSource_1", "VideoSource_2"}, {});
+    int iChannel = 42;
+    ASSERT_EQ(device().getXWVideoInChannelID(0, iChannel), 0);
+    EXPECT_EQ(iChannel, 1);
+    iChannel = 42;
+    EXPECT_EQ(device().getXWVideoInChannelID(2, iChannel), -1);
+    EXPECT_EQ(iChannel, 42);
+    EXPECT_TRUE(logged("getXWVideoInChannelID fail, Cant find the udwVideoInID: 2 "));
+}
+
 } // namespace
