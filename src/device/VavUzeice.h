@@ -539,9 +539,9 @@ public:
 
     int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList) { return m_oHylaPlus.getXWChannelsInfoList(stList); }
     /**
-     * The HYLA capability, completed from the first ONVIF output description when the device reports neither its
-     * windows per screen nor its pane types (xw.cpp): the description's largest pane count, and each supported pane
-     * count times 100, 0 beyond those listed. Without a description the record stays as HYLA filled it.
+     * The HYLA capability (xw.cpp). When the device leaves out its windows per screen or its pane types, both come
+     * from the first ONVIF output description: its largest pane count, and each supported pane count times 100, 0
+     * beyond those listed. Without a description the record stays as HYLA filled it.
      */
     int getXWCapability(tagTAVRINXWCAPINFO& stCap);
     int getXWLastChange(std::uint32_t& udwLastChange) { return m_oHylaPlus.getXWLastChange(udwLastChange); }
