@@ -1070,6 +1070,126 @@ TAVRIN_API int32_t TAVRIN_XW_GetSceneInfo(void* lpUserID, uint32_t udwSceneID,
  */
 TAVRIN_API int32_t TAVRIN_XW_GetCurrentSceneInfo(void* lpUserID, uint32_t udwTVWallID,
                                                  tagTAVRINXWSceneInfoDetail* pstSceneDetailInfo);
+/** The decoding state of one pane: the stream that it decodes, where it comes from and how well it arrives. */
+typedef struct tagTAVRINXWDecodeInfo {
+    uint32_t udwTVWallID;               /**< "TVWallID": with the window and split index, names the pane to read. */
+    uint32_t udwWindowID;               /**< "WindowID". */
+    uint32_t udwWindowIndex;            /**< "WindowIndex": not sent when a pane is read. */
+    uint32_t udwSplitIndex;             /**< "SplitIndex": the pane within the window's split. */
+    uint32_t udwChannelCode;            /**< "ChannelCode": the decoding channel. */
+    uint32_t udwStreamStatus;           /**< "StreamStatus", as the device numbers it. */
+    char szCameraCode[64];              /**< "CameraCode". */
+    char szCameraIP[64];                /**< "CameraIP". */
+    char szSourceAddress[64];           /**< "SourceAddress": where the stream comes from. */
+    uint32_t udwSourcePort;             /**< "SourcePort". */
+    char szDestAddress[64];             /**< "DestAddress": where the stream is sent. */
+    uint32_t udwDestPort;               /**< "DestPort". */
+    char szTransport[16];               /**< "Transport". */
+    tagTAVRINXWResolution stResolution; /**< "Resolution": the picture's size. */
+    uint32_t udwFrameRate;              /**< "FrameRate". */
+    char szVideoEncodeType[8];          /**< "VideoEncodeType". */
+    char szAudioEncodeType[8];          /**< "AudioEncodeType". */
+    char szFormatType[16];              /**< "FormatType". */
+    float fPacketDropRate;              /**< "PacketDropRate": the share of packets lost. */
+    uint32_t udwPacketDropCnt;          /**< "PacketDropCnt". */
+    uint32_t udwTotalPacketNum;         /**< "TotalPacketNum". */
+    uint8_t byRes[128];
+} tagTAVRINXWDecodeInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWDecodeInfo, 488);
+
+/**
+ * Reads the decoding state of the pane that `udwTVWallID`, `udwWindowID` and `udwSplitIndex` name, in place: the
+ * reply's IDs replace those given, and members that the reply lacks keep their values.
+ *
+ * @param lpUserID the device handle.
+ * @param pstDecodeInfo names the pane and receives its state.
+ * @return as the file says; #TAVRIN_E_JSON_ERROR when the reply lacks the resolution (the members before it
+ *         are written).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetDecodeInfo(void* lpUserID, tagTAVRINXWDecodeInfo* pstDecodeInfo);
+/**
+ * Fetches the decoding states of all panes into a find list, read with #TAVRIN_XW_FindNextDecodeInfo and freed with
+ * #TAVRIN_XW_FindCloseDecodeInfo (or by the logout). The device's count limits the states read.
+ *
+ * @param lpUserID the device handle.
+ * @param pudwNum receives the number of states in the list once the device has answered, also when the call then
+ *        fails (0 for a reply without states).
+ * @return the find handle, or NULL with the last error: #TAVRIN_E_NO_RESULT when the device counts no states,
+ *         #TAVRIN_E_JSON_ERROR when the reply lacks the list or a state lacks its resolution, or another code
+ *         of the file.
+ */
+TAVRIN_API void* TAVRIN_XW_FindDecodeInfoList(void* lpUserID, uint32_t* pudwNum);
+/** Moves the next decoding state of the list into the record: as #TAVRIN_XW_FindNextTVWallCfg does. */
+TAVRIN_API int32_t TAVRIN_XW_FindNextDecodeInfo(void* lpFindHandle, tagTAVRINXWDecodeInfo* pstDecodeInfo);
+/**
+ * Frees the list. #TAVRIN_TRUE also for NULL and for a handle that no device holds; #TAVRIN_FALSE with
+ * #TAVRIN_E_NULL_POINT, unlike the other lists, for a list of another kind, which stays open.
+ */
+TAVRIN_API int32_t TAVRIN_XW_FindCloseDecodeInfo(void* lpFindHandle);
+
+/** The most serial ports that a listing names. */
+#define TAVRIN_XW_MAX_COMS 5
+
+/** One serial port of the decoder. */
+typedef struct tagTAVRINXDeviceComInfo {
+    int32_t dwComID; /**< The port's ID: its position, from 0, in the device's list when it was first listed. */
+    uint8_t byRes[128];
+} tagTAVRINXDeviceComInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComInfo, 132);
+
+/** The decoder's serial ports. */
+typedef struct tagTAVRINXDeviceComList {
+    uint32_t udwNum; /**< Entries filled, at most #TAVRIN_XW_MAX_COMS. */
+    tagTAVRINXDeviceComInfo astComInfo[TAVRIN_XW_MAX_COMS];
+} tagTAVRINXDeviceComList;
+TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComList, 664);
+
+/** The kinds of serial port, as ONVIF numbers them. */
+#define TAVRIN_XW_COM_RS232 0u
+#define TAVRIN_XW_COM_RS422_HALF_DUPLEX 1u
+#define TAVRIN_XW_COM_RS422_FULL_DUPLEX 2u
+#define TAVRIN_XW_COM_RS485_HALF_DUPLEX 3u
+#define TAVRIN_XW_COM_RS485_FULL_DUPLEX 4u
+#define TAVRIN_XW_COM_GENERIC 5u
+
+/** One serial port's settings. */
+typedef struct tagTAVRINXWComCfgInfo {
+    uint32_t udwComID;   /**< In: the port's ID from #TAVRIN_XW_GetDeviceComList. */
+    uint32_t udwComType; /**< Out: a TAVRIN_XW_COM_* kind. */
+} tagTAVRINXWComCfgInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWComCfgInfo, 8);
+
+/**
+ * Lists the decoder's serial ports over ONVIF. The ports get IDs from 0 in the device's order; an ID keeps naming
+ * the port that it named first for as long as the login lasts, and later listings only add the IDs still missing.
+ *
+ * @param lpUserID the device handle.
+ * @param pstComList receives at most #TAVRIN_XW_MAX_COMS IDs, in ascending order, and their number; entries beyond
+ *        the count may hold IDs of ports listed before.
+ * @return as the file says, or the ONVIF request's code.
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetDeviceComList(void* lpUserID, tagTAVRINXDeviceComList* pstComList);
+/**
+ * Reads the kind of the serial port that `udwComID` names, over ONVIF.
+ *
+ * @param lpUserID the device handle.
+ * @param pstComCfgInfo names the port and receives its kind.
+ * @return as the file says, or the ONVIF request's code; #TAVRIN_E_FAILED, with nothing sent, for an ID that no
+ *         listing gave, and when the device does not describe the port (the kind is then kept).
+ */
+TAVRIN_API int32_t TAVRIN_XW_GetComCfgInfo(void* lpUserID, tagTAVRINXWComCfgInfo* pstComCfgInfo);
+
+/**
+ * Reads the address from which the device sees this computer: the address outside a NAT between them.
+ *
+ * @param lpUserID the device handle.
+ * @param dwSize the buffer's size in bytes, at least 1.
+ * @param pszNatIP receives the address, cut to `dwSize` - 1 characters and always terminated; the rest of the
+ *        buffer is zeroed.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM, with nothing sent, for a null buffer or a size below 1;
+ *         #TAVRIN_E_FAILED when the device names no address (the buffer is kept).
+ */
+TAVRIN_API int32_t TAVRIN_GetNatIP(void* lpUserID, int32_t dwSize, char* pszNatIP);
 
 TAVRIN_END_DECLS
 

@@ -538,7 +538,12 @@ public:
     // Over HYLA: forwards that return the adapter's result.
 
     int getXWChannelsInfoList(tagTAVRINXWChannelsList& stList) { return m_oHylaPlus.getXWChannelsInfoList(stList); }
-    int getXWCapability(tagTAVRINXWCAPINFO& stCap) { return m_oHylaPlus.getXWCapability(stCap); }
+    /**
+     * The HYLA capability (xw.cpp). When the device leaves out its windows per screen or its pane types, both come
+     * from the first ONVIF output description: its largest pane count, and each supported pane count times 100, 0
+     * beyond those listed. Without a description the record stays as HYLA filled it.
+     */
+    int getXWCapability(tagTAVRINXWCAPINFO& stCap);
     int getXWLastChange(std::uint32_t& udwLastChange) { return m_oHylaPlus.getXWLastChange(udwLastChange); }
     int deleteXWAllCfg() { return m_oHylaPlus.deleteXWAllCfg(); }
     // TV walls (xw.cpp): format codes become names before a write and names codes after a read; 5 and nothing sent
@@ -708,6 +713,35 @@ public:
     {
         return m_oHylaPlus.getXWSceneCurrent(udwTVWallID, stDetail);
     }
+
+    // Decoding states of the panes.
+    int findXWDecodeInfoList(std::uint32_t& udwNum, CXWDecodeInfoList& oList)
+    {
+        return m_oHylaPlus.findXWDecodeInfoList(udwNum, oList);
+    }
+    int getXWDecodeInfo(tagTAVRINXWDecodeInfo& stDecodeInfo) { return m_oHylaPlus.getXWDecodeInfo(stDecodeInfo); }
+
+    // XW channel numbers (xw.cpp); nothing is sent.
+    /** The number of the video output whose token is the decimal `iXWOutputID`; 0 when none is. */
+    int getXWChannelID(int iXWOutputID);
+    /** 0 and the channel of the first video input whose XW input ID is `udwVideoInID`; -1 when none has it. */
+    int getXWVideoInChannelID(std::uint32_t udwVideoInID, int& iChannel);
+
+    // Serial ports and the NAT address (xw_com.cpp).
+    /**
+     * Lists the serial ports over ONVIF; a port that is new gets the next ID, and an ID keeps its first port. The
+     * record receives the table's first five IDs and the number of ports, at most five. 0 or the ONVIF code.
+     */
+    int getXWDeviceComList(tagTAVRINXDeviceComList& stComList);
+    /** The kind of the port that the ID names: -1 with nothing sent for an ID that no listing gave. */
+    int getXWComCfgInfo(tagTAVRINXWComCfgInfo& stComCfgInfo);
+    /**
+     * Asks the device for the address from which it sees this host and copies it into the buffer (when there is
+     * one of at least 1 byte), cut and terminated; -1 when it names none. The report mode and NAT address stay.
+     */
+    int getXWNatIPAddr(int iSize, char* pszNatIP);
+    /** Stores the address that the subscription reports in server modes, and the NAT port; sends nothing. */
+    void setNatInfo(const std::string& strReportIP, std::int16_t sNatPort);
 
     // Alarm snapshots (snapshot.cpp).
 
@@ -1175,6 +1209,11 @@ private:
     std::string m_strEncryptType;
     std::string m_strEncryptKey;
     std::atomic<int> m_iDynamicPasswdMode{0};
+
+    // ---- XW serial ports and NAT port ----------------------------------------------------------------------
+    CRWLock m_oXWComLock;
+    std::map<int, std::string> m_mapXWCom; // serial-port ID to its ONVIF token; only grows
+    std::atomic<std::int16_t> m_sNatPort{0};
 
     // ---- Decoder TV-wall output ------------------------------------------------------------------------------
     /** The output's token, copied out of the video-output table; 5 when the table lacks it. */

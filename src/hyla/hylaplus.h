@@ -626,6 +626,21 @@ public:
      * one differs; else the entries in place, 0, or -1 at the first entry without one of its objects.
      */
     static int praseXWSceneInfo(const Reply& oReply, tagTAVRINXWSceneInfoDetail& stDetail);
+    // Decoding states of the panes (xw_decode.cpp).
+
+    /**
+     * One decoding state of a reply into the record in place; a member that the object lacks keeps its field. 40
+     * for a null object, or without "Resolution" (the members before it written).
+     */
+    static int praseXWDecodeInfo(const cJSON* pJsDecodeInfo, tagTAVRINXWDecodeInfo& stDecodeInfo);
+    /**
+     * Appends one state per entry of "DecodeInfoList", at most "Num" of them; `udwNum` receives the number
+     * appended once the device has answered. 41 when "Num" is 0 or missing, 40 without the list or at a state
+     * without "Resolution" (the states before it stay).
+     */
+    int findXWDecodeInfoList(std::uint32_t& udwNum, CXWDecodeInfoList& oList);
+    /** The pane that the record's TV wall, window and split index name, in place; 40 without "Resolution". */
+    int getXWDecodeInfo(tagTAVRINXWDecodeInfo& stDecodeInfo);
 
 private:
     struct KeyState {

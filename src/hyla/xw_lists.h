@@ -23,9 +23,16 @@ using CLiveBindSourceList = CQueryList<tagTAVRINXWVideoSource>;
 using CSequenceBindSourceList = CQueryList<tagTAVRINXWSequenceSourceList>;
 using CSequenceStatusList = CQueryList<tagTAVRINXWSequenceStatus>;
 
+/** The decoding states of the panes, in the device's order. */
+using CXWDecodeInfoList = CQueryList<tagTAVRINXWDecodeInfo>;
+
 inline const HylaField<tagTAVRINXWPoint> kXWPointFields[] = {
     field<&tagTAVRINXWPoint::udwX>("X"),
     field<&tagTAVRINXWPoint::udwY>("Y"),
+};
+inline const HylaField<tagTAVRINXWResolution> kXWResolutionFields[] = {
+    field<&tagTAVRINXWResolution::udwWidth>("Width"),
+    field<&tagTAVRINXWResolution::udwHeight>("Height"),
 };
 
 /** "Area" with "TopLeft" and the bottom-right corner under `pszBottomRight`; false when out of memory. */

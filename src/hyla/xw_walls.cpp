@@ -22,10 +22,6 @@ const HylaField<tagTAVRINXWTVWallCfg> kWallFields[] = {
     field<&tagTAVRINXWTVWallCfg::udwColumnScreenNum>("ColumnScreenNum"),
     field<&tagTAVRINXWTVWallCfg::szFormat>("Format"),
 };
-const HylaField<tagTAVRINXWResolution> kResolutionFields[] = {
-    field<&tagTAVRINXWResolution::udwWidth>("Width"),
-    field<&tagTAVRINXWResolution::udwHeight>("Height"),
-};
 const HylaField<tagTAVRINXWFormatSpec> kFormatSpecFields[] = {
     field<&tagTAVRINXWFormatSpec::udwScreenID>("ScreenID"),
     field<&tagTAVRINXWFormatSpec::szFormat>("Format"),
@@ -70,7 +66,7 @@ bool writeWall(JsonBody& oBody, const tagTAVRINXWTVWallCfg& stWall)
     if (!oBody.ok() || writeFields(oBody.root(), stWall, kWallFields) != 0)
         return false;
     cJSON* pLED = oBody.object(oBody.root(), "LEDResolution");
-    if (!pLED || writeFields(pLED, stWall.stLEDResolution, kResolutionFields) != 0)
+    if (!pLED || writeFields(pLED, stWall.stLEDResolution, kXWResolutionFields) != 0)
         return false;
     return writeEntries(oBody, "SpecialFormats", stWall.astFormatSpec,
                         smaller(stWall.udwFormatSpecNum, kMaxFormatSpecs), kFormatSpecFields) &&
@@ -110,7 +106,7 @@ void readWall(const Reply& oReply, const cJSON* pObject, tagTAVRINXWTVWallCfg& s
     readFields(pObject, stWall, kWallFields);
     const cJSON* pLED = cJSON_GetObjectItemCaseSensitive(pObject, "LEDResolution");
     if (cJSON_IsObject(pLED))
-        readFields(pLED, stWall.stLEDResolution, kResolutionFields);
+        readFields(pLED, stWall.stLEDResolution, kXWResolutionFields);
     else
         oReply.fail(0, "LEDResolution is NULL, url : %s, response : %s");
     readEntries(oReply, pObject, "SpecialFormats", "SpecialFormats is NULL, url : %s, response : %s",

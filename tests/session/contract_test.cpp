@@ -458,6 +458,14 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_FindCloseStream, FindHandle, false, TAVRIN_XW_FindCloseStream(h), 0),
     EXPORT(TAVRIN_XW_GetSceneInfo, Device, true, TAVRIN_XW_GetSceneInfo(h, 1, PTR), 103),
     EXPORT(TAVRIN_XW_GetCurrentSceneInfo, Device, true, TAVRIN_XW_GetCurrentSceneInfo(h, 1, PTR), 103),
+    EXPORT(TAVRIN_XW_GetDecodeInfo, Device, true, TAVRIN_XW_GetDecodeInfo(h, PTR), 103),
+    EXPORT(TAVRIN_XW_FindDecodeInfoList, Device, true, TAVRIN_XW_FindDecodeInfoList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_FindNextDecodeInfo, FindHandle, true, TAVRIN_XW_FindNextDecodeInfo(h, PTR), 253),
+    // TRUE for NULL too: a handle that no device holds is closed already.
+    EXPORT(TAVRIN_XW_FindCloseDecodeInfo, Nothing, false, TAVRIN_XW_FindCloseDecodeInfo(h), 0),
+    EXPORT(TAVRIN_XW_GetDeviceComList, Device, true, TAVRIN_XW_GetDeviceComList(h, PTR), 103),
+    EXPORT(TAVRIN_XW_GetComCfgInfo, Device, true, TAVRIN_XW_GetComCfgInfo(h, PTR), 103),
+    EXPORT(TAVRIN_GetNatIP, Device, true, TAVRIN_GetNatIP(h, 16, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -132,13 +132,80 @@ TEST_F(WallFrameTest, CapabilityMarksMissingPaneInformation)
     std::uint32_t udwPane = 1;
     stCap.udwSupportPaneTypeNum = 1;
     stCap.pudwSupportPaneTypes = &udwPane;
-    ASSERT_EQ(TAVRIN_XW_GetCapability(handle(), &stCap), TAVRIN_TRUE);
+    ASSERT_EQ(device().hyla().getXWCapability(stCap), 0); // the adapter alone: the device object completes it
     EXPECT_EQ(udwPane, 65535U);
     EXPECT_EQ(stCap.udwMaxWindowsNumPerScreen, 0U);
 
     // With no room at all the array is never touched, not even for the mark.
     tagTAVRINXWCAPINFO stBare{};
     ASSERT_EQ(TAVRIN_XW_GetCapability(handle(), &stBare), TAVRIN_TRUE);
+    EXPECT_EQ(stBare.udwMaxWindowsNumPerScreen, 16U);
+}
+
+TEST_F(WallFrameTest, MissingPaneInformationComesFromTheFirstOutputDescription)
+{
+    // Either half missing brings both from the description: 16 panes at most, and 1, 4, 9 and 16 of them.
+    for (const char* pszMissing : {"SupportPaneTypes", "MaxWindowsNumPerScreen"}) {
+        nlohmann::json stReply = capability();
+        stReply.erase(pszMissing);
+        m_pHyla->setData(kCapPath, stReply);
+        tagTAVRINXWCAPINFO stCap{};
+        std::uint32_t audwPanes[7] = {1, 1, 1, 1, 1, 1, 1};
+        stCap.udwSupportPaneTypeNum = 6;
+        stCap.pudwSupportPaneTypes = audwPanes;
+        m_pOnvif->clearRequests();
+        ASSERT_EQ(TAVRIN_XW_GetCapability(handle(), &stCap), TAVRIN_TRUE) << pszMissing;
+        EXPECT_EQ(stCap.udwMaxWindowsNumPerScreen, 16U) << pszMissing;
+        EXPECT_EQ(std::vector<std::uint32_t>(audwPanes, audwPanes + 7),
+                  (std::vector<std::uint32_t>{100, 400, 900, 1600, 0, 0, 1}))
+            << pszMissing;
+        EXPECT_EQ(m_pOnvif->operations(), std::vector<std::string>{"GetVideoOutputs"}) << pszMissing;
+    }
+}
+
+TEST_F(WallFrameTest, AnOutputDescriptionThatCannotCompleteTheCapability)
+{
+    const auto outputs = [](const std::string& strExtension) {
+        sim::SoapReply stReply;
+        stReply.body = sim::envelope(
+            "<tmd:GetVideoOutputsResponse><tmd:VideoOutputs token=\"VideoOutput_1\"><tt:Layout><tt:PaneLayout>"
+            "<tt:Pane>Pane_1</tt:Pane><tt:Area bottom=\"-1\" top=\"1\" right=\"1\" left=\"-1\"/></tt:PaneLayout>"
+            "</tt:Layout>" +
+            strExtension + "</tmd:VideoOutputs></tmd:GetVideoOutputsResponse>");
+        return stReply;
+    };
+    struct Row {
+        const char* pszCase;
+        sim::SoapReply stReply;
+        int iError; // 0: TRUE, the record as HYLA filled it
+        const char* pszLine;
+    };
+    const Row astRows[] = {
+        {"no description", outputs(""), 0, nullptr},
+        {"not a description", outputs("<tt:Extension><tt:Other>1</tt:Other></tt:Extension>"), -1,
+         "Get DC Profiles XML fail, retcode : -1, IP : "},
+        {"refused", sim::fault("env:Receiver", {"ter:ActionNotSupported"}), TAVRIN_E_NOT_SUPPORTED,
+         "Get vide output fail, retcode : 8, IP : "},
+    };
+    nlohmann::json stReply = capability();
+    stReply.erase("SupportPaneTypes");
+    stReply["MaxWindowsNumPerScreen"] = 12;
+    m_pHyla->setData(kCapPath, stReply);
+    for (const Row& stRow : astRows) {
+        m_pOnvif->setReply("GetVideoOutputs", stRow.stReply);
+        tagTAVRINXWCAPINFO stCap{};
+        std::uint32_t udwPane = 1;
+        stCap.udwSupportPaneTypeNum = 1;
+        stCap.pudwSupportPaneTypes = &udwPane;
+        EXPECT_EQ(TAVRIN_XW_GetCapability(handle(), &stCap), stRow.iError == 0 ? TAVRIN_TRUE : TAVRIN_FALSE)
+            << stRow.pszCase;
+        if (stRow.iError != 0) {
+            EXPECT_EQ(TAVRIN_GetLastError(), stRow.iError) << stRow.pszCase;
+            EXPECT_TRUE(logged(stRow.pszLine)) << stRow.pszCase;
+        }
+        EXPECT_EQ(udwPane, 65535U) << stRow.pszCase;
+        EXPECT_EQ(stCap.udwMaxWindowsNumPerScreen, 12U) << stRow.pszCase; // HYLA's
+    }
 }
 
 TEST_F(WallFrameTest, OnlyAReportedRsaSupportSwitchesTheCredentials)
@@ -261,6 +328,25 @@ TEST_F(WallFrameTest, ChangeCounterDeletionAndChannelCounts)
     ASSERT_EQ(TAVRIN_XW_GetChannelsNum(handle(), &stNum), TAVRIN_TRUE);
     EXPECT_EQ(stNum.dwVideoInNum, 3);
     EXPECT_EQ(m_pHyla->server().requests().size(), uiBefore);
+}
+
+TEST_F(WallFrameTest, XwIdentifiersNameTheDeviceObjectsChannels)
+{
+    // An output ID is its token's decimal text, read unsigned.
+    device().saveVideoOutToken({"7", "12", "4294967295"});
+    EXPECT_EQ(device().getXWChannelID(12), 2);
+    EXPECT_EQ(device().getXWChannelID(-1), 3);
+    EXPECT_EQ(device().getXWChannelID(5), 0);
+
+    // Inputs carry XW ID 0 until something gives them another.
+    device().saveVideoInToken({}, {"VideoSource_1", "VideoSource_2"}, {});
+    int iChannel = 42;
+    ASSERT_EQ(device().getXWVideoInChannelID(0, iChannel), 0);
+    EXPECT_EQ(iChannel, 1);
+    iChannel = 42;
+    EXPECT_EQ(device().getXWVideoInChannelID(2, iChannel), -1);
+    EXPECT_EQ(iChannel, 42);
+    EXPECT_TRUE(logged("getXWVideoInChannelID fail, Cant find the udwVideoInID: 2 "));
 }
 
 } // namespace
