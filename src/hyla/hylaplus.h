@@ -403,7 +403,8 @@ public:
 
     /**
      * Fetches the device's RSA key with the given address and credentials, which serve this request only. 0 and
-     * the adapter switched to RSA; -1 when the reply lacks a key text, and the key and mode stay as they were.
+     * the adapter switched to RSA, a text that the reply lacks kept as it was; else the request's code, and the
+     * key and mode stay as they were.
      */
     int getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPort, const std::string& strUserName,
                         const std::string& strPassword);
@@ -420,9 +421,9 @@ public:
      */
     Reply requestWithKey(HylaCall stCall, cJSON* pRoot, cJSON* pSource, const std::string& strUserName,
                          const std::string& strPassword);
-    /** Whether credentials are scrambled (non-zero) or RSA-encrypted (0). */
-    int stringEncode() const;
-    void setStringEncode(int bStringEncode);
+    /** How video-source credentials travel: 1 scrambled, 0 the password RSA-encrypted; another value sends none. */
+    int credentialMode() const;
+    void setCredentialMode(int iCredentialMode);
 
     // XW video wall (xw.cpp). Every exchange prints its body formatted; a write reads the configuration's change
     // counter "LastChange" into the caller's, which stays when the reply does not name it.
@@ -528,7 +529,7 @@ public:
 
 private:
     struct KeyState {
-        int bStringEncode;
+        int iCredentialMode;
         std::string strE;
         std::string strN;
     };
@@ -547,7 +548,7 @@ private:
     std::map<int, CChlInfoHYLA> m_mapChlInfo;
     std::string m_strRSAPublicKeyE; // decimal
     std::string m_strRSAPublicKeyN; // hexadecimal
-    int m_bStringEncode = 1;
+    int m_iCredentialMode = 1; // scrambled until the device's key is known
     std::atomic<std::uint32_t> m_udwSubscribeID{0};
 
     static std::atomic<std::uint32_t> m_udwCreatedID;
