@@ -642,6 +642,21 @@ public:
         return m_oHylaPlus.deleteXWSceneCurrent(iTimeOut, udwTVWallID);
     }
 
+    // Live play in a pane (xw_live.cpp of the adapter).
+    int startXWRealPlay(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                        std::uint32_t& udwTaskNo)
+    {
+        return m_oHylaPlus.startXWRealPlay(stPane, stSource, udwTaskNo);
+    }
+    int stopXWRealPlay(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo)
+    {
+        return m_oHylaPlus.stopXWRealPlay(stPane, udwTaskNo);
+    }
+    int stopXWRealPlayWithoutTaskNo(const tagTAVRINXWDisplayerID& stPane)
+    {
+        return m_oHylaPlus.stopXWRealPlayWithoutTaskNo(stPane);
+    }
+
     // Alarm snapshots (snapshot.cpp).
 
     /** Type 3 searches the alarm input; a cloud-logged device gets each address rewritten to the login address. */

@@ -527,6 +527,26 @@ public:
     /** With `iTimeOut` seconds for each attempt. */
     int deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID);
 
+    // Live play in a pane (xw_live.cpp). The source's credentials travel by the credential mode, and a 60068 brings
+    // one key fetch and one resend with the password RSA-encrypted.
+
+    /**
+     * Starts decoding the source in the pane; the device's "TaskNo" into `udwTaskNo`, which stays when the reply
+     * names none. With "TCPMode" 1 the pane pulls from this host's address at the port after the source address's
+     * last ':'. 5 and nothing sent for such an address without ':', an unterminated text or a credential over 192
+     * characters to be scrambled; 17 when a key is held and the password cannot be encrypted.
+     */
+    int startXWRealPlay(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                        std::uint32_t& udwTaskNo);
+    int stopXWRealPlay(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo);
+    /** Stops whatever live play the pane runs; the body is one blank. */
+    int stopXWRealPlayWithoutTaskNo(const tagTAVRINXWDisplayerID& stPane);
+    /**
+     * The port of a source address: the decimal number after its last ':' (0 when no digit follows, and for an
+     * empty address). 5, logged, for an address without ':'.
+     */
+    static int readXWSourcePort(const std::string& strUrl, int& iPort);
+
 private:
     struct KeyState {
         int iCredentialMode;
@@ -548,7 +568,7 @@ private:
     std::map<int, CChlInfoHYLA> m_mapChlInfo;
     std::string m_strRSAPublicKeyE; // decimal
     std::string m_strRSAPublicKeyN; // hexadecimal
-    int m_iCredentialMode = 1; // scrambled until the device's key is known
+    int m_iCredentialMode = 1;      // scrambled until the device's key is known
     std::atomic<std::uint32_t> m_udwSubscribeID{0};
 
     static std::atomic<std::uint32_t> m_udwCreatedID;

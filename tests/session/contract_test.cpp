@@ -409,6 +409,9 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_SetCurrentSceneID, Device, true, TAVRIN_XW_SetCurrentSceneID(h, 1, 2, PTR), 103),
     EXPORT(TAVRIN_XW_GetCurrentSceneID, Device, true, TAVRIN_XW_GetCurrentSceneID(h, 1, PTR), 103),
     EXPORT(TAVRIN_XW_DeleteCurrentSceneInfo, Device, false, TAVRIN_XW_DeleteCurrentSceneInfo(h, 10, 1), 103),
+    EXPORT(TAVRIN_XW_StartRealPlay, Device, true, TAVRIN_XW_StartRealPlay(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_StopRealPlay, Device, true, TAVRIN_XW_StopRealPlay(h, PTR, 7), 103),
+    EXPORT(TAVRIN_XW_StopRealPlayWithoutTaskNo, Device, true, TAVRIN_XW_StopRealPlayWithoutTaskNo(h, PTR), 103),
 };
 
 constexpr int kUnset = 0x7e57;
