@@ -38,12 +38,15 @@ int CHYLAPlus::getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPor
         return oReply.code();
 
     // A text that the reply lacks keeps the one held before (the getter logs it); the fetch still counts.
-    KeyState stKey = keyState();
-    CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", stKey.strE);
-    CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", stKey.strN);
+    std::string strE;
+    std::string strN;
+    const bool bHasE = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", strE) == 0;
+    const bool bHasN = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", strN) == 0;
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    m_strRSAPublicKeyE = std::move(stKey.strE);
-    m_strRSAPublicKeyN = std::move(stKey.strN);
+    if (bHasE)
+        m_strRSAPublicKeyE = std::move(strE);
+    if (bHasN)
+        m_strRSAPublicKeyN = std::move(strN);
     m_iCredentialMode = 0;
     return 0;
 }
