@@ -12,6 +12,7 @@
 #define TAVRIN_TV_WALL_H
 
 #include "tavrin/types.h"
+#include "tavrin/xw.h"
 
 TAVRIN_BEGIN_DECLS
 
@@ -173,6 +174,56 @@ TAVRIN_API int32_t TAVRIN_GetReceiverInfoList(void* lpUserID, uint16_t usChlID,
  *         pane with no remembered receiver, else the code of the device's reply.
  */
 TAVRIN_API int32_t TAVRIN_StopPlayToTVWall(void* lpUserID, uint16_t usChlID, uint16_t usPaneIndex);
+
+/* Passive decoding: the application feeds a pane of an XW video wall itself. The pane is told to pull the stream
+ * from this computer (a live play of the source with `udwTCPMode` 1), and the data would then travel over a
+ * connection of the task's own to the decoder, at the port that the source's address names. This library has no
+ * such transport yet: every start fails with #TAVRIN_E_FAILED, after it has stopped the decoder's task again, and
+ * no task ever has data to send. */
+
+/** A block of data for a passive-decoding task. */
+typedef struct tagTAVRINPassiveDecodeSend {
+    uint32_t udwSendParam1; /**< Handed to the transport with the data. */
+    uint32_t udwSendParam2; /**< Handed to the transport with the data. */
+    char* pszData;          /**< The data; not looked at here. */
+} tagTAVRINPassiveDecodeSend;
+
+/**
+ * Starts a passive-decoding task on a pane: a live play of the source (see TAVRIN_XW_StartRealPlay()), then the
+ * task's data connection to the decoder at the port after the last ':' of the source's `szURL`, by the source's
+ * `udwTransMode`. When the connection fails, the decoder's task is stopped and forgotten.
+ *
+ * @param lpUserID the device handle of the decoder.
+ * @param pstDisplayerID the pane; copied, so it need not outlive the call.
+ * @param pstVideoSource the source; only read.
+ * @param pudwTaskNo receives the decoder's task number.
+ * @return #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a non-empty `szURL` without ':' (nothing is
+ *         sent), the code of TAVRIN_XW_StartRealPlay() when the decoder does not start the task, else
+ *         #TAVRIN_E_FAILED, as no data connection can be made.
+ */
+TAVRIN_API int32_t TAVRIN_StartPassiveDecode(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                             tagTAVRINXWVideoSource* pstVideoSource, uint32_t* pudwTaskNo);
+
+/**
+ * Sends a block of data to a passive-decoding task.
+ *
+ * @param lpUserID the device handle.
+ * @param dwPSHandle the task number that the start gave.
+ * @param pstSendData the data; only read.
+ * @return #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer, #TAVRIN_E_FAILED for a task without a data
+ *         connection, which is every task as long as no transport exists.
+ */
+TAVRIN_API int32_t TAVRIN_SendPassiveData(void* lpUserID, int32_t dwPSHandle, tagTAVRINPassiveDecodeSend* pstSendData);
+
+/**
+ * Stops a passive-decoding task: the decoder's task on its pane, then its data connection.
+ *
+ * @param lpUserID the device handle.
+ * @param dwPSHandle the task number that the start gave.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_FAILED for a task that was not started here or has no data
+ *         connection, else the code of the decoder's reply to the stop, and the task stays.
+ */
+TAVRIN_API int32_t TAVRIN_StopPassiveDecode(void* lpUserID, int32_t dwPSHandle);
 
 TAVRIN_END_DECLS
 

@@ -1190,6 +1190,45 @@ TAVRIN_API int32_t TAVRIN_XW_GetComCfgInfo(void* lpUserID, tagTAVRINXWComCfgInfo
  *         #TAVRIN_E_FAILED when the device names no address (the buffer is kept).
  */
 TAVRIN_API int32_t TAVRIN_GetNatIP(void* lpUserID, int32_t dwSize, char* pszNatIP);
+/* Live play in a pane. */
+
+/**
+ * Makes a pane decode a live video source. The decoder logs in to the source with the source's user name and
+ * password when `bLoginEnable` is 1: scrambled, or, once the decoder's RSA key is known (fetched at login by
+ * TAVRIN_Login(), or when the decoder reports RSA support), the user name in plain text and the password encrypted
+ * with that key. A decoder that answers that it wants the encrypted password (status 60068) is asked for its key
+ * and sent the request once more, then always with the user name and password.
+ *
+ * With `udwTCPMode` 1 the pane pulls the stream from this computer instead: the address sent is "tcp://" (or
+ * "udp://" when `udwTransMode` is not 0), this computer's address toward the decoder, and the port after the last
+ * ':' of `szURL` (0 when no digit follows it, and for an empty address), ending in "/".
+ *
+ * @param lpUserID the device handle of the decoder.
+ * @param pstDisplayerID the pane; only read.
+ * @param pstVideoSource the source; only read. Its `stDisplayerID` is not looked at.
+ * @param pudwTaskNo receives the decoder's task number, which TAVRIN_XW_StopRealPlay() takes; kept when the reply
+ *        names none.
+ * @return as the file says; #TAVRIN_E_INVALID_PARAM also, with nothing sent, for `udwTCPMode` 1 with a non-empty
+ *         address without ':', a text of the source without its terminator, or a scrambled user name or password
+ *         of more than 192 characters; #TAVRIN_E_SDK_INTERNAL, with nothing sent, when the decoder's key is known
+ *         and the password cannot be encrypted with it (more than 117 bytes); 60068 when the decoder refuses also
+ *         the encrypted password, or the code with which the key could not be fetched.
+ */
+TAVRIN_API int32_t TAVRIN_XW_StartRealPlay(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                           tagTAVRINXWVideoSource* pstVideoSource, uint32_t* pudwTaskNo);
+/**
+ * Stops a live play of a pane by the task number that its start gave; the decoder judges the number.
+ *
+ * @param pstDisplayerID the pane; only read.
+ * @param udwTaskNo the task.
+ */
+TAVRIN_API int32_t TAVRIN_XW_StopRealPlay(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID, uint32_t udwTaskNo);
+/**
+ * Stops whatever live play a pane runs, without naming its task.
+ *
+ * @param pstDisplayerID the pane; only read.
+ */
+TAVRIN_API int32_t TAVRIN_XW_StopRealPlayWithoutTaskNo(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID);
 
 TAVRIN_END_DECLS
 

@@ -1,4 +1,5 @@
-// The video outputs of a decoder: profiles, pane counts, standards and the streams on their panes.
+// The video outputs of a decoder: profiles, pane counts, standards and the streams on their panes; and passive
+// decoding, in which the application feeds a pane of an XW wall.
 
 #include "tavrin/tv_wall.h"
 
@@ -117,4 +118,27 @@ int32_t TAVRIN_StopPlayToTVWall(void* lpUserID, uint16_t usChlID, uint16_t usPan
             TLOG(2, "Stop Play To TV Wall succeed, userID : %p, chl : %p", lpUserID, chlValue(usChlID));
         return iRet;
     });
+}
+
+int32_t TAVRIN_StartPassiveDecode(void* lpUserID, tagTAVRINXWDisplayerID* pstDisplayerID,
+                                  tagTAVRINXWVideoSource* pstVideoSource, uint32_t* pudwTaskNo)
+{
+    return deviceCall(Frame(__func__), {ARG(lpUserID), ARG(pstDisplayerID), ARG(pstVideoSource), ARG(pudwTaskNo)},
+                      "Start Passive Decode", [&](CVavUzeice& device) {
+                          return device.startPassiveDecode(*pstDisplayerID, *pstVideoSource, *pudwTaskNo);
+                      });
+}
+
+int32_t TAVRIN_SendPassiveData(void* lpUserID, int32_t dwPSHandle, tagTAVRINPassiveDecodeSend* pstSendData)
+{
+    return deviceCall(Frame(__func__), {ARG(lpUserID), ARG(pstSendData)}, "Send Passive Data", [&](CVavUzeice& device) {
+        return device.sendPassiveData(static_cast<uint32_t>(dwPSHandle), *pstSendData);
+    });
+}
+
+int32_t TAVRIN_StopPassiveDecode(void* lpUserID, int32_t dwPSHandle)
+{
+    return deviceCall(Frame(__func__).extra(textf(", PSHandle : %d", dwPSHandle)), {ARG(lpUserID)},
+                      "Stop Passive Decode",
+                      [&](CVavUzeice& device) { return device.stopPassiveDecode(static_cast<uint32_t>(dwPSHandle)); });
 }

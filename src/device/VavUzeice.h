@@ -38,6 +38,9 @@
 
 namespace ns_OstrelDEV {
 
+/** The control of a passive-decoding task; no control is defined yet. */
+struct tagTAVRIN_PASSIVEDECODE_CONTROL {};
+
 /** How a find list was taken out of its device. */
 enum class FindTake {
     Absent,  // the device holds no list under the handle
@@ -360,6 +363,22 @@ public:
     int getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInfoList* pstList);
     /** Deletes the kept receiver of the pane, and forgets it once the device has deleted it; 5 when none is kept. */
     int stopPlayToTVWall(std::uint16_t usOutput, std::uint16_t usPane);
+
+    // Passive decoding (tv_wall.cpp): the application feeds a pane of an XW wall itself. The pane pulls from this
+    // host (a live play of the source), and the task keeps its pane, its data port and its data connection. No
+    // transport for the data exists yet, so every start fails with -1 once it has stopped the device's task again.
+
+    /** 5 for a source address without ':' before anything is sent; a failure after the device's start stops it. */
+    int startPassiveDecode(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                           std::uint32_t& udwTaskNo);
+    /** -1 for a task without a data connection. */
+    int sendPassiveData(std::uint32_t udwTaskNo, const tagTAVRINPassiveDecodeSend& stSend);
+    /** Stops the device's task, then forgets the task; -1 for a task not started here or one without connection. */
+    int stopPassiveDecode(std::uint32_t udwTaskNo);
+    /** Does nothing and gives 0; nothing calls it. */
+    int getPassiveDecodeStatus(std::uint32_t udwTaskNo);
+    /** Does nothing and gives 0; nothing calls it. */
+    int ctrlPassiveDecode(int iCommand, tagTAVRIN_PASSIVEDECODE_CONTROL stControl);
 
     // ---- Storage quota (storage.cpp) ---------------------------------------------------------------------------
 
@@ -742,6 +761,20 @@ public:
     int getXWNatIPAddr(int iSize, char* pszNatIP);
     /** Stores the address that the subscription reports in server modes, and the NAT port; sends nothing. */
     void setNatInfo(const std::string& strReportIP, std::int16_t sNatPort);
+    // Live play in a pane (xw_live.cpp of the adapter).
+    int startXWRealPlay(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                        std::uint32_t& udwTaskNo)
+    {
+        return m_oHylaPlus.startXWRealPlay(stPane, stSource, udwTaskNo);
+    }
+    int stopXWRealPlay(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo)
+    {
+        return m_oHylaPlus.stopXWRealPlay(stPane, udwTaskNo);
+    }
+    int stopXWRealPlayWithoutTaskNo(const tagTAVRINXWDisplayerID& stPane)
+    {
+        return m_oHylaPlus.stopXWRealPlayWithoutTaskNo(stPane);
+    }
 
     // Alarm snapshots (snapshot.cpp).
 
@@ -1198,6 +1231,15 @@ private:
     // ---- Device time and maintenance ------------------------------------------------------------------------
     mutable CRWLock m_oTaskTokenLock;
     std::map<std::uint32_t, std::string> m_mapTaskToken;
+    // ---- Passive decoding -----------------------------------------------------------------------------------
+    struct CPassiveSocket {
+        unsigned int uiSocket;
+        int iPort; // the data port that the task's source named
+    };
+    CRWLock m_oPassiveSocketLock;
+    std::map<std::uint32_t, CPassiveSocket> m_mapPassiveSocket; // by task number
+    CRWLock m_oPassiveDisplayerLock;
+    std::map<std::uint32_t, tagTAVRINXWDisplayerID> m_mapPassiveDisplayer; // the pane of each task
     // ---- Cloud --------------------------------------------------------------------------------------------
     mutable std::mutex m_oCloudMutex; // the texts and handles below
     void* m_pCloudHandle = nullptr;

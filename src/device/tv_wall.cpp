@@ -1,5 +1,6 @@
 // The video outputs of a decoder: profiles, pane count and standard of an output, and the receivers behind its
-// panes, over the device-I/O, display and receiver services.
+// panes, over the device-I/O, display and receiver services. Then passive decoding, which feeds a pane of an XW
+// wall from this host.
 
 #include <algorithm>
 #include <cstdio>
@@ -280,6 +281,126 @@ int CVavUzeice::stopPlayToTVWall(std::uint16_t usOutput, std::uint16_t usPane)
     const auto found = m_mapTaskToken.find(convertToDCServiceKey(usOutput, usPane));
     if (found != m_mapTaskToken.end() && found->second == strToken)
         m_mapTaskToken.erase(found);
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::startPassiveDecode(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                                   std::uint32_t& udwTaskNo)
+{
+    // The address is checked before the device is asked, so that a refusal leaves no task behind.
+    std::string strUrl;
+    if (!urlOf(stSource.szURL, strUrl)) {
+        TLOG(4, "Start passive decode. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    int iPort = 0;
+    int iRet = CHYLAPlus::readXWSourcePort(strUrl, iPort);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet;
+
+    iRet = m_oHylaPlus.startXWRealPlay(stPane, stSource, udwTaskNo);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "start XW RealPlay fail, retcode : %d, IP : %s", iRet, m_strAddr.c_str());
+        return iRet;
+    }
+    const std::uint32_t udwTask = udwTaskNo;
+    bool bPaneAdded = false;
+    {
+        JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
+        bPaneAdded = m_mapPassiveDisplayer.emplace(udwTask, stPane).second;
+    }
+    {
+        JReadAutoLock oGuard(m_oPassiveSocketLock);
+        if (m_mapPassiveSocket.count(udwTask) != 0)
+            return TAVRIN_E_SUCCEED; // the task has its connection already
+    }
+
+    CPassiveSocket stSocket{0, iPort};
+    iRet = CCommonFuncDEV::createSocket(m_strAddr.c_str(), iPort, static_cast<int>(stSource.udwTransMode),
+                                        stSocket.uiSocket);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "create socket fail, retcode : %d, IP : %s", iRet, m_strAddr.c_str());
+        // A task without its connection is of no use: the device stops it, and it is forgotten here.
+        const int iStop = m_oHylaPlus.stopXWRealPlay(stPane, udwTask);
+        if (iStop != TAVRIN_E_SUCCEED)
+            TLOG(4, "Start passive decode. Stop XW RealPlay fail, retcode : %d, IP : %s, taskno : %u", iStop,
+                 m_strAddr.c_str(), udwTask);
+        if (bPaneAdded) {
+            JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
+            m_mapPassiveDisplayer.erase(udwTask);
+        }
+        return iRet;
+    }
+    bool bAdded = false;
+    {
+        JWriteAutoLock oGuard(m_oPassiveSocketLock);
+        bAdded = m_mapPassiveSocket.emplace(udwTask, stSocket).second;
+    }
+    if (!bAdded) // another start of the same task connected first; its connection stays
+        CCommonFuncDEV::closeSocket(stSocket.uiSocket);
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::sendPassiveData(std::uint32_t udwTaskNo, const tagTAVRINPassiveDecodeSend& stSend)
+{
+    CPassiveSocket stSocket{};
+    {
+        JReadAutoLock oGuard(m_oPassiveSocketLock);
+        const auto found = m_mapPassiveSocket.find(udwTaskNo);
+        if (found == m_mapPassiveSocket.end())
+            return TAVRIN_E_FAILED;
+        stSocket = found->second;
+    }
+    const int iRet = CCommonFuncDEV::sendDate(stSocket.uiSocket, m_strAddr.c_str(), stSocket.iPort,
+                                              stSend.udwSendParam1, stSend.udwSendParam2, stSend.pszData);
+    if (iRet != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Send data fail, retcode : %d, IP : %s", iRet, m_strAddr.c_str());
+        return iRet;
+    }
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::stopPassiveDecode(std::uint32_t udwTaskNo)
+{
+    tagTAVRINXWDisplayerID stPane{};
+    {
+        JReadAutoLock oGuard(m_oPassiveDisplayerLock);
+        const auto found = m_mapPassiveDisplayer.find(udwTaskNo);
+        if (found == m_mapPassiveDisplayer.end()) {
+            TLOG(4, "Stop passive decode fail, taskno:%d", static_cast<int>(udwTaskNo));
+            return TAVRIN_E_FAILED;
+        }
+        stPane = found->second;
+    }
+    const int iRet = m_oHylaPlus.stopXWRealPlay(stPane, udwTaskNo);
+    if (iRet != TAVRIN_E_SUCCEED)
+        return iRet; // the task runs on and stays, so that the stop can be tried again
+    {
+        JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
+        m_mapPassiveDisplayer.erase(udwTaskNo);
+    }
+    CPassiveSocket stSocket{};
+    {
+        JWriteAutoLock oGuard(m_oPassiveSocketLock);
+        const auto found = m_mapPassiveSocket.find(udwTaskNo);
+        if (found == m_mapPassiveSocket.end()) {
+            TLOG(4, "Stop passive decode fail, taskno:%d", static_cast<int>(udwTaskNo));
+            return TAVRIN_E_FAILED;
+        }
+        stSocket = found->second;
+        m_mapPassiveSocket.erase(found);
+    }
+    CCommonFuncDEV::closeSocket(stSocket.uiSocket);
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::getPassiveDecodeStatus(std::uint32_t)
+{
+    return TAVRIN_E_SUCCEED;
+}
+
+int CVavUzeice::ctrlPassiveDecode(int, tagTAVRIN_PASSIVEDECODE_CONTROL)
+{
     return TAVRIN_E_SUCCEED;
 }
 

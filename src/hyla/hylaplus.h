@@ -403,7 +403,8 @@ public:
 
     /**
      * Fetches the device's RSA key with the given address and credentials, which serve this request only. 0 and
-     * the adapter switched to RSA; -1 when the reply lacks a key text, and the key and mode stay as they were.
+     * the adapter switched to RSA, a text that the reply lacks kept as it was; else the request's code, and the
+     * key and mode stay as they were.
      */
     int getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPort, const std::string& strUserName,
                         const std::string& strPassword);
@@ -420,9 +421,9 @@ public:
      */
     Reply requestWithKey(HylaCall stCall, cJSON* pRoot, cJSON* pSource, const std::string& strUserName,
                          const std::string& strPassword);
-    /** Whether credentials are scrambled (non-zero) or RSA-encrypted (0). */
-    int stringEncode() const;
-    void setStringEncode(int bStringEncode);
+    /** How video-source credentials travel: 1 scrambled, 0 the password RSA-encrypted; another value sends none. */
+    int credentialMode() const;
+    void setCredentialMode(int iCredentialMode);
 
     // XW video wall (xw.cpp). Every exchange prints its body formatted; a write reads the configuration's change
     // counter "LastChange" into the caller's, which stays when the reply does not name it.
@@ -641,10 +642,29 @@ public:
     int findXWDecodeInfoList(std::uint32_t& udwNum, CXWDecodeInfoList& oList);
     /** The pane that the record's TV wall, window and split index name, in place; 40 without "Resolution". */
     int getXWDecodeInfo(tagTAVRINXWDecodeInfo& stDecodeInfo);
+    // Live play in a pane (xw_live.cpp). The source's credentials travel by the credential mode, and a 60068 brings
+    // one key fetch and one resend with the password RSA-encrypted.
+
+    /**
+     * Starts decoding the source in the pane; the device's "TaskNo" into `udwTaskNo`, which stays when the reply
+     * names none. With "TCPMode" 1 the pane pulls from this host's address at the port after the source address's
+     * last ':'. 5 and nothing sent for such an address without ':', an unterminated text or a credential over 192
+     * characters to be scrambled; 17 when a key is held and the password cannot be encrypted.
+     */
+    int startXWRealPlay(const tagTAVRINXWDisplayerID& stPane, const tagTAVRINXWVideoSource& stSource,
+                        std::uint32_t& udwTaskNo);
+    int stopXWRealPlay(const tagTAVRINXWDisplayerID& stPane, std::uint32_t udwTaskNo);
+    /** Stops whatever live play the pane runs; the body is one blank. */
+    int stopXWRealPlayWithoutTaskNo(const tagTAVRINXWDisplayerID& stPane);
+    /**
+     * The port of a source address: the decimal number after its last ':' (0 when no digit follows, and for an
+     * empty address). 5, logged, for an address without ':'.
+     */
+    static int readXWSourcePort(const std::string& strUrl, int& iPort);
 
 private:
     struct KeyState {
-        int bStringEncode;
+        int iCredentialMode;
         std::string strE;
         std::string strN;
     };
@@ -666,7 +686,7 @@ private:
     std::map<int, CChlInfoHYLA> m_mapChlInfo;
     std::string m_strRSAPublicKeyE; // decimal
     std::string m_strRSAPublicKeyN; // hexadecimal
-    int m_bStringEncode = 1;
+    int m_iCredentialMode = 1;      // scrambled until the device's key is known
     std::atomic<std::uint32_t> m_udwSubscribeID{0};
 
     static std::atomic<std::uint32_t> m_udwCreatedID;

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int kKeyRequired = 60068;        // the device wants the password encrypted with its own key
 constexpr std::size_t kMaxScrambled = 192; // the longest credential that peers unscramble
+// The credential modes; a mode of another value sends both texts empty.
+constexpr int kRSA = 0;
+constexpr int kScrambled = 1;
 
 bool addText(cJSON* pObject, const char* pszName, const std::string& strValue)
 {
@@ -34,34 +37,35 @@ int CHYLAPlus::getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPor
     if (!oReply.ok())
         return oReply.code();
 
-    // A key is taken whole or not at all: half a key would switch the adapter to a mode it cannot serve.
+    // A text that the reply lacks keeps the one held before (the getter logs it); the fetch still counts.
     std::string strE;
     std::string strN;
-    if (CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", strE) != 0 ||
-        CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", strN) != 0)
-        return oReply.fail(-1, "Get RSA Public Key fail, no key in data, url : %s, response : %s");
+    const bool bHasE = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", strE) == 0;
+    const bool bHasN = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", strN) == 0;
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    m_strRSAPublicKeyE = std::move(strE);
-    m_strRSAPublicKeyN = std::move(strN);
-    m_bStringEncode = 0;
+    if (bHasE)
+        m_strRSAPublicKeyE = std::move(strE);
+    if (bHasN)
+        m_strRSAPublicKeyN = std::move(strN);
+    m_iCredentialMode = 0;
     return 0;
 }
 
 CHYLAPlus::KeyState CHYLAPlus::keyState() const
 {
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    return {m_bStringEncode, m_strRSAPublicKeyE, m_strRSAPublicKeyN};
+    return {m_iCredentialMode, m_strRSAPublicKeyE, m_strRSAPublicKeyN};
 }
 
-int CHYLAPlus::stringEncode() const
+int CHYLAPlus::credentialMode() const
 {
-    return keyState().bStringEncode;
+    return keyState().iCredentialMode;
 }
 
-void CHYLAPlus::setStringEncode(int bStringEncode)
+void CHYLAPlus::setCredentialMode(int iCredentialMode)
 {
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    m_bStringEncode = bStringEncode;
+    m_iCredentialMode = iCredentialMode;
 }
 
 // "LoginName" and "PIN" by the key's mode, then "RSAPublicKey", so that PIN and key always belong together.
@@ -78,7 +82,7 @@ int CHYLAPlus::putLogin(cJSON* pSource, const KeyState& stKey, const std::string
 {
     std::string strLoginName;
     std::string strPin;
-    if (stKey.bStringEncode != 0) {
+    if (stKey.iCredentialMode == kScrambled) {
         if (strUserName.size() > kMaxScrambled || strPassword.size() > kMaxScrambled) {
             TLOG(4, "Encode credentials. Invalid param, name length : %zu, password length : %zu", strUserName.size(),
                  strPassword.size());
@@ -86,7 +90,7 @@ int CHYLAPlus::putLogin(cJSON* pSource, const KeyState& stKey, const std::string
         }
         CCommonFuncDEV::StringEncode(strUserName, strLoginName);
         CCommonFuncDEV::StringEncode(strPassword, strPin);
-    } else {
+    } else if (stKey.iCredentialMode == kRSA) {
         strLoginName = strUserName;
         // Without a key the PIN stays empty: the device answers that with 60068 and a key fetch follows.
         if (!stKey.strE.empty() && !stKey.strN.empty()) {
@@ -139,7 +143,7 @@ Reply CHYLAPlus::requestWithKey(HylaCall stCall, cJSON* pRoot, cJSON* pSource, c
     }
     // The resend always carries the credentials, encrypted with the key just fetched, at the end of the source.
     KeyState stKey = keyState();
-    stKey.bStringEncode = 0;
+    stKey.iCredentialMode = kRSA;
     cJSON_DeleteItemFromObject(pSource, "LoginName");
     cJSON_DeleteItemFromObject(pSource, "PIN");
     cJSON_DeleteItemFromObject(pSource, "RSAPublicKey");

@@ -226,7 +226,7 @@ int CHYLAPlus::getXWCapability(tagTAVRINXWCAPINFO& stCap)
         stCap.bIsRSASupported = bRSASupported;
         // Only what the device said switches the mode, never what the caller left in the record.
         if (bRSASupported == 1)
-            setStringEncode(0);
+            setCredentialMode(0);
     }
 
     for (std::uint32_t i = 0; i < udwFormats; ++i) {

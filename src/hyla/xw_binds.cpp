@@ -150,7 +150,7 @@ int CHYLAPlus::XWSequenceBindDepacketize(const tagTAVRINXWSequenceSourceList& st
     // One copy of the key for the whole body, so that every PIN belongs to the key that travels with them.
     KeyState stKey = keyState();
     if (bForceRSA)
-        stKey.bStringEncode = 0;
+        stKey.iCredentialMode = 0;
     oBody.number(oBody.root(), "WindowID", stList.udwWindowID);
     if (!oBody.ok() || putKey(oBody.root(), stKey) != 0)
         return 7;

@@ -1,5 +1,6 @@
-// Probes send from UDP port 3702, where only one socket of this computer receives the answers: test programs that
-// probe take this lock for the length of a test.
+// Probes send from UDP port 3702, where only one socket of this computer receives the answers, and the simulated
+// devices answer on port 3702 of fixed loopback addresses: test programs that probe or answer take this lock for the
+// length of a test.
 #pragma once
 
 #include <fcntl.h>

@@ -81,7 +81,7 @@ TEST_F(HylaKeyTest, A60068FetchesTheKeyAndResendsOnce)
     EXPECT_EQ(resent["LoginName"], "viewer");
     EXPECT_EQ(resent["PIN"].get<std::string>().size(), 172u);
     EXPECT_EQ(resent["RSAPublicKey"]["RSAPublicKeyN"], m_device.keyN());
-    EXPECT_EQ(m_adapter.stringEncode(), 0);
+    EXPECT_EQ(m_adapter.credentialMode(), 0);
 
     // Now the key is held: the first request already carries the encrypted password.
     m_device.server().clearRequests();
@@ -98,20 +98,36 @@ TEST_F(HylaKeyTest, A60068ToTheResendIsFinal)
 
 TEST_F(HylaKeyTest, AFailedKeyFetchEndsTheOperation)
 {
-    m_device.server().setReply("GET", kKeyPath, sim::hylaReply({{"RSAPublicKeyE", "65537"}}));
-    EXPECT_EQ(startLive(true).code(), -1);
+    m_device.server().setReply("GET", kKeyPath, sim::hylaReply(nullptr, 60001));
+    EXPECT_EQ(startLive(true).code(), 60001);
     EXPECT_EQ(requests().size(), 2u);
-    EXPECT_EQ(m_adapter.stringEncode(), 1); // half a key changes nothing
+    EXPECT_EQ(m_adapter.credentialMode(), 1);
+}
+
+TEST_F(HylaTest, AKeyTextThatTheReplyLacksKeepsTheOneHeld)
+{
+    const std::int16_t sPort = static_cast<std::int16_t>(m_device.port());
+    ASSERT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", sPort, kUser, kPassword), 0);
+    m_adapter.setCredentialMode(1);
+    m_device.server().setReply("GET", kKeyPath, sim::hylaReply({{"RSAPublicKeyN", "00ff"}}));
+    EXPECT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", sPort, kUser, kPassword), 0);
+    EXPECT_EQ(m_adapter.credentialMode(), 0);
+
+    Json source(cJSON_CreateObject(), &cJSON_Delete);
+    ASSERT_EQ(m_adapter.addCredentials(source.get(), "viewer", "pw", false), 0);
+    const cJSON* key = cJSON_GetObjectItem(source.get(), "RSAPublicKey");
+    EXPECT_EQ(text(key, "RSAPublicKeyE"), m_device.keyE());
+    EXPECT_EQ(text(key, "RSAPublicKeyN"), "00ff");
 }
 
 TEST_F(HylaTest, TheKeyFetchUsesItsCredentialsForThatRequestOnly)
 {
     requireAuth({"Basic"});
     EXPECT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", static_cast<std::int16_t>(m_device.port()), kUser, "wrong"), -1);
-    EXPECT_EQ(m_adapter.stringEncode(), 1);
+    EXPECT_EQ(m_adapter.credentialMode(), 1);
     EXPECT_EQ(m_adapter.loginInfo().m_strPassword, kPassword);
     EXPECT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", static_cast<std::int16_t>(m_device.port()), kUser, kPassword), 0);
-    EXPECT_EQ(m_adapter.stringEncode(), 0);
+    EXPECT_EQ(m_adapter.credentialMode(), 0);
 }
 
 TEST_F(HylaTest, CredentialsAreEncodedByTheAdaptersMode)
@@ -134,7 +150,7 @@ TEST_F(HylaTest, CredentialsAreEncodedByTheAdaptersMode)
     EXPECT_EQ(result, 5);
 
     // RSA without a key yet: the empty PIN that draws the device's 60068.
-    m_adapter.setStringEncode(0);
+    m_adapter.setCredentialMode(0);
     Json keyless = encode("viewer", "pw", result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(text(keyless.get(), "LoginName"), "viewer");

@@ -466,6 +466,12 @@ const Export gastExports[] = {
     EXPORT(TAVRIN_XW_GetDeviceComList, Device, true, TAVRIN_XW_GetDeviceComList(h, PTR), 103),
     EXPORT(TAVRIN_XW_GetComCfgInfo, Device, true, TAVRIN_XW_GetComCfgInfo(h, PTR), 103),
     EXPORT(TAVRIN_GetNatIP, Device, true, TAVRIN_GetNatIP(h, 16, PTR), 103),
+    EXPORT(TAVRIN_XW_StartRealPlay, Device, true, TAVRIN_XW_StartRealPlay(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_XW_StopRealPlay, Device, true, TAVRIN_XW_StopRealPlay(h, PTR, 7), 103),
+    EXPORT(TAVRIN_XW_StopRealPlayWithoutTaskNo, Device, true, TAVRIN_XW_StopRealPlayWithoutTaskNo(h, PTR), 103),
+    EXPORT(TAVRIN_StartPassiveDecode, Device, true, TAVRIN_StartPassiveDecode(h, PTR, PTR, PTR), 103),
+    EXPORT(TAVRIN_SendPassiveData, Device, true, TAVRIN_SendPassiveData(h, 7, PTR), 103),
+    EXPORT(TAVRIN_StopPassiveDecode, Device, false, TAVRIN_StopPassiveDecode(h, 7), 103),
 };
 
 constexpr int kUnset = 0x7e57;

@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "protocol/discovery_lock.h"
 #include "simulator/discovery.h"
 
 namespace {
@@ -105,7 +106,10 @@ std::string localText(const pugi::xml_document& document, const char* path)
     return node.text().get();
 }
 
-TEST(Discovery, AnswersAProbeWithEveryAddress)
+// The responders take port 3702 of the addresses that the client's discovery tests use too.
+using SimulatedDiscovery = DiscoveryTest;
+
+TEST_F(SimulatedDiscovery, AnswersAProbeWithEveryAddress)
 {
     for (const char* address : {"127.0.0.31", "::1"}) {
         sim::DiscoveryConfig config;
@@ -129,7 +133,7 @@ TEST(Discovery, AnswersAProbeWithEveryAddress)
     }
 }
 
-TEST(Discovery, StaysSilentOrAnswersFromAnotherAddress)
+TEST_F(SimulatedDiscovery, StaysSilentOrAnswersFromAnotherAddress)
 {
     struct Case {
         const char* what;

@@ -1,5 +1,5 @@
 // A decoder's video outputs through the exported functions, against the simulated decoder: profiles, pane counts,
-// live and recorded streams on panes, the receiver list and stopping a pane.
+// live and recorded streams on panes, the receiver list and stopping a pane; and passive decoding.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "base/log_capture.h"
+#include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -272,3 +275,50 @@ TEST_F(TvWall, TheVideoStandardIsTheNumberInTheOutputsConfiguration)
 }
 
 } // namespace
+
+TEST_F(TvWall, APassiveStartThatCannotFeedThePaneStopsItsTaskAgain)
+{
+    const std::string strPane = "/HYLA/V1.0/System/Displayer/TVWalls/1/Scenes/Windows/2/Panes/3/";
+    m_oDecoder.http().setReply("PUT", strPane + "StartLive", sim::hylaReply({{"TaskNo", 7}}));
+    m_oDecoder.http().setReply("PUT", strPane + "StopLive", sim::hylaReply(nlohmann::json::object()));
+    tagTAVRINXWDisplayerID stPane{1, 2, 3};
+    tagTAVRINXWVideoSource stSource{};
+    std::strcpy(stSource.szURL, "rtsp://127.0.0.9:8554/a");
+    stSource.udwTCPMode = 1;
+    const auto hylaSent = [this]() {
+        std::vector<std::string> vecSent;
+        for (const sim::Request& stRequest : m_oDecoder.http().requests())
+            if (stRequest.path.rfind("/HYLA/", 0) == 0)
+                vecSent.push_back(stRequest.path.substr(stRequest.path.rfind('/') + 1) + " " + stRequest.body);
+        return vecSent;
+    };
+
+    std::uint32_t udwTask = 0;
+    EXPECT_EQ(TAVRIN_StartPassiveDecode(m_pvHandle, &stPane, &stSource, &udwTask), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1) << "no transport for the data";
+    EXPECT_EQ(udwTask, 7u);
+    const std::vector<std::string> vecSent = hylaSent();
+    ASSERT_EQ(vecSent.size(), 2u);
+    EXPECT_EQ(vecSent[0].rfind("StartLive ", 0), 0u);
+    EXPECT_EQ(nlohmann::json::parse(vecSent[1].substr(std::strlen("StopLive "))), (nlohmann::json{{"TaskNo", 7}}));
+    EXPECT_TRUE(logStarts(m_oLog, "create socket fail, retcode : -1"));
+
+    // The task is gone: neither data nor a stop reach the decoder.
+    m_oDecoder.http().clearRequests();
+    tagTAVRINPassiveDecodeSend stData{};
+    EXPECT_EQ(TAVRIN_SendPassiveData(m_pvHandle, 7, &stData), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_EQ(TAVRIN_StopPassiveDecode(m_pvHandle, 7), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_TRUE(logStarts(m_oLog, "Stop passive decode fail, taskno:7"));
+
+    // An address without a port is refused before the decoder is asked; a refused start stops nothing.
+    std::strcpy(stSource.szURL, "abc");
+    EXPECT_EQ(TAVRIN_StartPassiveDecode(m_pvHandle, &stPane, &stSource, &udwTask), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 5);
+    m_oDecoder.http().setReply("PUT", strPane + "StartLive", sim::hylaReply(nullptr, 60001));
+    std::strcpy(stSource.szURL, "rtsp://127.0.0.9:8554/a");
+    EXPECT_EQ(TAVRIN_StartPassiveDecode(m_pvHandle, &stPane, &stSource, &udwTask), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 60001);
+    EXPECT_EQ(hylaSent().size(), 1u);
+}

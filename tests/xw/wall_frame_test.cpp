@@ -215,14 +215,14 @@ TEST_F(WallFrameTest, OnlyAReportedRsaSupportSwitchesTheCredentials)
         nlohmann::json stValue; // null: not in the reply
         std::int32_t bLeft;     // what the caller left in the record
         std::int32_t bRead;
-        int bStringEncode;
+        int iCredentialMode;
     };
     const Row astRows[] = {{"missing, caller left 1", nullptr, 1, 1, 1},
                            {"JSON true", true, 0, 0, 1},
                            {"reported 0", 0, 1, 0, 1},
                            {"reported 1", 1, 0, 1, 0}};
     for (const Row& stRow : astRows) {
-        device().hyla().setStringEncode(1);
+        device().hyla().setCredentialMode(1);
         nlohmann::json stReply = capability();
         if (!stRow.stValue.is_null())
             stReply["IsRSASupported"] = stRow.stValue;
@@ -231,7 +231,7 @@ TEST_F(WallFrameTest, OnlyAReportedRsaSupportSwitchesTheCredentials)
         stCap.bIsRSASupported = stRow.bLeft;
         ASSERT_EQ(TAVRIN_XW_GetCapability(handle(), &stCap), TAVRIN_TRUE) << stRow.pszCase;
         EXPECT_EQ(stCap.bIsRSASupported, stRow.bRead) << stRow.pszCase;
-        EXPECT_EQ(device().hyla().stringEncode(), stRow.bStringEncode) << stRow.pszCase;
+        EXPECT_EQ(device().hyla().credentialMode(), stRow.iCredentialMode) << stRow.pszCase;
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(WallFrameTest, CapabilityWithoutFormatsFailsAfterTheFirstMembers)
     EXPECT_EQ(stCap.udwMaxTVWallsNum, 4U);
     EXPECT_EQ(stCap.udwSupportVideoFormatNum, 9U);
     EXPECT_EQ(stCap.udwMaxWindowsNum, 0U);
-    EXPECT_EQ(device().hyla().stringEncode(), 1);
+    EXPECT_EQ(device().hyla().credentialMode(), 1);
     EXPECT_TRUE(logged("XW Get Capability fail, retcode : -1"));
 }
 
