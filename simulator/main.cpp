@@ -32,7 +32,7 @@ constexpr KindName gastKinds[] = {
     {"camera", sim::DeviceKind::Camera, "the vendor's camera: one source, three profiles, two inputs, one relay"},
     {"recorder", sim::DeviceKind::Recorder,
      "a recorder with four video and five audio sources; it replays three one-minute recordings"},
-    {"decoder", sim::DeviceKind::Decoder, "a decoder with four video outputs"},
+    {"decoder", sim::DeviceKind::Decoder, "a decoder with four video outputs and an XW video wall"},
     {"plain", sim::DeviceKind::PlainCamera, "another make's camera: standard scopes only, no web pages"},
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
 };
@@ -151,6 +151,14 @@ void addHylaSettings(sim::CHttpServer& oServer)
     sim::addStoredSettings(oServer);
     sim::addImageSettings(oServer);
     sim::addNetworkSettings(oServer);
+}
+
+// The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
+// windows and LEDs, binds and sequences.
+void addXWWall(sim::CHttpServer& oServer)
+{
+    sim::addXWWalls(oServer);
+    sim::addXWScenes(oServer, sim::addXWBinds(oServer));
 }
 
 // Every recording is the same minute of test picture, written once at start.
@@ -282,6 +290,8 @@ int main(int argc, char** argv)
             // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
             if (pstKind->eKind == sim::DeviceKind::Camera || pstKind->eKind == sim::DeviceKind::Recorder)
                 addHylaSettings(pDevice->http());
+            if (pstKind->eKind == sim::DeviceKind::Decoder)
+                addXWWall(pDevice->http());
             if (bLive) {
                 sim::SoapReply stReplay;
                 stReplay.body = sim::envelope(
