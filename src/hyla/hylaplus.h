@@ -441,6 +441,12 @@ public:
     int xwWrite(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody, const char* pszFailure,
                 std::uint32_t& udwLastChange) const;
     /**
+     * An XW create: POST of the body, then "LastChange" and the new "ID"; `pszEnvelopeFail` (null: the common
+     * text) is logged for a reply without its envelope.
+     */
+    int xwCreate(const std::string& strPath, const JsonBody& oBody, const char* pszFailure, const char* pszEnvelopeFail,
+                 std::uint32_t& udwLastChange, std::uint32_t& udwID) const;
+    /**
      * At most as many inputs and outputs as the capacities. -1 when a non-zero count comes without its list; 5 and
      * nothing sent for a null array with a capacity above 0.
      */
