@@ -104,6 +104,8 @@ public:
     Reply request(const HylaCall& stCall) const;
     /** The same to the address, port and credentials of `stLogin`. */
     static Reply request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin);
+    /** The URL of `strPath` on the device of `stLogin`, an IPv6 host bracketed. */
+    static std::string urlOf(const CLoginInfoHYLAEx& stLogin, const std::string& strPath);
     /** A GET whose both attempts log `pszFailure`. */
     Reply get(const std::string& strPath, const char* pszFailure) const;
 
