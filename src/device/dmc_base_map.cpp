@@ -80,19 +80,20 @@ int CVavUzeice::createDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tag
 {
     if (const int iCheck = checkCount(stList.dwSize, TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM))
         return iCheck;
-    return m_oOnvif.createDMCBaseMap(getStrByInt(iSceneID), placementsOf(iVideoWallID, stList, false));
+    return m_oOnvif.createDMCBaseMapConfig(getStrByInt(iSceneID), placementsOf(iVideoWallID, stList, false));
 }
 
 int CVavUzeice::modifyDMCBaseMapConfig(int iSceneID, int iVideoWallID, const tagTAVRINBaseMapConfigList& stList)
 {
     if (const int iCheck = checkCount(stList.dwSize, TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM))
         return iCheck;
-    return m_oOnvif.modifyDMCBaseMap(getStrByInt(iSceneID), placementsOf(iVideoWallID, stList, true));
+    return m_oOnvif.modifyDMCBaseMapConfig(getStrByInt(iSceneID), placementsOf(iVideoWallID, stList, true));
 }
 
 int CVavUzeice::deleteDMCBaseMapConfig(int iSceneID, int iVideoWallID, int iBaseMapConfigID)
 {
-    return m_oOnvif.deleteDMCBaseMap(getStrByInt(iSceneID), getStrByInt(iVideoWallID), getStrByInt(iBaseMapConfigID));
+    return m_oOnvif.deleteDMCBaseMapConfig(getStrByInt(iSceneID), getStrByInt(iVideoWallID),
+                                           getStrByInt(iBaseMapConfigID));
 }
 
 int CVavUzeice::getDMCBaseMapInfoList(tagTAVRINBaseMapInfoList& stList)

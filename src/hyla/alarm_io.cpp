@@ -1,18 +1,13 @@
 // The device's output switches: their alarm state, and setting them by hand.
-#include <memory>
-
 #include "base/bp_log.h"
 #include "hyla/hylaplus.h"
+#include "hyla/json_body.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
 
 constexpr int kChannelStep = 100; // a switch's ID is its channel times this plus its number
-
-struct JsonDelete {
-    void operator()(cJSON* pJson) const { cJSON_Delete(pJson); }
-};
 
 } // namespace
 
@@ -48,29 +43,15 @@ int CHYLAPlus::setOutputSwitchesAlarmStatus(const tagTAVRINOutputSwitchesManualA
         TLOG(4, "Set output switches manual alarm. Invalid param, Num : %d", stInfo.iNum);
         return 5;
     }
-    const std::unique_ptr<cJSON, JsonDelete> pRoot(cJSON_CreateObject());
-    if (!pRoot || !cJSON_AddNumberToObject(pRoot.get(), "Num", stInfo.iNum))
-        return 7;
-    cJSON* pIDs = cJSON_AddArrayToObject(pRoot.get(), "IDs");
-    if (!pIDs)
-        return 7;
-    for (int i = 0; i < stInfo.iNum; ++i) {
-        cJSON* pID = cJSON_CreateNumber(stInfo.aiIDs[i]);
-        if (!pID || !cJSON_AddItemToArray(pIDs, pID)) {
-            cJSON_Delete(pID);
-            return 7;
-        }
-    }
-    if (!cJSON_AddNumberToObject(pRoot.get(), "AlarmAction", stInfo.iAlarmAction))
-        return 7;
-
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Put;
-    stCall.strPath = "/HYLA/V1.0/IO/OutputSwitches/ManualAlarm";
-    stCall.eBody = HylaBody::Compact;
-    stCall.pJson = pRoot.get();
-    stCall.pszFirstFail = "HTTP PUT trigger Manual Alarm fail, retcode: %d, url : %s";
-    return request(stCall).code();
+    JsonBody oBody;
+    oBody.number(oBody.root(), "Num", stInfo.iNum);
+    cJSON* pIDs = oBody.array(oBody.root(), "IDs");
+    for (int i = 0; i < stInfo.iNum; ++i)
+        oBody.number(pIDs, nullptr, stInfo.aiIDs[i]);
+    oBody.number(oBody.root(), "AlarmAction", stInfo.iAlarmAction);
+    return send(HttpRequest::Method::Put, "/HYLA/V1.0/IO/OutputSwitches/ManualAlarm", oBody,
+                "HTTP PUT trigger Manual Alarm fail, retcode: %d, url : %s")
+        .code();
 }
 
 } // namespace ns_OstrelDEV

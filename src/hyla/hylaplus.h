@@ -104,6 +104,8 @@ public:
     Reply request(const HylaCall& stCall) const;
     /** The same to the address, port and credentials of `stLogin`. */
     static Reply request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin);
+    /** The URL of `strPath` on the device of `stLogin`, an IPv6 host bracketed. */
+    static std::string urlOf(const CLoginInfoHYLAEx& stLogin, const std::string& strPath);
     /** A GET whose both attempts log `pszFailure`. */
     Reply get(const std::string& strPath, const char* pszFailure) const;
 
@@ -440,6 +442,12 @@ public:
     /** An XW change: the request, then "LastChange" into `udwLastChange`. */
     int xwWrite(HttpRequest::Method eMethod, const std::string& strPath, const JsonBody* pBody, const char* pszFailure,
                 std::uint32_t& udwLastChange) const;
+    /**
+     * An XW create: POST of the body, then "LastChange" and the new "ID"; `pszEnvelopeFail` (null: the common
+     * text) is logged for a reply without its envelope.
+     */
+    int xwCreate(const std::string& strPath, const JsonBody& oBody, const char* pszFailure, const char* pszEnvelopeFail,
+                 std::uint32_t& udwLastChange, std::uint32_t& udwID) const;
     /**
      * At most as many inputs and outputs as the capacities. -1 when a non-zero count comes without its list; 5 and
      * nothing sent for a null array with a capacity above 0.

@@ -123,6 +123,8 @@ int CHYLAPlus::setFaceFeatureFile(int iChannel, const char* pszFilePath)
     stCall.pszFormFile = pszFilePath;
     stCall.pszFormPart = "filename";
     stCall.pszFirstFail = "Http set face feature file post, retcode: %d, url: %s";
+    TLOG(2, "Http set face feature file post, url: %s, filePath: %s", urlOf(loginInfo(), stCall.strPath).c_str(),
+         pszFilePath);
     return request(stCall).code();
 }
 

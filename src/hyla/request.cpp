@@ -328,11 +328,15 @@ Reply CHYLAPlus::get(const std::string& strPath, const char* pszFailure) const
     return request(stCall);
 }
 
+std::string CHYLAPlus::urlOf(const CLoginInfoHYLAEx& stLogin, const std::string& strPath)
+{
+    return "HTTP://" + hostOf(stLogin.m_strDeviceIP) + ":" + std::to_string(stLogin.m_usPort) + strPath;
+}
+
 Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin)
 {
-    const std::string strUrl = stCall.pszDownloadUrl ? std::string(stCall.pszDownloadUrl)
-                                                     : "HTTP://" + hostOf(stLogin.m_strDeviceIP) + ":" +
-                                                           std::to_string(stLogin.m_usPort) + stCall.strPath;
+    const std::string strUrl =
+        stCall.pszDownloadUrl ? std::string(stCall.pszDownloadUrl) : urlOf(stLogin, stCall.strPath);
     if (stCall.strPath.size() > kMaxPath || strUrl.size() > kMaxPath) {
         TLOG(4, "HYLA request. Invalid param, path length : %zu, url length : %zu", stCall.strPath.size(),
              strUrl.size());

@@ -1,9 +1,9 @@
-#include <cjson/cJSON.h>
+#include <string>
 
-#include <memory>
-
+#include "base/bp_log.h"
 #include "base/json_func.h"
 #include "hyla/hylaplus.h"
+#include "hyla/json_body.h"
 #include "hyla/request.h"
 #include "tavrin/errors.h"
 
@@ -14,10 +14,6 @@ namespace {
 constexpr const char* kSubscriptionPath = "/HYLA/V1.0/System/Event/Subscription";
 constexpr int kDuration = 3600;
 
-struct CJsonFree {
-    void operator()(cJSON* pJson) const { cJSON_Delete(pJson); }
-};
-
 std::string pathOf(std::uint32_t udwID)
 {
     return std::string(kSubscriptionPath) + "/" + std::to_string(udwID);
@@ -27,19 +23,13 @@ std::string pathOf(std::uint32_t udwID)
 
 int CHYLAPlus::subscribe(int iPort)
 {
-    const std::unique_ptr<cJSON, CJsonFree> pBody(cJSON_CreateObject());
-    if (!pBody || !cJSON_AddNumberToObject(pBody.get(), "AddressType", 0) ||
-        !cJSON_AddStringToObject(pBody.get(), "IPAddress", loginInfo().m_strLocalIP.c_str()) ||
-        !cJSON_AddNumberToObject(pBody.get(), "Port", iPort) ||
-        !cJSON_AddNumberToObject(pBody.get(), "Duration", kDuration))
-        return TAVRIN_E_NO_MEMORY;
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Post;
-    stCall.strPath = kSubscriptionPath;
-    stCall.eBody = HylaBody::Compact;
-    stCall.pJson = pBody.get();
-    stCall.pszFirstFail = "HTTP POST HYLA Subscribe fail, retcode: %d, url: %s";
-    const Reply reply = request(stCall);
+    JsonBody oBody;
+    oBody.number(oBody.root(), "AddressType", 0);
+    oBody.string(oBody.root(), "IPAddress", loginInfo().m_strLocalIP.c_str());
+    oBody.number(oBody.root(), "Port", iPort);
+    oBody.number(oBody.root(), "Duration", kDuration);
+    const Reply reply = send(HttpRequest::Method::Post, kSubscriptionPath, oBody,
+                             "HTTP POST HYLA Subscribe fail, retcode: %d, url: %s");
     if (!reply.ok())
         return reply.code();
     std::uint32_t udwID = 0;
@@ -50,14 +40,17 @@ int CHYLAPlus::subscribe(int iPort)
 
 int CHYLAPlus::reNew()
 {
-    const std::unique_ptr<cJSON, CJsonFree> pBody(cJSON_CreateObject());
-    if (!pBody || !cJSON_AddNumberToObject(pBody.get(), "Duration", kDuration))
+    JsonBody oBody;
+    oBody.number(oBody.root(), "Duration", kDuration);
+    if (!oBody.ok()) {
+        TLOG(5, "malloc memory failed");
         return TAVRIN_E_NO_MEMORY;
+    }
     HylaCall stCall;
     stCall.eMethod = HttpRequest::Method::Put;
     stCall.strPath = pathOf(m_udwSubscribeID);
     stCall.eBody = HylaBody::Compact;
-    stCall.pJson = pBody.get();
+    stCall.pJson = oBody.root();
     stCall.pszFirstFail = "HTTP PUT HYLA Renew fail, retcode: %d, url : %s";
     stCall.bDataOptional = true;
     return request(stCall).code();

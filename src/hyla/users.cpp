@@ -5,6 +5,7 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "hyla/hylaplus.h"
+#include "hyla/json_body.h"
 
 namespace ns_OstrelDEV {
 
@@ -216,16 +217,9 @@ int CHYLAPlus::modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo)
 
 int CHYLAPlus::deleteUser(const std::string& strUserName)
 {
-    const JsonPtr pRoot(cJSON_CreateObject());
-    if (!pRoot || !cJSON_AddStringToObject(pRoot.get(), "UserName", strUserName.c_str()))
-        return 7;
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Delete;
-    stCall.strPath = kUserPath;
-    stCall.eBody = HylaBody::Formatted;
-    stCall.pJson = pRoot.get();
-    stCall.pszFirstFail = "Http deleteUser fail,url : %s";
-    return request(stCall).code();
+    JsonBody oBody;
+    oBody.string(oBody.root(), "UserName", strUserName.c_str());
+    return send(HttpRequest::Method::Delete, kUserPath, oBody, "Http deleteUser fail,url : %s", true).code();
 }
 
 } // namespace ns_OstrelDEV

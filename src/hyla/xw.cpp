@@ -153,6 +153,23 @@ int CHYLAPlus::xwWrite(HttpRequest::Method eMethod, const std::string& strPath, 
     return oReply.code();
 }
 
+int CHYLAPlus::xwCreate(const std::string& strPath, const JsonBody& oBody, const char* pszFailure,
+                        const char* pszEnvelopeFail, std::uint32_t& udwLastChange, std::uint32_t& udwID) const
+{
+    HylaCall stCall;
+    stCall.eMethod = HttpRequest::Method::Post;
+    stCall.strPath = strPath;
+    stCall.pszFirstFail = pszFailure;
+    if (pszEnvelopeFail)
+        stCall.pszEnvelopeFail = pszEnvelopeFail;
+    const Reply oReply = xwRequest(stCall, &oBody);
+    if (!oReply.ok())
+        return oReply.code();
+    CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
+    CJsonFunc::GetUINT32(oReply.data(), "ID", udwID);
+    return 0;
+}
+
 int CHYLAPlus::getXWChannelsInfoList(tagTAVRINXWChannelsList& stList)
 {
     if ((stList.udwVideoInNum > 0 && !stList.pstVideoInChlInfo) ||

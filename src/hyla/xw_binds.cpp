@@ -18,7 +18,7 @@ constexpr char kSetSequenceFail[] = "Http Set SequenceBind fail,url : %s";
 
 std::string windowsPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes/Windows";
+    return xwWallPath(udwTVWallID, "Scenes/Windows");
 }
 
 std::string sequenceBindPath(std::uint32_t udwTVWallID, std::uint32_t udwWindowID)

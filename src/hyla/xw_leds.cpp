@@ -32,7 +32,7 @@ const HylaField<tagTAVRINXWFontInfo> kFontFields[] = {
 
 std::string ledsPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes/VirtualLEDs";
+    return xwWallPath(udwTVWallID, "Scenes/VirtualLEDs");
 }
 
 std::string ledPath(std::uint32_t udwTVWallID, std::uint32_t udwLEDID)
@@ -89,17 +89,8 @@ int CHYLAPlus::createXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualL
         TLOG(4, "malloc memory failed");
         return 7;
     }
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Post;
-    stCall.strPath = ledsPath(udwTVWallID);
-    stCall.pszFirstFail = "Http Create VirtualLED Cfg fail,url  %s";
-    stCall.pszEnvelopeFail = "Parse responce fail, retcode  %d, url  %s, response  %s";
-    const Reply oReply = xwRequest(stCall, &oBody);
-    if (!oReply.ok())
-        return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
-    CJsonFunc::GetUINT32(oReply.data(), "ID", stLED.udwID);
-    return 0;
+    return xwCreate(ledsPath(udwTVWallID), oBody, "Http Create VirtualLED Cfg fail,url  %s",
+                    "Parse responce fail, retcode  %d, url  %s, response  %s", udwLastChange, stLED.udwID);
 }
 
 int CHYLAPlus::getXWVirtualLED(std::uint32_t udwTVWallID, tagTAVRINXWVirtualLEDInfo& stLED)

@@ -1,13 +1,15 @@
 // The find lists of the XW video wall, the one way their replies are read (a count that gates the list, then one
-// record per item of the list, built in place at the end of the find list), and the area that windows and virtual
-// LEDs share.
+// record per item of the list, built in place at the end of the find list), the area that windows and virtual
+// LEDs share, and the paths and bodies that the XW operations share.
 #pragma once
 
 #include <string>
 
+#include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/find_list.h"
 #include "base/text_copy.h"
+#include "hyla/json_body.h"
 #include "hyla/request.h"
 #include "tavrin/xw.h"
 
@@ -45,11 +47,27 @@ inline bool writeXWArea(cJSON* pParent, const tagTAVRINXWArea& stArea, const cha
            writeFields(pBottomRight, stArea.stBottomRight, kXWPointFields) == 0;
 }
 
+/** The path of a TV wall's resource: "/HYLA/V1.0/System/Displayer/TVWalls/<wall>/<leaf>". */
+inline std::string xwWallPath(std::uint32_t udwTVWallID, const std::string& strLeaf)
+{
+    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/" + strLeaf;
+}
+
 /** The path of a pane's resource: ".../TVWalls/<wall>/Scenes/Windows/<window>/Panes/<pane>/<leaf>". */
 inline std::string xwPanePath(const tagTAVRINXWDisplayerID& stPane, const char* pszLeaf)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(stPane.udwTVWallID) + "/Scenes/Windows/" +
-           std::to_string(stPane.udwWindowID) + "/Panes/" + std::to_string(stPane.udwPaneID) + "/" + pszLeaf;
+    return xwWallPath(stPane.udwTVWallID, "Scenes/Windows/" + std::to_string(stPane.udwWindowID) + "/Panes/" +
+                                              std::to_string(stPane.udwPaneID) + "/" + pszLeaf);
+}
+
+/** The record's fields as the whole body; false (logged) when out of memory. */
+template <class Record, std::size_t N>
+bool writeXWBody(JsonBody& oBody, const Record& stRecord, const HylaField<Record> (&astFields)[N])
+{
+    if (oBody.ok() && writeFields(oBody.root(), stRecord, astFields) == 0)
+        return true;
+    TLOG(4, "malloc memory failed");
+    return false;
 }
 
 /**

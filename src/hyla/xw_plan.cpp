@@ -24,7 +24,7 @@ const HylaField<tagTAVRINXWTimeSection> kSectionFields[] = {
 
 std::string planPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/WeekPlan";
+    return xwWallPath(udwTVWallID, "WeekPlan");
 }
 
 bool writePlan(JsonBody& oBody, const tagTAVRINXWScenePlan& stPlan)

@@ -26,21 +26,14 @@ const HylaField<tagTAVRINXWTimingSwitchPower> kTimingFields[] = {
     field<&tagTAVRINXWTimingSwitchPower::szPowerOffTime>("PowerOffTime"),
 };
 
-std::string powerPath(std::uint32_t udwTVWallID, const char* pszLeaf)
-{
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/" + pszLeaf;
-}
-
 /** A PUT of the record's fields that reads nothing of the reply. */
 template <class Record, std::size_t N>
 int putPower(const CHYLAPlus& oHyla, const std::string& strPath, const Record& stRecord,
              const HylaField<Record> (&astFields)[N], const char* pszFailure)
 {
     JsonBody oBody;
-    if (!oBody.ok() || writeFields(oBody.root(), stRecord, astFields) != 0) {
-        TLOG(4, "malloc memory failed");
+    if (!writeXWBody(oBody, stRecord, astFields))
         return 7;
-    }
     return oHyla.xwRequest(HttpRequest::Method::Put, strPath, &oBody, pszFailure).code();
 }
 
@@ -48,26 +41,26 @@ int putPower(const CHYLAPlus& oHyla, const std::string& strPath, const Record& s
 
 int CHYLAPlus::manualXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWManualSwitchPower& stPower)
 {
-    return putPower(*this, powerPath(udwTVWallID, "ManualSwitchPower"), stPower, kManualFields,
+    return putPower(*this, xwWallPath(udwTVWallID, "ManualSwitchPower"), stPower, kManualFields,
                     "Http manual XW Switch Power fail, retcode: %d, url: %s");
 }
 
 int CHYLAPlus::delayXWSwitchPower(std::uint32_t udwTVWallID, const tagTAVRINXWDelaySwitchPower& stPower)
 {
-    return putPower(*this, powerPath(udwTVWallID, "DelaySwitchPower"), stPower, kDelayFields,
+    return putPower(*this, xwWallPath(udwTVWallID, "DelaySwitchPower"), stPower, kDelayFields,
                     "Http delay XW Switch Power fail, retcode: %d, url: %s");
 }
 
 int CHYLAPlus::delDelayXWSwitchPower(std::uint32_t udwTVWallID)
 {
-    return xwRequest(HttpRequest::Method::Delete, powerPath(udwTVWallID, "DelaySwitchPower"), nullptr,
+    return xwRequest(HttpRequest::Method::Delete, xwWallPath(udwTVWallID, "DelaySwitchPower"), nullptr,
                      "Http del Delay XW Switch Power fail,url : %s")
         .code();
 }
 
 int CHYLAPlus::getXWTimingSwitchPower(std::uint32_t udwTVWallID, tagTAVRINXWTimingSwitchPower& stPower)
 {
-    const Reply oReply = xwRequest(HttpRequest::Method::Get, powerPath(udwTVWallID, "TimingSwitchPower"), nullptr,
+    const Reply oReply = xwRequest(HttpRequest::Method::Get, xwWallPath(udwTVWallID, "TimingSwitchPower"), nullptr,
                                    "HTTP get XW Timing Switch Power fail, retcode: %d, url : %s");
     return oReply.ok() ? oReply.read(stPower, kTimingFields) : oReply.code();
 }
@@ -76,11 +69,9 @@ int CHYLAPlus::setXWTimingSwitchPower(std::uint32_t udwTVWallID, const tagTAVRIN
                                       std::uint32_t& udwLastChange)
 {
     JsonBody oBody;
-    if (!oBody.ok() || writeFields(oBody.root(), stPower, kTimingFields) != 0) {
-        TLOG(4, "malloc memory failed");
+    if (!writeXWBody(oBody, stPower, kTimingFields))
         return 7;
-    }
-    return xwWrite(HttpRequest::Method::Put, powerPath(udwTVWallID, "TimingSwitchPower"), &oBody,
+    return xwWrite(HttpRequest::Method::Put, xwWallPath(udwTVWallID, "TimingSwitchPower"), &oBody,
                    "Http set XW Timing Switch Power fail, retcode: %d, url: %s", udwLastChange);
 }
 

@@ -78,16 +78,13 @@ int readDetail(const CHYLAPlus& oAdapter, const std::string& strPath, const char
 
 int CHYLAPlus::getXWSceneInfo(std::uint32_t udwSceneID, tagTAVRINXWSceneInfoDetail& stDetail)
 {
-    return readDetail(*this,
-                      "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(stDetail.udwTVWallID) + "/Scenes/" +
-                          std::to_string(udwSceneID),
+    return readDetail(*this, xwWallPath(stDetail.udwTVWallID, "Scenes/" + std::to_string(udwSceneID)),
                       "Http Get Scene Cfg fail,url : %s", stDetail);
 }
 
 int CHYLAPlus::getXWSceneCurrent(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfoDetail& stDetail)
 {
-    return readDetail(*this, "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/CurrentScene",
-                      "Http Get Scene Current fail,url : %s", stDetail);
+    return readDetail(*this, xwWallPath(udwTVWallID, "CurrentScene"), "Http Get Scene Current fail,url : %s", stDetail);
 }
 
 int CHYLAPlus::praseXWSceneInfo(const Reply& oReply, tagTAVRINXWSceneInfoDetail& stDetail)

@@ -18,7 +18,7 @@ const HylaField<tagTAVRINXWSceneInfoShort> kShortFields[] = {
 
 std::string scenesPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes";
+    return xwWallPath(udwTVWallID, "Scenes");
 }
 
 std::string scenePath(std::uint32_t udwTVWallID, std::uint32_t udwSceneID)
@@ -53,17 +53,8 @@ int CHYLAPlus::XWCreateSceneInfo(std::uint32_t udwTVWallID, tagTAVRINXWSceneInfo
 {
     JsonBody oBody;
     nameBody(oBody, stScene.szName, sizeof(stScene.szName));
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Post;
-    stCall.strPath = scenesPath(udwTVWallID);
-    stCall.pszFirstFail = "Http Create Scene Cfg fail,url  %s";
-    stCall.pszEnvelopeFail = "Parse responce fail, retcode  %d, url  %s, response  %s";
-    const Reply oReply = xwRequest(stCall, &oBody);
-    if (!oReply.ok())
-        return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
-    CJsonFunc::GetUINT32(oReply.data(), "ID", stScene.udwID);
-    return 0;
+    return xwCreate(scenesPath(udwTVWallID), oBody, "Http Create Scene Cfg fail,url  %s",
+                    "Parse responce fail, retcode  %d, url  %s, response  %s", udwLastChange, stScene.udwID);
 }
 
 int CHYLAPlus::modifyXWSceneInfo(std::uint32_t udwTVWallID, const tagTAVRINXWSceneModifyInfo& stScene,
@@ -116,7 +107,7 @@ int CHYLAPlus::deleteXWSceneCurrent(int iTimeOut, std::uint32_t udwTVWallID)
 {
     HylaCall stCall;
     stCall.eMethod = HttpRequest::Method::Delete;
-    stCall.strPath = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/CurrentScene";
+    stCall.strPath = xwWallPath(udwTVWallID, "CurrentScene");
     stCall.pszFirstFail = "Http Delete Scene Current fail,url : %s";
     stCall.lConnectTimeout = iTimeOut;
     stCall.lTimeout = iTimeOut;

@@ -33,24 +33,9 @@ const HylaField<tagTAVRINXWScreenCtrlParamInfo> kScreenCtrlFields[] = {
     field<&tagTAVRINXWScreenCtrlParamInfo::udwProtocol>("Protocol"),
 };
 
-std::string wallPath(std::uint32_t udwTVWallID, const char* pszLeaf)
-{
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/" + pszLeaf;
-}
-
 std::string windowPath(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const char* pszLeaf)
 {
-    return wallPath(udwTVWallID, "Scenes/Windows/") + std::to_string(udwWndID) + "/" + pszLeaf;
-}
-
-/** The record's fields as a body of their own; false when out of memory. */
-template <class Record, std::size_t N>
-bool writeBody(JsonBody& oBody, const Record& stRecord, const HylaField<Record> (&astFields)[N])
-{
-    if (oBody.ok() && writeFields(oBody.root(), stRecord, astFields) == 0)
-        return true;
-    TLOG(4, "malloc memory failed");
-    return false;
+    return xwWallPath(udwTVWallID, "Scenes/Windows/" + std::to_string(udwWndID) + "/" + pszLeaf);
 }
 
 } // namespace
@@ -59,7 +44,7 @@ int CHYLAPlus::setXWSplitScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndI
                                 const tagTAVRINSplitScreenInfo& stInfo)
 {
     JsonBody oBody;
-    if (!writeBody(oBody, stInfo, kSplitScreenFields))
+    if (!writeXWBody(oBody, stInfo, kSplitScreenFields))
         return 7;
     HylaCall stCall;
     stCall.eMethod = HttpRequest::Method::Put;
@@ -73,7 +58,7 @@ int CHYLAPlus::setXWSplitScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndI
 int CHYLAPlus::zoomXWScreen(std::uint32_t udwTVWallID, std::uint32_t udwWndID, const tagTAVRINXWScreenZoomInfo& stInfo)
 {
     JsonBody oBody;
-    if (!writeBody(oBody, stInfo, kScreenZoomFields))
+    if (!writeXWBody(oBody, stInfo, kScreenZoomFields))
         return 7;
     return xwRequest(HttpRequest::Method::Put, windowPath(udwTVWallID, udwWndID, "ScreenZoom"), &oBody,
                      "Http Zoom Screen fail, retcode: %d, url: %s")
@@ -90,7 +75,7 @@ int CHYLAPlus::modifyXWWndNameDisplay(std::uint32_t udwTVWallID, std::uint32_t u
     }
     HylaCall stCall;
     stCall.eMethod = HttpRequest::Method::Put;
-    stCall.strPath = wallPath(udwTVWallID, "CurrentScene/WindowsNameDisplay");
+    stCall.strPath = xwWallPath(udwTVWallID, "CurrentScene/WindowsNameDisplay");
     stCall.eBody = HylaBody::Compact;
     stCall.pJson = oBody.root();
     stCall.pszFirstFail = "Http modify window name display fail, retcode: %d, url: %s";
@@ -99,7 +84,7 @@ int CHYLAPlus::modifyXWWndNameDisplay(std::uint32_t udwTVWallID, std::uint32_t u
 
 int CHYLAPlus::getXWSceenCtrlParam(std::uint32_t udwTVWallID, tagTAVRINXWScreenCtrlParamInfo& stParam)
 {
-    const Reply oReply = xwRequest(HttpRequest::Method::Get, wallPath(udwTVWallID, "SceenControl"), nullptr,
+    const Reply oReply = xwRequest(HttpRequest::Method::Get, xwWallPath(udwTVWallID, "SceenControl"), nullptr,
                                    "get XW Sceen Control Param Info fail, retcode: %d, url : %s");
     return oReply.ok() ? oReply.read(stParam, kScreenCtrlFields) : oReply.code();
 }
@@ -108,9 +93,9 @@ int CHYLAPlus::setXWSceenCtrlParam(std::uint32_t udwTVWallID, const tagTAVRINXWS
                                    std::uint32_t& udwLastChange)
 {
     JsonBody oBody;
-    if (!writeBody(oBody, stParam, kScreenCtrlFields))
+    if (!writeXWBody(oBody, stParam, kScreenCtrlFields))
         return 7;
-    return xwWrite(HttpRequest::Method::Put, wallPath(udwTVWallID, "SceenControl"), &oBody,
+    return xwWrite(HttpRequest::Method::Put, xwWallPath(udwTVWallID, "SceenControl"), &oBody,
                    "Http set XW Sceen Control Param fail, retcode: %d, url: %s", udwLastChange);
 }
 

@@ -65,10 +65,9 @@ int readStream(const Reply& oReply, const cJSON* pStream, tagTAVRINXWSteamInfo& 
 
 int CHYLAPlus::findXWStreamList(std::uint32_t udwTVWallID, CStreamInfoList& oList)
 {
-    const Reply oReply = xwRequest(HttpRequest::Method::Get,
-                                   "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) +
-                                       "/Scenes/Windows/Panes/StreamInfos",
-                                   nullptr, "Http Get Stream List fail,url : %s");
+    const Reply oReply =
+        xwRequest(HttpRequest::Method::Get, xwWallPath(udwTVWallID, "Scenes/Windows/Panes/StreamInfos"), nullptr,
+                  "Http Get Stream List fail,url : %s");
     if (!oReply.ok())
         return oReply.code();
     // The count only gates the list, and is read as an unsigned number: one sent as a text counts as none.

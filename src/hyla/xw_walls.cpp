@@ -149,12 +149,7 @@ int CHYLAPlus::createXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall, std::uint32_t& ud
         TLOG(4, "malloc memory failed");
         return 7;
     }
-    const Reply oReply = xwRequest(HttpRequest::Method::Post, kTVWalls, &oBody, "Http Create TVWall Cfg fail,url : %s");
-    if (!oReply.ok())
-        return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
-    CJsonFunc::GetUINT32(oReply.data(), "ID", stWall.udwID);
-    return 0;
+    return xwCreate(kTVWalls, oBody, "Http Create TVWall Cfg fail,url : %s", nullptr, udwLastChange, stWall.udwID);
 }
 
 int CHYLAPlus::getXWTVWallCfg(tagTAVRINXWTVWallCfg& stWall)

@@ -35,7 +35,7 @@ const HylaField<tagTAVRINXWSenceBatchResultInfo> kResultFields[] = {
 
 std::string windowsPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes/Windows";
+    return xwWallPath(udwTVWallID, "Scenes/Windows");
 }
 
 std::string windowPath(std::uint32_t udwTVWallID, std::uint32_t udwWndID)
@@ -45,7 +45,7 @@ std::string windowPath(std::uint32_t udwTVWallID, std::uint32_t udwWndID)
 
 std::string batchPath(std::uint32_t udwTVWallID)
 {
-    return "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(udwTVWallID) + "/Scenes/BatchWindows";
+    return xwWallPath(udwTVWallID, "Scenes/BatchWindows");
 }
 
 /** The members that `udwMask` selects (all with ~0), in the window object's order. */
@@ -97,17 +97,7 @@ int CHYLAPlus::createXWWnd(std::uint32_t udwTVWallID, tagTAVRINXWSceneWndInfo& s
         TLOG(4, "malloc memory failed");
         return 7;
     }
-    HylaCall stCall;
-    stCall.eMethod = HttpRequest::Method::Post;
-    stCall.strPath = windowsPath(udwTVWallID);
-    stCall.pszFirstFail = kCreateFail;
-    stCall.pszEnvelopeFail = kCreateEnvelopeFail;
-    const Reply oReply = xwRequest(stCall, &oBody);
-    if (!oReply.ok())
-        return oReply.code();
-    CJsonFunc::GetUINT32(oReply.data(), "LastChange", udwLastChange);
-    CJsonFunc::GetUINT32(oReply.data(), "ID", stWnd.udwID);
-    return 0;
+    return xwCreate(windowsPath(udwTVWallID), oBody, kCreateFail, kCreateEnvelopeFail, udwLastChange, stWnd.udwID);
 }
 
 int CHYLAPlus::modifyXWWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSceneWndInfo& stWnd,

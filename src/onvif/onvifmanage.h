@@ -566,15 +566,15 @@ public:
     {
         return m_oPlus.getDMCBaseMapConfigList(strScene, strWall, vecConfigs);
     }
-    int createDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    int createDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
     {
         return m_oPlus.createDMCBaseMap(strScene, vecConfigs);
     }
-    int modifyDMCBaseMap(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
+    int modifyDMCBaseMapConfig(const std::string& strScene, const std::vector<COnvifDMCBaseMapConfig>& vecConfigs)
     {
         return m_oPlus.modifyDMCBaseMap(strScene, vecConfigs);
     }
-    int deleteDMCBaseMap(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
+    int deleteDMCBaseMapConfig(const std::string& strScene, const std::string& strWall, const std::string& strConfig)
     {
         return m_oPlus.deleteDMCBaseMap(strScene, strWall, strConfig);
     }
