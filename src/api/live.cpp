@@ -350,25 +350,17 @@ void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPrev
 int32_t TAVRIN_StopRealPlay(void* lpPlayHandle)
 {
     const Frame frame(__func__);
-    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
-        if (!pMedia->getLiveID().empty() && !pMedia->getRequestID().empty()) {
-            const CDeviceRef device(*registry, pMedia->getDeviceHandle());
+    return stopCall(frame, {ARG(lpPlayHandle)}, [&](CSingleObjectDEV& registry, CNetMediaDEV& media) {
+        if (!media.getLiveID().empty() && !media.getRequestID().empty()) {
+            const CDeviceRef device(registry, media.getDeviceHandle());
             if (!device.get()) {
-                closeAndRelease(pMedia);
-                frame.deviceNotFound(pMedia->getDeviceHandle());
+                media.closeMediaServe();
+                frame.deviceNotFound(media.getDeviceHandle());
                 return TAVRIN_FALSE;
             }
-            endPullStream(*registry, *pMedia, device.get()->getCloudHandle());
+            endPullStream(registry, media, device.get()->getCloudHandle());
         }
-        closeAndRelease(pMedia);
+        media.closeMediaServe();
         TLOG(4, "Stop Real play succeed, play handle :%p", lpPlayHandle);
         return TAVRIN_TRUE;
     });
