@@ -17,18 +17,6 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-/** A text in the context; null, with the context's error set, when it cannot be had. */
-std::string* newText(soap* pstSoap, const std::string& strText)
-{
-    std::string* pstrText = soap_new_std__string(pstSoap);
-    if (!pstrText) {
-        pstSoap->error = SOAP_EOM;
-        return nullptr;
-    }
-    *pstrText = strText;
-    return pstrText;
-}
-
 struct tagOSDFormat {
     std::uint32_t udwNumber;
     const char* pszText;
@@ -258,12 +246,12 @@ tagOsdWrite textWrite(OsdKind eKind, const tagTAVRINOsdTextOverlay& stText)
 void putFormats(soap* pstSoap, const tagOsdWrite& stOsd, tt__OSDTextConfiguration& stText)
 {
     if (const char* pszTime = timeFormatText(stOsd.udwTimeFormat))
-        stText.TimeFormat = newText(pstSoap, pszTime);
+        stText.TimeFormat = CSoapFunc::NewText(pstSoap, pszTime);
     else
         TLOG(4, "Get OSD TimeFormat error, OSD TimeFormat type : %s",
              stText.TimeFormat ? stText.TimeFormat->c_str() : "");
     if (stOsd.udwDateFormat < sizeof gaOSDDateInfo / sizeof gaOSDDateInfo[0])
-        stText.DateFormat = newText(pstSoap, gaOSDDateInfo[stOsd.udwDateFormat]);
+        stText.DateFormat = CSoapFunc::NewText(pstSoap, gaOSDDateInfo[stOsd.udwDateFormat]);
     else
         TLOG(4, "Convert DateFormat error, DateFormat type : %d", static_cast<int>(stOsd.udwDateFormat));
 }
@@ -275,7 +263,7 @@ tt__OSDPosConfiguration* customPosition(soap* pstSoap, const tagTAVRINAreaScope&
     tt__Vector* pstPos = allocated(pstSoap, soap_new_tt__Vector(pstSoap));
     float* pfX = allocated(pstSoap, static_cast<float*>(soap_malloc(pstSoap, sizeof(float))));
     float* pfY = allocated(pstSoap, static_cast<float*>(soap_malloc(pstSoap, sizeof(float))));
-    std::string* pstrType = allocated(pstSoap, newText(pstSoap, "Custom"));
+    std::string* pstrType = allocated(pstSoap, CSoapFunc::NewText(pstSoap, "Custom"));
     if (!pstPosition || !pstPos || !pfX || !pfY || !pstrType)
         return nullptr;
     convertPosition(stArea.udwLocateX, stArea.udwLocateY, *pstPos, *pfX, *pfY);
@@ -337,13 +325,13 @@ int setOSD(soap* pstSoap, const char* pszUrl, const tagOsdWrite& stOsd, tt__OSDC
         stConfig.TextString = allocated(pstSoap, soap_new_tt__OSDTextConfiguration(pstSoap));
         if (!stConfig.TextString)
             return TAVRIN_E_NO_MEMORY;
-        stConfig.TextString->Type = newText(pstSoap, textType(stOsd.eKind));
+        stConfig.TextString->Type = CSoapFunc::NewText(pstSoap, textType(stOsd.eKind));
     }
     tt__OSDTextConfiguration& stText = *stConfig.TextString;
     if (stOsd.eKind == OsdKind::Time)
         putFormats(pstSoap, stOsd, stText);
     else
-        stText.PlainText = newText(pstSoap, stOsd.strText);
+        stText.PlainText = CSoapFunc::NewText(pstSoap, stOsd.strText);
     // Font size and colours are the device's to choose.
     stText.FontSize = nullptr;
     stText.FontColor = nullptr;
@@ -639,22 +627,22 @@ int CMedia::setOsdCfgEx(const std::string& strCfgToken, const std::vector<COnvif
             tagTAVRINAreaScope stArea = {oEntry.m_stPoint.m_iX, oEntry.m_stPoint.m_iY};
             if (!customPosition(pstSoap, stArea, pstPosition))
                 return TAVRIN_E_NO_MEMORY;
-            pstConfig->token = newText(pstSoap, oEntry.m_strToken);
-            pstConfig->VideoSourceConfigurationToken = newText(pstSoap, strCfgToken);
-            pstConfig->Type = newText(pstSoap, "Text");
+            pstConfig->token = CSoapFunc::NewText(pstSoap, oEntry.m_strToken);
+            pstConfig->VideoSourceConfigurationToken = CSoapFunc::NewText(pstSoap, strCfgToken);
+            pstConfig->Type = CSoapFunc::NewText(pstSoap, "Text");
             pstConfig->Position = pstPosition;
             pstConfig->TextString = pstText;
             if (oEntry.m_iType == 0) {
                 // Date formats may hold points themselves ("dd.MM.yyyy"); time formats hold none.
                 const std::size_t uiPoint = oEntry.m_strText.rfind('.');
-                pstText->Type = newText(pstSoap, "DateAndTime");
-                pstText->DateFormat = newText(
+                pstText->Type = CSoapFunc::NewText(pstSoap, "DateAndTime");
+                pstText->DateFormat = CSoapFunc::NewText(
                     pstSoap, uiPoint == std::string::npos ? oEntry.m_strText : oEntry.m_strText.substr(0, uiPoint));
-                pstText->TimeFormat = newText(
+                pstText->TimeFormat = CSoapFunc::NewText(
                     pstSoap, uiPoint == std::string::npos ? oEntry.m_strText : oEntry.m_strText.substr(uiPoint + 1));
             } else if (oEntry.m_iType == 1) {
-                pstText->Type = newText(pstSoap, "Plain");
-                pstText->PlainText = newText(pstSoap, oEntry.m_strText);
+                pstText->Type = CSoapFunc::NewText(pstSoap, "Plain");
+                pstText->PlainText = CSoapFunc::NewText(pstSoap, oEntry.m_strText);
             }
             if (pstSoap->error == SOAP_EOM)
                 return TAVRIN_E_NO_MEMORY;

@@ -117,6 +117,17 @@ int CSoapFunc::ConvertSoapError(soap* pstSoap)
     return pstRow ? pstRow->iCode : TAVRIN_E_FAILED;
 }
 
+std::string* CSoapFunc::NewText(soap* pstSoap, const std::string& strText)
+{
+    std::string* pstrText = soap_new_std__string(pstSoap);
+    if (!pstrText) {
+        pstSoap->error = SOAP_EOM;
+        return nullptr;
+    }
+    *pstrText = strText;
+    return pstrText;
+}
+
 int COnvifFunc::CalcNonce(int iSize, char* pszNonce)
 {
     if (!pszNonce) {

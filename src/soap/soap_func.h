@@ -24,6 +24,9 @@ public:
      * errors, SOAP 1.1 faults) and -1 for a subcode that means nothing to us; 5 for a null context.
      */
     static int ConvertSoapError(soap* pstSoap);
+
+    /** A copy of `strText` owned by the context; null, with the context's error set, when it cannot be had. */
+    static std::string* NewText(soap* pstSoap, const std::string& strText);
 };
 
 /** The WS-Security UsernameToken and the WS-Addressing message identifier. */

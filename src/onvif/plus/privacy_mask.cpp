@@ -8,24 +8,13 @@
 #include "gsoap/soapH.h"
 #include "onvif/plus/tavrinplus.h"
 #include "soap/enum_text.h"
+#include "soap/soap_func.h"
 #include "tavrin/errors.h"
 #include "tavrin/osd.h"
 
 namespace ns_OstrelDEV {
 
 namespace {
-
-/** A text in the context; null, with the context's error set, when it cannot be had. */
-std::string* newText(soap* pstSoap, const std::string& strText)
-{
-    std::string* pstrText = soap_new_std__string(pstSoap);
-    if (!pstrText) {
-        pstSoap->error = SOAP_EOM;
-        return nullptr;
-    }
-    *pstrText = strText;
-    return pstrText;
-}
 
 enum EPolygonType { kRectangle, kTriangle, kOther, kExtended };
 
@@ -98,9 +87,9 @@ tplt__PrivacyMaskConfiguration* maskConfiguration(soap* pstSoap, const std::stri
 {
     auto* pstMask = soap_new_tplt__PrivacyMaskConfiguration(pstSoap);
     auto* pstPolygon = soap_new_tt__Polygon(pstSoap);
-    auto* pstrCfgToken = newText(pstSoap, strCfgToken);
-    auto* pstrType = newText(pstSoap, gPolygonType.text(kRectangle));
-    auto* pstrToken = newText(pstSoap, strToken);
+    auto* pstrCfgToken = CSoapFunc::NewText(pstSoap, strCfgToken);
+    auto* pstrType = CSoapFunc::NewText(pstSoap, gPolygonType.text(kRectangle));
+    auto* pstrToken = CSoapFunc::NewText(pstSoap, strToken);
     if (!pstMask || !pstPolygon || !pstrCfgToken || !pstrType || !pstrToken) {
         pstSoap->error = SOAP_EOM;
         return nullptr;
