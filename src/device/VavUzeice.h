@@ -1127,6 +1127,8 @@ public:
     int getDistributeInfo(tagTAVRINCloudDevDistributeInfo& stInfo);
     /** The cloud switch of a HYLA device. */
     int setCloudState(int iState) { return m_oHylaPlus.setCloudState(iState); }
+    /** Asks a HYLA device to start distributing its streams through the cloud. */
+    int triggerCloudDistribute() { return m_oHylaPlus.triggerCloudDistribute(); }
     /** Registration code, then serial number; 0 or the first failure's code. */
     int getDevManageInfo(tagTAVRINDevManageInfo& stInfo);
 
