@@ -241,6 +241,16 @@ typedef struct tagTAVRINDevManageInfo {
 } tagTAVRINDevManageInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDevManageInfo, 128);
 
+/** Where the cloud distributes a cloud device's live streams, as the cloud tells it; the values are the cloud's. */
+typedef struct tagTAVRINCloudDevDistributeInfo {
+    int32_t dwState;
+    int32_t dwMaxStreams;
+    int32_t dwCurStreams;
+    char szServer[64];
+    uint8_t byRes[128];
+} tagTAVRINCloudDevDistributeInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevDistributeInfo, 204);
+
 /* ---- The account ----------------------------------------------------------------------------------------------- */
 
 /**

@@ -108,8 +108,16 @@ TAVRIN_API int32_t TAVRIN_StopTrafficStatisticEx(void* lpUserID, uint32_t udwSea
  *         lists fewer than it reports, else as the other calls.
  */
 TAVRIN_API void* TAVRIN_FindTrafficStatisticInfoListEx(void* lpUserID, uint32_t udwSearchID);
+/**
+ * Copies the next result of the list and removes it.
+ *
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_NO_RESULT at the end, #TAVRIN_E_INVALID_PARAM for a null
+ *         argument or a handle that no list of this kind holds.
+ */
 TAVRIN_API int32_t TAVRIN_FindNextTrafficStatisticInfoEx(void* lpFindHandle,
                                                          tagTAVRINTrafficStatisticsInfoEx* pstStatisticInfo);
+/** Frees the list; #TAVRIN_TRUE also for a handle that no list holds, #TAVRIN_FALSE with 41 for another kind of list.
+ */
 TAVRIN_API int32_t TAVRIN_FindCloseTrafficStatisticInfoEx(void* lpFindHandle);
 
 TAVRIN_END_DECLS

@@ -522,18 +522,8 @@ void* TAVRIN_StartDMCPlayback(void* lpUserID, int32_t dwSceneID, int32_t dwVideo
 
 int32_t TAVRIN_StopDMCPlayback(void* lpPlayHandle)
 {
-    const Frame frame(__func__);
-    return guarded<int32_t>(frame, TAVRIN_FALSE, [&]() -> int32_t {
-        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
-        pMedia->closeMediaServe(); // out of the map, the handle has ended whatever the close gives
-        CSingleObjectDEV::releaseMediaRef(pMedia);
+    return stopCall(Frame(__func__), {ARG(lpPlayHandle)}, [](CSingleObjectDEV&, CNetMediaDEV& media) {
+        media.closeMediaServe(); // out of the map, the handle has ended whatever the close gives
         return TAVRIN_TRUE;
     });
 }

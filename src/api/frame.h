@@ -266,6 +266,29 @@ std::int32_t mediaCall(Frame frame, std::initializer_list<Arg> args, const char*
 }
 
 /**
+ * An exported function that ends a play handle: `args` (the play handle first) are checked and the session is taken
+ * out of the registry, so that no other call finds it again; `fnOp(registry, session)` closes it and gives the
+ * result, and the registry's reference is let go after it. Before Init and after Cleanup every handle is unknown.
+ */
+template <class Op>
+std::int32_t stopCall(const Frame& frame, std::initializer_list<Arg> args, Op&& fnOp) noexcept
+{
+    return guarded<std::int32_t>(frame, 0, [&]() -> std::int32_t {
+        if (!frame.argumentsValid(args))
+            return 0;
+        const void* pvHandle = args.begin()->pvValue;
+        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+        CNetMediaDEV* pMedia = registry ? registry->takeMedia(pvHandle) : nullptr;
+        if (!pMedia) {
+            frame.mediaNotFound(pvHandle);
+            return 0;
+        }
+        const std::unique_ptr<CNetMediaDEV, void (*)(CNetMediaDEV*)> taken(pMedia, CSingleObjectDEV::releaseMediaRef);
+        return fnOp(*registry, *pMedia);
+    });
+}
+
+/**
  * An exported function on a play handle that acts on the device and channel that its session was opened on:
  * `args` (the play handle first) are checked, the session gives its device handle and channel and is let go, and
  * only then does the device handle give a referenced device. TRUE when `fnOp(device, channel)` gives 0; a failure

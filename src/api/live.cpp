@@ -140,7 +140,7 @@ int startCloudRoad(CSingleObjectDEV& registry, CVavUzeice& device, const char* p
     }
     TLOG(4, "%s. Get Push stream status , UserID :%p, dwStatus : %d", pszName, lpUserID, dwStatus);
     if (dwStatus == 3) {
-        device.hyla().triggerCloudDistribute();
+        device.triggerCloudDistribute();
         TLOG(4, "%s. trigger Cloud Distribute, UserID :%p, ", pszName, lpUserID);
     }
     road.iStreamMode = 1;
@@ -239,10 +239,14 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
                         stopPullStream(registry, road.pCloudHandle, road.strLiveID, road.strRequestID);
                     return OpResult(0);
                 }
-                TLOG(4,
-                     "Real play succeed, UserID :%p, chl : %d, stream type :%d, stream\xEF\xBC\x9A%d play handle : "
-                     "%p",
-                     lpUserID, stInfo.dwChannelID, stInfo.dwStreamType, road.iStreamMode, pvHandle);
+                // TAVRIN_RealPlayByUrl, the one form without a cloud road, has a success line of its own.
+                if (!bCloud)
+                    TLOG(4, "Real play by url succeed, UserID :%p,  play handle : %p", lpUserID, pvHandle);
+                else
+                    TLOG(4,
+                         "Real play succeed, UserID :%p, chl : %d, stream type :%d, stream\xEF\xBC\x9A%d play handle "
+                         ": %p",
+                         lpUserID, stInfo.dwChannelID, stInfo.dwStreamType, road.iStreamMode, pvHandle);
                 if (!road.strRequestID.empty()) {
                     {
                         JReadAutoLock guard(registry.cloudAccounts().lock());
@@ -350,25 +354,17 @@ void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPrev
 int32_t TAVRIN_StopRealPlay(void* lpPlayHandle)
 {
     const Frame frame(__func__);
-    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
-        if (!pMedia->getLiveID().empty() && !pMedia->getRequestID().empty()) {
-            const CDeviceRef device(*registry, pMedia->getDeviceHandle());
+    return stopCall(frame, {ARG(lpPlayHandle)}, [&](CSingleObjectDEV& registry, CNetMediaDEV& media) {
+        if (!media.getLiveID().empty() && !media.getRequestID().empty()) {
+            const CDeviceRef device(registry, media.getDeviceHandle());
             if (!device.get()) {
-                closeAndRelease(pMedia);
-                frame.deviceNotFound(pMedia->getDeviceHandle());
+                media.closeMediaServe();
+                frame.deviceNotFound(media.getDeviceHandle());
                 return TAVRIN_FALSE;
             }
-            endPullStream(*registry, *pMedia, device.get()->getCloudHandle());
+            endPullStream(registry, media, device.get()->getCloudHandle());
         }
-        closeAndRelease(pMedia);
+        media.closeMediaServe();
         TLOG(4, "Stop Real play succeed, play handle :%p", lpPlayHandle);
         return TAVRIN_TRUE;
     });

@@ -77,19 +77,9 @@ int32_t TAVRIN_GetMediaFileTime(void* lpPlayHandle, int32_t* pdwTotalTime)
 
 int32_t TAVRIN_StopPlayMediaFile(void* lpPlayHandle)
 {
-    const Frame frame(__func__);
-    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
+    return stopCall(Frame(__func__), {ARG(lpPlayHandle)}, [&](CSingleObjectDEV&, CNetMediaDEV& media) {
         // Whatever the handle holds is closed, as every stop does.
-        const int iResult = pMedia->closeMediaServe();
-        CSingleObjectDEV::releaseMediaRef(pMedia);
+        const int iResult = media.closeMediaServe();
         if (iResult != 0) {
             TLOG(4, "Stop play media file fail, retcode : %d", iResult);
             setLastError(iResult);

@@ -165,22 +165,13 @@ std::function<int()> pathCheck(const char* pszFunction, const char* pszPath)
 std::int32_t stopHandle(const Frame& frame, void* lpPlayHandle, char* pszFilePath, std::initializer_list<Arg> args,
                         const char* pszSucceed)
 {
-    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid(args))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
+    return stopCall(frame, args, [&](CSingleObjectDEV&, CNetMediaDEV& media) {
         std::string strPath;
         if (pszFilePath)
-            pMedia->closeMediaServeRtPath(strPath);
+            media.closeMediaServeRtPath(strPath);
         else
-            pMedia->closeMediaServe();
+            media.closeMediaServe();
         TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
-        CSingleObjectDEV::releaseMediaRef(pMedia);
         if (pszFilePath)
             copyText(pszFilePath, kNameSize, strPath.c_str());
         return TAVRIN_TRUE;

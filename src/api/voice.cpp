@@ -100,18 +100,9 @@ void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceR
 // Every voice stop closes the session by what it has open, whatever kind of play handle it was given.
 std::int32_t stopVoice(const Frame& frame, void* lpPlayHandle, const char* pszSucceed) noexcept
 {
-    return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid({ARG(lpPlayHandle)}))
-            return TAVRIN_FALSE;
-        const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        CNetMediaDEV* pMedia = registry ? registry->takeMedia(lpPlayHandle) : nullptr;
-        if (!pMedia) {
-            frame.mediaNotFound(lpPlayHandle);
-            return TAVRIN_FALSE;
-        }
-        pMedia->closeMediaServe();
+    return stopCall(frame, {ARG(lpPlayHandle)}, [&](CSingleObjectDEV&, CNetMediaDEV& media) {
+        media.closeMediaServe();
         TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
-        CSingleObjectDEV::releaseMediaRef(pMedia);
         return TAVRIN_TRUE;
     });
 }

@@ -1120,8 +1120,15 @@ public:
      * account lock for reading.
      */
     int getLiveID(int iChannel, int iStreamType, int iConnMode, int iStreamMode, char* pszLiveID, int& iLiveType);
+    /**
+     * The cloud's distribution information of the device, asked for once and then kept: 0, or -1 when the cloud
+     * cannot tell it (nothing is kept then). The caller holds the account lock for reading.
+     */
+    int getDistributeInfo(tagTAVRINCloudDevDistributeInfo& stInfo);
     /** The cloud switch of a HYLA device. */
     int setCloudState(int iState) { return m_oHylaPlus.setCloudState(iState); }
+    /** Asks a HYLA device to start distributing its streams through the cloud. */
+    int triggerCloudDistribute() { return m_oHylaPlus.triggerCloudDistribute(); }
     /** Registration code, then serial number; 0 or the first failure's code. */
     int getDevManageInfo(tagTAVRINDevManageInfo& stInfo);
 
@@ -1251,6 +1258,8 @@ private:
     std::string m_strEncryptType;
     std::string m_strEncryptKey;
     std::atomic<int> m_iDynamicPasswdMode{0};
+    bool m_bDistributeInfoRead = false; // and the copy below, under the cloud mutex
+    tagTAVRINCloudDevDistributeInfo m_stDistributeInfo{};
 
     // ---- XW serial ports and NAT port ----------------------------------------------------------------------
     CRWLock m_oXWComLock;

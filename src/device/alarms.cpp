@@ -269,12 +269,18 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
     // Each call pulls from the pull point that it created itself.
     std::string strPullPointUrl;
     int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
-    if (iResult != TAVRIN_E_SUCCEED)
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Pull alarm. Create pull point sub fail, retcode : %d, IP : %s, userID : %p", iResult,
+             m_strAddr.c_str(), static_cast<void*>(this));
         return iResult;
+    }
     std::vector<std::string> vecChannels;
     iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
-    if (iResult != TAVRIN_E_SUCCEED)
+    if (iResult != TAVRIN_E_SUCCEED) {
+        TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
         return iResult;
+    }
     if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
         for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
             pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());

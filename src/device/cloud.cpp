@@ -2,6 +2,7 @@
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
+#include "base/text_copy.h"
 #include "device/VavUzeice.h"
 #include "device/cloud_time.h"
 #include "platform/cloud/cirra.h"
@@ -176,6 +177,43 @@ int CVavUzeice::getLiveID(int iChannel, int iStreamType, int iConnMode, int iStr
                                         strDevName.c_str(), pszLiveID, kLiveIDSize, &dwLiveType);
     iLiveType = dwLiveType;
     return iResult == 1 ? 0 : kLiveIDRefused;
+}
+
+int CVavUzeice::getDistributeInfo(tagTAVRINCloudDevDistributeInfo& stInfo)
+{
+    void* pCloudHandle = nullptr;
+    std::string strDevName;
+    {
+        std::lock_guard<std::mutex> guard(m_oCloudMutex);
+        if (m_bDistributeInfoRead) {
+            stInfo = m_stDistributeInfo;
+            return 0;
+        }
+        pCloudHandle = m_pCloudHandle;
+        strDevName = m_strCloudDevName;
+    }
+    tagCIRRADistributeInfo stCloud{};
+    const int iResult = CIRRA_GetDistributeInfo(pCloudHandle, strDevName.c_str(), &stCloud);
+    if (iResult != 1) {
+        TLOG(4, "Get Distribute Info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+        return -1;
+    }
+    tagTAVRINCloudDevDistributeInfo stRead{};
+    stRead.dwState = stCloud.dwState;
+    stRead.dwMaxStreams = stCloud.dwMaxStreams;
+    stRead.dwCurStreams = stCloud.dwCurStreams;
+    // The cloud's field is as long as ours; the copy keeps at most 63 characters whatever it holds.
+    char szServer[sizeof stCloud.szServer + 1] = {};
+    std::memcpy(szServer, stCloud.szServer, sizeof stCloud.szServer);
+    copyText(stRead.szServer, szServer);
+    {
+        std::lock_guard<std::mutex> guard(m_oCloudMutex);
+        m_stDistributeInfo = stRead;
+        m_bDistributeInfoRead = true;
+    }
+    stInfo = stRead;
+    return 0;
 }
 
 int CVavUzeice::getDevManageInfo(tagTAVRINDevManageInfo& stInfo)

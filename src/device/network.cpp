@@ -130,8 +130,11 @@ int CVavUzeice::getNetworkProtocols(tagTAVRINUpnpNatState& stState)
 {
     std::vector<COnvifProtocols> vecProtocols;
     const int iRet = m_oOnvif.getNetworkProtocols(vecProtocols);
-    if (iRet != 0)
+    if (iRet != 0) {
+        TLOG(4, "Get network protocols fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
+             static_cast<const void*>(this));
         return iRet;
+    }
     const std::size_t uiCount = vecProtocols.size() < kMaxProtocols ? vecProtocols.size() : kMaxProtocols;
     stState.iSize = static_cast<std::int32_t>(uiCount);
     for (std::size_t i = 0; i < uiCount; ++i) {

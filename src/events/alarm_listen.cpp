@@ -46,7 +46,7 @@ int CAlarmListenThread::start(const std::string& strAddress, int iPort)
         [](const CPeer& peer, const std::string& strMessage) { handleMessage(peer.strAddress, strMessage); });
     const int iResult = pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Bind port in alarm listen fail, retcode : %d, port : %d", iResult, iPort);
+        TLOG(4, "Bind port in AlarmListen fail, retcode : %d", iResult);
         return iResult;
     }
     std::lock_guard<std::mutex> guard(s_oServerMutex);
@@ -76,8 +76,10 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     if (!pReport)
         return;
     CAlarmListenReportInfo stItem;
-    if (CHYLAPlus::getAlarmListenInfo(strMessage.c_str(), stItem.stAlarm) != 1)
+    if (CHYLAPlus::getAlarmListenInfo(strMessage.c_str(), stItem.stAlarm) != 1) {
+        TLOG(4, "get alarm listen info fail, response : %s", strMessage.c_str());
         return;
+    }
     copyText(stItem.stDevice.szIPAddr, strSender.c_str());
     if (stItem.stAlarm.dwAlarmSrcType == 8 || stItem.stAlarm.dwAlarmSrcType == 9)
         stItem.stDevice.dwAlarmSrcID = stItem.stAlarm.dwAlarmSrcID;

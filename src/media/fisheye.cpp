@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/bp_log.h"
 #include "media/NetMedia.h"
 #include "platform/player/trplayer.h"
 #include "tavrin/errors.h"
@@ -35,32 +36,43 @@ int CNetMediaDEV::getFishEyeParam(int iX, int iY, unsigned int& uiRadius, void* 
 int CNetMediaDEV::setPtzAndFixMode(int iPtzMode, int iInstallMode)
 {
     return playerResult(TRPlayer_SetPtzAndFixMode(static_cast<unsigned>(m_lPlayerPort), iPtzMode, iInstallMode),
-                        "Set ptz and fix mode");
+                        "Set fish eye ptz and fix mode");
 }
 
 int CNetMediaDEV::getPtzAndFixMode(int& iPtzMode, int& iInstallMode)
 {
     return playerResult(TRPlayer_GetPtzAndFixMode(static_cast<unsigned>(m_lPlayerPort), &iPtzMode, &iInstallMode),
-                        "Get ptz and fix mode");
+                        "Get fish eye ptz and fix mode");
 }
 
 int CNetMediaDEV::setMouseMoveMode(int iEvent, unsigned int uiFlags, short sDelta, int iX, int iY)
 {
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const std::uint32_t uiPoint = packPoint(iX, iY);
+    int iAnswer = 0;
     switch (iEvent) {
     case 0:
-        return playerResult(TRPlayer_OnMouseMove(uiPort, uiFlags, uiPoint), "Mouse move");
+        iAnswer = TRPlayer_OnMouseMove(uiPort, uiFlags, uiPoint);
+        break;
     case 1:
-        return playerResult(TRPlayer_OnLButtonDown(uiPort, uiFlags, uiPoint), "Left button down");
+        iAnswer = TRPlayer_OnLButtonDown(uiPort, uiFlags, uiPoint);
+        break;
     case 2:
-        return playerResult(TRPlayer_OnLButtonUp(uiPort, uiFlags, uiPoint), "Left button up");
+        iAnswer = TRPlayer_OnLButtonUp(uiPort, uiFlags, uiPoint);
+        break;
     case 3:
-        return playerResult(TRPlayer_OnMouseWheel(uiPort, uiFlags, sDelta, uiPoint), "Mouse wheel");
+        iAnswer = TRPlayer_OnMouseWheel(uiPort, uiFlags, sDelta, uiPoint);
+        break;
     default:
         // No player call was made, so the player's last error would be another call's.
         return TAVRIN_E_INVALID_PARAM;
     }
+    if (iAnswer == 1)
+        return 0;
+    giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
+    TLOG(4, "Set mouse move mode fail,retcode : %d,  opreate mode : %d, TRPlayer port : %d, playHandle : %p",
+         giLastErrorDEV, iEvent, static_cast<int>(m_lPlayerPort), static_cast<const void*>(this));
+    return convertTRPlayerErr(giLastErrorDEV);
 }
 
 } // namespace ns_OstrelDEV

@@ -31,12 +31,15 @@ int CNetMediaDEV::openMediaFile(const std::string& strPath)
 
 int CNetMediaDEV::startPlayMediaFile(void* hWnd)
 {
-    const int iResult =
-        playerResult(TRPlayer_StartPlay(static_cast<unsigned>(m_lPlayerPort), hWnd), "Start play media file");
-    if (iResult == 0)
-        TLOG(4, "Start play media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(m_lPlayerPort),
-             static_cast<void*>(this));
-    return iResult;
+    if (TRPlayer_StartPlay(static_cast<unsigned>(m_lPlayerPort), hWnd) != 1) {
+        giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
+        TLOG(4, "Start play media file fialed, retcode : %d, TRPlayer port : %d, playHandle : %p", giLastErrorDEV,
+             static_cast<int>(m_lPlayerPort), static_cast<void*>(this));
+        return convertTRPlayerErr(giLastErrorDEV);
+    }
+    TLOG(4, "Start play media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(m_lPlayerPort),
+         static_cast<void*>(this));
+    return 0;
 }
 
 int CNetMediaDEV::getFileTotalTime(int& iTotal)
@@ -54,7 +57,13 @@ int CNetMediaDEV::stopPlayMediaFile()
     if (m_enPlayMode == MEDIA_PLAY_NONE)
         return 0;
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
-    const int iResult = playerResult(TRPlayer_CloseMediaFile(uiPort), "Stop play media file");
+    int iResult = 0;
+    if (TRPlayer_CloseMediaFile(uiPort) != 1) {
+        giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
+        TLOG(4, "Stop play media file fialed, retcode : %d, TRPlayer port : %d, playHandle : %p", giLastErrorDEV,
+             static_cast<int>(uiPort), static_cast<void*>(this));
+        iResult = convertTRPlayerErr(giLastErrorDEV);
+    }
     TRPlayer_FreePort(uiPort);
     m_enPlayMode = MEDIA_PLAY_NONE;
     if (iResult == 0)
