@@ -38,6 +38,8 @@ public:
     static std::string CreateAuthHeader(const std::string& strUser, const std::string& strPasswd,
                                         const std::string& strMethod, const std::string& strRealm,
                                         const std::string& strNonce, const std::string& strUri);
+    /** The Basic "Authorization:" line (no line end) of a user name and password. */
+    static std::string CreateBasicAuthHeader(const std::string& strUser, const std::string& strPasswd);
     /**
      * 1 when `pszText` holds "/HYLA", and then copies the text from there (at most 259 characters, terminated) into
      * `pszUri` unless that is null; else 0 and `pszUri` is left alone.

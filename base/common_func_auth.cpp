@@ -249,6 +249,16 @@ std::string CCommonFuncDEV::CreateAuthHeader(const std::string& strUser, const s
     return shortLine(strUser, strRealm, strNonce, strUri, response);
 }
 
+std::string CCommonFuncDEV::CreateBasicAuthHeader(const std::string& strUser, const std::string& strPasswd)
+{
+    const std::string strPlain = strUser + ":" + strPasswd;
+    std::string strCoded(4 * ((strPlain.size() + 2) / 3) + 1, '\0');
+    const std::uint32_t uiLength = Base64Encode(reinterpret_cast<const unsigned char*>(strPlain.data()),
+                                                static_cast<std::uint32_t>(strPlain.size()), strCoded.data());
+    strCoded.resize(uiLength);
+    return "Authorization: Basic " + strCoded;
+}
+
 int CCommonFuncDEV::getAuthUri(const char* pszText, char* pszUri)
 {
     const char* path = pszText ? std::strstr(pszText, "/HYLA") : nullptr;

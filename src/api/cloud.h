@@ -36,6 +36,22 @@ R cloudCall(const Frame& frame, std::initializer_list<Arg> args, R onFail, Body&
     });
 }
 
+/**
+ * A single cloud call that answers 1 on success: TRUE, else the cloud's failure is stored and `fnLine(cloud, code)`
+ * writes the failure line.
+ */
+template <class Call>
+std::int32_t cloudAction(const Frame& frame, std::initializer_list<Arg> args,
+                         const std::function<void(int, int)>& fnLine, Call&& fnCall) noexcept
+{
+    return cloudCall<std::int32_t>(frame, args, TAVRIN_FALSE, [&]() -> std::int32_t {
+        if (fnCall() == 1)
+            return TAVRIN_TRUE;
+        storeCloudFailure(fnLine);
+        return TAVRIN_FALSE;
+    });
+}
+
 /** Logs the account out when `lpUserID` is one: its pull streams, lists and cached devices go. */
 bool logoutCloudAccount(CSingleObjectDEV& registry, void* lpUserID);
 

@@ -166,19 +166,6 @@ int32_t closeDeviceList(const char* pszName, void* lpFindHandle)
                                    [&]() -> std::int32_t { return CIRRA_FindCloseDevList(lpFindHandle); });
 }
 
-// A single cloud call that answers 1 on success; the failure line has the handle, a text and the two codes.
-template <class Call>
-int32_t cloudAction(const Frame& frame, std::initializer_list<Arg> args, const std::function<void(int, int)>& fnLine,
-                    Call&& fnCall)
-{
-    return cloudCall<std::int32_t>(frame, args, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (fnCall() == 1)
-            return TAVRIN_TRUE;
-        storeCloudFailure(fnLine);
-        return TAVRIN_FALSE;
-    });
-}
-
 } // namespace
 
 void* TAVRIN_FindCloudDevList(void* lpUserID)

@@ -71,19 +71,6 @@ int32_t shareInfoCall(const Frame& frame, std::initializer_list<Arg> args, tagTA
     });
 }
 
-// A single cloud call that answers 1 on success; `fnLine(cloud, code)` writes its failure line.
-template <class Call>
-int32_t shareAction(const Frame& frame, std::initializer_list<Arg> args, const std::function<void(int, int)>& fnLine,
-                    Call&& fnCall)
-{
-    return cloudCall<std::int32_t>(frame, args, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (fnCall() == 1)
-            return TAVRIN_TRUE;
-        storeCloudFailure(fnLine);
-        return TAVRIN_FALSE;
-    });
-}
-
 void* openList(const Frame& frame, void* lpUserID, const std::function<void(int, int)>& fnLine, void* (*pfOpen)(void*))
 {
     return cloudCall<void*>(frame, {ARG(lpUserID)}, nullptr, [&]() -> void* {
@@ -197,7 +184,7 @@ int32_t TAVRIN_StartCloudDevShare(void* lpUserID, tagTAVRINCloudDevShareCfg* pst
 int32_t TAVRIN_StopCloudDevShare(void* lpUserID, const char* pszDevUserName, int32_t dwShareParam,
                                  const char* pszTarget)
 {
-    return shareAction(
+    return cloudAction(
         Frame(__func__).prefix("TAVRIN_StopCloudDeviceShare"), {ARG(lpUserID), ARG(pszDevUserName), ARG(pszTarget)},
         [&](int iCloud, int iError) {
             TLOG(4,
@@ -211,7 +198,7 @@ int32_t TAVRIN_StopCloudDevShare(void* lpUserID, const char* pszDevUserName, int
 int32_t TAVRIN_StopBatchCloudDevShare(void* lpUserID, const tagTAVRINCloudBatchDevShareList* pstBatchDevShareList)
 {
     static_assert(sizeof(tagCIRRABatchShareEntry) == sizeof(tagTAVRINCloudBatchShareEntry));
-    return shareAction(
+    return cloudAction(
         __func__, {ARG(lpUserID), ARG(pstBatchDevShareList)},
         [&](int iCloud, int iError) {
             TLOG(4, "Batch stop cloud device share fail, userID : %p, CloudError : %d, LastError : %d", lpUserID,

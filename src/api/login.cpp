@@ -301,11 +301,7 @@ int32_t TAVRIN_Logout(void* lpUserID)
             if (device.get()) {
                 pConnection = device.get()->getConnectHandler();
                 pCloudHandle = device.get()->getCloudHandle();
-            }
-            if (device.get() && device.get()->getKeepAliveCnt() < static_cast<int>(registry->getTryTimes())) {
-                device.get()->unBindNotify();
-                device.get()->HylaAlarmUnSubscribe();
-                device.get()->unBindPassengerFlowNotify();
+                device.get()->logout(static_cast<int>(registry->getTryTimes()));
             }
         }
         // The registry frees the device's find lists and drops its reference; a call still running on the device

@@ -1042,6 +1042,11 @@ public:
     int unBindNotify();
     /** Renews the alarm subscription, subscribing anew when that fails; 0 when there is none. */
     int reNew();
+    /**
+     * Cancels the alarm, passenger-flow and HYLA alarm subscriptions at logout, each whatever the one before gave,
+     * logging each failure; a device whose keep-alive failed `iTryTimes` probes in a row is sent nothing. Gives 0.
+     */
+    int logout(int iTryTimes);
     /** Cancels and binds anew with the type of the last bind, for a changed event server port. */
     int reBindNotify();
     /** 1 when the device reports to the NAT address (the event server's NAT port), else 0. */

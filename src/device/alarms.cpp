@@ -240,6 +240,26 @@ int CVavUzeice::unBindNotifyLocked()
     return TAVRIN_E_SUCCEED;
 }
 
+int CVavUzeice::logout(int iTryTimes)
+{
+    // An offline device is not asked to cancel anything.
+    if (m_iKeepAliveCnt >= iTryTimes)
+        return TAVRIN_E_SUCCEED;
+    int iResult = unBindNotify();
+    if (iResult != TAVRIN_E_SUCCEED)
+        TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    iResult = unBindPassengerFlowNotify();
+    if (iResult != TAVRIN_E_SUCCEED)
+        TLOG(4, "Logout. Unbind passenger flow notify fail, retcode : %d, IP : %s, userID : %p", iResult,
+             m_strAddr.c_str(), static_cast<void*>(this));
+    iResult = HylaAlarmUnSubscribe();
+    if (iResult != TAVRIN_E_SUCCEED)
+        TLOG(4, "Logout. unSubscribe HYLA alarm fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             static_cast<void*>(this));
+    return TAVRIN_E_SUCCEED;
+}
+
 int CVavUzeice::reNew()
 {
     std::lock_guard<std::mutex> guard(m_oSubscribeMutex);

@@ -96,14 +96,7 @@ int CVavUzeice::setSyncTime(const tagTAVRINSystemTimeInfo& stInfo)
     stLocal.tm_min = stInfo.iMinute;
     stLocal.tm_sec = stInfo.iSecond;
     const std::time_t tUtc = timegm(&stLocal) + static_cast<std::time_t>(iZoneOffset) * 60;
-    std::tm stUtc{};
-    gmtime_r(&tUtc, &stUtc);
-    stTime.m_stUTCDateTime.m_iYear = stUtc.tm_year + 1900;
-    stTime.m_stUTCDateTime.m_iMonth = stUtc.tm_mon + 1;
-    stTime.m_stUTCDateTime.m_iDay = stUtc.tm_mday;
-    stTime.m_stUTCDateTime.m_iHour = stUtc.tm_hour;
-    stTime.m_stUTCDateTime.m_iMinute = stUtc.tm_min;
-    stTime.m_stUTCDateTime.m_iSecond = stUtc.tm_sec;
+    stTime.m_stUTCDateTime = COnvifDateTime::fromUtc(tUtc);
     return m_oOnvif.setSystemTime(stTime);
 }
 

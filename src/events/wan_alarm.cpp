@@ -39,17 +39,6 @@ std::string numberBody(const char* pszName, std::uint32_t udwValue)
     return pszText ? std::string(pszText.get()) : std::string();
 }
 
-std::string basicLine(const std::string& strUserName, const std::string& strPassword)
-{
-    const std::string strPlain = strUserName + ":" + strPassword;
-    std::string strCoded(4 * ((strPlain.size() + 2) / 3) + 1, '\0');
-    const std::uint32_t uiLength =
-        CCommonFuncDEV::Base64Encode(reinterpret_cast<const unsigned char*>(strPlain.data()),
-                                     static_cast<std::uint32_t>(strPlain.size()), strCoded.data());
-    strCoded.resize(uiLength);
-    return "Authorization: Basic " + strCoded;
-}
-
 } // namespace
 
 // What sets the three operations apart: their method and log words, and where their address text is cut.
@@ -162,7 +151,7 @@ int CWanAlarm::calcAuthInfo(std::string strReply, const std::string& strMethodTe
     }
     if (strReply.find("Basic") != std::string::npos) {
         // Credentials of any length: the line grows with them.
-        strAuth = basicLine(strUserName, strPassword);
+        strAuth = CCommonFuncDEV::CreateBasicAuthHeader(strUserName, strPassword);
         return 1;
     }
     TLOG(4, "Http Authentication mode not supported, retcode: %d, url : %s", 34, strUrl.c_str());

@@ -49,13 +49,7 @@ std::string schemeOf(const std::string& strChallenge)
 
 std::string basicLine(const CLoginInfoHYLAEx& stLogin)
 {
-    const std::string strPlain = stLogin.m_strUserName + ":" + stLogin.m_strPassword;
-    std::string strCoded(4 * ((strPlain.size() + 2) / 3) + 1, '\0');
-    const std::uint32_t uiLength =
-        CCommonFuncDEV::Base64Encode(reinterpret_cast<const unsigned char*>(strPlain.data()),
-                                     static_cast<std::uint32_t>(strPlain.size()), strCoded.data());
-    strCoded.resize(uiLength);
-    return "Authorization: Basic " + strCoded;
+    return CCommonFuncDEV::CreateBasicAuthHeader(stLogin.m_strUserName, stLogin.m_strPassword);
 }
 
 std::string hostOf(const std::string& strHost)

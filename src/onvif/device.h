@@ -2,6 +2,7 @@
 // other services, which the manager hands to their clients.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +77,14 @@ public:
 /** A calendar date and time of day as ONVIF carries them, passed through unchanged. */
 class COnvifDateTime {
 public:
+    /** The UTC date and time of a point in time. */
+    static COnvifDateTime fromUtc(std::time_t tTime)
+    {
+        std::tm stUtc{};
+        gmtime_r(&tTime, &stUtc);
+        return {stUtc.tm_year + 1900, stUtc.tm_mon + 1, stUtc.tm_mday, stUtc.tm_hour, stUtc.tm_min, stUtc.tm_sec};
+    }
+
     int m_iYear = 0;
     int m_iMonth = 0; ///< 1 to 12
     int m_iDay = 0;

@@ -176,15 +176,7 @@ int COnvif::setSyncTime()
             break;
         }
     }
-    const std::time_t tNow = std::time(nullptr);
-    std::tm stUtc{};
-    gmtime_r(&tNow, &stUtc);
-    stTime.m_stUTCDateTime.m_iYear = stUtc.tm_year + 1900;
-    stTime.m_stUTCDateTime.m_iMonth = stUtc.tm_mon + 1;
-    stTime.m_stUTCDateTime.m_iDay = stUtc.tm_mday;
-    stTime.m_stUTCDateTime.m_iHour = stUtc.tm_hour;
-    stTime.m_stUTCDateTime.m_iMinute = stUtc.tm_min;
-    stTime.m_stUTCDateTime.m_iSecond = stUtc.tm_sec;
+    stTime.m_stUTCDateTime = COnvifDateTime::fromUtc(std::time(nullptr));
     // Signed with the device's own clock, which may be far from this computer's.
     iRet = m_oDevice.setSystemTime(0, stTime);
     if (iRet != 0)

@@ -276,48 +276,46 @@ void StreamErrorReportCallBack(const StreamError& stError)
              stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
 }
 
-int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
+namespace {
+
+/** 0 for a thread that runs (its instance, or true); else the "not started" line and -1. */
+int started(bool bRunning, const char* pszNotStarted)
 {
-    CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
-    if (CPassengerFlowServerThread::GetInstance())
+    if (bRunning)
         return 0;
     TLOG(5, "%s", pszNotStarted);
     return -1;
 }
 
+} // namespace
+
+int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
+{
+    CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
+    return started(CPassengerFlowServerThread::GetInstance(), pszNotStarted);
+}
+
 int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
 {
-    if (CPassengerFlowReportThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CPassengerFlowReportThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 {
     CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
     CWanAlarm::setAlarmEventCallBack(&WanAlarmMessCallBack_PF);
-    if (CHylaAlarmServerThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CHylaAlarmServerThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
 {
     CHylaAlarmReportThread::setChannelRefresh(&refreshChannels);
-    if (CHylaAlarmReportThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CHylaAlarmReportThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureTmsReport(const char* pszNotStarted)
 {
-    if (CTmsInterfaceReportThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CTmsInterfaceReportThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
@@ -325,27 +323,18 @@ int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
-    if (CEventServerThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CEventServerThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureAlarmReport(const char* pszNotStarted)
 {
     CAlarmReportThread::setChannelRefresh(&refreshChannels);
-    if (CAlarmReportThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CAlarmReportThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureExceptionReport(const char* pszNotStarted)
 {
-    if (CExceptionReportThread::GetInstance())
-        return 0;
-    TLOG(5, "%s", pszNotStarted);
-    return -1;
+    return started(CExceptionReportThread::GetInstance(), pszNotStarted);
 }
 
 int CAlarmThreads::ensureReSubscribe(const char* pszNotStarted)

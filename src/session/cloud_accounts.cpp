@@ -51,32 +51,34 @@ bool CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* 
     return true;
 }
 
+CCloudAccounts::ChannelLists* CCloudAccounts::listsHolding(const void* pvHandle)
+{
+    for (auto& account : m_mapAccount)
+        if (account.second.mapChannelLists.count(pvHandle) != 0)
+            return &account.second.mapChannelLists;
+    return nullptr;
+}
+
 int CCloudAccounts::nextChannel(const void* pvHandle, tagCIRRADevChlInfo& stChannel)
 {
     JReadAutoLock guard(m_oAccountLock);
     JWriteAutoLock lists(m_oListLock);
-    for (auto& account : m_mapAccount) {
-        const auto found = account.second.mapChannelLists.find(pvHandle);
-        if (found == account.second.mapChannelLists.end())
-            continue;
-        return found->second->pop(stChannel) ? 0 : static_cast<int>(TAVRIN_E_NO_RESULT);
-    }
-    return TAVRIN_E_FIND_HANDLE_NOT_FOUND;
+    ChannelLists* pLists = listsHolding(pvHandle);
+    if (!pLists)
+        return TAVRIN_E_FIND_HANDLE_NOT_FOUND;
+    return pLists->at(pvHandle)->pop(stChannel) ? 0 : static_cast<int>(TAVRIN_E_NO_RESULT);
 }
 
 bool CCloudAccounts::closeChannelList(const void* pvHandle)
 {
-    std::unique_ptr<CCloudDevChlQryList> pList;
+    std::unique_ptr<CCloudDevChlQryList> pList; // freed after the locks are let go
     {
         JReadAutoLock guard(m_oAccountLock);
         JWriteAutoLock lists(m_oListLock);
-        for (auto& account : m_mapAccount) {
-            const auto found = account.second.mapChannelLists.find(pvHandle);
-            if (found == account.second.mapChannelLists.end())
-                continue;
+        if (ChannelLists* pLists = listsHolding(pvHandle)) {
+            const auto found = pLists->find(pvHandle);
             pList = std::move(found->second);
-            account.second.mapChannelLists.erase(found);
-            break;
+            pLists->erase(found);
         }
     }
     return pList != nullptr;

@@ -86,12 +86,16 @@ public:
     void keepAlivePullStreams(const std::string& strClientID);
 
 private:
+    using ChannelLists = std::map<const void*, std::unique_ptr<CCloudDevChlQryList>>;
     struct Account {
-        std::map<const void*, std::unique_ptr<CCloudDevChlQryList>> mapChannelLists;
+        ChannelLists mapChannelLists;
         std::chrono::steady_clock::time_point tLastKeepAlive{};
         std::int32_t dwInterval = 0; // seconds; 0 refreshes at the next tick
         bool bKeptAlive = false;
     };
+
+    /** The channel lists of the account that holds this list; null when none does. Both locks are held. */
+    ChannelLists* listsHolding(const void* pvHandle);
 
     CRWLock m_oAccountLock; // the account map
     std::map<const void*, Account> m_mapAccount;

@@ -165,6 +165,15 @@ CVavUzeice* CTavrinLoginThread::loginDevice(int& iStopCode)
     if (!pConnection)
         return nullptr;
     TLOG(4, "CIRRA_Connect success, Mode : %d", m_iNetMode);
+    CVavUzeice* pDevice = loginConnected(pConnection, stNetWork, iStopCode);
+    if (pDevice)
+        setUpDevice(*pDevice, pConnection, stNetWork);
+    return pDevice;
+}
+
+CVavUzeice* CTavrinLoginThread::loginConnected(void* pConnection, const tagCIRRADeviceNetWork& stNetWork,
+                                               int& iStopCode)
+{
     const int iDynamic = calcDynamicPasswd(m_stNatInfo, FIELD(stNetWork, szCloudSvrIP));
     if (iDynamic != 0) {
         iStopCode = iDynamic;
@@ -172,11 +181,8 @@ CVavUzeice* CTavrinLoginThread::loginDevice(int& iStopCode)
         return nullptr;
     }
     CVavUzeice* pDevice = loginDevice(FIELD(m_stNatInfo, szLoginUserName), stNetWork);
-    if (!pDevice) {
+    if (!pDevice)
         CIRRA_Disconnect(pConnection);
-        return nullptr;
-    }
-    setUpDevice(*pDevice, pConnection, stNetWork);
     return pDevice;
 }
 
@@ -186,15 +192,10 @@ void* CTavrinLoginThread::Thread()
     void* pConnection = connect(stNetWork);
     if (!pConnection)
         return nullptr;
-    if (calcDynamicPasswd(m_stNatInfo, FIELD(stNetWork, szCloudSvrIP)) != 0) {
-        CIRRA_Disconnect(pConnection);
+    int iStopCode = 0; // a racing attempt that fails simply loses
+    CVavUzeice* pDevice = loginConnected(pConnection, stNetWork, iStopCode);
+    if (!pDevice)
         return nullptr;
-    }
-    CVavUzeice* pDevice = loginDevice(FIELD(m_stNatInfo, szLoginUserName), stNetWork);
-    if (!pDevice) {
-        CIRRA_Disconnect(pConnection);
-        return nullptr;
-    }
     JWriteAutoLock guard(*m_pLoginLock);
     if (*m_piLoginFlag == 1) {
         // The other worker won; this device was never registered.

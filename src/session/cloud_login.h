@@ -51,6 +51,11 @@ private:
     int calcDynamicPasswd(const tagCIRRALoginNatInfo& stNatInfo, const std::string& strCloudSvrIP);
     /** A new device logged in at the connection's address and ports, or null. */
     CVavUzeice* loginDevice(const std::string& strLoginUserName, const tagCIRRADeviceNetWork& stNetWork);
+    /**
+     * The dynamic password and the device login over an open connection, which a failure closes; a failed
+     * password computation's code goes into `iStopCode`.
+     */
+    CVavUzeice* loginConnected(void* pConnection, const tagCIRRADeviceNetWork& stNetWork, int& iStopCode);
     /** What a won attempt gives the device, and its entry in the account's cache. */
     void setUpDevice(CVavUzeice& device, void* pConnection, const tagCIRRADeviceNetWork& stNetWork);
     void addLoginDev(CVavUzeice* pDevice, const std::string& strLoginUserName, int iNetMode,

@@ -53,14 +53,13 @@ public:
         std::lock_guard<std::mutex> guard(m_oMutex);
         return m_setDevices.erase(pvHandle) != 0;
     }
-
-private:
     bool holds(const void* pvHandle)
     {
         std::lock_guard<std::mutex> guard(m_oMutex);
         return m_setDevices.count(pvHandle) != 0;
     }
 
+private:
     void tick()
     {
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
@@ -167,6 +166,13 @@ void CKeepAlivePool::addDevice(const void* pvHandle)
     std::lock_guard<std::mutex> guard(s_oPoolMutex);
     if (s_vecPool.empty())
         return;
+    // A device is probed by one thread only, whichever took it first.
+    for (const auto& pThread : s_vecPool) {
+        if (pThread->holds(pvHandle)) {
+            TLOG(2, "the device is exist");
+            return;
+        }
+    }
     s_vecPool[s_nNext]->addDevice(pvHandle);
     s_nNext = (s_nNext + 1) % s_vecPool.size();
 }

@@ -11,11 +11,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "base/log_capture.h"
 #include "peer.h"
 #include "session/keep_alive.h"
 #include "session/sigleObject.h"
@@ -243,6 +245,35 @@ TEST_F(OnvifAlarms, RefusedSubscriptionFailsAndNullCallbackUnsubscribes)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
     EXPECT_EQ(TAVRIN_SetAlarmCallBackV2(&collector, &CCollector::v2, &stSubscribe, nullptr), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+}
+
+TEST_F(OnvifAlarms, LogoutCancelsTheSubscriptionUnlessTheDeviceIsOffline)
+{
+    const std::string kRefused = "Logout. Unbind notify fail, retcode : ";
+    for (const bool bOffline : {false, true}) {
+        SCOPED_TRACE(bOffline ? "offline" : "online");
+        std::unique_ptr<sim::OnvifDevice> pDevice;
+        void* pvHandle = camera(pDevice);
+        CCollector collector;
+        ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+        if (bOffline) {
+            const CDeviceRef device(*CSingleObjectDEV::current(), pvHandle);
+            device.get()->setKeepAliveCnt(static_cast<int>(CSingleObjectDEV::current()->getTryTimes()));
+        }
+        pDevice->setReply("Unsubscribe", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+        pDevice->clearRequests();
+        const LogCapture log;
+
+        EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE) << "a refused cancel does not keep the device";
+        bool bLogged = false;
+        for (const std::string& message : log.all())
+            bLogged = bLogged || message.rfind(kRefused, 0) == 0;
+        EXPECT_EQ(bLogged, !bOffline);
+        EXPECT_EQ(pDevice->requests().size(), bOffline ? 0u : 1u) << "an offline device is sent nothing";
+        tagTAVRINDeviceInfo stInfo{};
+        EXPECT_EQ(TAVRIN_GetDeviceInfo(pvHandle, &stInfo), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+    }
 }
 
 TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
@@ -477,6 +508,21 @@ protected:
         ns_OstrelDEV::CKeepAlivePool::setTick(1000ms);
     }
 };
+
+TEST_F(KeepAlive, ADeviceOfferedTwiceIsProbedByOneThread)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice); // the login hands it to the pool
+    const LogCapture log(2);
+    ns_OstrelDEV::CKeepAlivePool::addDevice(pvHandle);
+    EXPECT_TRUE(log.has("the device is exist"));
+    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
+    char szGone[96];
+    std::snprintf(szGone, sizeof(szGone), "The keep device is not exit, userID : %p", pvHandle);
+    EXPECT_TRUE(log.has(szGone)) << "one delete takes the device from the pool";
+    EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+}
 
 TEST_F(KeepAlive, ASilentDeviceIsReportedOfflineEachRoundUntilItAnswers)
 {
