@@ -108,8 +108,10 @@ TAVRIN_API int32_t TAVRIN_StopTrafficStatisticEx(void* lpUserID, uint32_t udwSea
  *         lists fewer than it reports, else as the other calls.
  */
 TAVRIN_API void* TAVRIN_FindTrafficStatisticInfoListEx(void* lpUserID, uint32_t udwSearchID);
+/** The next result of a list of TAVRIN_FindTrafficStatisticInfoListEx(). */
 TAVRIN_API int32_t TAVRIN_FindNextTrafficStatisticInfoEx(void* lpFindHandle,
                                                          tagTAVRINTrafficStatisticsInfoEx* pstStatisticInfo);
+/** Closes a list of TAVRIN_FindTrafficStatisticInfoListEx(). */
 TAVRIN_API int32_t TAVRIN_FindCloseTrafficStatisticInfoEx(void* lpFindHandle);
 
 TAVRIN_END_DECLS
