@@ -127,9 +127,10 @@ int main(int argc, char** argv)
     printf("Logged in to %s:%s as %s: device type %d with %d channel(s).\n", argv[1], argv[2], argv[3], info.dwDevType,
            info.dwChannelNum);
     for (int channel = 1; channel <= info.dwChannelNum; ++channel) {
-        tagTAVRINVideoChlDetailInfo detail;
+        /* The query fills the number, streams, status and PTZ flag, not the name. */
+        tagTAVRINVideoChlDetailInfo detail = {0};
         if (TAVRIN_QueryVideoChlInfo(device, channel, &detail))
-            printf("  channel %d \"%s\": %d stream(s)%s\n", detail.dwChannelID, detail.szChnName, detail.dwStreamNum,
+            printf("  channel %d: %d stream(s)%s\n", detail.dwChannelID, detail.dwStreamNum,
                    detail.bPtzSupported ? ", PTZ" : "");
     }
 

@@ -475,8 +475,9 @@ TAVRIN_API int32_t TAVRIN_GetDMCPaneCurStreamInfo(void* lpUserID, int32_t dwScen
 
 /* ---- Scene plan ------------------------------------------------------------------------------------------------ */
 
-/** The most entries of a scene plan, and of time slots of an entry. */
+/** The most entries of a scene plan. */
 #define TAVRIN_DMC_MAX_PLAN_NUM 8
+/** The most time slots of an entry of a scene plan. */
 #define TAVRIN_DMC_MAX_PLAN_TIME_NUM 16
 
 /** One time slot: the scene shown from the begin time to the end time of day. No range is checked. */
@@ -491,6 +492,7 @@ typedef struct tagTAVRINDMCPlanTime {
 } tagTAVRINDMCPlanTime;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlanTime, 28);
 
+/** One entry of a scene plan: its time slots. */
 typedef struct tagTAVRINDMCPlanConfig {
     int32_t dwPlanTimeNum; /**< Slots used: 0 to #TAVRIN_DMC_MAX_PLAN_TIME_NUM. */
     tagTAVRINDMCPlanTime astPlanTime[TAVRIN_DMC_MAX_PLAN_TIME_NUM];
@@ -525,6 +527,7 @@ TAVRIN_API int32_t TAVRIN_SetDMCScenePlanInfo(void* lpUserID, const tagTAVRINDMC
 /** The most resolutions of an output record; a longer list of the controller is cut. */
 #define TAVRIN_DMC_MAX_RESOLUTION_NUM 8
 
+/** A picture size, in pixels. */
 typedef struct tagTAVRINDMCResolution {
     int32_t dwWidth;
     int32_t dwHeight;
@@ -603,8 +606,9 @@ TAVRIN_API int32_t TAVRIN_SetDMCVideoOutCfg(void* lpUserID, const int32_t* pdwHe
 
 /* ---- Base maps ------------------------------------------------------------------------------------------------- */
 
-/** The most placements and stored pictures that their lists hold; a controller's longer list is cut. */
+/** The most placements that their list holds; a controller's longer list is cut. */
 #define TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM 32
+/** The most stored pictures that their list holds; a controller's longer list is cut. */
 #define TAVRIN_DMC_MAX_BASE_MAP_NUM 64
 /** The longest name that TAVRIN_DownloadDMCBaseMap() takes, so that the name and ".jpg" fit 259 characters. */
 #define TAVRIN_DMC_MAX_BASE_MAP_FILE_NAME 255
@@ -622,6 +626,7 @@ typedef struct tagTAVRINBaseMapConfig {
 } tagTAVRINBaseMapConfig;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapConfig, 32);
 
+/** The pictures placed on a wall. */
 typedef struct tagTAVRINBaseMapConfigList {
     int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for create and modify. */
     tagTAVRINBaseMapConfig astBaseMapConfig[TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM];
@@ -635,6 +640,7 @@ typedef struct tagTAVRINBaseMapInfo {
 } tagTAVRINBaseMapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfo, 68);
 
+/** The pictures of the controller's store. */
 typedef struct tagTAVRINBaseMapInfoList {
     int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for the rename. */
     tagTAVRINBaseMapInfo astBaseMapInfo[TAVRIN_DMC_MAX_BASE_MAP_NUM];

@@ -12,16 +12,19 @@
 
 TAVRIN_BEGIN_DECLS
 
+/**@{*/
 /** Main log types. */
 #define TAVRIN_LOG_ALL_TYPES 0
 #define TAVRIN_LOG_ALARM 1
 #define TAVRIN_LOG_ALERT 2
 #define TAVRIN_LOG_OPERATION 3
 #define TAVRIN_LOG_NOTIFICATION 4
+/**@}*/
 
 /** Log sub-type that matches every entry; the others run from 257 to 729 as devices number them. */
 #define TAVRIN_LOG_SUB_ALL_TYPES 257
 
+/**@{*/
 /** Types of stored alarms (tagTAVRINFindAlarmInfo::iAlarmType). */
 #define TAVRIN_ALARM_STORAGE_IS_FULL 1
 #define TAVRIN_ALARM_STORAGE_WILL_FULL 2
@@ -59,6 +62,7 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_ALARM_GATHER_OFF 34
 #define TAVRIN_ALARM_FAST_MOVE 35
 #define TAVRIN_ALARM_ILLEGAL_PARKED 36
+/**@}*/
 
 /** What a log search asks for. */
 typedef struct tagTAVRINLogFindCond {

@@ -95,8 +95,8 @@ enum {
 
 /** What a track operation asks the device for. */
 typedef enum tagTAVRINTrackCruiseState {
-    TAVRIN_TRACK_CRUISE_START = 1,
-    TAVRIN_TRACK_CRUISE_STOP = 2, /**< Any value but #TAVRIN_TRACK_CRUISE_START stops. */
+    TAVRIN_TRACK_CRUISE_START = 1, /**< Starts the track. */
+    TAVRIN_TRACK_CRUISE_STOP = 2,  /**< Any value but #TAVRIN_TRACK_CRUISE_START stops. */
     TAVRIN_TRACK_CRUISE_STATE_MAX = 0x7FFFFFFF,
 } tagTAVRINTrackCruiseState;
 

@@ -27,9 +27,11 @@ typedef struct tagTAVRINTamperAlarmInfo {
 } tagTAVRINTamperAlarmInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINTamperAlarmInfo, 260);
 
+/**@{*/
 /** Rows and columns of the motion-detection grid. */
 #define TAVRIN_MOTION_ROWS 18
 #define TAVRIN_MOTION_COLUMNS 22
+/**@}*/
 
 /** Motion detection of a channel (#TAVRIN_GET_MOTIONALARM, #TAVRIN_SET_MOTIONALARM). */
 typedef struct tagTAVRINMotionAlarmInfo {

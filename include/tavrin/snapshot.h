@@ -9,11 +9,13 @@
 
 TAVRIN_BEGIN_DECLS
 
+/**@{*/
 /** Alarm types of a snapshot search. */
 #define TAVRIN_SNAPSHOT_MOTION 0
 #define TAVRIN_SNAPSHOT_VIDEO_LOSS 1
 #define TAVRIN_SNAPSHOT_ABNORMAL_AUDIO 2
 #define TAVRIN_SNAPSHOT_ALARM_INPUT 3
+/**@}*/
 
 /** Which alarm's pictures are searched. */
 typedef struct tagTAVRINAlarmSnapShotCond {

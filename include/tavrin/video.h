@@ -17,9 +17,9 @@ TAVRIN_BEGIN_DECLS
 
 /** The codec of a stream. */
 typedef enum tagTAVRINVideoCodec {
-    TAVRIN_VIDEO_CODEC_JPEG = 0,
-    TAVRIN_VIDEO_CODEC_H264 = 1,
-    TAVRIN_VIDEO_CODEC_H265 = 2,
+    TAVRIN_VIDEO_CODEC_JPEG = 0,         /**< Motion JPEG. */
+    TAVRIN_VIDEO_CODEC_H264 = 1,         /**< H.264. */
+    TAVRIN_VIDEO_CODEC_H265 = 2,         /**< H.265. */
     TAVRIN_VIDEO_CODEC_MAX = 0x7FFFFFFF, /**< Not a codec: keeps every 32-bit value a value of the type. */
 } tagTAVRINVideoCodec;
 

@@ -236,6 +236,7 @@ typedef struct tagTAVRINXWSceneModifyInfo {
 } tagTAVRINXWSceneModifyInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneModifyInfo, 300);
 
+/**@{*/
 /** What #TAVRIN_XW_SetVirtualLED sends besides the LED's ID. */
 #define TAVRIN_XW_LED_ENABLE 0x01u
 #define TAVRIN_XW_LED_TYPE 0x02u
@@ -243,6 +244,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneModifyInfo, 300);
 #define TAVRIN_XW_LED_BACKGROUND 0x08u
 #define TAVRIN_XW_LED_FONT 0x10u
 #define TAVRIN_XW_LED_CONTENT 0x20u
+/**@}*/
 
 /** A virtual LED's background. */
 typedef struct tagTAVRINXWBackground {
@@ -281,12 +283,14 @@ typedef struct tagTAVRINXWVirtualLEDInfo {
 } tagTAVRINXWVirtualLEDInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWVirtualLEDInfo, 16 + 16 + 8 + 16 + 36 + 32 + 1024 + 32);
 
+/**@{*/
 /** What #TAVRIN_XW_ModifyWnd sends besides the window's ID. */
 #define TAVRIN_XW_WND_SPLIT_SCREEN_MOD 0x01u
 #define TAVRIN_XW_WND_LAYER 0x02u
 #define TAVRIN_XW_WND_TRANSPARENCY 0x04u
 #define TAVRIN_XW_WND_AREA 0x08u
 #define TAVRIN_XW_WND_NAME 0x10u
+/**@}*/
 
 /** One window of a TV wall: a rectangle that shows video in its panes. */
 typedef struct tagTAVRINXWSceneWndInfo {
@@ -1144,6 +1148,7 @@ typedef struct tagTAVRINXDeviceComList {
 } tagTAVRINXDeviceComList;
 TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComList, 664);
 
+/**@{*/
 /** The kinds of serial port, as ONVIF numbers them. */
 #define TAVRIN_XW_COM_RS232 0u
 #define TAVRIN_XW_COM_RS422_HALF_DUPLEX 1u
@@ -1151,6 +1156,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComList, 664);
 #define TAVRIN_XW_COM_RS485_HALF_DUPLEX 3u
 #define TAVRIN_XW_COM_RS485_FULL_DUPLEX 4u
 #define TAVRIN_XW_COM_GENERIC 5u
+/**@}*/
 
 /** One serial port's settings. */
 typedef struct tagTAVRINXWComCfgInfo {

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the built library into a scratch prefix and uses it as a stranger would.
 #
-#   check-package.sh BUILD_DIR CONSUMER_DIR INCLUDE_DIR
+#   check-package.sh BUILD_DIR CONSUMER_DIR INCLUDE_DIR EXAMPLE
+#
+# EXAMPLE is the README's first program, which must build against the installed copy as it stands there.
 set -euo pipefail
-build=$1 consumer=$2 include=$3
+build=$1 consumer=$2 include=$3 example=$4
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -41,8 +43,12 @@ export PKG_CONFIG_PATH
 "${CC:-cc}" -std=c99 "$consumer/consumer.c" -o "$scratch/by-pkg-config" $(pkg-config --cflags --libs tavrinsdk) \
     -Wl,-rpath,"$(dirname "$lib")" || fail "the pkg-config build failed"
 "$scratch/by-pkg-config" || fail "the pkg-config build does not run"
+# shellcheck disable=SC2046
+"${CC:-cc}" -std=c99 -Wall -Wextra -Werror "$example" -o "$scratch/first" $(pkg-config --cflags --libs tavrinsdk) ||
+    fail "the first example does not build through pkg-config"
 
-cmake -S "$consumer" -B "$scratch/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" >/dev/null ||
+cmake -S "$consumer" -B "$scratch/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
+    -DTAVRIN_EXAMPLE="$example" >/dev/null ||
     fail "find_package(Tavrin) failed"
 cmake --build "$scratch/cmake-build" >/dev/null || fail "the CMake build failed"
 "$scratch/cmake-build/consumer" || fail "the CMake build does not run"
