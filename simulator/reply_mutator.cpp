@@ -274,7 +274,10 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
         const Span* span = pick(pieces.texts, random);
         if (!span)
             return {};
-        const std::string text(10240, 'W');
+        // A text used as a format would show at once: the directives would read arguments that are not there.
+        std::string text;
+        while (text.size() < 10240)
+            text += "WWWWWWWWWWWWWW%s%n";
         body.replace(span->begin, span->end - span->begin, json ? "\"" + text + "\"" : text);
         return "made the text of " + span->name + " 10 KB long";
     }
@@ -297,6 +300,15 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
         const Span& span = pieces.compound[index - pieces.texts.size()];
         body.replace(span.begin, span.end - span.begin, "7");
         return "made " + (span.name.empty() ? std::string("the whole body") : span.name) + " a number";
+    }
+    case Mutation::Extreme: {
+        const Span* span = pick(pieces.numbers, random);
+        if (!span)
+            return {};
+        static const char* const extremes[] = {"-1", "2147483648", "4294967295", "1e308"};
+        const char* value = extremes[random() % 4];
+        body.replace(span->begin, span->end - span->begin, value);
+        return "made the number " + span->name + " " + value;
     }
     case Mutation::Cut: {
         const std::size_t at = body.size() < 2 ? 0 : 1 + random() % (body.size() - 1);
@@ -347,9 +359,9 @@ void CReplyMutator::filter(const Request& request, Reply& reply)
     }
     // A kind that the body cannot take gives way to the next; every body but an empty one can be cut.
     std::string what;
-    for (int tries = 0; tries < 5 && what.empty(); ++tries) {
+    for (int tries = 0; tries < kMutations && what.empty(); ++tries) {
         what = mutateBody(reply.body, kind, seed);
-        kind = static_cast<Mutation>((static_cast<int>(kind) + 1) % 5);
+        kind = static_cast<Mutation>((static_cast<int>(kind) + 1) % kMutations);
     }
     if (what.empty())
         what = "left the empty body";

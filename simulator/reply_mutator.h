@@ -16,10 +16,14 @@ namespace sim {
 enum class Mutation {
     Drop,      ///< an element, or a JSON member or array entry, is left out
     Repeat,    ///< an element or array entry is given hundreds of times
-    LongText,  ///< a text or string becomes 10 KB long
+    LongText,  ///< a text or string becomes 10 KB long, with printf directives in it
     WrongType, ///< a number becomes text, a text a huge number, an object or array a scalar
     Cut,       ///< the body ends at a point inside it
+    Extreme,   ///< a number becomes -1, 2^31, 2^32 - 1 or 1e308
 };
+
+/** How many kinds there are. */
+inline constexpr int kMutations = 6;
 
 /** The mutation that `body` received, in words, or an empty text when it could not take that kind. */
 std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed);

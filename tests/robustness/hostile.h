@@ -140,8 +140,8 @@ inline constexpr std::chrono::seconds kCallLimit{5};
 
 /**
  * Runs each operation once unspoiled, to count its replies, then `rounds` rounds in which one reply of each call is
- * spoiled: round r gives the kind r mod 5 to the reply (r / 5) mod n, n being the call's replies, so that a call of
- * n replies meets every kind on each of them within 5n rounds. Reports each call that overruns its record or takes
+ * spoiled: round r gives the kind r mod 6 to the reply (r / 6) mod n, n being the call's replies, so that a call of
+ * n replies meets every kind on each of them within 6n rounds. Reports each call that overruns its record or takes
  * longer than kCallLimit, with what was done to the reply.
  */
 inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vector<Operation>& operations, int rounds)
@@ -159,9 +159,9 @@ inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vect
         for (std::size_t i = 0; i < operations.size(); ++i) {
             if (replies[i] <= 0)
                 continue;
-            const auto kind = static_cast<sim::Mutation>(round % 5);
+            const auto kind = static_cast<sim::Mutation>(round % sim::kMutations);
             const std::uint32_t seed = static_cast<std::uint32_t>(round * 7919 + static_cast<int>(i) * 104729 + 1);
-            mutator.arm(round / 5 % replies[i], kind, seed);
+            mutator.arm(round / sim::kMutations % replies[i], kind, seed);
             watchdog.begin(std::string(operations[i].pszName) + " in round " + std::to_string(round));
             const auto start = std::chrono::steady_clock::now();
             const bool bIntact = operations[i].fnCall(pvUser);

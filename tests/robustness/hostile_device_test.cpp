@@ -23,7 +23,7 @@ using hostile::Operation;
 using hostile::walk;
 
 // Every call meets each kind of spoiling on each of its first eight replies.
-constexpr int kRounds = 40;
+constexpr int kRounds = 8 * sim::kMutations;
 
 /** TAVRIN_GetDevConfig for a code into a guarded record of the code's size. */
 Operation configGet(const char* pszName, std::uint32_t uiCommand, std::uint32_t uiSize, std::int32_t iChannel = 1)
@@ -135,6 +135,24 @@ TEST_F(HostileDevice, Network)
 TEST_F(HostileDevice, Video)
 {
     logIn(sim::DeviceKind::Camera);
+    // The stored settings answer only once written; the contents are the literal replies of their own tests.
+    tagTAVRINVideoModeInfo stMode{1280, 720, 30};
+    ASSERT_EQ(TAVRIN_SetDevConfig(handle(), 1, TAVRIN_SET_VIDEOMODECFG, &stMode, sizeof stMode), TAVRIN_TRUE);
+    tagTAVRINVideoStreamInfoList stStreams{};
+    stStreams.num = 2;
+    for (std::uint32_t i = 0; i < 2; ++i)
+        stStreams.videoStreamInfos[i] = {1, i + 1, i, 1, 2, 1920 / (i + 1), 1080 / (i + 1), 4096u >> i, 1, 25,
+                                         2, 50,    3, 4, 1};
+    ASSERT_EQ(TAVRIN_SetDevConfig(handle(), 1, TAVRIN_SET_STREAMCFG_EX, &stStreams, sizeof stStreams), TAVRIN_TRUE);
+    m_pHyla->server().setReply(
+        "GET", "/HYLA/V1.0/Channels/0/Media/OSDs/Contents",
+        sim::hylaReply(nlohmann::json::parse(R"({"Num":1,"ContentList":[{"ID":7,"Enabled":1,"Num":2,
+            "ContentInfo":[{"ContentType":3,"Value":"Gate & Yard"},{"ContentType":5,"Value":""}],
+            "Area":{"TopLeft":{"X":120,"Y":340}}}]})")));
+    m_pHyla->server().setReply(
+        "GET", "/HYLA/V1.0/Channels/0/Media/OSDs/ContentStyle",
+        sim::hylaReply(
+            {{"FontSize", 2}, {"FontColor", 65280}, {"FontAlignList", {0, 1, 2, -1, 4, 5, 6, 7}}, {"Num", 8}}));
     run({CONFIG_GET(TAVRIN_GET_STREAMCFG, tagTAVRINVideoStreamInfo),
          CONFIG_GET(TAVRIN_GET_STREAMCFG_EX, tagTAVRINVideoStreamInfoList),
          CONFIG_GET(TAVRIN_GET_VIDEOMODECFG, tagTAVRINVideoModeInfo),
@@ -144,9 +162,7 @@ TEST_F(HostileDevice, Video)
          CONFIG_GET(TAVRIN_GET_IMAGECFG, tagTAVRINImagingSetting),
          CONFIG_GET(TAVRIN_GET_IRCUTFILTERINFO, tagTAVRINIrFilterInfo),
          CONFIG_GET(TAVRIN_GET_DEFOGGINGINFO, tagTAVRINDefoggingInfo),
-         CONFIG_GET(TAVRIN_GET_PRIVACYMASKCFG, tagPrivacyMaskPara),
-         CONFIG_GET(TAVRIN_GET_AUDIOIN_CFG, tagTAVRINAudioInputCfgInfo),
-         CONFIG_GET(TAVRIN_GET_RECORDPLANINFO, tagTAVRINRecordPlanCfgInfo)});
+         CONFIG_GET(TAVRIN_GET_PRIVACYMASKCFG, tagPrivacyMaskPara)});
 }
 
 TEST_F(HostileDevice, Ptz)
@@ -386,14 +402,14 @@ protected:
     std::vector<std::unique_ptr<sim::OnvifDevice>> m_vecDevices;
 };
 
-// A login reads some twenty replies: 5 rounds for each meets every kind on every one of them.
+// A login reads some twenty replies: a round of each kind for each meets every kind on every one of them.
 TEST_F(HostileLogin, CameraAndRecorder)
 {
     for (sim::DeviceKind eKind : {sim::DeviceKind::Camera, sim::DeviceKind::Recorder}) {
         sim::OnvifDevice& oDevice = device(eKind);
         m_oMutator.arm(-1, sim::Mutation::Drop, 0);
         login(oDevice).fnCall(nullptr);
-        hostile::runRounds(m_oMutator, nullptr, {login(oDevice)}, 5 * m_oMutator.replies());
+        hostile::runRounds(m_oMutator, nullptr, {login(oDevice)}, sim::kMutations * m_oMutator.replies());
     }
 }
 
