@@ -165,6 +165,19 @@ TEST_F(HostileDevice, Video)
          CONFIG_GET(TAVRIN_GET_PRIVACYMASKCFG, tagPrivacyMaskPara)});
 }
 
+// What the rounds found, each kept as it was met and mended.
+TEST_F(HostileDevice, AQualityFarOutsideItsRangeReadsAsNoLevel)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+    for (sim::MediaProfile& stProfile : stConfig.model.profiles)
+        stProfile.quality = 4294967295.0F;
+    logIn(stConfig);
+    tagTAVRINVideoStreamInfo stInfo{};
+    std::uint32_t uiReturned = 0;
+    ASSERT_EQ(TAVRIN_GetDevConfig(handle(), 1, TAVRIN_GET_STREAMCFG, &stInfo, sizeof stInfo, &uiReturned), TAVRIN_TRUE);
+    EXPECT_EQ(stInfo.enQuality, TAVRIN_VIDEO_QUALITY_INVALID);
+}
+
 TEST_F(HostileDevice, Ptz)
 {
     logIn(sim::DeviceKind::Camera);
@@ -384,13 +397,15 @@ protected:
         m_oMutator.attach(m_vecDevices.back()->http());
         return *m_vecDevices.back();
     }
+    /** TAVRIN_Login, or for another make TAVRIN_Login_All, and the logout after it. */
     static Operation login(const sim::OnvifDevice& oDevice)
     {
         return {"TAVRIN_Login", [&oDevice](void*) {
                     Guarded<tagTAVRINDeviceInfo> stInfo;
+                    const auto pfLogin = oDevice.config().model.otherMake ? TAVRIN_Login_All : TAVRIN_Login;
                     void* pvUser =
-                        TAVRIN_Login(oDevice.address().c_str(), static_cast<std::int16_t>(oDevice.port()),
-                                     oDevice.config().user.c_str(), oDevice.config().password.c_str(), stInfo.get());
+                        pfLogin(oDevice.address().c_str(), static_cast<std::int16_t>(oDevice.port()),
+                                oDevice.config().user.c_str(), oDevice.config().password.c_str(), stInfo.get());
                     if (pvUser)
                         TAVRIN_Logout(pvUser);
                     return stInfo.intact();
@@ -403,14 +418,18 @@ protected:
 };
 
 // A login reads some twenty replies: a round of each kind for each meets every kind on every one of them.
-TEST_F(HostileLogin, CameraAndRecorder)
+class HostileLoginTo : public HostileLogin, public testing::WithParamInterface<sim::DeviceKind> {};
+
+TEST_P(HostileLoginTo, EveryReplyOfTheLogin)
 {
-    for (sim::DeviceKind eKind : {sim::DeviceKind::Camera, sim::DeviceKind::Recorder}) {
-        sim::OnvifDevice& oDevice = device(eKind);
-        m_oMutator.arm(-1, sim::Mutation::Drop, 0);
-        login(oDevice).fnCall(nullptr);
-        hostile::runRounds(m_oMutator, nullptr, {login(oDevice)}, sim::kMutations * m_oMutator.replies());
-    }
+    sim::OnvifDevice& oDevice = device(GetParam());
+    m_oMutator.arm(-1, sim::Mutation::Drop, 0);
+    login(oDevice).fnCall(nullptr);
+    hostile::runRounds(m_oMutator, nullptr, {login(oDevice)}, sim::kMutations * m_oMutator.replies());
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HostileLoginTo,
+                         testing::Values(sim::DeviceKind::Camera, sim::DeviceKind::Recorder, sim::DeviceKind::Decoder,
+                                         sim::DeviceKind::PlainCamera));
 
 } // namespace
