@@ -215,6 +215,35 @@ TEST_F(HostileDevice, Alarms)
           }}});
 }
 
+TEST_F(HostileDevice, LogAndAlarmSearch)
+{
+    start(sim::DeviceKind::Camera, session_test::kCamera);
+    const auto logEntry = [](const char* pszMain, const char* pszSub, int iID) {
+        return nlohmann::json{{"Time", 1700000000 + iID}, {"MainType", pszMain}, {"SubType", pszSub}, {"ID", iID},
+                              {"LoginName", "admin"},     {"IP", "10.0.0.9"}};
+    };
+    m_pHyla->server().setReply(
+        "POST", "/HYLA/V1.0/System/Logs",
+        sim::hylaReply(
+            {{"Num", 2}, {"Logs", {logEntry("Alarm", "InputAlarmOn", 1), logEntry("Operation", "RebuildRAID", 3)}}}));
+    m_pHyla->server().setReply(
+        "GET", "/HYLA/V1.0/Channel/2/Alarm/Query",
+        sim::hylaReply(
+            {{"Nums", 2},
+             {"AlarmInfoList", {{{"Time", 1}, {"Type", "MotionAlarmOn"}}, {{"Time", 4}, {"Type", "DeviceOnline"}}}}}));
+    run({{"TAVRIN_FindLogInfoList",
+          [](void* pvUser) {
+              tagTAVRINLogFindCond stCond{1, 356, -1, 1700003600, 50, 100};
+              return walk<tagTAVRINOptLogInfo>(TAVRIN_FindLogInfoList(pvUser, &stCond), TAVRIN_FindNextLogInfo,
+                                               TAVRIN_FindCloseLogInfo);
+          }},
+         {"TAVRIN_FindAlarmInfoList", [](void* pvUser) {
+              tagTAVRINAlarmFindConds stCond{3, 0, 100};
+              return walk<tagTAVRINFindAlarmInfo>(TAVRIN_FindAlarmInfoList(pvUser, &stCond), TAVRIN_FindNextAlarmInfo,
+                                                  TAVRIN_FindCloseAlarmInfo);
+          }}});
+}
+
 TEST_F(HostileDevice, RecordingSearch)
 {
     sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
@@ -334,7 +363,16 @@ TEST_F(HostileDevice, XWVideoWall)
         sim::hylaReply({{"Num", 2}, {"SceneInfos", {{{"ID", 6}, {"Name", "S6"}}, {{"ID", 7}}}}}));
     std::uint32_t udwLastChange = 0;
     ASSERT_EQ(TAVRIN_XW_CreateTVWallCfg(handle(), pstWall.get(), &udwLastChange), TAVRIN_TRUE);
-    run({{"TAVRIN_XW_GetTVWallCfg",
+    const tagTAVRINXWTVWallCfg* pstModel = pstWall.get();
+    run({{"TAVRIN_XW_CreateTVWallCfg",
+          [pstModel](void* pvUser) {
+              Guarded<tagTAVRINXWTVWallCfg> stWall;
+              *stWall.get() = *pstModel;
+              Guarded<std::uint32_t> stLastChange;
+              TAVRIN_XW_CreateTVWallCfg(pvUser, stWall.get(), stLastChange.get());
+              return stWall.intact() && stLastChange.intact();
+          }},
+         {"TAVRIN_XW_GetTVWallCfg",
           [](void* pvUser) {
               Guarded<tagTAVRINXWTVWallCfg> stWall;
               stWall->udwID = 1;
