@@ -4,6 +4,8 @@
 #include <cctype>
 #include <random>
 
+#include "simulator/soap_record.h"
+
 namespace sim {
 
 namespace {
@@ -317,6 +319,16 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
     }
     }
     return {};
+}
+
+CReplyMutator::CReplyMutator()
+{
+    holdSoapRecording();
+}
+
+CReplyMutator::~CReplyMutator()
+{
+    releaseSoapRecording();
 }
 
 void CReplyMutator::attach(CHttpServer& server)

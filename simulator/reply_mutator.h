@@ -34,7 +34,9 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed);
  */
 class CReplyMutator {
 public:
-    CReplyMutator() = default;
+    /** Holds the SOAP recording back while it lives. */
+    CReplyMutator();
+    ~CReplyMutator();
     CReplyMutator(const CReplyMutator&) = delete;
     CReplyMutator& operator=(const CReplyMutator&) = delete;
 

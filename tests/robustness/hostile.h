@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -146,6 +147,9 @@ inline constexpr std::chrono::seconds kCallLimit{5};
  */
 inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vector<Operation>& operations, int rounds)
 {
+    // TAVRIN_HOSTILE_ROUNDS=k runs k times the rounds, with new seeds, for a longer search by hand.
+    if (const char* pszFactor = std::getenv("TAVRIN_HOSTILE_ROUNDS"))
+        rounds *= std::max(1, std::atoi(pszFactor));
     Watchdog watchdog(kCallLimit * 6);
     std::vector<int> replies;
     for (const Operation& operation : operations) {
