@@ -57,7 +57,8 @@ public:
     Record* operator->() { return get(); }
 };
 
-/** One exported call against the device; false when it wrote outside a record that it was given. */
+/** One exported call against the device; false when it wrote outside a record that it was given, or handed back a
+ *  count beyond the entries that its array holds. */
 struct Operation {
     const char* pszName;
     std::function<bool(void* pvUser)> fnCall;
@@ -171,7 +172,7 @@ inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vect
             const bool bIntact = operations[i].fnCall(pvUser);
             const auto took = std::chrono::steady_clock::now() - start;
             watchdog.end();
-            EXPECT_TRUE(bIntact) << operations[i].pszName << " overran its record in round " << round << ": "
+            EXPECT_TRUE(bIntact) << operations[i].pszName << " overran its record or array in round " << round << ": "
                                  << mutator.done();
             EXPECT_LT(took, kCallLimit) << operations[i].pszName << " in round " << round << ": " << mutator.done();
         }

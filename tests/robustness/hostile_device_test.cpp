@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,14 +26,26 @@ using hostile::walk;
 // Every call meets each kind of spoiling on each of its first eight replies.
 constexpr int kRounds = 8 * sim::kMutations;
 
+/** Whether a record's count lies within its array; the frame of a list record. */
+using CountCheck = std::function<bool(const void*)>;
+
+template <class Record, class Count>
+CountCheck countAtMost(Count Record::*pCount, long long llMost)
+{
+    return [=](const void* pvRecord) {
+        const long long llCount = static_cast<long long>(static_cast<const Record*>(pvRecord)->*pCount);
+        return llCount >= 0 && llCount <= llMost;
+    };
+}
+
 /** TAVRIN_GetDevConfig for a code into a guarded record of the code's size. */
-Operation configGet(const char* pszName, std::uint32_t uiCommand, std::uint32_t uiSize, std::int32_t iChannel = 1)
+Operation configGet(const char* pszName, std::uint32_t uiCommand, std::uint32_t uiSize, CountCheck fnCount = {})
 {
     return {pszName, [=](void* pvUser) {
                 GuardedBuffer stBuffer(uiSize);
                 std::uint32_t uiReturned = 0;
-                TAVRIN_GetDevConfig(pvUser, iChannel, uiCommand, stBuffer.record(), uiSize, &uiReturned);
-                return stBuffer.intact() && uiReturned <= uiSize;
+                TAVRIN_GetDevConfig(pvUser, 1, uiCommand, stBuffer.record(), uiSize, &uiReturned);
+                return stBuffer.intact() && uiReturned <= uiSize && (!fnCount || fnCount(stBuffer.record()));
             }};
 }
 
@@ -113,7 +126,8 @@ TEST_F(HostileDevice, DeviceInformation)
               return walk<tagTAVRINChlDeviceInfo>(TAVRIN_FindDeviceChlList(pvUser), TAVRIN_FindNextDeviceChlInfo,
                                                   TAVRIN_FindCloseDeviceChlList);
           }},
-         CONFIG_GET(TAVRIN_GET_DISKSINFO, tagTAVRINDiskInfoList)});
+         CONFIG_GET(TAVRIN_GET_DISKSINFO, tagTAVRINDiskInfoList,
+                    countAtMost(&tagTAVRINDiskInfoList::iSize, TAVRIN_MAX_DISK_NUM))});
 }
 
 TEST_F(HostileDevice, Network)
@@ -123,7 +137,7 @@ TEST_F(HostileDevice, Network)
           [](void* pvUser) {
               Guarded<tagTAVRINUpnpNatState> stState;
               TAVRIN_GetUpnpNatState(pvUser, stState.get());
-              return stState.intact();
+              return stState.intact() && stState->iSize >= 0 && stState->iSize <= 16;
           }},
          CONFIG_GET(TAVRIN_GET_NETWORKCFG, tagTAVRINNetworkInterfaces),
          CONFIG_GET(TAVRIN_GET_NTPCFG, tagTAVRINSystemNTPInfo),
@@ -154,10 +168,14 @@ TEST_F(HostileDevice, Video)
         sim::hylaReply(
             {{"FontSize", 2}, {"FontColor", 65280}, {"FontAlignList", {0, 1, 2, -1, 4, 5, 6, 7}}, {"Num", 8}}));
     run({CONFIG_GET(TAVRIN_GET_STREAMCFG, tagTAVRINVideoStreamInfo),
-         CONFIG_GET(TAVRIN_GET_STREAMCFG_EX, tagTAVRINVideoStreamInfoList),
+         CONFIG_GET(TAVRIN_GET_STREAMCFG_EX, tagTAVRINVideoStreamInfoList,
+                    countAtMost(&tagTAVRINVideoStreamInfoList::num, 16)),
          CONFIG_GET(TAVRIN_GET_VIDEOMODECFG, tagTAVRINVideoModeInfo),
-         CONFIG_GET(TAVRIN_GET_OSDCFG, tagTAVRINOsdCfgInfo), CONFIG_GET(TAVRIN_GET_OSDCFG_EX, tagTAVRINChlOsdCfgList),
-         CONFIG_GET(TAVRIN_GET_OSD_CONTENT_CFG, tagTAVRINOsdContent),
+         CONFIG_GET(TAVRIN_GET_OSDCFG, tagTAVRINOsdCfgInfo),
+         CONFIG_GET(TAVRIN_GET_OSDCFG_EX, tagTAVRINChlOsdCfgList,
+                    countAtMost(&tagTAVRINChlOsdCfgList::udwNum, TAVRIN_MAX_CHL_OSD_NUM)),
+         CONFIG_GET(TAVRIN_GET_OSD_CONTENT_CFG, tagTAVRINOsdContent,
+                    countAtMost(&tagTAVRINOsdContent::num, TAVRIN_MAX_OSD_CONTENT_NUM)),
          CONFIG_GET(TAVRIN_GET_OSD_CONTENT_STYLE_CFG, tagTAVRINOsdContentStyle),
          CONFIG_GET(TAVRIN_GET_IMAGECFG, tagTAVRINImagingSetting),
          CONFIG_GET(TAVRIN_GET_IRCUTFILTERINFO, tagTAVRINIrFilterInfo),
@@ -181,7 +199,8 @@ TEST_F(HostileDevice, AQualityFarOutsideItsRangeReadsAsNoLevel)
 TEST_F(HostileDevice, Ptz)
 {
     logIn(sim::DeviceKind::Camera);
-    run({CONFIG_GET(TAVRIN_GET_PTZPRESETS, tagstTAVRINPtzAllPresets),
+    run({CONFIG_GET(TAVRIN_GET_PTZPRESETS, tagstTAVRINPtzAllPresets,
+                    countAtMost(&tagstTAVRINPtzAllPresets::dwPresetNum, 255)),
          CONFIG_GET(TAVRIN_GET_PTZSTATUS, tagTAVRINPTZStatus),
          CONFIG_GET(TAVRIN_GET_FOCUSINFO, tagTAVRINFocusInfo),
          {"TAVRIN_PTZGetCruise", [](void* pvUser) {
@@ -197,8 +216,10 @@ TEST_F(HostileDevice, Alarms)
     stConfig.analytics = true;
     stConfig.model.rules = {sim::AnalyticsConfig{"Tamper", "tt:TamperDetector", {{"Sensitivity", "50"}}, {}}};
     logIn(stConfig);
-    run({CONFIG_GET(TAVRIN_GET_ALARM_INPUTCFG, tagTAVRINAlarmInputInfoList),
-         CONFIG_GET(TAVRIN_GET_ALARM_OUTPUTCFG, tagTAVRINAlarmOutputList),
+    run({CONFIG_GET(TAVRIN_GET_ALARM_INPUTCFG, tagTAVRINAlarmInputInfoList,
+                    countAtMost(&tagTAVRINAlarmInputInfoList::dwSize, TAVRIN_MAX_ALARM_IO_NUM)),
+         CONFIG_GET(TAVRIN_GET_ALARM_OUTPUTCFG, tagTAVRINAlarmOutputList,
+                    countAtMost(&tagTAVRINAlarmOutputList::dwSize, TAVRIN_MAX_ALARM_IO_NUM)),
          CONFIG_GET(TAVRIN_GET_MANUAL_ALARM_CFG, tagTAVRINOutputSwitchesAlarmStatusList),
          CONFIG_GET(TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
          CONFIG_GET(TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
@@ -292,7 +313,7 @@ TEST_F(HostileDevice, VideoWallController)
           [](void* pvUser) {
               Guarded<tagTAVRINSceneInfoList> stList;
               TAVRIN_GetSceneInfoList(pvUser, stList.get());
-              return stList.intact();
+              return stList.intact() && stList->dwSize >= 0 && stList->dwSize <= TAVRIN_DMC_MAX_SCENE_NUM;
           }},
          {"TAVRIN_GetCurrentScene",
           [](void* pvUser) {
@@ -304,7 +325,7 @@ TEST_F(HostileDevice, VideoWallController)
           [](void* pvUser) {
               Guarded<tagTAVRINTVWallCfgList> stList;
               TAVRIN_GetTVWallCfgList(pvUser, 12, stList.get());
-              return stList.intact();
+              return stList.intact() && stList->dwSize >= 0 && stList->dwSize <= TAVRIN_DMC_MAX_VIDEO_WALL_NUM;
           }},
          {"TAVRIN_GetDMCVideoOutCfg",
           [](void* pvUser) {
@@ -406,7 +427,9 @@ TEST_F(HostileDevice, XWVideoWall)
               stCapability->udwSupportPaneTypeNum = 2;
               stCapability->pudwSupportPaneTypes = static_cast<std::uint32_t*>(stPanes.record());
               TAVRIN_XW_GetCapability(pvUser, stCapability.get());
-              return stCapability.intact() && stPanes.intact();
+              return stCapability.intact() && stPanes.intact() &&
+                     stCapability->udwSupportVideoFormatNum <= TAVRIN_XW_MAX_VIDEO_FORMATS &&
+                     stCapability->udwSupportPaneTypeNum <= 2;
           }},
          {"TAVRIN_XW_GetChannelsInfoList", [](void* pvUser) {
               Guarded<tagTAVRINXWChannelsList> stList;
