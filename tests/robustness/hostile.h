@@ -64,9 +64,17 @@ struct Operation {
     std::function<bool(void* pvUser)> fnCall;
 };
 
-/** Walks a find list to its end (at most `limit` records, so that a list that never ends shows), then closes it. */
+/** Whether a text field holds its terminating zero. */
+template <std::size_t N>
+bool terminated(const char (&szText)[N])
+{
+    return std::memchr(szText, 0, N) != nullptr;
+}
+
+/** Walks a find list to its end (at most `limit` records, so that a list that never ends shows), then closes it;
+ *  false when a record was overrun or fails `check`. */
 template <class Record, class Next, class Close>
-bool walk(void* pvFind, Next next, Close close, int limit = 5000)
+bool walk(void* pvFind, Next next, Close close, int limit = 5000, const std::function<bool(const Record&)>& check = {})
 {
     if (!pvFind)
         return true;
@@ -74,7 +82,7 @@ bool walk(void* pvFind, Next next, Close close, int limit = 5000)
     for (int i = 0; i < limit; ++i) {
         Guarded<Record> stRecord;
         const bool bMore = next(pvFind, stRecord.get()) == 1;
-        bIntact = bIntact && stRecord.intact();
+        bIntact = bIntact && stRecord.intact() && (!check || check(*stRecord.get()));
         if (!bMore)
             break;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -114,17 +115,24 @@ TEST_F(HostileDevice, DeviceInformation)
                                                       {"FirmwareVersion", "V9"},
                                                       {"HardewareID", "HW-9"},
                                                       {"UbootVersion", "U9"}});
+    const auto whole = [](const tagTAVRINChlDeviceInfo& stInfo) {
+        const tagTAVRINChlDeviceInfo stZero{};
+        return hostile::terminated(stInfo.szDeviceModel) && hostile::terminated(stInfo.szSerialNumber) &&
+               hostile::terminated(stInfo.szFirmwareVersion) && hostile::terminated(stInfo.szHardwareID) &&
+               hostile::terminated(stInfo.szUbootVersion) &&
+               std::memcmp(stInfo.byRes, stZero.byRes, sizeof stZero.byRes) == 0;
+    };
     run({CONFIG_GET(TAVRIN_GET_DEVICECFG, tagTAVRINDeviceBasicInfo),
          {"TAVRIN_GetDeviceChlInfo",
-          [](void* pvUser) {
+          [whole](void* pvUser) {
               Guarded<tagTAVRINChlDeviceInfo> stInfo;
               TAVRIN_GetDeviceChlInfo(pvUser, 1, stInfo.get());
-              return stInfo.intact();
+              return stInfo.intact() && whole(*stInfo.get());
           }},
          {"TAVRIN_FindDeviceChlList",
-          [](void* pvUser) {
+          [whole](void* pvUser) {
               return walk<tagTAVRINChlDeviceInfo>(TAVRIN_FindDeviceChlList(pvUser), TAVRIN_FindNextDeviceChlInfo,
-                                                  TAVRIN_FindCloseDeviceChlList);
+                                                  TAVRIN_FindCloseDeviceChlList, 5000, whole);
           }},
          CONFIG_GET(TAVRIN_GET_DISKSINFO, tagTAVRINDiskInfoList,
                     countAtMost(&tagTAVRINDiskInfoList::iSize, TAVRIN_MAX_DISK_NUM))});
@@ -313,7 +321,13 @@ TEST_F(HostileDevice, VideoWallController)
           [](void* pvUser) {
               Guarded<tagTAVRINSceneInfoList> stList;
               TAVRIN_GetSceneInfoList(pvUser, stList.get());
-              return stList.intact() && stList->dwSize >= 0 && stList->dwSize <= TAVRIN_DMC_MAX_SCENE_NUM;
+              if (!stList.intact() || stList->dwSize < 0 || stList->dwSize > TAVRIN_DMC_MAX_SCENE_NUM)
+                  return false;
+              for (int i = 0; i < stList->dwSize; ++i)
+                  if (!hostile::terminated(stList->astSceneInfo[i].szSceneName) ||
+                      !hostile::terminated(stList->astSceneInfo[i].szSceneDesc))
+                      return false;
+              return true;
           }},
          {"TAVRIN_GetCurrentScene",
           [](void* pvUser) {
