@@ -163,6 +163,12 @@ void CHttpServer::setHandler(const std::string& method, const std::string& path,
     m_mapRoutes[{method, path}] = std::move(handler);
 }
 
+void CHttpServer::setReplyFilter(ReplyFilter filter)
+{
+    const std::lock_guard<std::mutex> lock(m_oMutex);
+    m_fnFilter = std::move(filter);
+}
+
 void CHttpServer::requireAuth(AuthConfig config)
 {
     const std::lock_guard<std::mutex> lock(m_oMutex);
@@ -218,6 +224,7 @@ Reply CHttpServer::answer(Request& request)
 {
     Reply reply;
     Handler handler;
+    ReplyFilter filter;
     bool allowed;
     {
         const std::lock_guard<std::mutex> lock(m_oMutex);
@@ -226,15 +233,18 @@ Reply CHttpServer::answer(Request& request)
             reply = challenge();
         } else {
             const auto route = m_mapRoutes.find({request.method, request.path});
-            if (route != m_mapRoutes.end())
+            if (route != m_mapRoutes.end()) {
                 handler = route->second;
-            else
+                filter = m_fnFilter;
+            } else
                 reply.status = 404;
         }
     }
     // The handler runs unlocked: it may ask the server for what it has recorded.
     if (handler)
         reply = handler(request);
+    if (filter)
+        filter(request, reply);
     request.replyStatus = reply.status;
     {
         const std::lock_guard<std::mutex> lock(m_oMutex);

@@ -78,6 +78,8 @@ struct FaultPlan;
 class CHttpServer {
 public:
     using Handler = std::function<Reply(const Request&)>;
+    /** Sees every reply that a route gave before it is sent, and may change it. */
+    using ReplyFilter = std::function<void(const Request&, Reply&)>;
 
     /** Listens on an ephemeral port of `host` ("127.0.0.1" or "::1"). */
     explicit CHttpServer(const std::string& host = "127.0.0.1");
@@ -95,6 +97,10 @@ public:
     void setReply(const std::string& method, const std::string& path, Reply reply);
     /** Answers them with what the handler returns. The handler may run on any thread. */
     void setHandler(const std::string& method, const std::string& path, Handler handler);
+
+    /** Passes every routed reply through `filter` (none when empty); challenges and 404 replies pass unseen. The
+     *  filter may run on any thread. */
+    void setReplyFilter(ReplyFilter filter);
 
     void requireAuth(AuthConfig config);
     void clearAuth();
@@ -119,6 +125,7 @@ private:
     mutable std::mutex m_oMutex;
     mutable std::condition_variable m_oRecorded;
     std::map<std::pair<std::string, std::string>, Handler> m_mapRoutes;
+    ReplyFilter m_fnFilter;
     std::unique_ptr<AuthConfig> m_pAuth;
     std::set<std::string> m_setNonces;
     Fault m_eFault = Fault::None;

@@ -10,10 +10,26 @@
 
 namespace sim {
 
+namespace {
+
+std::atomic<int> holds{0};
+
+} // namespace
+
+void holdSoapRecording()
+{
+    ++holds;
+}
+
+void releaseSoapRecording()
+{
+    --holds;
+}
+
 void recordSoap(std::string_view label, std::string_view direction, std::string_view message)
 {
     const char* folder = std::getenv("TAVRIN_SIM_RECORD");
-    if (!folder || !*folder)
+    if (!folder || !*folder || holds.load() > 0)
         return;
     static std::atomic<unsigned> sequence{0};
     std::string safe;

@@ -12,4 +12,11 @@ namespace sim {
  */
 void recordSoap(std::string_view label, std::string_view direction, std::string_view message);
 
+/**
+ * Holds the recording back in this process while at least one hold is taken, for the exchanges of a device that
+ * spoils its replies on purpose: what a client sends back after such a reply says nothing about the client.
+ */
+void holdSoapRecording();
+void releaseSoapRecording();
+
 } // namespace sim

@@ -252,8 +252,11 @@ int CVavUzeice::convertImageQuality(float fQuality, const COnvifRange& oRange)
         return TAVRIN_VIDEO_QUALITY_INVALID;
     }
     // Counted from the range's minimum, as the write counts it.
-    const int iSteps = static_cast<int>(static_cast<double>((fQuality - fMin) * kQualitySteps / fWidth) + 0.5);
-    const int iIndex = kQualitySteps - iSteps;
+    const double dSteps = static_cast<double>((fQuality - fMin) * kQualitySteps / fWidth) + 0.5;
+    // A quality far outside the range (or not a number) would not fit an int.
+    if (!(dSteps > -1.0 && dSteps < kQualitySteps + 1.0))
+        return TAVRIN_VIDEO_QUALITY_INVALID;
+    const int iIndex = kQualitySteps - static_cast<int>(dSteps);
     if (iIndex < 0 || iIndex > kQualitySteps)
         return TAVRIN_VIDEO_QUALITY_INVALID;
     return gaiQualityLevels[iIndex];
