@@ -1,7 +1,9 @@
-// What every fuzzer shares: the library's log stays off, so that millions of rejected inputs write no file.
+// What every fuzzer shares: the test programs' sanitizer settings, and the library's log off, so that millions of
+// rejected inputs write no file.
 #include <cstdint>
 
 #include "base/bp_log.h"
+#include "sanitizer_options.h"
 
 extern "C" int LLVMFuzzerInitialize(int* /*piArgc*/, char*** /*pppszArgv*/)
 {
