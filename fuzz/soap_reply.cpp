@@ -18,6 +18,7 @@
 #include "onvif/events.h"
 #include "onvif/imaging.h"
 #include "onvif/media.h"
+#include "onvif/plus/tavrinplus.h"
 #include "onvif/ptz2.h"
 #include "onvif/search.h"
 
@@ -97,6 +98,7 @@ struct tagClients {
         oPtz.setPTZTwoUrl(kAddress + "ptz");
         oSearch.setSearchUrl(kAddress + "search");
         oDeviceIO.setDeviceIOUrl(kAddress + "deviceio");
+        oPlus.setPlusUrl(kAddress + "plus");
     }
     CDevice oDevice;
     CMedia oMedia;
@@ -105,6 +107,7 @@ struct tagClients {
     CPTZTwo oPtz;
     CSearch oSearch;
     CDeviceIO oDeviceIO;
+    CTavrinPlus oPlus;
 };
 
 // One operation per reply kind that the seeds hold, in the order of the seed files' first byte.
@@ -177,6 +180,59 @@ const std::vector<Operation>& operations()
         [](tagClients& c) {
             CRecordQryList oList;
             c.oSearch.getRecordingsResult("SearchToken_1", oList);
+        },
+        // Appended, so that the seeds keep their operations.
+        [](tagClients& c) {
+            std::vector<COnvifDisksInfo> vecDisks;
+            c.oPlus.getDisksInfo(vecDisks);
+        },
+        [](tagClients& c) {
+            COnvifVideoEncoderCfgOptions oOptions;
+            c.oMedia.getVideoEncoderCfgOptions("VideoEncoder_1", oOptions);
+        },
+        [](tagClients& c) {
+            COnvifVideoEncodeCfg oCfg;
+            c.oMedia.getVideoEncoderCfg("VideoEncoder_1", oCfg);
+        },
+        [](tagClients& c) {
+            tagTAVRINOsdCfgInfo stInfo;
+            std::memset(&stInfo, 0, sizeof stInfo);
+            COnvifOSDTokenInfo oTokens;
+            c.oMedia.getOSDCfg("VideoSource_1", stInfo, oTokens);
+        },
+        [](tagClients& c) {
+            COnvifImageOptions oOptions;
+            c.oImaging.getImagingOptions("VideoSource_1", oOptions);
+        },
+        [](tagClients& c) {
+            COnvifPTZStatus oStatus;
+            c.oPtz.getPTZStatus("Profile_1", oStatus);
+        },
+        [](tagClients& c) {
+            COnvifPTZConfigOptions oOptions;
+            c.oPtz.getPTZConfigOptions("PTZConfig_1", oOptions);
+        },
+        [](tagClients& c) {
+            COnvifNTP stNTP;
+            c.oDevice.getNTP(stNTP);
+            COnvifDNS stDNS;
+            c.oDevice.getDNS(stDNS);
+        },
+        [](tagClients& c) {
+            int iState = 0;
+            c.oSearch.getSearchState("SearchToken_1", iState);
+        },
+        [](tagClients& c) {
+            COnvifPlusEncoderOptions oOptions;
+            c.oPlus.getVideoEncoderCfgOptions(oOptions);
+        },
+        [](tagClients& c) {
+            COnvifPrivacyMaskInfo oMasks;
+            c.oPlus.getPrivacyMasksInfo("VideoSource_1", oMasks);
+        },
+        [](tagClients& c) {
+            COnvifDMCCapability stCapability;
+            c.oPlus.getDMCCapability(stCapability);
         },
     };
     return s_vecOperations;
