@@ -8,15 +8,6 @@
 
 using namespace ns_OstrelDEV;
 
-namespace {
-
-int fixedNonce(int iSize, char* pszNonce)
-{
-    return CCommonFuncDEV::CalcNonce(iSize, pszNonce);
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t uiSize)
 {
     const std::string strChallenge(reinterpret_cast<const char*>(pucData), uiSize);
@@ -27,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     }
     std::string strHeader;
     CCommonFuncDEV::CalcHttpDigest("admin", "Sim-Pa55word", "GET:", "/HYLA/V1.0/System/DeviceInfo", strChallenge,
-                                   strHeader, fixedNonce);
+                                   strHeader);
 
     static CWanAlarm s_oWanAlarm;
     static const bool s_bLogin = [] {
