@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <ctime>
 
 #include "base/bp_log.h"
@@ -15,6 +16,8 @@
 namespace {
 
 using PfnOpen = SOAP_SOCKET (*)(soap*, const char*, const char*, int);
+
+std::atomic<ns_OstrelDEV::CSoapClient::PfnContextHook> s_pfnContextHook{nullptr};
 
 // What one request copied from its client, and what it learns on the way; the context's user pointer names it.
 struct tagSoapRequest {
@@ -197,6 +200,11 @@ int CSoapClient::unreadableReply(soap* pstSoap)
     return TAVRIN_E_FAILED;
 }
 
+void CSoapClient::setContextHook(PfnContextHook pfnHook) noexcept
+{
+    s_pfnContextHook.store(pfnHook);
+}
+
 std::string CSoapClient::localAddress(const soap* pstSoap)
 {
     if (!pstSoap || !pstSoap->user)
@@ -240,6 +248,8 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
     if (options.m_bMtom)
         soap_set_omode(pstSoap, SOAP_ENC_MTOM);
     pstSoap->user = &stRequest;
+    if (const PfnContextHook pfnHook = s_pfnContextHook.load())
+        pfnHook(pstSoap);
     stRequest.pfnOpen = pstSoap->fopen;
     pstSoap->fopen = openAndNoteLocalAddress;
 

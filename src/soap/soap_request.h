@@ -160,6 +160,14 @@ public:
      */
     static std::string localAddress(const soap* pstSoap);
 
+    /** What every request's fresh context passes through after its set-up and before its call. */
+    using PfnContextHook = void (*)(soap* pstSoap);
+    /**
+     * For fuzzers and tests: a hook that may put a transport of its own in place of the network (the context's
+     * fopen, fsend, frecv and close hooks); null, the default, for none. Set it while no request runs.
+     */
+    static void setContextHook(PfnContextHook pfnHook) noexcept;
+
 protected:
     ~CSoapClient() = default;
 
