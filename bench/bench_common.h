@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ inline double cpuSeconds()
            static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
 }
 
+/** The CPU time of the calling thread so far, user and system, in seconds. */
+inline double threadCpuSeconds()
+{
+    rusage stUsage{};
+    getrusage(RUSAGE_THREAD, &stUsage);
+    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
+           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+}
+
 /** The middle value; -1 when there is none or a run failed (gave a value below 0). */
 inline double median(std::vector<double> vecValues)
 {
@@ -36,6 +46,30 @@ inline double median(std::vector<double> vecValues)
         return -1;
     std::sort(vecValues.begin(), vecValues.end());
     return vecValues[vecValues.size() / 2];
+}
+
+/** The resident memory of this process, in bytes. */
+inline long residentBytes()
+{
+    long lPages = 0;
+    long lResident = 0;
+    FILE* pFile = std::fopen("/proc/self/statm", "r");
+    if (pFile) {
+        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
+            lResident = 0;
+        std::fclose(pFile);
+    }
+    return lResident * sysconf(_SC_PAGESIZE);
+}
+
+/** The entries of a folder, such as /proc/self/task (threads) or /proc/self/fd (descriptors). */
+inline long countOf(const char* pszFolder)
+{
+    std::error_code error;
+    long lCount = 0;
+    for (auto it = std::filesystem::directory_iterator(pszFolder, error); !error && it != decltype(it)(); ++it)
+        ++lCount;
+    return lCount;
 }
 
 inline bool writeAll(int iFd, const std::string& strText)

@@ -42,8 +42,10 @@ extern char** environ;
 namespace {
 
 using bench::Clock;
+using bench::countOf;
 using bench::cpuSeconds;
 using bench::median;
+using bench::residentBytes;
 using bench::secondsSince;
 using namespace std::chrono_literals;
 
@@ -195,28 +197,6 @@ double firstPicture(void* pvUser)
     const bool bDone = bSet && waitFor(counter.iFrames, 1, 30s);
     TAVRIN_StopRealPlay(pvPlay);
     return bDone ? counter.dFirst.load() : -1;
-}
-
-long residentBytes()
-{
-    long lPages = 0;
-    long lResident = 0;
-    FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (pFile) {
-        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pFile);
-    }
-    return lResident * sysconf(_SC_PAGESIZE);
-}
-
-long countOf(const char* pszFolder)
-{
-    std::error_code error;
-    long lCount = 0;
-    for (auto it = std::filesystem::directory_iterator(pszFolder, error); !error && it != decltype(it)(); ++it)
-        ++lCount;
-    return lCount;
 }
 
 struct Many {
