@@ -1,7 +1,7 @@
 // What the benchmark programs share: clocks, medians, the pipes to their child processes and the table they print.
 #pragma once
 
-#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,22 +21,25 @@ inline double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The kernel's CPU clocks count to the nanosecond; getrusage splits its total by ticks and can stand still for a
+// few milliseconds.
+inline double clockSeconds(clockid_t eClock)
+{
+    timespec stTime{};
+    clock_gettime(eClock, &stTime);
+    return static_cast<double>(stTime.tv_sec) + static_cast<double>(stTime.tv_nsec) / 1e9;
+}
+
 /** The CPU time of this process so far, user and system, in seconds. */
 inline double cpuSeconds()
 {
-    rusage stUsage{};
-    getrusage(RUSAGE_SELF, &stUsage);
-    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
-           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+    return clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 /** The CPU time of the calling thread so far, user and system, in seconds. */
 inline double threadCpuSeconds()
 {
-    rusage stUsage{};
-    getrusage(RUSAGE_THREAD, &stUsage);
-    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
-           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+    return clockSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 /** The middle value; -1 when there is none or a run failed (gave a value below 0). */
@@ -140,8 +143,9 @@ public:
         const double dRatio = dReference > 0 && dOurs >= 0 ? dOurs / dReference : -1;
         const bool bPast = dRatio < 0 || (limit.bAtMost ? dRatio > limit.dValue : dRatio < limit.dValue);
         m_bPast = m_bPast || bPast;
-        std::printf("| %s | %.4g %s | %.4g %s | %.2f | %s %.2f | %s |\n", strFigure.c_str(), dOurs, pszUnit, dReference,
-                    pszUnit, dRatio, limit.bAtMost ? "≤" : "≥", limit.dValue, bPast ? "**missed**" : "met");
+        std::printf("| %s | %s %s | %s %s | %.2f | %s %.2f | %s |\n", strFigure.c_str(), number(dOurs).c_str(), pszUnit,
+                    number(dReference).c_str(), pszUnit, dRatio, limit.bAtMost ? "≤" : "≥", limit.dValue,
+                    bPast ? "**missed**" : "met");
         std::fflush(stdout);
     }
 
@@ -157,6 +161,14 @@ public:
     bool past() const { return m_bPast; }
 
 private:
+    /** Four digits, and no exponent for large values. */
+    static std::string number(double dValue)
+    {
+        char szText[32];
+        std::snprintf(szText, sizeof szText, dValue >= 1000 ? "%.0f" : "%.4g", dValue);
+        return szText;
+    }
+
     bool m_bPast = false;
 };
 

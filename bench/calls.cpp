@@ -14,7 +14,6 @@
 
 #include <curl/curl.h>
 #include <strings.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
