@@ -3,13 +3,15 @@
 // picture, against ffmpeg with its defaults; and many 640x360 streams at once: frames lost, memory and descriptors.
 //
 //     bench_live_view [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
+//                     [--heading 0]
 //
 // The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
 // encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
 // baseline-like stream that is cheaper to decode).
 //
 // A child process serves the camera and its RTSP streams, so that the encoders' work is not counted here. The
-// figures go to standard output as a Markdown table; the exit status is 1 when one is past its limit.
+// figures go to standard output as rows of a Markdown table (--heading 0 leaves its heading out, for scripts/bench);
+// the exit status is 1 when one is past its limit.
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -30,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_common.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
 #include "tavrin/TavrinSDK.h"
@@ -38,7 +41,12 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::countOf;
+using bench::cpuSeconds;
+using bench::median;
+using bench::residentBytes;
+using bench::secondsSince;
 using namespace std::chrono_literals;
 
 struct Options {
@@ -48,6 +56,7 @@ struct Options {
     int iStreams = 128;
     int iSeconds = 10;
     std::string strPreset = "veryfast";
+    bool bHeading = true;
 };
 
 // The 1080p25 main stream: a moving test picture, a key frame every second.
@@ -78,19 +87,6 @@ struct Ports {
     close(iReport);
     for (;;)
         pause();
-}
-
-double cpuSeconds()
-{
-    rusage stUsage{};
-    getrusage(RUSAGE_SELF, &stUsage);
-    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
-           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 struct Run {
@@ -203,37 +199,6 @@ double firstPicture(void* pvUser)
     return bDone ? counter.dFirst.load() : -1;
 }
 
-// The middle value; -1 when a run failed.
-double median(std::vector<double> vecValues)
-{
-    if (vecValues.empty() || *std::min_element(vecValues.begin(), vecValues.end()) < 0)
-        return -1;
-    std::sort(vecValues.begin(), vecValues.end());
-    return vecValues[vecValues.size() / 2];
-}
-
-long residentBytes()
-{
-    long lPages = 0;
-    long lResident = 0;
-    FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (pFile) {
-        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pFile);
-    }
-    return lResident * sysconf(_SC_PAGESIZE);
-}
-
-long countOf(const char* pszFolder)
-{
-    std::error_code error;
-    long lCount = 0;
-    for (auto it = std::filesystem::directory_iterator(pszFolder, error); !error && it != decltype(it)(); ++it)
-        ++lCount;
-    return lCount;
-}
-
 struct Many {
     int iOpened = 0;
     int iMinFrames = 0;
@@ -305,6 +270,8 @@ bool parse(int argc, char** argv, Options& options)
         const int iValue = std::atoi(strValue.c_str());
         if (strName == "--preset")
             options.strPreset = strValue;
+        else if (strName == "--heading")
+            options.bHeading = iValue != 0;
         else if (iValue <= 0)
             return false;
         else if (strName == "--frames")
@@ -323,17 +290,6 @@ bool parse(int argc, char** argv, Options& options)
     return true;
 }
 
-bool s_bPast = false;
-
-void row(const char* pszFigure, double dOurs, double dReference, double dLimit, const char* pszUnit)
-{
-    const double dRatio = dReference > 0 && dOurs >= 0 ? dOurs / dReference : -1;
-    const bool bPast = dRatio < 0 || dRatio > dLimit;
-    s_bPast = s_bPast || bPast;
-    std::printf("| %s | %.3f %s | %.3f %s | %.2f | %.2f | %s |\n", pszFigure, dOurs, pszUnit, dReference, pszUnit,
-                dRatio, dLimit, bPast ? "past the limit" : "within");
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -341,7 +297,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: %s [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]\n",
+                     "usage: %s [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME] "
+                     "[--heading 0]\n",
                      argv[0]);
         return 2;
     }
@@ -404,21 +361,32 @@ int main(int argc, char** argv)
             }
             const Many many = manyStreams(pvUser, options.iStreams, options.iSeconds);
 
-            std::printf("| figure | ours | reference | ratio | limit | |\n|---|---|---|---|---|---|\n");
+            bench::Table oTable;
+            if (options.bHeading)
+                bench::Table::heading();
             const std::string strDecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
-                                           ") decoded, median of " + std::to_string(options.iRuns);
+                                           ") decoded, against ffmpeg on one thread, median of " +
+                                           std::to_string(options.iRuns);
             const std::string strUndecoded = "CPU, the same frames with no window and no decoded callback";
-            row(strDecoded.c_str(), median(vecDecoded), median(vecReference), 1.2, "s");
-            row(strUndecoded.c_str(), median(vecUndecoded), median(vecReference), 0.3, "s");
-            const std::string strFirst = "first decoded picture, median of " + std::to_string(options.iTrials);
-            row(strFirst.c_str(), median(vecOurs), median(vecTheirs), 0.3, "s");
-            std::printf("\n%d of %d streams of 640x360 H.264 over TCP for %d s: %d to %d frames each, %lu of %lu "
-                        "packets lost; %.2f MB, %.1f descriptors and %.1f threads each.\n",
-                        many.iOpened, options.iStreams, options.iSeconds, many.iMinFrames, many.iMaxFrames, many.ulLost,
-                        many.ulReceived, many.dMegabytesEach, many.dDescriptorsEach, many.dThreadsEach);
-            const bool bManyPast = many.iOpened != options.iStreams || many.ulLost != 0 || many.dMegabytesEach > 6.0 ||
-                                   many.iMinFrames < 25 * options.iSeconds * 9 / 10;
-            iResult = s_bPast || bManyPast ? 1 : 0;
+            oTable.row(strDecoded, median(vecDecoded), median(vecReference), "s", bench::Limit::atMost(1.2));
+            oTable.row(strUndecoded, median(vecUndecoded), median(vecReference), "s", bench::Limit::atMost(0.3));
+            const std::string strFirst =
+                "first decoded picture, against ffmpeg with its defaults, median of " + std::to_string(options.iTrials);
+            oTable.row(strFirst, median(vecOurs), median(vecTheirs), "s", bench::Limit::atMost(0.3));
+            const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
+                                        std::to_string(options.iSeconds) + " s: ";
+            char szText[160];
+            std::snprintf(szText, sizeof szText, "%d opened, %lu of %lu packets lost", many.iOpened, many.ulLost,
+                          many.ulReceived);
+            oTable.absolute(strMany + "loss", szText, many.iOpened == options.iStreams && many.ulLost == 0,
+                            "all open, none lost");
+            std::snprintf(szText, sizeof szText, "%d to %d", many.iMinFrames, many.iMaxFrames);
+            oTable.absolute(strMany + "frames each", szText, many.iMinFrames >= 25 * options.iSeconds * 9 / 10,
+                            "≥ 90% of " + std::to_string(25 * options.iSeconds));
+            std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors, %.1f threads", many.dMegabytesEach,
+                          many.dDescriptorsEach, many.dThreadsEach);
+            oTable.absolute(strMany + "growth each", szText, many.dMegabytesEach <= 6.0, "≤ 6 MB");
+            iResult = oTable.past() ? 1 : 0;
             TAVRIN_Logout(pvUser);
         }
         TAVRIN_Cleanup();

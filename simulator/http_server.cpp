@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 
 #include "simulator/front_door.h"
@@ -72,9 +73,20 @@ struct CHttpServer::Engine {
     }
 };
 
+namespace {
+std::atomic<int> s_iWorkerThreads{0};
+}
+
+void CHttpServer::setWorkerThreads(int count)
+{
+    s_iWorkerThreads = count;
+}
+
 CHttpServer::CHttpServer(const std::string& host) : m_strHost(host), m_pEngine(std::make_unique<Engine>())
 {
     httplib::Server& server = m_pEngine->server;
+    if (const int workers = s_iWorkerThreads.load(); workers > 0)
+        server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<std::size_t>(workers)); };
     const auto respond = [this](Request& request, httplib::Response& response) {
         const Reply reply = answer(request);
         response.status = reply.status;

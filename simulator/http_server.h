@@ -87,6 +87,12 @@ public:
     CHttpServer(const CHttpServer&) = delete;
     CHttpServer& operator=(const CHttpServer&) = delete;
 
+    /**
+     * For a process that serves many devices: the number of worker threads of each server made after the call;
+     * 0, the default, leaves the engine's own number (one per core). A worker serves one connection at a time.
+     */
+    static void setWorkerThreads(int count);
+
     /** False when the server could not start. */
     bool isRunning() const;
     int port() const;

@@ -1,0 +1,497 @@
+// The cost of a call, each figure against its reference in the same run:
+//
+// - the CPU time of an ONVIF call and of a HYLA call, against bare libcurl sending the same request bytes to the
+//   same simulated device and reading the same reply, one handle per exchange as the library uses;
+// - the calls per second that 8 threads make on 8 devices, against 8 processes of one device each;
+// - the wall time of an idle TAVRIN_Cleanup, against the keep-alive tick.
+//
+//     bench_calls [--calls N] [--runs N] [--seconds N] [--heading 0]
+//
+// --heading 0 leaves the table's heading out, for scripts/bench, which prints it once for all the programs.
+// A child process serves the devices, so that their work is not counted here; the worker processes of the
+// threads-against-processes figure are forked before this process starts a thread. The figures go to standard
+// output as rows of a Markdown table; the exit status is 1 when one is past its limit.
+
+#include <curl/curl.h>
+#include <strings.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/bench_common.h"
+#include "simulator/http_server.h"
+#include "simulator/hyla_device.h"
+#include "simulator/onvif_device.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+using namespace bench;
+using namespace std::chrono_literals;
+
+constexpr int kDevices = 8;
+constexpr char kHylaPath[] = "/HYLA/V1.0/Media/Audio/Input";
+constexpr double kKeepAliveTick = 1.0; // seconds: the keep-alive threads' tick
+
+struct Options {
+    int iCalls = 2000;
+    int iRuns = 3;
+    int iSeconds = 3;
+    bool bHeading = true;
+};
+
+// The audio input settings, as a device answers them.
+sim::Reply audioInput()
+{
+    return sim::hylaReply(nlohmann::json{{"IsMute", false},
+                                         {"Type", 0},
+                                         {"EncodeFormat", 1},
+                                         {"SampleRate", 8000},
+                                         {"InputGain", 50},
+                                         {"NoiseReduction", {{"Enabled", true}}},
+                                         {"AudioInputNum", 1},
+                                         {"AudioInputList", nlohmann::json::array({{{"ID", 1}, {"Mode", 0}}})},
+                                         {"SerialInputNum", 0}});
+}
+
+// Serves `kDevices` cameras until it is killed. Commands on `iCommands`: "c" forgets the requests that the first
+// device received, "d" writes them to `iReport`.
+[[noreturn]] void serve(int iReport, int iCommands)
+{
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
+    std::string strPorts;
+    for (int i = 0; i < kDevices; ++i) {
+        auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Camera));
+        if (!pDevice->running())
+            _exit(1);
+        pDevice->http().setReply("GET", kHylaPath, audioInput());
+        strPorts += std::to_string(pDevice->port()) + " ";
+        vecDevices.push_back(std::move(pDevice));
+    }
+    strPorts += "\n";
+    if (!writeAll(iReport, strPorts))
+        _exit(1);
+    char cCommand = 0;
+    while (read(iCommands, &cCommand, 1) == 1) {
+        sim::CHttpServer& oServer = vecDevices.front()->http();
+        if (cCommand == 'c') {
+            oServer.clearRequests();
+        } else if (cCommand == 'd') {
+            const std::vector<sim::Request> vecRequests = oServer.requests();
+            std::string strOut = field(std::to_string(vecRequests.size()));
+            for (const sim::Request& stRequest : vecRequests) {
+                strOut += field(stRequest.method) + field(stRequest.target) + field(stRequest.body) +
+                          field(std::to_string(stRequest.headers.size()));
+                for (const sim::Header& stHeader : stRequest.headers)
+                    strOut += field(stHeader.first) + field(stHeader.second);
+            }
+            if (!writeAll(iReport, strOut))
+                _exit(1);
+        }
+    }
+    _exit(0);
+}
+
+struct Server {
+    pid_t pid = -1;
+    std::vector<int> vecPorts;
+    int iCommands = -1;
+    int iReport = -1;
+};
+
+bool startServer(Server& oServer)
+{
+    int aiReport[2];
+    int aiCommands[2];
+    if (pipe(aiReport) != 0 || pipe(aiCommands) != 0)
+        return false;
+    oServer.pid = fork();
+    if (oServer.pid == 0) {
+        close(aiReport[0]);
+        close(aiCommands[1]);
+        serve(aiReport[1], aiCommands[0]);
+    }
+    close(aiReport[1]);
+    close(aiCommands[0]);
+    oServer.iReport = aiReport[0];
+    oServer.iCommands = aiCommands[1];
+    if (oServer.pid < 0)
+        return false;
+    const std::string strLine = readLine(oServer.iReport);
+    for (std::size_t uAt = 0; uAt < strLine.size();) {
+        const std::size_t uEnd = strLine.find(' ', uAt);
+        if (uEnd == std::string::npos)
+            break;
+        oServer.vecPorts.push_back(std::atoi(strLine.substr(uAt, uEnd - uAt).c_str()));
+        uAt = uEnd + 1;
+    }
+    return oServer.vecPorts.size() == kDevices;
+}
+
+struct Exchange {
+    std::string strMethod;
+    std::string strTarget;
+    std::string strBody;
+    std::vector<sim::Header> vecHeaders;
+};
+
+// What the first device received since the last "c".
+std::vector<Exchange> received(const Server& oServer)
+{
+    std::vector<Exchange> vecExchanges;
+    if (write(oServer.iCommands, "d", 1) != 1)
+        return vecExchanges;
+    const long lCount = std::atol(readField(oServer.iReport).c_str());
+    for (long i = 0; i < lCount; ++i) {
+        Exchange stExchange;
+        stExchange.strMethod = readField(oServer.iReport);
+        stExchange.strTarget = readField(oServer.iReport);
+        stExchange.strBody = readField(oServer.iReport);
+        const long lHeaders = std::atol(readField(oServer.iReport).c_str());
+        for (long j = 0; j < lHeaders; ++j) {
+            std::string strName = readField(oServer.iReport);
+            stExchange.vecHeaders.emplace_back(std::move(strName), readField(oServer.iReport));
+        }
+        vecExchanges.push_back(std::move(stExchange));
+    }
+    return vecExchanges;
+}
+
+size_t keepBody(char* pData, size_t uSize, size_t uCount, void* pvBody)
+{
+    static_cast<std::string*>(pvBody)->append(pData, uSize * uCount);
+    return uSize * uCount;
+}
+
+bool sameName(const std::string& strA, const char* pszB)
+{
+    return strcasecmp(strA.c_str(), pszB) == 0;
+}
+
+// Sends `stExchange` as it was received, on a handle of its own; true for a reply of status 200.
+bool replay(const std::string& strBase, const Exchange& stExchange)
+{
+    CURL* pCurl = curl_easy_init();
+    if (!pCurl)
+        return false;
+    const std::string strUrl = strBase + stExchange.strTarget;
+    curl_slist* pHeaders = nullptr;
+    bool bAccept = false;
+    bool bExpect = false;
+    for (const sim::Header& stHeader : stExchange.vecHeaders) {
+        // libcurl writes these two itself, the same.
+        if (sameName(stHeader.first, "Host") || sameName(stHeader.first, "Content-Length"))
+            continue;
+        bAccept = bAccept || sameName(stHeader.first, "Accept");
+        bExpect = bExpect || sameName(stHeader.first, "Expect");
+        pHeaders = curl_slist_append(pHeaders, (stHeader.first + ": " + stHeader.second).c_str());
+    }
+    // Nor any that the request lacked.
+    if (!bAccept)
+        pHeaders = curl_slist_append(pHeaders, "Accept:");
+    if (!bExpect)
+        pHeaders = curl_slist_append(pHeaders, "Expect:");
+    std::string strReply;
+    curl_easy_setopt(pCurl, CURLOPT_URL, strUrl.c_str());
+    curl_easy_setopt(pCurl, CURLOPT_HTTPHEADER, pHeaders);
+    curl_easy_setopt(pCurl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(pCurl, CURLOPT_WRITEFUNCTION, keepBody);
+    curl_easy_setopt(pCurl, CURLOPT_WRITEDATA, &strReply);
+    if (stExchange.strMethod == "POST") {
+        curl_easy_setopt(pCurl, CURLOPT_POSTFIELDS, stExchange.strBody.data());
+        curl_easy_setopt(pCurl, CURLOPT_POSTFIELDSIZE, static_cast<long>(stExchange.strBody.size()));
+    } else if (stExchange.strMethod != "GET") {
+        curl_easy_setopt(pCurl, CURLOPT_CUSTOMREQUEST, stExchange.strMethod.c_str());
+    }
+    long lStatus = 0;
+    const bool bOk = curl_easy_perform(pCurl) == CURLE_OK &&
+                     curl_easy_getinfo(pCurl, CURLINFO_RESPONSE_CODE, &lStatus) == CURLE_OK && lStatus == 200;
+    curl_slist_free_all(pHeaders);
+    curl_easy_cleanup(pCurl);
+    return bOk;
+}
+
+bool onvifCall(void* pvUser)
+{
+    tagTAVRINSystemTimeInfo stTime{};
+    return TAVRIN_GetSystemTimeCfg(pvUser, &stTime) == TAVRIN_TRUE;
+}
+
+bool hylaCall(void* pvUser)
+{
+    tagTAVRINAudioInputCfgInfo stInput{};
+    uint32_t uReturned = 0;
+    return TAVRIN_GetDevConfig(pvUser, 1, TAVRIN_GET_AUDIOIN_CFG, &stInput, sizeof stInput, &uReturned) == TAVRIN_TRUE;
+}
+
+using Call = bool (*)(void*);
+
+struct CallCost {
+    double dOurs = -1;      // CPU seconds per call
+    double dReference = -1; // CPU seconds per replay of the call's exchanges
+    std::size_t uExchanges = 0;
+};
+
+// Our CPU time per `call` against libcurl's per replay of the exchanges that one call made; medians of `runs`.
+CallCost callCost(const Server& oServer, void* pvUser, Call call, const Options& options)
+{
+    CallCost stCost;
+    if (!call(pvUser) || write(oServer.iCommands, "c", 1) != 1 || !call(pvUser))
+        return stCost;
+    const std::vector<Exchange> vecExchanges = received(oServer);
+    stCost.uExchanges = vecExchanges.size();
+    if (vecExchanges.empty())
+        return stCost;
+    const std::string strBase = "http://127.0.0.1:" + std::to_string(oServer.vecPorts.front());
+    std::vector<double> vecOurs;
+    std::vector<double> vecReference;
+    for (int iRun = 0; iRun < options.iRuns; ++iRun) {
+        double dStart = cpuSeconds();
+        for (int i = 0; i < options.iCalls; ++i)
+            if (!call(pvUser))
+                return stCost;
+        vecOurs.push_back((cpuSeconds() - dStart) / options.iCalls);
+        // The device keeps every request; forgetting them keeps its work the same for both.
+        if (write(oServer.iCommands, "c", 1) != 1)
+            return stCost;
+        dStart = cpuSeconds();
+        for (int i = 0; i < options.iCalls; ++i)
+            for (const Exchange& stExchange : vecExchanges)
+                if (!replay(strBase, stExchange))
+                    return stCost;
+        vecReference.push_back((cpuSeconds() - dStart) / options.iCalls);
+        if (write(oServer.iCommands, "c", 1) != 1)
+            return stCost;
+    }
+    stCost.dOurs = median(vecOurs);
+    stCost.dReference = median(vecReference);
+    return stCost;
+}
+
+// Calls `call` on `user` until `end`; the number of calls that succeeded.
+long callUntil(void* pvUser, Call call, Clock::time_point end)
+{
+    long lCalls = 0;
+    while (Clock::now() < end)
+        if (call(pvUser))
+            ++lCalls;
+    return lCalls;
+}
+
+struct Worker {
+    pid_t pid = -1;
+    int iCommands = -1;
+    int iReport = -1;
+};
+
+// A process with a device of its own: on "r" it calls for `seconds` and writes how many calls succeeded; it ends
+// at the end of its commands. The first line it writes says whether it logged in.
+[[noreturn]] void work(int iPort, int iSeconds, int iCommands, int iReport)
+{
+    void* pvUser = nullptr;
+    if (TAVRIN_Init() == TAVRIN_TRUE) {
+        tagTAVRINDeviceInfo stInfo{};
+        pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+    }
+    if (!writeAll(iReport, pvUser ? "1\n" : "0\n") || !pvUser)
+        _exit(1);
+    char cCommand = 0;
+    while (read(iCommands, &cCommand, 1) == 1) {
+        const long lCalls = callUntil(pvUser, onvifCall, Clock::now() + std::chrono::seconds(iSeconds));
+        if (!writeAll(iReport, std::to_string(lCalls) + "\n"))
+            break;
+    }
+    TAVRIN_Logout(pvUser);
+    TAVRIN_Cleanup();
+    _exit(0);
+}
+
+std::vector<Worker> startWorkers(const Server& oServer, int iSeconds)
+{
+    std::vector<Worker> vecWorkers;
+    for (int i = 0; i < kDevices; ++i) {
+        int aiReport[2];
+        int aiCommands[2];
+        if (pipe(aiReport) != 0 || pipe(aiCommands) != 0)
+            break;
+        Worker stWorker;
+        stWorker.pid = fork();
+        if (stWorker.pid == 0) {
+            close(aiReport[0]);
+            close(aiCommands[1]);
+            close(oServer.iCommands);
+            close(oServer.iReport);
+            for (const Worker& stOther : vecWorkers) {
+                close(stOther.iCommands);
+                close(stOther.iReport);
+            }
+            work(oServer.vecPorts[static_cast<std::size_t>(i)], iSeconds, aiCommands[0], aiReport[1]);
+        }
+        close(aiReport[1]);
+        close(aiCommands[0]);
+        stWorker.iCommands = aiCommands[1];
+        stWorker.iReport = aiReport[0];
+        if (stWorker.pid < 0)
+            break;
+        vecWorkers.push_back(stWorker);
+    }
+    return vecWorkers;
+}
+
+// Calls per second of the worker processes at once; -1 when one failed.
+double processesRate(const std::vector<Worker>& vecWorkers, int iSeconds)
+{
+    for (const Worker& stWorker : vecWorkers)
+        if (write(stWorker.iCommands, "r", 1) != 1)
+            return -1;
+    long lCalls = 0;
+    for (const Worker& stWorker : vecWorkers) {
+        const std::string strLine = readLine(stWorker.iReport);
+        if (strLine.empty())
+            return -1;
+        lCalls += std::atol(strLine.c_str());
+    }
+    return static_cast<double>(lCalls) / iSeconds;
+}
+
+// Calls per second of one thread per device at once.
+double threadsRate(const std::vector<void*>& vecUsers, int iSeconds)
+{
+    std::vector<long> vecCalls(vecUsers.size());
+    std::vector<std::thread> vecThreads;
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(iSeconds);
+    for (std::size_t i = 0; i < vecUsers.size(); ++i)
+        vecThreads.emplace_back([&, i] { vecCalls[i] = callUntil(vecUsers[i], onvifCall, end); });
+    for (std::thread& oThread : vecThreads)
+        oThread.join();
+    long lCalls = 0;
+    for (const long lEach : vecCalls)
+        lCalls += lEach;
+    return static_cast<double>(lCalls) / iSeconds;
+}
+
+// Seconds that TAVRIN_Cleanup takes with one device logged in and nothing else going on; median of `runs`.
+double idleCleanup(int iPort, int iRuns)
+{
+    std::vector<double> vecSeconds;
+    for (int i = 0; i < iRuns; ++i) {
+        if (TAVRIN_Init() != TAVRIN_TRUE)
+            return -1;
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+        // Long enough for the keep-alive thread to be in the middle of its waits.
+        std::this_thread::sleep_for(1500ms);
+        const Clock::time_point start = Clock::now();
+        TAVRIN_Cleanup();
+        vecSeconds.push_back(secondsSince(start));
+        if (!pvUser)
+            return -1;
+    }
+    return median(vecSeconds);
+}
+
+bool parse(int argc, char** argv, Options& options)
+{
+    if (argc % 2 != 1)
+        return false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string strName = argv[i];
+        const int iValue = std::atoi(argv[i + 1]);
+        if (strName == "--heading")
+            options.bHeading = iValue != 0;
+        else if (iValue <= 0)
+            return false;
+        else if (strName == "--calls")
+            options.iCalls = iValue;
+        else if (strName == "--runs")
+            options.iRuns = iValue;
+        else if (strName == "--seconds")
+            options.iSeconds = iValue;
+        else
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!parse(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--calls N] [--runs N] [--seconds N] [--heading 0]\n", argv[0]);
+        return 2;
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    Server oServer;
+    if (!startServer(oServer)) {
+        std::fprintf(stderr, "the simulated devices did not start\n");
+        return 1;
+    }
+    const std::vector<Worker> vecWorkers = startWorkers(oServer, options.iSeconds);
+    bool bWorkers = vecWorkers.size() == kDevices;
+    for (const Worker& stWorker : vecWorkers)
+        bWorkers = readLine(stWorker.iReport) == "1" && bWorkers;
+
+    Table oTable;
+    if (options.bHeading)
+        Table::heading();
+    if (TAVRIN_Init() == TAVRIN_TRUE) {
+        std::vector<void*> vecUsers;
+        for (const int iPort : oServer.vecPorts) {
+            tagTAVRINDeviceInfo stInfo{};
+            void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+            if (!pvUser) {
+                std::fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+                break;
+            }
+            vecUsers.push_back(pvUser);
+        }
+        if (vecUsers.size() == kDevices) {
+            const std::string strRuns = ", median of " + std::to_string(options.iRuns);
+            const CallCost stOnvif = callCost(oServer, vecUsers.front(), onvifCall, options);
+            oTable.row("CPU of an ONVIF call (GetSystemDateAndTime, " + std::to_string(stOnvif.uExchanges) +
+                           " exchange) against libcurl sending its bytes" + strRuns,
+                       stOnvif.dOurs * 1e6, stOnvif.dReference * 1e6, "µs", Limit::atMost(1.5));
+            const CallCost stHyla = callCost(oServer, vecUsers.front(), hylaCall, options);
+            oTable.row("CPU of a HYLA call (GET of the audio input, " + std::to_string(stHyla.uExchanges) +
+                           " exchange) against libcurl sending its bytes" + strRuns,
+                       stHyla.dOurs * 1e6, stHyla.dReference * 1e6, "µs", Limit::atMost(1.5));
+
+            std::vector<double> vecThreads;
+            std::vector<double> vecProcesses;
+            for (int i = 0; i < options.iRuns; ++i) {
+                vecThreads.push_back(threadsRate(vecUsers, options.iSeconds));
+                vecProcesses.push_back(bWorkers ? processesRate(vecWorkers, options.iSeconds) : -1);
+            }
+            oTable.row("ONVIF calls per second of 8 threads on 8 devices against 8 processes" + strRuns,
+                       median(vecThreads), median(vecProcesses), "/s", Limit::atLeast(0.8));
+        }
+        for (void* pvUser : vecUsers)
+            TAVRIN_Logout(pvUser);
+        TAVRIN_Cleanup();
+    }
+    for (const Worker& stWorker : vecWorkers)
+        close(stWorker.iCommands);
+    for (const Worker& stWorker : vecWorkers)
+        waitpid(stWorker.pid, nullptr, 0);
+
+    const double dCleanup = idleCleanup(oServer.vecPorts.front(), std::max(options.iRuns, 3));
+    oTable.row("wall time of an idle TAVRIN_Cleanup (one device logged in) against the keep-alive tick" +
+                   std::string(", median of ") + std::to_string(std::max(options.iRuns, 3)),
+               dCleanup * 1e3, kKeepAliveTick * 1e3, "ms", Limit::atMost(0.1));
+
+    kill(oServer.pid, SIGTERM);
+    waitpid(oServer.pid, nullptr, 0);
+    return oTable.past() ? 1 : 0;
+}
