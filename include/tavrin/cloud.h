@@ -286,11 +286,13 @@ TAVRIN_API int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType);
 /** With the record's password. */
 TAVRIN_API void* TAVRIN_LoginCloudDev(void* lpUserID, const tagTAVRINCloudDevLoginInfo* pstCloudInfo,
                                       tagTAVRINDeviceInfo* pstDevInfo);
+/** As TAVRIN_LoginCloudDev(), with the longer login record. */
 TAVRIN_API void* TAVRIN_LoginCloudDevEx(void* lpUserID, const tagTAVRINCloudDevLoginInfoEx* pstCloudInfo,
                                         tagTAVRINDeviceInfo* pstDevInfo);
 /** With the dynamic password; 1 also when the device has none. */
 TAVRIN_API void* TAVRIN_LoginByDynamic(void* lpUserID, const tagTAVRINCloudDevLoginInfo* pstCloudInfo,
                                        tagTAVRINDeviceInfo* pstDevInfo);
+/** As TAVRIN_LoginByDynamic(), with the longer login record. */
 TAVRIN_API void* TAVRIN_LoginByDynamicEx(void* lpUserID, const tagTAVRINCloudDevLoginInfoEx* pstCloudInfo,
                                          tagTAVRINDeviceInfo* pstDevInfo);
 /** With the dynamic password and the record's connect mode: 1 all modes, 2 and 3 one relayed mode each. */
@@ -301,6 +303,7 @@ TAVRIN_API void* TAVRIN_LoginCloudDeviceByDynamic(void* lpUserID, const tagTAVRI
 
 /** Opens the account's device list; null with the cloud's code. */
 TAVRIN_API void* TAVRIN_FindCloudDevList(void* lpUserID);
+/** As TAVRIN_FindCloudDevList(); its records are read with TAVRIN_FindNextCloudDevInfoEx(). */
 TAVRIN_API void* TAVRIN_FindCloudDevListEx(void* lpUserID);
 /** One page of the device list; the condition is copied. */
 TAVRIN_API void* TAVRIN_FindCloudDevListV3(void* lpUserID, const tagTAVRINCloudDevPageFindCond* pstPageFindCond);
@@ -309,33 +312,44 @@ TAVRIN_API void* TAVRIN_FindCloudDevListV3(void* lpUserID, const tagTAVRINCloudD
  * code), or 26 when a text does not fit its field (the fields before it are written).
  */
 TAVRIN_API int32_t TAVRIN_FindNextCloudDevInfo(void* lpFindHandle, tagTAVRINCloudDevInfo* pstDevInfo);
+/** The next device into the longer record; FALSE with 2306 at the end. */
 TAVRIN_API int32_t TAVRIN_FindNextCloudDevInfoEx(void* lpFindHandle, tagTAVRINCloudDevInfoEx* pstDevInfo);
+/** The next device into the basic record, with its type, version, sharing, organisation and add time. */
 TAVRIN_API int32_t TAVRIN_FindNextCloudDevInfoV3(void* lpFindHandle, tagTAVRINCloudDevBasicInfo* pstDevInfo);
 /** Closes a device list: TRUE, or FALSE for a list that is not open (5 for null). */
 TAVRIN_API int32_t TAVRIN_FindCloseCloudDevList(void* lpFindHandle);
+/** As TAVRIN_FindCloseCloudDevList(). */
 TAVRIN_API int32_t TAVRIN_FindCloseCloudDevListEx(void* lpFindHandle);
 
 /** The device with this registration code; 26 when a text does not fit, else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevInfoByRegCode(void* lpUserID, const char* pszRegisterCode,
                                                    tagTAVRINCloudDevInfo* pstDevInfo);
+/** As TAVRIN_GetCloudDevInfoByRegCode(), into the longer record. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevInfoByRegCodeEx(void* lpUserID, const char* pszRegisterCode,
                                                      tagTAVRINCloudDevInfoEx* pstDevInfo);
+/** As TAVRIN_GetCloudDevInfoByRegCode(), into the basic record. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevBasicInfoByRegCode(void* lpUserID, const char* pszRegisterCode,
                                                         tagTAVRINCloudDevBasicInfo* pstDevInfo);
 /** The device with this name. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevInfoByName(void* lpUserID, const char* pszDevName,
                                                 tagTAVRINCloudDevInfo* pstDevInfo);
+/** As TAVRIN_GetCloudDevInfoByName(), into the longer record. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevInfoByNameEx(void* lpUserID, const char* pszDevName,
                                                   tagTAVRINCloudDevInfoEx* pstDevInfo);
+/** As TAVRIN_GetCloudDevInfoByName(), into the basic record. */
 TAVRIN_API int32_t TAVRIN_GetCloudDevBasicInfoByName(void* lpUserID, const char* pszDevName,
                                                      tagTAVRINCloudDevBasicInfo* pstDevInfo);
 
 /** Claims the device whose registration code is given; pstDevBase is written only on success. */
 TAVRIN_API int32_t TAVRIN_AddCloudDevice(void* lpUserID, const char* pszDevRegisterCode, const char* pszDevName,
                                          tagTAVRINCloudDevBaseInfo* pstDevBase);
+/** Renames one of the account's own devices, known by its device user name; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_ModifyCloudDevName(void* lpUserID, const char* pszDevUserName, const char* pszDevName);
+/** Renames a device shared with the account, as the account sees it; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_ModifyCloudShareDevName(void* lpUserID, const char* pszDevUserName, const char* pszDevName);
+/** Removes a device from the account; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_DeleteCloudDevice(void* lpUserID, const char* pszDevUserName);
+/** Removes the listed devices from the account in one request; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_DeleteBatchCloudDevice(void* lpUserID, const tagTAVRINCloudBatchDevList* pstBatchDevList);
 
 /* ---- Sharing ----------------------------------------------------------------------------------------------------- */
@@ -347,6 +361,7 @@ TAVRIN_API void* TAVRIN_FindShareDevInfoList(void* lpUserID);
  * FALSE with 2306 at the end, 26 when a name does not fit.
  */
 TAVRIN_API int32_t TAVRIN_FindNextShareDevInfo(void* lpFindHandle, tagTAVRINCloudDevShareInfo* pstDevShare);
+/** Closes a shared-device list: TRUE, or FALSE for a list that is not open. */
 TAVRIN_API int32_t TAVRIN_FindCloseShareDevInfoList(void* lpFindHandle);
 /** The sharing of one device, filled as by TAVRIN_FindNextShareDevInfo(). */
 TAVRIN_API int32_t TAVRIN_GetShareDevInfoByName(void* lpUserID, const char* pszDevUserName,
@@ -356,19 +371,24 @@ TAVRIN_API int32_t TAVRIN_GetShareDevInfoByName(void* lpUserID, const char* pszD
  * target, 26 for a text that does not fit (nothing is sent), else the cloud's code.
  */
 TAVRIN_API int32_t TAVRIN_StartCloudDevShare(void* lpUserID, tagTAVRINCloudDevShareCfg* pstDevShareCfg);
+/** Withdraws a device's share (dwShareParam) from the target account; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_StopCloudDevShare(void* lpUserID, const char* pszDevUserName, int32_t dwShareParam,
                                             const char* pszTarget);
+/** Withdraws the listed shares in one request; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_StopBatchCloudDevShare(void* lpUserID,
                                                  const tagTAVRINCloudBatchDevShareList* pstBatchDevShareList);
 /** Opens the account's sharing history; the next call gives 2311 at its end. */
 TAVRIN_API void* TAVRIN_FindShareRecordList(void* lpUserID);
+/** The next share record: its time, serial number, both accounts, device, action and remark. */
 TAVRIN_API int32_t TAVRIN_FindNextShareRecordInfo(void* lpFindHandle, tagTAVRINCloudShareRecord* pstShareRecord);
+/** Closes a sharing history: TRUE, or FALSE for one that is not open. */
 TAVRIN_API int32_t TAVRIN_FindCloseShareRecordList(void* lpFindHandle);
 
 /* ---- Organisations and channels -------------------------------------------------------------------------------- */
 
 /** The account's organisations; FALSE with 26 at the first name that does not fit (those before it are written). */
 TAVRIN_API int32_t TAVRIN_GetCloudOrgList(void* lpUserID, tagTAVRINCloudOrgList* pstOrgList);
+/** As TAVRIN_GetCloudOrgList(), with the longer organisation names. */
 TAVRIN_API int32_t TAVRIN_GetCloudOrgListEx(void* lpUserID, tagTAVRINCloudOrgListEx* pstOrgList);
 /** Adds an organisation under dwOrgID (0 top level); its ID goes into pdwOrgID. 2313 on failure. */
 TAVRIN_API int32_t TAVRIN_AddCloudOrg(void* lpUserID, int32_t dwOrgID, const char* pszOrgName, int32_t* pdwOrgID);

@@ -25,7 +25,9 @@ TAVRIN_API int32_t TAVRIN_IsFishEyeStream(void* lpPlayHandle, int32_t* pbFishEye
 /** The circle around `pstCenterPoint`: its radius into `*pudwRadius`; `pExtra` is the player's. */
 TAVRIN_API int32_t TAVRIN_GetFishEyeParam(void* lpPlayHandle, const tagTAVRINPoint* pstCenterPoint,
                                           uint32_t* pudwRadius, void* pExtra);
+/** Sets the corrected view's display mode and how the camera is installed. */
 TAVRIN_API int32_t TAVRIN_SetPtzAndFixMode(void* lpPlayHandle, int32_t dwPtzMode, int32_t dwInstallMode);
+/** The display mode and installation mode into `*pdwPtzMode` and `*pdwInstallMode`. */
 TAVRIN_API int32_t TAVRIN_GetPtzAndFixMode(void* lpPlayHandle, int32_t* pdwPtzMode, int32_t* pdwInstallMode);
 /**
  * A mouse event (TAVRIN_MOUSE_*) at `pstPoint`, with the button flags and, for the wheel, its turn.

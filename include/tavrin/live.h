@@ -193,12 +193,15 @@ TAVRIN_API int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dw
  * TAVRIN_StopSaveRealData or the stop of the play handle returns.
  */
 TAVRIN_API int32_t TAVRIN_SaveRealData(void* lpPlayHandle, const char* pszSaveFileName, int32_t dwFormat);
+/** Ends the recording started by TAVRIN_SaveRealData; the file is complete when it returns. */
 TAVRIN_API int32_t TAVRIN_StopSaveRealData(void* lpPlayHandle);
 /** Plays the stream's sound at volume 255 (into a null sink on a host without a sound device). */
 TAVRIN_API int32_t TAVRIN_OpenSound(void* lpPlayHandle);
 /** Volume 0 to 255; 5 outside. */
 TAVRIN_API int32_t TAVRIN_SoundVolumeControl(void* lpPlayHandle, int32_t dwVolume);
+/** The sound's volume, 0 to 255, into `*pdwVolume`. */
 TAVRIN_API int32_t TAVRIN_GetSoundVolume(void* lpPlayHandle, int32_t* pdwVolume);
+/** Stops playing the stream's sound. */
 TAVRIN_API int32_t TAVRIN_CloseSound(void* lpPlayHandle);
 /** Bits per second over the last seconds. */
 TAVRIN_API int32_t TAVRIN_GetBitRate(void* lpPlayHandle, int32_t* pdwBitRate);
@@ -211,6 +214,7 @@ TAVRIN_API int32_t TAVRIN_GetResolution(void* lpPlayHandle, int32_t* pdwWidth, i
 /** RTP packets received and lost since the start or the last reset. */
 TAVRIN_API int32_t TAVRIN_GetLostPacketRate(void* lpPlayHandle, unsigned long* pulRecvPktNum,
                                             unsigned long* pulLostPktNum);
+/** Starts the counts of TAVRIN_GetLostPacketRate again from zero. */
 TAVRIN_API int32_t TAVRIN_ResetLostPacketRate(void* lpPlayHandle);
 /**
  * Writes the last decoded picture (mode 0 JPEG, 1 BMP) to `pszFileName` before it returns; decodes one when
@@ -221,6 +225,7 @@ TAVRIN_API int32_t TAVRIN_CapturePicture(void* lpPlayHandle, const char* pszFile
 TAVRIN_API int32_t TAVRIN_SetRenderScale(void* lpPlayHandle, int32_t dwRenderScale);
 /** Shows only `pstRect` of the picture in `hWnd`; NULL ends the zoom. Values outside 0 to 10000 give 5. */
 TAVRIN_API int32_t TAVRIN_SetDigitalZoom(void* lpPlayHandle, void* hWnd, const tagTAVRINRect* pstRect);
+/** The picture adjustment in effect, on the ranges of tagTAVRINVideoEffect. */
 TAVRIN_API int32_t TAVRIN_GetVideoEffect(void* lpPlayHandle, tagTAVRINVideoEffect* pstImageInfo);
 /** Values outside their range are clamped. */
 TAVRIN_API int32_t TAVRIN_SetVideoEffect(void* lpPlayHandle, const tagTAVRINVideoEffect* pstImageInfo);
@@ -252,10 +257,13 @@ TAVRIN_API int32_t TAVRIN_MakeKeyFrame(void* lpUserID, int32_t dwChannelID, int3
  * callbacks start at a key frame. Pictures are decoded only while a window, a decoded-picture callback or a
  * snapshot needs them. */
 
+/** The raw stream (see TAVRIN_PLAY_DATA_CALLBACK). */
 TAVRIN_API int32_t TAVRIN_SetPlayDataCallBack(void* lpPlayHandle, TAVRIN_PLAY_DATA_CALLBACK pfnCB, int32_t dwFlag,
                                               void* pUserData);
+/** Each parsed video frame. */
 TAVRIN_API int32_t TAVRIN_SetPlayParseCB(void* lpPlayHandle, TAVRIN_PARSE_VIDEO_CALLBACK pfnCB, int32_t dwFlag,
                                          void* pUserData);
+/** Each decoded picture. */
 TAVRIN_API int32_t TAVRIN_SetPlayDecodeVideoCB(void* lpPlayHandle, TAVRIN_DECODE_VIDEO_CALLBACK pfnCB, int32_t dwFlag,
                                                void* pUserData);
 /** A refused registration returns FALSE and leaves the last error as it was. */
@@ -264,6 +272,7 @@ TAVRIN_API int32_t TAVRIN_SetPlayParseAudioCB(void* lpPlayHandle, TAVRIN_PARSE_A
 /** A refused registration returns FALSE and leaves the last error as it was. */
 TAVRIN_API int32_t TAVRIN_SetPlayDecodeAudioCB(void* lpPlayHandle, TAVRIN_DECODE_AUDIO_CALLBACK pfnCB, int32_t dwFlag,
                                                void* pUserData);
+/** Drawing over each picture shown in the handle's window. */
 TAVRIN_API int32_t TAVRIN_SetPlayDisplayCB(void* lpPlayHandle, TAVRIN_DISPLAY_CALLBACK pfnCB, void* pUserData);
 
 TAVRIN_END_DECLS

@@ -108,8 +108,11 @@ TAVRIN_API int32_t TAVRIN_StopTrafficStatisticEx(void* lpUserID, uint32_t udwSea
  *         lists fewer than it reports, else as the other calls.
  */
 TAVRIN_API void* TAVRIN_FindTrafficStatisticInfoListEx(void* lpUserID, uint32_t udwSearchID);
+/** The next result of the list; FALSE with #TAVRIN_E_NO_RESULT at its end, 5 for a handle not of this list. */
 TAVRIN_API int32_t TAVRIN_FindNextTrafficStatisticInfoEx(void* lpFindHandle,
                                                          tagTAVRINTrafficStatisticsInfoEx* pstStatisticInfo);
+/** Frees a result list; TRUE also for a handle that no device holds, FALSE with #TAVRIN_E_NO_RESULT for another list's.
+ */
 TAVRIN_API int32_t TAVRIN_FindCloseTrafficStatisticInfoEx(void* lpFindHandle);
 
 TAVRIN_END_DECLS

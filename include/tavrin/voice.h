@@ -62,9 +62,11 @@ TAVRIN_API int32_t TAVRIN_OpenMic(void* lpPlayHandle);
 TAVRIN_API int32_t TAVRIN_CloseMic(void* lpPlayHandle);
 /** The microphone's volume, 0 to 255; other values fail with #TAVRIN_E_INVALID_PARAM. */
 TAVRIN_API int32_t TAVRIN_MicVolumeControl(void* lpPlayHandle, int32_t dwVolume);
+/** The microphone's volume, 0 to 255, into `*pdwVolume`. */
 TAVRIN_API int32_t TAVRIN_GetMicVolume(void* lpPlayHandle, int32_t* pdwVolume);
 /** Whether the handle's sound is muted: 1 muted, 0 not. */
 TAVRIN_API int32_t TAVRIN_GetMuteStatus(void* lpPlayHandle, int32_t* pbMute);
+/** Mutes (1) or unmutes (0) the handle's sound. */
 TAVRIN_API int32_t TAVRIN_SetMuteStatus(void* lpPlayHandle, int32_t bMute);
 
 /**
