@@ -371,10 +371,10 @@ TAVRIN_API int32_t TAVRIN_GetShareDevInfoByName(void* lpUserID, const char* pszD
  * target, 26 for a text that does not fit (nothing is sent), else the cloud's code.
  */
 TAVRIN_API int32_t TAVRIN_StartCloudDevShare(void* lpUserID, tagTAVRINCloudDevShareCfg* pstDevShareCfg);
-/** Withdraws a device's share (dwShareParam) from the target account; else the cloud's code. */
+/** Stops sharing the device with the account `pszTarget`; `dwShareParam` goes to the cloud as it is. */
 TAVRIN_API int32_t TAVRIN_StopCloudDevShare(void* lpUserID, const char* pszDevUserName, int32_t dwShareParam,
                                             const char* pszTarget);
-/** Withdraws the listed shares in one request; else the cloud's code. */
+/** Stops the listed shares (at least one) in one request; else the cloud's code. */
 TAVRIN_API int32_t TAVRIN_StopBatchCloudDevShare(void* lpUserID,
                                                  const tagTAVRINCloudBatchDevShareList* pstBatchDevShareList);
 /** Opens the account's sharing history; the next call gives 2311 at its end. */
