@@ -72,7 +72,7 @@ struct CHttpServer::Engine {
     }
 };
 
-CHttpServer::CHttpServer(const std::string& host) : m_strHost(host), m_pEngine(std::make_unique<Engine>())
+CHttpServer::CHttpServer(const std::string& host, int port) : m_strHost(host), m_pEngine(std::make_unique<Engine>())
 {
     httplib::Server& server = m_pEngine->server;
     const auto respond = [this](Request& request, httplib::Response& response) {
@@ -126,7 +126,7 @@ CHttpServer::CHttpServer(const std::string& host) : m_strHost(host), m_pEngine(s
 
     auto front =
         std::make_unique<CFrontDoor>([this](const std::string& path) { return faultFor(path); }, m_pEngine->port);
-    if (front->start(host))
+    if (front->start(host, port))
         m_pFront = std::move(front);
 }
 

@@ -79,8 +79,8 @@ class CHttpServer {
 public:
     using Handler = std::function<Reply(const Request&)>;
 
-    /** Listens on an ephemeral port of `host` ("127.0.0.1" or "::1"). */
-    explicit CHttpServer(const std::string& host = "127.0.0.1");
+    /** Listens on `port` of `host` ("127.0.0.1" or "::1"), or on an ephemeral port for 0. */
+    explicit CHttpServer(const std::string& host = "127.0.0.1", int port = 0);
     ~CHttpServer();
     CHttpServer(const CHttpServer&) = delete;
     CHttpServer& operator=(const CHttpServer&) = delete;
