@@ -65,16 +65,21 @@ CFrontDoor::~CFrontDoor()
         close(m_iWake);
 }
 
-bool CFrontDoor::start(const std::string& host)
+bool CFrontDoor::start(const std::string& host, int port)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_NUMERICHOST | AI_PASSIVE;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), "0", &hints, &found) != 0)
+    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
         return false;
     m_iListen = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // A device that comes back on its old port finds that port's last connections still waiting to expire; they
+    // give way only when the socket that accepted them allowed it too.
+    const int reuse = 1;
+    if (m_iListen >= 0)
+        setsockopt(m_iListen, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     const bool bound =
         m_iListen >= 0 && bind(m_iListen, found->ai_addr, found->ai_addrlen) == 0 && listen(m_iListen, SOMAXCONN) == 0;
     freeaddrinfo(found);

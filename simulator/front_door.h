@@ -30,8 +30,8 @@ public:
     CFrontDoor(const CFrontDoor&) = delete;
     CFrontDoor& operator=(const CFrontDoor&) = delete;
 
-    /** Listens on an ephemeral port of the host; false when that fails. */
-    bool start(const std::string& host);
+    /** Listens on `port` of the host, or on an ephemeral one for 0; false when that fails. */
+    bool start(const std::string& host, int port = 0);
     int port() const { return m_iPort; }
 
 private:

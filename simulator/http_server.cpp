@@ -82,7 +82,7 @@ void CHttpServer::setWorkerThreads(int count)
     s_iWorkerThreads = count;
 }
 
-CHttpServer::CHttpServer(const std::string& host) : m_strHost(host), m_pEngine(std::make_unique<Engine>())
+CHttpServer::CHttpServer(const std::string& host, int port) : m_strHost(host), m_pEngine(std::make_unique<Engine>())
 {
     httplib::Server& server = m_pEngine->server;
     if (const int workers = s_iWorkerThreads.load(); workers > 0)
@@ -138,7 +138,7 @@ CHttpServer::CHttpServer(const std::string& host) : m_strHost(host), m_pEngine(s
 
     auto front =
         std::make_unique<CFrontDoor>([this](const std::string& path) { return faultFor(path); }, m_pEngine->port);
-    if (front->start(host))
+    if (front->start(host, port))
         m_pFront = std::move(front);
 }
 

@@ -81,8 +81,8 @@ public:
     /** Sees every reply that a route gave before it is sent, and may change it. */
     using ReplyFilter = std::function<void(const Request&, Reply&)>;
 
-    /** Listens on an ephemeral port of `host` ("127.0.0.1" or "::1"). */
-    explicit CHttpServer(const std::string& host = "127.0.0.1");
+    /** Listens on `port` of `host` ("127.0.0.1" or "::1"), or on an ephemeral port for 0. */
+    explicit CHttpServer(const std::string& host = "127.0.0.1", int port = 0);
     ~CHttpServer();
     CHttpServer(const CHttpServer&) = delete;
     CHttpServer& operator=(const CHttpServer&) = delete;

@@ -154,7 +154,7 @@ Reply OnvifDevice::Impl::handle(const Request& in)
 OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std::move(config)))
 {
     Impl& d = *impl_;
-    d.http = std::make_unique<CHttpServer>(d.config.address);
+    d.http = std::make_unique<CHttpServer>(d.config.address, d.config.port);
     if (!d.http->isRunning())
         return;
     d.port = static_cast<std::uint16_t>(d.http->port());

@@ -316,6 +316,7 @@ struct OnvifConfig {
 
     DeviceModel model;
     std::string address = "127.0.0.1"; ///< where to listen: an IPv4 loopback address or "::1"
+    std::uint16_t port = 0;            ///< the port to listen on; 0: an ephemeral one
     std::string user = "admin";
     std::string password = "Sim-Pa55word";
     /**

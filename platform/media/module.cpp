@@ -22,6 +22,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -54,7 +55,8 @@ struct Session {
     GstElement* pPipeline = nullptr;
     GstElement* pSource = nullptr;
 
-    std::mutex mutex; // guards what follows
+    std::mutex mutex; // guards what follows, and the pipeline's pointers while it is torn down
+    bool bTornDown = false;
     std::condition_variable cvStart;
     int iStartResult = -1; // -1 while DESCRIBE, SETUP and PLAY are under way
     std::list<Track> tracks;
@@ -635,17 +637,53 @@ bool splitAddress(const char* url, std::string& location, std::string& user, std
     return ok;
 }
 
+// A stop and a failed start of the same session may both come here at once: only one tears the pipeline down.
+// The pipeline stays in place until it has stopped, as its streaming threads use it until then.
 void teardown(const std::shared_ptr<Session>& session)
 {
-    if (session->pPipeline) {
-        GstBus* bus = gst_element_get_bus(session->pPipeline);
-        gst_element_set_state(session->pPipeline, GST_STATE_NULL);
+    GstElement* pipeline;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        if (session->bTornDown)
+            return;
+        session->bTornDown = true;
+        pipeline = session->pPipeline;
+    }
+    if (pipeline) {
+        GstBus* bus = gst_element_get_bus(pipeline);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
-        gst_object_unref(session->pPipeline);
-        session->pPipeline = nullptr;
-        session->pSource = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(session->mutex);
+            session->pPipeline = nullptr;
+            session->pSource = nullptr;
+        }
+        gst_object_unref(pipeline);
     }
+}
+
+// Starts the pipeline with a reference of its own, as a stop may tear it down meanwhile; a pipeline that was torn
+// down during the change is stopped again, so that none is left running or freed while it plays.
+bool startPipeline(Session& session)
+{
+    GstElement* pipeline = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.bTornDown || !session.pPipeline)
+            return false;
+        pipeline = GST_ELEMENT(gst_object_ref(session.pPipeline));
+    }
+    const bool started = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
+    bool torn;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        torn = session.bTornDown;
+    }
+    if (torn)
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return started && !torn;
 }
 
 // Takes the session out and stops it; from inside its own callback the stop finishes on the worker.
@@ -804,7 +842,7 @@ int startSession(const StartRequest& request)
     };
     if (!buildPipeline(*session, location, user, password, request.iMode))
         return fail(ZEMP_RM_ERR_REFUSED);
-    if (gst_element_set_state(session->pPipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+    if (!startPipeline(*session))
         markStarted(*session, ZEMP_RM_ERR_CONNECT);
     int result;
     {

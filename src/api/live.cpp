@@ -44,7 +44,9 @@ struct LiveRequest {
     std::string strUrl;
     bool bFast;
     bool bSetFluency;
-    int iStreamMode; // 0 RTSP, 1 the cloud's RTMP
+    int iStreamMode;       // 0 RTSP, 1 the cloud's RTMP
+    std::string strLiveID; // a cloud live view's pull stream, which the session then owns
+    std::string strRequestID;
 };
 
 // A cloud live view's pull stream, from its start until the session owns it.
@@ -157,7 +159,8 @@ void endPullStream(CSingleObjectDEV& registry, CNetMediaDEV& media, void* pCloud
     stopPullStream(registry, pCloudHandle, strLiveID, strRequestID);
 }
 
-// Creates, registers and opens the session of a live view; null with the last error stored on failure.
+// Opens, then registers the session of a live view; null with the last error stored on failure. Until it is
+// registered no other thread can reach the session, so that a logout cannot close or free it during its open.
 void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& stRequest, tagTAVRINPreviewInfo& stInfo,
                TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData)
 {
@@ -167,7 +170,6 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
     pMedia->setPlayMode(MEDIA_PLAY_LIVE);
     pMedia->setStreamMode(stRequest.iStreamMode);
     pMedia->setFastPlay(stRequest.bFast ? 1 : 0);
-    registry.addMedia(pMedia);
     if (stRequest.iStreamMode == 1)
         stInfo.dwFluency = kCloudFluency;
 
@@ -175,7 +177,7 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
         pMedia->openUrl(stRequest.strUrl, stInfo.dwLinkMode, stInfo.hPlayWnd, 0, 0, stInfo.dwStreamFlags);
     if (iResult != 0) {
         TLOG(4, "%s. Open url fail, retcode : %d", stRequest.pszName, iResult);
-        eraseTavrinMedia(pMedia);
+        CSingleObjectDEV::releaseMediaRef(pMedia);
         setLastError(iResult);
         return nullptr;
     }
@@ -184,14 +186,24 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
         if (iFluency != 0) {
             TLOG(4, "%s. set picture fluency, retcode : %d,  : %p, play handle : %p, fluency : %d", stRequest.pszName,
                  iFluency, lpUserID, static_cast<void*>(pMedia), stInfo.dwFluency);
-            pMedia->closeMediaServe();
-            eraseTavrinMedia(pMedia);
+            closeAndRelease(pMedia);
             setLastError(iFluency);
             return nullptr;
         }
     }
     pMedia->setPlayDataCB(pfnDataCB, 1, pUserData);
     pMedia->setPlayWnd(stInfo.hPlayWnd);
+    pMedia->setLiveID(stRequest.strLiveID);
+    pMedia->setRequestID(stRequest.strRequestID);
+    registry.addMedia(pMedia);
+    // A logout during the open has closed the device's sessions already: this one goes the same way.
+    if (!CDeviceRef(registry, lpUserID).get()) {
+        TLOG(4, "%s. The device logged out during the open, userID : %p", stRequest.pszName, lpUserID);
+        if (CNetMediaDEV* pTaken = registry.takeMedia(pMedia))
+            closeAndRelease(pTaken);
+        setLastError(TAVRIN_E_USER_NOT_ONLINE);
+        return nullptr;
+    }
     return pMedia;
 }
 
@@ -232,8 +244,10 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
                         return OpResult::logged(iUrl);
                     }
                 }
-                pvHandle = openLive(registry, lpUserID, {pszName, strUrl, bFast, bCloud, road.iStreamMode}, stInfo,
-                                    pfnDataCB, pUserData);
+                pvHandle =
+                    openLive(registry, lpUserID,
+                             {pszName, strUrl, bFast, bCloud, road.iStreamMode, road.strLiveID, road.strRequestID},
+                             stInfo, pfnDataCB, pUserData);
                 if (!pvHandle) {
                     if (!road.strRequestID.empty())
                         stopPullStream(registry, road.pCloudHandle, road.strLiveID, road.strRequestID);
@@ -248,14 +262,9 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
                          ": %p",
                          lpUserID, stInfo.dwChannelID, stInfo.dwStreamType, road.iStreamMode, pvHandle);
                 if (!road.strRequestID.empty()) {
-                    {
-                        JReadAutoLock guard(registry.cloudAccounts().lock());
-                        CIRRA_AddKeepAlivePullStreamParam(road.pCloudHandle, road.strRequestID.c_str(),
-                                                          road.strLiveID.c_str());
-                    }
-                    auto* pMedia = static_cast<CNetMediaDEV*>(pvHandle);
-                    pMedia->setLiveID(road.strLiveID);
-                    pMedia->setRequestID(road.strRequestID);
+                    JReadAutoLock guard(registry.cloudAccounts().lock());
+                    CIRRA_AddKeepAlivePullStreamParam(road.pCloudHandle, road.strRequestID.c_str(),
+                                                      road.strLiveID.c_str());
                 }
                 return OpResult(0);
             },

@@ -203,7 +203,8 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
         return 0;
     if (stTarget.bWritten)
         unlink(stTarget.strPending.c_str());
-    if (iRet != 0)
+    // A write that failed (a full disk) also ends the transfer; the file, not the device, is the cause.
+    if (iRet != 0 && !stTarget.bFailed)
         return iRet;
     TLOG(4, "Get System Backup fail, retcode : %d, file : %s", TAVRIN_E_FAILED, strPath.c_str());
     return TAVRIN_E_FAILED;
