@@ -504,18 +504,18 @@ void* TAVRIN_StartDMCPlayback(void* lpUserID, int32_t dwSceneID, int32_t dwVideo
         auto* pMedia = new CNetMediaDEV;
         pMedia->setPlayMode(MEDIA_PLAY_BACK);
         pMedia->setStreamMode(0);
-        registry->addMedia(pMedia);
         const int iResult =
             pMedia->openUrl(strUrl, stInfo.dwLinkMode, stInfo.hPlayWnd, stInfo.tBeginTime, stInfo.tEndTime, 0);
         if (iResult != 0) {
-            eraseTavrinMedia(pMedia);
+            CSingleObjectDEV::releaseMediaRef(pMedia);
             TLOG(4, "TAVRIN_StartDMCPlayback. Ger Stream Url fail, retcode : %d, userID : %p", iResult, lpUserID);
             setLastError(iResult);
             return nullptr;
         }
-        // Only an open session belongs to the device, so that a logout meanwhile does not close it half-open.
         pMedia->setDeviceHandle(lpUserID);
         pMedia->setPlayWnd(stInfo.hPlayWnd);
+        if (!registerOpenMedia(*registry, pMedia, lpUserID, frame.name()))
+            return nullptr;
         return pMedia;
     });
 }

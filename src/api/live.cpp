@@ -159,8 +159,7 @@ void endPullStream(CSingleObjectDEV& registry, CNetMediaDEV& media, void* pCloud
     stopPullStream(registry, pCloudHandle, strLiveID, strRequestID);
 }
 
-// Opens, then registers the session of a live view; null with the last error stored on failure. Until it is
-// registered no other thread can reach the session, so that a logout cannot close or free it during its open.
+// Opens, then registers the session of a live view; null with the last error stored on failure.
 void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& stRequest, tagTAVRINPreviewInfo& stInfo,
                TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData)
 {
@@ -195,15 +194,8 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
     pMedia->setPlayWnd(stInfo.hPlayWnd);
     pMedia->setLiveID(stRequest.strLiveID);
     pMedia->setRequestID(stRequest.strRequestID);
-    registry.addMedia(pMedia);
-    // A logout during the open has closed the device's sessions already: this one goes the same way.
-    if (!CDeviceRef(registry, lpUserID).get()) {
-        TLOG(4, "%s. The device logged out during the open, userID : %p", stRequest.pszName, lpUserID);
-        if (CNetMediaDEV* pTaken = registry.takeMedia(pMedia))
-            closeAndRelease(pTaken);
-        setLastError(TAVRIN_E_USER_NOT_ONLINE);
+    if (!registerOpenMedia(registry, pMedia, lpUserID, stRequest.pszName))
         return nullptr;
-    }
     return pMedia;
 }
 
@@ -298,6 +290,21 @@ void ns_OstrelDEV::closeDeviceMedia(const void* lpUserID, void* pCloudHandle)
         endPullStream(*registry, *pMedia, pCloudHandle);
         closeAndRelease(pMedia);
     }
+}
+
+bool ns_OstrelDEV::registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID,
+                                     const char* pszName)
+{
+    registry.addMedia(pMedia);
+    // A logout during the open has closed the device's sessions already: this one goes the same way. The logout
+    // unregisters the device before it takes its sessions, so one of the two always finds this one.
+    if (!lpUserID || CDeviceRef(registry, lpUserID).get())
+        return true;
+    TLOG(4, "%s. The device logged out during the open, userID : %p", pszName, lpUserID);
+    if (CNetMediaDEV* pTaken = registry.takeMedia(pMedia))
+        closeAndRelease(pTaken);
+    setLastError(TAVRIN_E_USER_NOT_ONLINE);
+    return false;
 }
 
 void eraseTavrinMedia(void* lpPlayHandle)
@@ -442,25 +449,25 @@ void* TAVRIN_GetCloudLiveByUrl(const char* pszUrl, TAVRIN_PLAY_DATA_CALLBACK cbP
         auto* pMedia = new CNetMediaDEV;
         pMedia->setPlayMode(MEDIA_PLAY_LIVE);
         pMedia->setStreamMode(1);
-        registry->addMedia(pMedia);
         // The address carries the stream's key: only its host and path reach the log.
         const std::string strLogUrl = maskCloudUrl(pszUrl);
         int iResult = pMedia->openUrl(pszUrl, 1, nullptr, 0, 0, 0);
         if (iResult != 0) {
             TLOG(4, "TAVRIN_GetCloudLiveByUrl. Open url fail, retcode : %d, Url: %s", iResult, strLogUrl.c_str());
             setLastError(iResult);
-            eraseTavrinMedia(pMedia);
+            CSingleObjectDEV::releaseMediaRef(pMedia);
             return nullptr;
         }
         iResult = pMedia->setPictureFluency(kCloudFluency);
         if (iResult != 0) {
             TLOG(4, "TAVRIN_GetCloudLiveByUrl. set picture fluency, retcode : %d", iResult);
             setLastError(iResult);
-            pMedia->closeMediaServe();
-            eraseTavrinMedia(pMedia);
+            closeAndRelease(pMedia);
             return nullptr;
         }
         pMedia->setPlayDataCB(cbPlayDataCallBack, 1, lpUserData);
+        // A session of no device: no logout takes it, but it too is reached only once it is open.
+        registerOpenMedia(*registry, pMedia, nullptr, frame.name());
         TLOG(4, "get live by url succeed,  pszUrl : %s ", strLogUrl.c_str());
         return pMedia;
     });

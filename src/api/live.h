@@ -1,7 +1,11 @@
 // What the bring-up, the logout and the clean-up need of the live-view side.
 #pragma once
 
+class CSingleObjectDEV;
+
 namespace ns_OstrelDEV {
+
+class CNetMediaDEV;
 
 /** Sets the player libraries up with the decode limit and the stream-error reporter. */
 void initMedia();
@@ -12,6 +16,13 @@ void cleanupMedia();
  * their play handles then give 2003.
  */
 void closeDeviceMedia(const void* lpUserID, void* pCloudHandle = nullptr);
+/**
+ * Registers a session once it is fully open, so that no other thread reaches it before: a logout during the open
+ * can then neither close nor free it. A session of the device `lpUserID` (null for one of no device) whose device
+ * logged out meanwhile is closed and released, and the call named `pszName` fails with 103 stored. True when the
+ * session stays registered; on false it is gone.
+ */
+bool registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID, const char* pszName);
 
 } // namespace ns_OstrelDEV
 

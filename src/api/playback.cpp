@@ -71,6 +71,7 @@ std::string deviceUrl(const CVavUzeice& device, std::string strUrl, bool bRewrit
 }
 
 struct OpenRequest {
+    const char* pszName;
     void* lpUserID;
     int iChannel;
     std::string strUrl;
@@ -80,7 +81,7 @@ struct OpenRequest {
     std::function<void(int)> fnFailLine;
 };
 
-// Creates, registers and opens a playback session; null with the last error stored on failure.
+// Creates, opens and then registers a playback session; null with the last error stored on failure.
 void* openPlayBack(CSingleObjectDEV& registry, const OpenRequest& stRequest)
 {
     auto* pMedia = new CNetMediaDEV;
@@ -89,22 +90,23 @@ void* openPlayBack(CSingleObjectDEV& registry, const OpenRequest& stRequest)
     pMedia->setPlayMode(MEDIA_PLAY_BACK);
     pMedia->setStreamMode(0);
     pMedia->setFastPlay(stRequest.bFast ? 1 : 0);
-    registry.addMedia(pMedia);
     const PlayTail& stTail = stRequest.stTail;
     const int iResult = pMedia->openUrl(stRequest.strUrl, stTail.iLinkMode, stTail.hWnd, stTail.llBegin, stTail.llEnd,
                                         stRequest.iStreamFlags);
     if (iResult != 0) {
-        eraseTavrinMedia(pMedia);
+        CSingleObjectDEV::releaseMediaRef(pMedia);
         stRequest.fnFailLine(iResult);
         setLastError(iResult);
         return nullptr;
     }
     pMedia->setPlayWnd(stTail.hWnd);
+    if (!registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName))
+        return nullptr;
     return pMedia;
 }
 
-// Creates, registers and starts a download session. It is in the map before it opens, so that none of its
-// stream is dropped; a failed start removes it again.
+// Creates, starts and then registers a download session. Its stream reaches the file through the player's
+// routes, not the map, so nothing of it is lost before it is registered.
 void* openDownload(CSingleObjectDEV& registry, const OpenRequest& stRequest, const char* pszPath, int iFormat)
 {
     auto* pMedia = new CNetMediaDEV;
@@ -112,16 +114,17 @@ void* openDownload(CSingleObjectDEV& registry, const OpenRequest& stRequest, con
     pMedia->setChannelID(stRequest.iChannel);
     pMedia->setPlayMode(MEDIA_PLAY_DOWNLOAD);
     pMedia->setStreamMode(0);
-    registry.addMedia(pMedia);
     const PlayTail& stTail = stRequest.stTail;
     const int iResult = pMedia->downloadFile(stRequest.strUrl, 1, stTail.llBegin, stTail.llEnd, stTail.iDownloadSpeed,
                                              pszPath, iFormat, stTail.iStreamFlags);
     if (iResult != 0) {
-        eraseTavrinMedia(pMedia);
+        CSingleObjectDEV::releaseMediaRef(pMedia);
         stRequest.fnFailLine(iResult);
         setLastError(iResult);
         return nullptr;
     }
+    if (!registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName))
+        return nullptr;
     return pMedia;
 }
 
@@ -217,12 +220,12 @@ void* TAVRIN_PlayBackByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackIn
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start playback by name, UserID :%p, IP : %s rtsp port : %d, play back info name : %s", lpUserID,
                  pszAddr, iRtspPort, stInfo.name);
-            void* pvHandle =
-                openPlayBack(registry, {lpUserID, channelOfName(device, stInfo), deviceUrl(device, strUrl, true),
-                                        tailOf(stInfo), stInfo.streamFlags, false, [&](int iCode) {
-                                            TLOG(4, "TAVRIN_PlayBackByName. Open url fail, retcode : %d, userID : %p",
-                                                 iCode, lpUserID);
-                                        }});
+            void* pvHandle = openPlayBack(
+                registry, {"TAVRIN_PlayBackByName", lpUserID, channelOfName(device, stInfo),
+                           deviceUrl(device, strUrl, true), tailOf(stInfo), stInfo.streamFlags, false, [&](int iCode) {
+                               TLOG(4, "TAVRIN_PlayBackByName. Open url fail, retcode : %d, userID : %p", iCode,
+                                    lpUserID);
+                           }});
             if (pvHandle)
                 TLOG(4,
                      "Start playback by name succeed, UserID :%p, IP : %s rtsp port : %d, play back info "
@@ -245,8 +248,9 @@ void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackIn
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start playback, UserID :%p, IP : %s chl : %d, rtsp port : %d", lpUserID, pszAddr, stCond.channelID,
                  iRtspPort);
-            void* pvHandle = openPlayBack(registry, {lpUserID, stCond.channelID, deviceUrl(device, strUrl, true),
-                                                     tailOf(stCond), stCond.streamFlags, false, [&](int iCode) {
+            void* pvHandle = openPlayBack(registry, {"TAVRIN_PlayBackByTime", lpUserID, stCond.channelID,
+                                                     deviceUrl(device, strUrl, true), tailOf(stCond),
+                                                     stCond.streamFlags, false, [&](int iCode) {
                                                          TLOG(4,
                                                               "TAVRIN_PlayBackByTime. Open url fail, retcode : %d, "
                                                               "userID : %p",
@@ -267,8 +271,8 @@ void* TAVRIN_PlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPlayBack
                         const std::string strMasked = CCommonFuncDEV::MaskUrl(pszUrl);
                         TLOG(4, "Start PlayBack by url, UserID :%p, url : %s", lpUserID, strMasked.c_str());
                         void* pvHandle = openPlayBack(
-                            registry, {lpUserID, stCond.channelID, deviceUrl(device, pszUrl, false), tailOf(stCond), 0,
-                                       false, [&](int iCode) {
+                            registry, {"TAVRIN_PlayBackByUrl", lpUserID, stCond.channelID,
+                                       deviceUrl(device, pszUrl, false), tailOf(stCond), 0, false, [&](int iCode) {
                                            TLOG(4, "TAVRIN_PlayBackByUrl. Open url fail, retcode : %d,  userID : %p",
                                                 iCode, lpUserID);
                                        }});
@@ -289,8 +293,8 @@ void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINFast
                         const int iRtspPort = device.getRtspPort();
                         TLOG(4, "Start playback, UserID :%p, IP : %s , rtsp port : %d", lpUserID, pszAddr, iRtspPort);
                         void* pvHandle = openPlayBack(
-                            registry, {lpUserID, 0, deviceUrl(device, pszUrl, false), tailOf(stInfo),
-                                       stInfo.streamFlags, true, [&](int iCode) {
+                            registry, {"TAVRIN_FastPlayBackByUrl", lpUserID, 0, deviceUrl(device, pszUrl, false),
+                                       tailOf(stInfo), stInfo.streamFlags, true, [&](int iCode) {
                                            TLOG(4, "TAVRIN_FastPlayBackByUrl. Open url fail, retcode : %d, userID : %p",
                                                 iCode, lpUserID);
                                        }});
@@ -327,7 +331,8 @@ void* TAVRIN_GetFileByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInf
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start download file by name, userID :%p, IP : %s rtsp port : %d", lpUserID, pszAddr, iRtspPort);
             void* pvHandle = openDownload(registry,
-                                          {lpUserID, 0, deviceUrl(device, strUrl, true), tailOf(stInfo), 0, false,
+                                          {"TAVRIN_GetFileByName", lpUserID, 0, deviceUrl(device, strUrl, true),
+                                           tailOf(stInfo), 0, false,
                                            [&](int iCode) {
                                                TLOG(4,
                                                     "TAVRIN_GetFileByName. Down file fail, retcode : %d, UserID :%p, "
@@ -358,13 +363,14 @@ void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackInf
             const int iRtspPort = device.getRtspPort();
             TLOG(4, "Start download file, UserID :%p, IP : %s chl : %d, rtsp port : %d", lpUserID, pszAddr,
                  stCond.channelID, iRtspPort);
-            void* pvHandle = openDownload(
-                registry,
-                {lpUserID, stCond.channelID, deviceUrl(device, strUrl, true), tailOf(stCond), 0, false,
-                 [&](int iCode) {
-                     TLOG(4, "TAVRIN_GetFileByTime. Open url fail, retcode : %d, userID : %p", iCode, lpUserID);
-                 }},
-                pszSaveFileName, dwFileFormat);
+            void* pvHandle = openDownload(registry,
+                                          {"TAVRIN_GetFileByTime", lpUserID, stCond.channelID,
+                                           deviceUrl(device, strUrl, true), tailOf(stCond), 0, false,
+                                           [&](int iCode) {
+                                               TLOG(4, "TAVRIN_GetFileByTime. Open url fail, retcode : %d, userID : %p",
+                                                    iCode, lpUserID);
+                                           }},
+                                          pszSaveFileName, dwFileFormat);
             if (pvHandle)
                 TLOG(4, "Start download file succeed, UserID :%p, IP : %s chl : %d, rtsp port : %d, handle : %p",
                      lpUserID, pszAddr, stCond.channelID, iRtspPort, pvHandle);

@@ -24,8 +24,8 @@ struct VoiceRequest {
 };
 
 /**
- * The start of a voice session: the channel's live address with the login's credentials, a session in the map,
- * opened for voice; null with the last error stored on failure.
+ * The start of a voice session: the channel's live address with the login's credentials, a session opened for
+ * voice and then put in the map; null with the last error stored on failure.
  */
 void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceRequest& stRequest,
                  TAVRIN_DECODE_AUDIO_CALLBACK pfnDecodeAudioCB, void* pUserData) noexcept
@@ -61,17 +61,23 @@ void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceR
                 else if (stRequest.iVoiceMode == kInput)
                     TLOG(4, "Start Input Voice Srv, UserID :%p, IP : %s channel ID: %d", lpUserID,
                          device.getAddr().c_str(), iChannel);
-                registry.addMedia(pMedia);
                 const int iOpened = pMedia->openUrlForVoiceCom(strUrl, stRequest.iVoiceMode);
                 if (iOpened != 0) {
                     TLOG(4, "%s%d", stRequest.pszOpenFail, iOpened);
-                    eraseTavrinMedia(pMedia);
+                    CSingleObjectDEV::releaseMediaRef(pMedia);
                     setLastError(iOpened);
                     return OpResult::logged(iOpened);
                 }
+                if (stRequest.iVoiceMode == kTalk) {
+                    pMedia->setPlayDecodeAudioCB(pfnDecodeAudioCB, 1, pUserData);
+                } else if (stRequest.iVoiceMode == kBroadcast) {
+                    pMedia->setDeviceHandle(lpUserID);
+                    pMedia->setChannelID(iChannel);
+                }
+                if (!registerOpenMedia(registry, pMedia, lpUserID, pszName))
+                    return OpResult::logged(TAVRIN_E_USER_NOT_ONLINE);
                 switch (stRequest.iVoiceMode) {
                 case kTalk:
-                    pMedia->setPlayDecodeAudioCB(pfnDecodeAudioCB, 1, pUserData);
                     TLOG(4, "Start voice communication succeed, userID : %p, chl : %d, play handle : %p", lpUserID,
                          iChannel, static_cast<void*>(pMedia));
                     break;
@@ -80,8 +86,6 @@ void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceR
                          device.getAddr().c_str(), iChannel, static_cast<void*>(pMedia));
                     break;
                 default:
-                    pMedia->setDeviceHandle(lpUserID);
-                    pMedia->setChannelID(iChannel);
                     TLOG(4,
                          "Start voice broadcast succeed, UserID :%p, IP : %s chl : %d, rtsp port : %d, play handle "
                          ": %p",

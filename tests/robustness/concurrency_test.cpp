@@ -336,4 +336,46 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
     EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
+// Voice talks and playbacks open while another thread logs the device out and in again: an open that the logout
+// meets is refused or its session closed, never freed under the open, and every handle given stops or is gone.
+TEST_F(ConcurrencyPlay, VoiceAndPlaybackOpensWhileTheDeviceLogsOut)
+{
+    sim::RtspServer oRtsp;
+    oRtsp.mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu", 10));
+    const std::string strUrl = oRtsp.url("/Profile_1");
+    CRevivingCamera camera(searchableCamera(static_cast<std::uint16_t>(oRtsp.port())));
+    std::atomic<void*> pvHandle{login(camera)};
+    ASSERT_NE(pvHandle.load(), nullptr) << TAVRIN_GetLastError();
+    std::atomic<int> iOpened{0};
+    std::atomic<int> iRefused{0};
+
+    storm(5, 4s, [&](int iThread, std::mt19937& random) {
+        if (iThread == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 500));
+            TAVRIN_Logout(pvHandle.load());
+            if (void* pvNew = login(camera))
+                pvHandle = pvNew;
+            return;
+        }
+        const bool bVoice = iThread % 2 != 0;
+        tagTAVRINPlayBackCond stCond{};
+        stCond.linkMode = 1;
+        void* pvPlay = bVoice ? TAVRIN_StartVoiceCom(pvHandle.load(), 1, nullptr, nullptr)
+                              : TAVRIN_PlayBackByUrl(pvHandle.load(), strUrl.c_str(), &stCond);
+        if (!pvPlay) {
+            ++iRefused;
+            return;
+        }
+        ++iOpened;
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 50));
+        if ((bVoice ? TAVRIN_StopVoiceCom(pvPlay) : TAVRIN_StopPlayBack(pvPlay)) != TAVRIN_TRUE) {
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+        }
+    });
+
+    std::printf("%d opened, %d refused\n", iOpened.load(), iRefused.load());
+    EXPECT_GT(iOpened, 0);
+    EXPECT_GT(iRefused, 0);
+}
+
 } // namespace
