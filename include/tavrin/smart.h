@@ -93,8 +93,7 @@ typedef struct tagTAVRINIntrusionInfo {
     int32_t iPercent;     /**< The percentage, in the device's own meaning. */
     /** Vertices held in astPoints: a read stores at most 14; a write of an area not off needs 3 to 6. */
     int32_t iPointNum;
-    tagTAVRINPolygonPoint
-        astPoints[TAVRIN_MAX_POLYGON_POINTS]; /**< The vertices, in the polygon's order; the first iPointNum count. */
+    tagTAVRINPolygonPoint astPoints[TAVRIN_MAX_POLYGON_POINTS]; /**< The vertices, in order. */
 } tagTAVRINIntrusionInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINIntrusionInfo, 132);
 
