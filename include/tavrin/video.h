@@ -49,17 +49,16 @@ typedef enum tagTAVRINVideoQuality {
  * before anything is sent, a codec that the device does not offer.
  */
 typedef struct tagTAVRINVideoStreamInfo {
-    int32_t enStreamType;        /**< Input: which stream of the channel. */
-    int32_t bEnabled;            /**< Set to 1 when read; ignored when written. */
-    uint32_t udwHeight;          /**< Picture height in pixels. */
-    uint32_t udwWidth;           /**< Picture width in pixels. */
-    uint32_t udwFrameRate;       /**< Frame-rate limit. */
-    uint32_t udwBitRate;         /**< Bit-rate limit. */
-    tagTAVRINVideoCodec enCodec; /**< An MPEG-4 stream reads as the value that the application passed. */
-    tagTAVRINVideoQuality
-        enQuality;        /**< The quality, 0 (best) to 31 (worst); -1 read where the device's range is empty. */
-    uint32_t udwGop;      /**< Distance between key frames; 0 when written keeps the device's. */
-    uint8_t reserved[32]; /**< Reserved. */
+    int32_t enStreamType;            /**< Input: which stream of the channel. */
+    int32_t bEnabled;                /**< Set to 1 when read; ignored when written. */
+    uint32_t udwHeight;              /**< Picture height in pixels. */
+    uint32_t udwWidth;               /**< Picture width in pixels. */
+    uint32_t udwFrameRate;           /**< Frame-rate limit. */
+    uint32_t udwBitRate;             /**< Bit-rate limit. */
+    tagTAVRINVideoCodec enCodec;     /**< An MPEG-4 stream reads as the value that the application passed. */
+    tagTAVRINVideoQuality enQuality; /**< A tagTAVRINVideoQuality level. */
+    uint32_t udwGop;                 /**< Distance between key frames; 0 when written keeps the device's. */
+    uint8_t reserved[32];            /**< Reserved. */
 } tagTAVRINVideoStreamInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamInfo, 68);
 
