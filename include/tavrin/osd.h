@@ -63,8 +63,7 @@ typedef struct tagTAVRINOsdCfgInfo {
     tagTAVRINOsdTextOverlay stNameOsd;
     /** Text overlays in use, from the first; a write takes at most six, and none for a negative number. */
     int16_t wTextNum;
-    tagTAVRINOsdTextOverlay
-        astTextOverlay[TAVRIN_MAX_OSD_TEXT_OVERLAY]; /**< The text overlays; the first wTextNum are in use. */
+    tagTAVRINOsdTextOverlay astTextOverlay[TAVRIN_MAX_OSD_TEXT_OVERLAY]; /**< The text overlays. */
 } tagTAVRINOsdCfgInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINOsdCfgInfo, 616);
 
