@@ -50,8 +50,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSystemTimeInfo, 288);
 
 /** One end of the daylight-saving period. */
 typedef struct tagTAVRINDSTTime {
-    int32_t iMonth;   /**< "Month": month of the change, 1 to 12. */
-    int32_t iWeekNum; /**< "WeekNum": week of that month, 1 to 5. */
+    int32_t iMonth;   /**< "Month": the month of the change. */
+    int32_t iWeekNum; /**< "WeekNum": the week of that month. */
     int32_t iWeekDay; /**< 0 (Sunday) to 6; the device's own 7 for Sunday reads as 0. */
     int32_t iHour;    /**< "Hour": hour of the change. */
 } tagTAVRINDSTTime;

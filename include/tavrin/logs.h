@@ -90,8 +90,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOptLogInfo, 360);
 /** What a stored-alarm search asks for. */
 typedef struct tagTAVRINAlarmFindConds {
     int32_t iChannelID; /**< The channel; a camera's channel 1 is the device's channel 0. */
-    int64_t tBeginTime; /**< Start of the span, seconds since 1970-01-01 UTC. */
-    int64_t tEndTime;   /**< End of the span, seconds since 1970-01-01 UTC. */
+    int64_t tBeginTime; /**< Start of the span: "Begin" of the query, as it stands. */
+    int64_t tEndTime;   /**< End of the span: "End" of the query, as it stands. */
 } tagTAVRINAlarmFindConds;
 TAVRIN_ASSERT_SIZE(tagTAVRINAlarmFindConds, 24);
 
