@@ -19,8 +19,8 @@ TAVRIN_BEGIN_DECLS
 
 /** The video-input and video-output counts that the device reported at login. */
 typedef struct tagTAVRINXWChannelsNum {
-    int32_t dwVideoInNum;  /**< The video inputs. */
-    int32_t dwVideoOutNum; /**< The video outputs. */
+    int32_t dwVideoInNum;  /**< The number of video inputs. */
+    int32_t dwVideoOutNum; /**< The number of video outputs. */
 } tagTAVRINXWChannelsNum;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWChannelsNum, 8);
 
