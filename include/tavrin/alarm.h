@@ -135,11 +135,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPullAlarmInfo, 8);
 
 /** One face of a face record: the rectangle from (X1, Y1) to (X2, Y2). */
 typedef struct tagTAVRINTMSPersionFaceInfo {
-    uint32_t udwFaceID;
-    int32_t dwPosX1;
-    int32_t dwPosY1;
-    int32_t dwPosX2;
-    int32_t dwPosY2;
+    uint32_t udwFaceID;     /**< The face's ID within the record. */
+    int32_t dwPosX1;        /**< X1 of the face's position. */
+    int32_t dwPosY1;        /**< Y1 of the face's position. */
+    int32_t dwPosX2;        /**< X2 of the face's position. */
+    int32_t dwPosY2;        /**< Y2 of the face's position. */
     uint8_t byReserved[96]; /**< Reserved, zero. */
 } tagTAVRINTMSPersionFaceInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersionFaceInfo, 116);
@@ -150,21 +150,21 @@ typedef struct tagTAVRINTMSPersionPicInfo {
     uint32_t udwPicSize;                    /**< The picture's length in the frame. */
     char szPassTime[32];                    /**< When it was taken. */
     tagTAVRINTMSPersionFaceInfo stFaceInfo; /**< The face of the same ID, zero when there is none. */
-    uint32_t udwImageType;
-    uint32_t udwImageFormat;
-    uint32_t udwImageWidth;
-    uint32_t udwImageHeight;
-    uint8_t byReserved[256]; /**< Reserved, zero. */
+    uint32_t udwImageType;                  /**< "ImageType", the device's code. */
+    uint32_t udwImageFormat;                /**< "ImageFormat", the device's code. */
+    uint32_t udwImageWidth;                 /**< "ImageWidth", in pixels. */
+    uint32_t udwImageHeight;                /**< "ImageHeight", in pixels. */
+    uint8_t byReserved[256];                /**< Reserved, zero. */
 } tagTAVRINTMSPersionPicInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersionPicInfo, 428);
 
 /** The person of a face record, and the fields of the end of a face capture. */
 typedef struct tagTAVRINTMSPersonInfo {
-    uint32_t udwFaceID; /**< 0 in a face record; the captured face at the end of a capture. */
-    char szCamID[32];
-    char szRecordID[32];
-    char szTollgateID[32];
-    char szPassTime[32];
+    uint32_t udwFaceID;            /**< 0 in a face record; the captured face at the end of a capture. */
+    char szCamID[32];              /**< "CamID", zero-terminated. */
+    char szRecordID[32];           /**< "RecordID", zero-terminated. */
+    char szTollgateID[32];         /**< "TollgateID" of a face record, zero-terminated. */
+    char szPassTime[32];           /**< "PassTime", zero-terminated. */
     uint32_t udwFaceCaptureFinish; /**< At the end of a capture: whether it finished. */
 } tagTAVRINTMSPersonInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINTMSPersonInfo, 136);
@@ -182,23 +182,23 @@ typedef struct tagTAVRINTMSFaceParseInfo {
 
 /** One face picture, as the face-snapshot callback receives it. */
 typedef struct tagTAVRINTMSFaceSnapshotPicInfo {
-    uint32_t udwFaceID;
-    char* pcPicData; /**< The picture's bytes. */
-    uint32_t udwPicSize;
-    uint32_t udwImageType;
-    uint32_t udwImageFormat;
-    int32_t dwPosX1; /**< The face's rectangle, zero when the record had no face of this ID. */
-    int32_t dwPosY1;
-    int32_t dwPosX2;
-    int32_t dwPosY2;
+    uint32_t udwFaceID;         /**< The face that the picture shows. */
+    char* pcPicData;            /**< The picture's bytes. */
+    uint32_t udwPicSize;        /**< The number of bytes at pcPicData. */
+    uint32_t udwImageType;      /**< "ImageType", the device's code. */
+    uint32_t udwImageFormat;    /**< "ImageFormat", the device's code. */
+    int32_t dwPosX1;            /**< The face's rectangle, zero when the record had no face of this ID. */
+    int32_t dwPosY1;            /**< Y1 of the face's rectangle. */
+    int32_t dwPosX2;            /**< X2 of the face's rectangle. */
+    int32_t dwPosY2;            /**< Y2 of the face's rectangle. */
     uint8_t byFaceReserved[32]; /**< Reserved, zero. */
-    uint32_t udwImageWidth;
-    uint32_t udwImageHeight;
-    char szCamID[32];
-    char szRecordID[32];
-    char szTollgateID[32];
-    char szPassTime[32];     /**< When the picture was taken. */
-    uint8_t byReserved[100]; /**< Reserved, zero. */
+    uint32_t udwImageWidth;     /**< "ImageWidth", in pixels. */
+    uint32_t udwImageHeight;    /**< "ImageHeight", in pixels. */
+    char szCamID[32];           /**< "CamID" of the record, zero-terminated. */
+    char szRecordID[32];        /**< "RecordID" of the record, zero-terminated. */
+    char szTollgateID[32];      /**< "TollgateID" of the record, zero-terminated. */
+    char szPassTime[32];        /**< When the picture was taken. */
+    uint8_t byReserved[100];    /**< Reserved, zero. */
 } tagTAVRINTMSFaceSnapshotPicInfo;
 
 /** One picture of a heat map or a car plate. */
@@ -209,43 +209,43 @@ typedef struct tagTAVRINTMSPicData {
 
 /** A heat map, as the heat-map callback receives it. */
 typedef struct tagTAVRINTMSHeatMapInfo {
-    uint32_t udwPicNum; /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
-    char szDevID[32];
-    char szRecordID[16];
-    char szCollectTime[20];
-    uint32_t udwColumns;
-    uint32_t udwRows;
-    uint32_t udwHoldTime;
+    uint32_t udwPicNum;      /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
+    char szDevID[32];        /**< "DevID", at most 31 characters and a zero. */
+    char szRecordID[16];     /**< "RecordID", at most 15 characters and a zero. */
+    char szCollectTime[20];  /**< "CollectTime", at most 17 characters and a zero. */
+    uint32_t udwColumns;     /**< "Columns" of the map. */
+    uint32_t udwRows;        /**< "RowS": rows of the map. */
+    uint32_t udwHoldTime;    /**< "HoldTime", as the device gave it. */
     uint8_t byReserved[260]; /**< Reserved, zero. */
-    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM];
+    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM]; /**< The pictures, from the first. */
 } tagTAVRINTMSHeatMapInfo;
 
 /** A car plate, as the car-plate callback receives it. */
 typedef struct tagTAVRINTMSCarPlateInfo {
-    uint32_t udwPicNum; /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
-    char szCamID[32];
-    char szRecordID[16];
-    char szTollgateID[32];
-    char szPassTime[18];
-    char szLaneID[2];
-    char szCarPlate[32];
+    uint32_t udwPicNum;      /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
+    char szCamID[32];        /**< "CamID", at most 31 characters and a zero. */
+    char szRecordID[16];     /**< "RecordID", at most 15 characters and a zero. */
+    char szTollgateID[32];   /**< "TollgateID", at most 31 characters and a zero. */
+    char szPassTime[18];     /**< "PassTime", at most 17 characters and a zero. */
+    char szLaneID[2];        /**< "LaneID", one character and a zero. */
+    char szCarPlate[32];     /**< "CarPlate", at most 31 characters and a zero. */
     uint8_t byReserved[512]; /**< Reserved, zero. */
-    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM];
+    tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM]; /**< The pictures, from the first. */
 } tagTAVRINTMSCarPlateInfo;
 
 /** One received TMS frame and what was read from it. */
 typedef struct tagTAVRINTMSInterface {
-    uint32_t udwTmsProtoVer;  /**< The frame's version, 2 or 3. */
-    uint32_t udwTmsProtoCmd;  /**< The frame's command. */
-    char* pszBuf;             /**< The received bytes. */
-    uint32_t udwBuffLen;      /**< Their number. */
-    uint32_t udwTmsPktLen;    /**< The frame's length. */
-    uint32_t udwHeaderParsed; /**< 1 once the header was accepted. */
-    uint8_t byReserved1[36];  /**< Reserved. */
-    tagTAVRINTMSFaceParseInfo stFaceInfo;
-    tagTAVRINTMSHeatMapInfo stHeatMapInfo;
-    tagTAVRINTMSCarPlateInfo stCarPlateInfo;
-    uint8_t byReserved2[256]; /**< Reserved. */
+    uint32_t udwTmsProtoVer;                 /**< The frame's version, 2 or 3. */
+    uint32_t udwTmsProtoCmd;                 /**< The frame's command. */
+    char* pszBuf;                            /**< The received bytes. */
+    uint32_t udwBuffLen;                     /**< Their number. */
+    uint32_t udwTmsPktLen;                   /**< The frame's length. */
+    uint32_t udwHeaderParsed;                /**< 1 once the header was accepted. */
+    uint8_t byReserved1[36];                 /**< Reserved. */
+    tagTAVRINTMSFaceParseInfo stFaceInfo;    /**< A face record, when the command is one. */
+    tagTAVRINTMSHeatMapInfo stHeatMapInfo;   /**< A heat map, when the command is one. */
+    tagTAVRINTMSCarPlateInfo stCarPlateInfo; /**< A car plate, when the command is one. */
+    uint8_t byReserved2[256];                /**< Reserved. */
 } tagTAVRINTMSInterface;
 
 /**@}*/

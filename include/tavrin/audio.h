@@ -17,7 +17,7 @@ typedef struct tagTAVRINAudioModeInfo {
     int32_t iChannel;         /**< "Channel": the input's number. */
     uint32_t udwModeNum;      /**< "ModeNum". */
     uint32_t audwModeList[8]; /**< "ModeList", the first 8. */
-    uint8_t byRes[128];
+    uint8_t byRes[128];       /**< Reserved. */
 } tagTAVRINAudioModeInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioModeInfo, 168);
 
@@ -26,59 +26,59 @@ typedef struct tagTAVRINAudioEncodeFormatInfo {
     uint32_t udwType;           /**< "Type". */
     uint32_t udwNum;            /**< "Num". */
     uint32_t audwSampleList[8]; /**< "SampleList", the first 8. */
-    uint8_t byRes[128];
+    uint8_t byRes[128];         /**< Reserved. */
 } tagTAVRINAudioEncodeFormatInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioEncodeFormatInfo, 168);
 
 /** The audio capabilities of a channel: each list is read only when its count is above 0, at most 16 entries. */
 typedef struct tagTAVRINAudioCapInfo {
-    int32_t iAudioInNum;
-    tagTAVRINAudioModeInfo astAudioInModeInfo[16];
-    int32_t iAudioInEncodeFormatNum;
-    tagTAVRINAudioEncodeFormatInfo astAudioInEncodeFormat[16];
-    int32_t iSerialInNum;
-    tagTAVRINAudioModeInfo astSerialInModeInfo[16];
-    int32_t iSerialInEncodeFormatNum;
-    tagTAVRINAudioEncodeFormatInfo astSerialInEncodeFormat[16];
+    int32_t iAudioInNum;                                        /**< "AudioInNum". */
+    tagTAVRINAudioModeInfo astAudioInModeInfo[16];              /**< "AudioInModeInfoList". */
+    int32_t iAudioInEncodeFormatNum;                            /**< "AudioInEncodeFormatNum". */
+    tagTAVRINAudioEncodeFormatInfo astAudioInEncodeFormat[16];  /**< "AudioInEncodeFormatInfoList". */
+    int32_t iSerialInNum;                                       /**< "SerialInNum". */
+    tagTAVRINAudioModeInfo astSerialInModeInfo[16];             /**< "SerialInModeInfoList". */
+    int32_t iSerialInEncodeFormatNum;                           /**< "SerialInEncodeFormatNum". */
+    tagTAVRINAudioEncodeFormatInfo astSerialInEncodeFormat[16]; /**< "SerialInEncodeFormatInfoList". */
 } tagTAVRINAudioCapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioCapInfo, 10768);
 
 /** One audio or serial input. */
 typedef struct tagTAVRINAudioInputInfo {
-    int32_t iID;
-    uint32_t udwEnabled;
-    uint32_t udwMode;
-    uint8_t byRes[128];
+    int32_t iID;         /**< "ID": the input's number. */
+    uint32_t udwEnabled; /**< "Enabled", 0 or 1. */
+    uint32_t udwMode;    /**< "Mode": one of the input's mode codes. */
+    uint8_t byRes[128];  /**< Reserved. */
 } tagTAVRINAudioInputInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioInputInfo, 140);
 
 /** The device's audio-input settings. */
 typedef struct tagTAVRINAudioInputCfgInfo {
-    int32_t bIsMute;
-    uint32_t udwType; /**< 0 reads the audio inputs, 1 the serial inputs; both lists are always written. */
-    uint32_t udwEncodeFormat;
-    uint32_t udwSampleRate;
-    uint32_t udwInputGain;
-    int32_t bNoiseReduction; /**< "Enabled" of "NoiseReduction". */
-    int32_t iAudioInputNum;  /**< Sent unchanged; at most 16 entries are sent. */
-    tagTAVRINAudioInputInfo astAudioInput[16];
-    int32_t iSerialInputNum; /**< Likewise. */
-    tagTAVRINAudioInputInfo astSerialInput[16];
-    uint8_t byRes[256];
+    int32_t bIsMute;          /**< "IsMute", 0 or 1. */
+    uint32_t udwType;         /**< 0 reads the audio inputs, 1 the serial inputs; both lists are always written. */
+    uint32_t udwEncodeFormat; /**< "EncodeFormat": one of the encode format codes. */
+    uint32_t udwSampleRate;   /**< "SampleRate". */
+    uint32_t udwInputGain;    /**< "InputGain". */
+    int32_t bNoiseReduction;  /**< "Enabled" of "NoiseReduction". */
+    int32_t iAudioInputNum;   /**< Sent unchanged; at most 16 entries are sent. */
+    tagTAVRINAudioInputInfo astAudioInput[16];  /**< "AudioInputList". */
+    int32_t iSerialInputNum;                    /**< Likewise. */
+    tagTAVRINAudioInputInfo astSerialInput[16]; /**< "SerialInputList". */
+    uint8_t byRes[256];                         /**< Reserved. */
 } tagTAVRINAudioInputCfgInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioInputCfgInfo, 4768);
 
 /** Whether one stream's audio is decoded. */
 typedef struct tagTAVRINAudioDecodeStatus {
-    int32_t iStreamID;
-    int32_t bDecodeAudio;
+    int32_t iStreamID;    /**< "StreamID". */
+    int32_t bDecodeAudio; /**< "IsDecodeAudio", 0 or 1. */
 } tagTAVRINAudioDecodeStatus;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioDecodeStatus, 8);
 
 /** The decoding of a channel's streams. */
 typedef struct tagTAVRINAudioDecodeStatusList {
     int32_t iNum; /**< Read: the entries filled. Written: the entries to send, at most 3 (the count goes as it is). */
-    tagTAVRINAudioDecodeStatus astStatus[3];
+    tagTAVRINAudioDecodeStatus astStatus[3]; /**< "Statuses", in list order. */
 } tagTAVRINAudioDecodeStatusList;
 TAVRIN_ASSERT_SIZE(tagTAVRINAudioDecodeStatusList, 28);
 

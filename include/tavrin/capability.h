@@ -43,14 +43,14 @@ typedef struct tagTAVRINIntrusionDetectionCap {
     int32_t pecentMax;    /**< "PecentMax". */
     int32_t thresholdMin; /**< "ThresholdMin". */
     int32_t thresholdMax; /**< "ThresholdMax". */
-    uint8_t byRes[32];
+    uint8_t byRes[32];    /**< Reserved. */
 } tagTAVRINIntrusionDetectionCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINIntrusionDetectionCap, 52);
 
 /** A smart function that reports only whether it is supported. */
 typedef struct tagTAVRINSmartSupportCap {
     int32_t isSupport; /**< "IsSupport", 0 or 1. */
-    uint8_t byRes[32];
+    uint8_t byRes[32]; /**< Reserved. */
 } tagTAVRINSmartSupportCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINSmartSupportCap, 36);
 
@@ -79,19 +79,19 @@ TAVRIN_ASSERT_SIZE(tagTAVRINObjTrackCap, 44);
  * that the device does not report keeps what the application put there. Lists hold no count.
  */
 typedef struct tagTAVRINSmartCapInfo {
-    tagTAVRINFaceDetectionCap faceDetection;
-    tagTAVRINIntrusionDetectionCap intrusionDetection;
-    tagTAVRINSmartSupportCap crossLineDetection;
-    tagTAVRINSmartSupportCap passengerFlow;
-    tagTAVRINAudioDetectionCap audioDetection;
-    tagTAVRINObjTrackCap objTrack;
+    tagTAVRINFaceDetectionCap faceDetection;           /**< From "FaceDetection". */
+    tagTAVRINIntrusionDetectionCap intrusionDetection; /**< From "IntrusionDetection". */
+    tagTAVRINSmartSupportCap crossLineDetection;       /**< From "CrossLineDetection". */
+    tagTAVRINSmartSupportCap passengerFlow;            /**< From "PassengerFlow". */
+    tagTAVRINAudioDetectionCap audioDetection;         /**< From "AudioDetection". */
+    tagTAVRINObjTrackCap objTrack;                     /**< From "ObjTrack". */
 } tagTAVRINSmartCapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINSmartCapInfo, 272);
 
 /** Whether the device recognises faces (#TAVRIN_DEV_CAPABILITY_FACE). */
 typedef struct tagTAVRINDevFaceCapInfo {
     int32_t supportFaceRecognition; /**< "SupportFaceRecognition", 0 or 1. */
-    uint8_t byRes[256];
+    uint8_t byRes[256];             /**< Reserved. */
 } tagTAVRINDevFaceCapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDevFaceCapInfo, 260);
 

@@ -51,45 +51,45 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevLoginInfo, 128);
 
 /** One device of an account, short fields. */
 typedef struct tagTAVRINCloudDevInfo {
-    char szIPAddr[16];
-    char szDevUserName[64]; /**< The device's name within the account. */
-    char szDevName[64];
-    char szDevModel[64];
-    char szDevSerialNum[64];
-    int32_t dwDevValue1; /**< 1 when the device is connected to the service. */
-    int32_t dwDevValue2; /**< Its channel count. */
+    char szIPAddr[16];       /**< The device's IPv4 address, zero-terminated. */
+    char szDevUserName[64];  /**< The device's name within the account. */
+    char szDevName[64];      /**< The device's own name. */
+    char szDevModel[64];     /**< Its model. */
+    char szDevSerialNum[64]; /**< Its serial number. */
+    int32_t dwDevValue1;     /**< 1 when the device is connected to the service. */
+    int32_t dwDevValue2;     /**< Its channel count. */
 } tagTAVRINCloudDevInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevInfo, 280);
 
 /** One device of an account, long fields. */
 typedef struct tagTAVRINCloudDevInfoEx {
-    char szIPAddr[16];
-    char szDevUserName[260];
-    char szDevName[260];
-    char szDevModel[64];
-    char szDevSerialNum[64];
-    int32_t dwDevValue1; /**< 1 when the device is connected to the service. */
-    int32_t dwDevValue2; /**< Its channel count. */
+    char szIPAddr[16];       /**< The device's IPv4 address, zero-terminated. */
+    char szDevUserName[260]; /**< The device's name within the account. */
+    char szDevName[260];     /**< The device's own name. */
+    char szDevModel[64];     /**< Its model. */
+    char szDevSerialNum[64]; /**< Its serial number. */
+    int32_t dwDevValue1;     /**< 1 when the device is connected to the service. */
+    int32_t dwDevValue2;     /**< Its channel count. */
 } tagTAVRINCloudDevInfoEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevInfoEx, 672);
 
 /** One device of an account, with everything the service tells of it. */
 typedef struct tagTAVRINCloudDevBasicInfo {
-    char szIPAddr[16];
-    char szDevUserName[260];
-    char szDevName[260];
-    char szDevModel[64];
-    char szDevSerialNum[64];
-    int32_t dwDevValue1;  /**< 1 when the device is connected to the service. */
-    int32_t dwDevValue2;  /**< Its channel count. */
-    int32_t dwDevValue3;  /**< Its device type. */
-    char szDevText1[260]; /**< Its firmware version. */
-    int32_t dwDevValue4;  /**< 1 when it was shared with the account. */
-    int32_t dwDevValue5;  /**< Its organisation. */
-    int32_t dwDevValue6;  /**< Its status. */
-    int32_t dwDevValue7;  /**< When it joined the account, seconds since 1970 (low 32 bits). */
-    char szDevText2[260]; /**< Its remark. */
-    int32_t dwDevValue8;  /**< Live streams that it may push at once. */
+    char szIPAddr[16];       /**< The device's IPv4 address, zero-terminated. */
+    char szDevUserName[260]; /**< The device's name within the account. */
+    char szDevName[260];     /**< The device's own name. */
+    char szDevModel[64];     /**< Its model. */
+    char szDevSerialNum[64]; /**< Its serial number. */
+    int32_t dwDevValue1;     /**< 1 when the device is connected to the service. */
+    int32_t dwDevValue2;     /**< Its channel count. */
+    int32_t dwDevValue3;     /**< Its device type. */
+    char szDevText1[260];    /**< Its firmware version. */
+    int32_t dwDevValue4;     /**< 1 when it was shared with the account. */
+    int32_t dwDevValue5;     /**< Its organisation. */
+    int32_t dwDevValue6;     /**< Its status. */
+    int32_t dwDevValue7;     /**< When it joined the account, seconds since 1970 (low 32 bits). */
+    char szDevText2[260];    /**< Its remark. */
+    int32_t dwDevValue8;     /**< Live streams that it may push at once. */
 } tagTAVRINCloudDevBasicInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevBasicInfo, 1216);
 
@@ -98,49 +98,49 @@ typedef struct tagTAVRINCloudDevPageFindCond {
     int32_t dwPageIndex; /**< From 0. */
     int32_t dwPageSize;  /**< Devices per page; 0 takes all. */
     char szDevName[260]; /**< Only devices whose name holds this text; empty takes all. */
-    uint8_t byRes[2112];
+    uint8_t byRes[2112]; /**< Reserved. */
 } tagTAVRINCloudDevPageFindCond;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevPageFindCond, 2380);
 
 /** A device as TAVRIN_AddCloudDevice() added it. */
 typedef struct tagTAVRINCloudDevBaseInfo {
-    char szDevUserName[260];
-    char szDevName[260];
-    char szDevSerialNum[48];
-    int32_t dwDevType;
-    int32_t dwChannelNum;
+    char szDevUserName[260]; /**< The device's name within the account. */
+    char szDevName[260];     /**< The device's own name. */
+    char szDevSerialNum[48]; /**< Its serial number. */
+    int32_t dwDevType;       /**< Its device type. */
+    int32_t dwChannelNum;    /**< Its channel count. */
 } tagTAVRINCloudDevBaseInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevBaseInfo, 576);
 
 /** Devices for TAVRIN_DeleteBatchCloudDevice(), by their names within the account. */
 typedef struct tagTAVRINCloudBatchDevList {
-    int32_t dwDevNum;
+    int32_t dwDevNum;                   /**< Number of names in ppszDevUserName. */
     const char* const* ppszDevUserName; /**< dwDevNum names. */
 } tagTAVRINCloudBatchDevList;
 
 /** One share to stop. */
 typedef struct tagTAVRINCloudBatchShareEntry {
-    char szDevUserName[260];
-    char szTarget[64];
-    int32_t dwShareParam;
+    char szDevUserName[260]; /**< The device's name within the account. */
+    char szTarget[64];       /**< The account that it is shared with. */
+    int32_t dwShareParam;    /**< Passed to the cloud as it stands. */
 } tagTAVRINCloudBatchShareEntry;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudBatchShareEntry, 328);
 
 /** Shares for TAVRIN_StopBatchCloudDevShare(). */
 typedef struct tagTAVRINCloudBatchDevShareList {
-    int32_t dwNum;
+    int32_t dwNum;                                   /**< Number of entries in pstEntries. */
     const tagTAVRINCloudBatchShareEntry* pstEntries; /**< dwNum entries. */
 } tagTAVRINCloudBatchDevShareList;
 
 /** The sharing of one device. */
 typedef struct tagTAVRINCloudDevShareInfo {
-    int32_t dwShareValue1; /**< 1 shared out by this account, 2 shared with it. */
-    int32_t byRes1;
-    int64_t llShareValue2;  /**< When, seconds since 1970. */
-    char szShareText1[260]; /**< The device's name within the account. */
-    char szShareText2[260]; /**< The device's name. */
-    int32_t dwEntryNum;     /**< In: the slots of pszEntryList; out: the slots filled. */
-    int32_t byRes2;
+    int32_t dwShareValue1;     /**< 1 shared out by this account, 2 shared with it. */
+    int32_t byRes1;            /**< Padding. */
+    int64_t llShareValue2;     /**< When, seconds since 1970. */
+    char szShareText1[260];    /**< The device's name within the account. */
+    char szShareText2[260];    /**< The device's name. */
+    int32_t dwEntryNum;        /**< In: the slots of pszEntryList; out: the slots filled. */
+    int32_t byRes2;            /**< Padding. */
     char (*pszEntryList)[260]; /**< The caller's slots for the accounts it is shared with; may be null. */
 } tagTAVRINCloudDevShareInfo;
 
@@ -148,19 +148,19 @@ typedef struct tagTAVRINCloudDevShareInfo {
 typedef struct tagTAVRINCloudShareTarget {
     char szTarget[64];     /**< The account. */
     int32_t dwTargetValue; /**< In: the rights to grant; out: the rights granted. */
-    uint8_t byRes[128];
+    uint8_t byRes[128];    /**< Reserved. */
 } tagTAVRINCloudShareTarget;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudShareTarget, 196);
 
 /** A share to start. */
 typedef struct tagTAVRINCloudDevShareCfg {
-    int64_t llShareCfgValue;   /**< When it expires, seconds since 1970; 0 never. */
-    char szShareCfgText1[260]; /**< The device's name within the account. */
-    char szShareCfgText2[260]; /**< The device's name. */
-    char szShareCfgText3[260]; /**< A remark. */
-    int32_t byRes1;
-    int32_t dwSize; /**< Number of targets, at least 1. */
-    int32_t byRes2;
+    int64_t llShareCfgValue;                  /**< When it expires, seconds since 1970; 0 never. */
+    char szShareCfgText1[260];                /**< The device's name within the account. */
+    char szShareCfgText2[260];                /**< The device's name. */
+    char szShareCfgText3[260];                /**< A remark. */
+    int32_t byRes1;                           /**< Padding. */
+    int32_t dwSize;                           /**< Number of targets, at least 1. */
+    int32_t byRes2;                           /**< Padding. */
     tagTAVRINCloudShareTarget* pstTargetList; /**< dwSize targets. */
 } tagTAVRINCloudDevShareCfg;
 
@@ -179,42 +179,42 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCloudShareRecord, 1240);
 
 /** One organisation, short name. */
 typedef struct tagTAVRINCloudOrgInfo {
-    int32_t dwOrgID;
+    int32_t dwOrgID;    /**< The organisation's ID. */
     int32_t dwOrgValue; /**< The organisation it belongs to; 0 top level. */
-    char szOrgName[64];
-    uint8_t byRes[128];
+    char szOrgName[64]; /**< Its name, zero-terminated. */
+    uint8_t byRes[128]; /**< Reserved. */
 } tagTAVRINCloudOrgInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudOrgInfo, 200);
 
 /** The organisations of an account. */
 typedef struct tagTAVRINCloudOrgList {
-    int32_t dwOrgNum; /**< Organisations of the account, at most 64. */
-    tagTAVRINCloudOrgInfo astOrgInfo[64];
+    int32_t dwOrgNum;                     /**< Organisations of the account, at most 64. */
+    tagTAVRINCloudOrgInfo astOrgInfo[64]; /**< The organisations, from the first. */
 } tagTAVRINCloudOrgList;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudOrgList, 12804);
 
 /** One organisation, long name. */
 typedef struct tagTAVRINCloudOrgInfoEx {
-    int32_t dwOrgID;
-    int32_t dwOrgValue; /**< The organisation it belongs to; 0 top level. */
-    char szOrgName[260];
-    uint8_t byRes[128];
+    int32_t dwOrgID;     /**< The organisation's ID. */
+    int32_t dwOrgValue;  /**< The organisation it belongs to; 0 top level. */
+    char szOrgName[260]; /**< Its name, zero-terminated. */
+    uint8_t byRes[128];  /**< Reserved. */
 } tagTAVRINCloudOrgInfoEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudOrgInfoEx, 396);
 
 /** The organisations of an account, long names. */
 typedef struct tagTAVRINCloudOrgListEx {
-    int32_t dwOrgNum; /**< Organisations of the account, at most 64. */
-    tagTAVRINCloudOrgInfoEx astOrgInfo[64];
+    int32_t dwOrgNum;                       /**< Organisations of the account, at most 64. */
+    tagTAVRINCloudOrgInfoEx astOrgInfo[64]; /**< The organisations, from the first. */
 } tagTAVRINCloudOrgListEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudOrgListEx, 25348);
 
 /** A device, or one of its channels, to put into an organisation. */
 typedef struct tagTAVRINCloudDevBindInfo {
-    char szDevUserName[260];
-    char szDevSerialNum[64];
-    int32_t dwChannelNo; /**< 0 binds the whole device. */
-    uint8_t byRes[248];
+    char szDevUserName[260]; /**< The device's name within the account. */
+    char szDevSerialNum[64]; /**< Its serial number. */
+    int32_t dwChannelNo;     /**< 0 binds the whole device. */
+    uint8_t byRes[248];      /**< Reserved. */
 } tagTAVRINCloudDevBindInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevBindInfo, 576);
 
@@ -227,29 +227,29 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevPopulInfo, 8);
 
 /** One channel of a cloud device. */
 typedef struct tagTAVRINCloudDevChlInfo {
-    int32_t dwChannelNo;
-    int32_t dwOnline;
-    char szChannelName[260];
-    char szDevSerialNum[64];
-    char szChannelID[260];
-    uint8_t byRes[608];
+    int32_t dwChannelNo;     /**< The channel's number. */
+    int32_t dwOnline;        /**< 1 when the channel is online. */
+    char szChannelName[260]; /**< The channel's name. */
+    char szDevSerialNum[64]; /**< The serial number of its device. */
+    char szChannelID[260];   /**< The cloud's ID of the channel. */
+    uint8_t byRes[608];      /**< Reserved. */
 } tagTAVRINCloudDevChlInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevChlInfo, 1200);
 
 /** What a HYLA device tells of its cloud registration. */
 typedef struct tagTAVRINDevManageInfo {
-    char szSerialNumber[64];
-    char szActiveCode[64]; /**< The code with which an account claims the device. */
+    char szSerialNumber[64]; /**< The device's serial number. */
+    char szActiveCode[64];   /**< The code with which an account claims the device. */
 } tagTAVRINDevManageInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDevManageInfo, 128);
 
 /** Where the cloud distributes a cloud device's live streams, as the cloud tells it; the values are the cloud's. */
 typedef struct tagTAVRINCloudDevDistributeInfo {
-    int32_t dwState;
-    int32_t dwMaxStreams;
-    int32_t dwCurStreams;
-    char szServer[64];
-    uint8_t byRes[128];
+    int32_t dwState;      /**< The cloud's state of the distribution. */
+    int32_t dwMaxStreams; /**< Live streams that it may distribute at once. */
+    int32_t dwCurStreams; /**< Live streams that it distributes now. */
+    char szServer[64];    /**< The server that distributes them. */
+    uint8_t byRes[128];   /**< Reserved. */
 } tagTAVRINCloudDevDistributeInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevDistributeInfo, 204);
 

@@ -50,10 +50,10 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSystemTimeInfo, 288);
 
 /** One end of the daylight-saving period. */
 typedef struct tagTAVRINDSTTime {
-    int32_t iMonth;
-    int32_t iWeekNum;
+    int32_t iMonth;   /**< "Month": the month of the change. */
+    int32_t iWeekNum; /**< "WeekNum": the week of that month. */
     int32_t iWeekDay; /**< 0 (Sunday) to 6; the device's own 7 for Sunday reads as 0. */
-    int32_t iHour;
+    int32_t iHour;    /**< "Hour": hour of the change. */
 } tagTAVRINDSTTime;
 TAVRIN_ASSERT_SIZE(tagTAVRINDSTTime, 16);
 
@@ -62,11 +62,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDSTTime, 16);
  * and pass unchanged, except that a weekday 0 goes to the device as its 7; the record itself is not changed.
  */
 typedef struct tagTAVRINDSTCfgInfo {
-    int32_t bEnabled;
-    tagTAVRINDSTTime stBeginTime;
-    tagTAVRINDSTTime stEndTime;
-    int32_t iDSTBias;
-    uint8_t byRes[128]; /**< Reserved; never read or written. */
+    int32_t bEnabled;             /**< "Enabled": nonzero when daylight saving is kept. */
+    tagTAVRINDSTTime stBeginTime; /**< "BeginTime": when daylight saving begins. */
+    tagTAVRINDSTTime stEndTime;   /**< "EndTime": when daylight saving ends. */
+    int32_t iDSTBias;             /**< "DSTBias": the shift of daylight saving, in the device's unit. */
+    uint8_t byRes[128];           /**< Reserved; never read or written. */
 } tagTAVRINDSTCfgInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDSTCfgInfo, 168);
 

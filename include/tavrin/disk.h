@@ -23,12 +23,12 @@ typedef enum tagTAVRINDiskStatus {
 
 /** One disk. */
 typedef struct tagTAVRINDiskInfo {
-    int32_t iDiskCabinetIndex;
-    int32_t iSlotIndex;      /**< The slot within the cabinet. */
-    int32_t iTotalCapacity;  /**< In the device's own unit. */
-    int32_t iUsedCapacity;   /**< In the device's own unit. */
-    int32_t iStatus;         /**< A tagTAVRINDiskStatus. */
-    char szManufacturer[32]; /**< At most 31 characters and a zero. */
+    int32_t iDiskCabinetIndex; /**< The disk cabinet that holds it. */
+    int32_t iSlotIndex;        /**< The slot within the cabinet. */
+    int32_t iTotalCapacity;    /**< In the device's own unit. */
+    int32_t iUsedCapacity;     /**< In the device's own unit. */
+    int32_t iStatus;           /**< A tagTAVRINDiskStatus. */
+    char szManufacturer[32];   /**< At most 31 characters and a zero. */
 } tagTAVRINDiskInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDiskInfo, 52);
 
@@ -37,8 +37,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDiskInfo, 52);
 
 /** The device's disks (#TAVRIN_GET_DISKSINFO). Entries from iSize on are left as they were. */
 typedef struct tagTAVRINDiskInfoList {
-    int32_t iSize; /**< Entries filled, from the first: at most 256. */
-    tagTAVRINDiskInfo astDiskInfo[TAVRIN_MAX_DISK_NUM];
+    int32_t iSize;                                      /**< Entries filled, from the first: at most 256. */
+    tagTAVRINDiskInfo astDiskInfo[TAVRIN_MAX_DISK_NUM]; /**< The disks, from the first. */
 } tagTAVRINDiskInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINDiskInfoList, 13316);
 

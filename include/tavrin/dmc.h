@@ -69,14 +69,14 @@ enum {
 
 /** A range of integers. */
 typedef struct tagTAVRINDMCRange {
-    int32_t dwMin;
-    int32_t dwMax;
+    int32_t dwMin; /**< The least value. */
+    int32_t dwMax; /**< The greatest value. */
 } tagTAVRINDMCRange;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCRange, 8);
 
 /** What the controller's walls can be. */
 typedef struct tagTAVRINDMCVideoWallCap {
-    int32_t dwMaxVideoWallNum;
+    int32_t dwMaxVideoWallNum;                           /**< The most walls. */
     int32_t dwMaxScreenNumVertical;                      /**< The most screens in a column. */
     int32_t dwMaxScreenNumHorizontal;                    /**< The most screens in a row. */
     int32_t dwScreenRatioNum;                            /**< Entries of adwScreenRatio filled. */
@@ -87,21 +87,21 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoWallCap, 48);
 /** What the controller's windows can be. */
 typedef struct tagTAVRINDMCWindowCap {
     int32_t bSupportTransparency; /**< 1 when windows can be transparent. */
-    int32_t dwMaxWindowNum;
-    int32_t dwMaxLayerArea;
-    int32_t dwMaxWindowPaneNum;
-    int32_t dwMaxVideoSource;
-    int32_t dwMaxPollWindow;
-    int32_t dwMinWindowWidth;
-    int32_t dwMinWindowHeight;
+    int32_t dwMaxWindowNum;       /**< The most windows. */
+    int32_t dwMaxLayerArea;       /**< The most layer areas. */
+    int32_t dwMaxWindowPaneNum;   /**< The most panes of a window. */
+    int32_t dwMaxVideoSource;     /**< The most video sources. */
+    int32_t dwMaxPollWindow;      /**< The most polling windows, whose sources take turns. */
+    int32_t dwMinWindowWidth;     /**< The least width of a window. */
+    int32_t dwMinWindowHeight;    /**< The least height of a window. */
 } tagTAVRINDMCWindowCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCWindowCap, 32);
 
 /** What the controller's base maps can be. */
 typedef struct tagTAVRINDMCBaseMapCap {
-    int32_t dwMaxBaseMapNum;
-    int32_t dwMaxPicSourceNum;
-    int32_t dwMaxPicPixel;
+    int32_t dwMaxBaseMapNum;                           /**< The most stored pictures. */
+    int32_t dwMaxPicSourceNum;                         /**< The most pictures placed. */
+    int32_t dwMaxPicPixel;                             /**< The most pixels of a picture. */
     int32_t dwPicFormatNum;                            /**< Entries of adwPicFormat filled. */
     int32_t adwPicFormat[TAVRIN_DMC_MAX_CAP_LIST_NUM]; /**< Picture formats (TAVRIN_DMC_PIC_*) in reply order. */
 } tagTAVRINDMCBaseMapCap;
@@ -109,19 +109,19 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDMCBaseMapCap, 48);
 
 /** What the controller's virtual LEDs can be. The counts run mode, direction, style; the arrays direction first. */
 typedef struct tagTAVRINDMCLedCap {
-    int32_t bSupportTransparency; /**< 1 when LEDs can be transparent. */
-    int32_t dwMaxVirtualLEDNum;
-    int32_t dwMaxCharNum;
-    int32_t dwSupportColorBg; /**< As the controller sends it. */
-    int32_t dwSupportColorFg; /**< As the controller sends it. */
-    int32_t dwMoveModeNum;
-    int32_t dwMoveDirectionNum;
-    int32_t dwFontStyleNum;
+    int32_t bSupportTransparency;                          /**< 1 when LEDs can be transparent. */
+    int32_t dwMaxVirtualLEDNum;                            /**< The most LEDs. */
+    int32_t dwMaxCharNum;                                  /**< The most characters of an LED's text. */
+    int32_t dwSupportColorBg;                              /**< As the controller sends it. */
+    int32_t dwSupportColorFg;                              /**< As the controller sends it. */
+    int32_t dwMoveModeNum;                                 /**< Entries of adwMoveMode filled. */
+    int32_t dwMoveDirectionNum;                            /**< Entries of adwMoveDirection filled. */
+    int32_t dwFontStyleNum;                                /**< Entries of adwFontStyle filled. */
     int32_t adwMoveDirection[TAVRIN_DMC_MAX_CAP_LIST_NUM]; /**< TAVRIN_DMC_MOVE_* */
     int32_t adwMoveMode[TAVRIN_DMC_MAX_CAP_LIST_NUM];      /**< TAVRIN_DMC_LED_MOVE_* */
     int32_t adwFontStyle[TAVRIN_DMC_MAX_CAP_LIST_NUM];     /**< TAVRIN_DMC_FONT_* */
-    tagTAVRINDMCRange stMoveSpeedRange;
-    tagTAVRINDMCRange stFontSizeRange;
+    tagTAVRINDMCRange stMoveSpeedRange;                    /**< The speeds that a text may move at. */
+    tagTAVRINDMCRange stFontSizeRange;                     /**< The font sizes allowed. */
 } tagTAVRINDMCLedCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCLedCap, 144);
 
@@ -130,14 +130,14 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDMCLedCap, 144);
  * left as they were.
  */
 typedef struct tagTAVRINDMCCapabilities {
-    int32_t bSupportBackDisplay;
-    int32_t dwMaxSceneNum;
-    int32_t dwVideoInNum;
-    int32_t dwVideoOutNum;
-    tagTAVRINDMCVideoWallCap stVideoWallCap;
-    tagTAVRINDMCWindowCap stWindowCap;
-    tagTAVRINDMCBaseMapCap stBaseMapCap;
-    tagTAVRINDMCLedCap stLedCap;
+    int32_t bSupportBackDisplay;             /**< 1 when back display is supported. */
+    int32_t dwMaxSceneNum;                   /**< The most scenes. */
+    int32_t dwVideoInNum;                    /**< The number of video inputs. */
+    int32_t dwVideoOutNum;                   /**< The number of video outputs. */
+    tagTAVRINDMCVideoWallCap stVideoWallCap; /**< What the walls can be. */
+    tagTAVRINDMCWindowCap stWindowCap;       /**< What the windows can be. */
+    tagTAVRINDMCBaseMapCap stBaseMapCap;     /**< What the base maps can be. */
+    tagTAVRINDMCLedCap stLedCap;             /**< What the virtual LEDs can be. */
 } tagTAVRINDMCCapabilities;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCCapabilities, 288);
 
@@ -148,7 +148,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDMCCapabilities, 288);
 
 /** One scene. */
 typedef struct tagTAVRINSceneInfo {
-    int32_t dwSceneID;
+    int32_t dwSceneID;     /**< The scene's ID. */
     char szSceneName[64];  /**< At most 63 characters and a zero. */
     char szSceneDesc[260]; /**< At most 259 characters and a zero. */
 } tagTAVRINSceneInfo;
@@ -156,8 +156,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSceneInfo, 328);
 
 /** The controller's scenes. */
 typedef struct tagTAVRINSceneInfoList {
-    int32_t dwSize; /**< Entries filled, from the first. */
-    tagTAVRINSceneInfo astSceneInfo[TAVRIN_DMC_MAX_SCENE_NUM];
+    int32_t dwSize;                                            /**< Entries filled, from the first. */
+    tagTAVRINSceneInfo astSceneInfo[TAVRIN_DMC_MAX_SCENE_NUM]; /**< The scenes, from the first. */
 } tagTAVRINSceneInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINSceneInfoList, 4 + 328 * TAVRIN_DMC_MAX_SCENE_NUM);
 
@@ -203,8 +203,8 @@ TAVRIN_API int32_t TAVRIN_ClearScene(void* lpUserID, int32_t dwSceneID);
 
 /** One screen of a wall and the video output that feeds it. */
 typedef struct tagTAVRINDMCOutputBind {
-    int32_t dwScreenID;
-    int32_t dwVideoOutID;
+    int32_t dwScreenID;   /**< The screen's ID. */
+    int32_t dwVideoOutID; /**< The video output that feeds it. */
 } tagTAVRINDMCOutputBind;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCOutputBind, 8);
 
@@ -213,17 +213,17 @@ typedef struct tagTAVRINTVWallCfg {
     int32_t dwOutputBindNum;  /**< Entries of astOutputBind in use: 0 to #TAVRIN_DMC_MAX_OUTPUT_BIND_NUM. */
     int32_t dwVideoWallID;    /**< Written by TAVRIN_CreateTVWallCfg(); names the wall to TAVRIN_ModifyTVWallCfg(). */
     char szVideoWallName[64]; /**< At most 63 characters and a zero. */
-    int32_t dwRowNum;
-    int32_t dwColumnNum;
-    int32_t dwScreenRatio; /**< TAVRIN_DMC_RATIO_* */
-    tagTAVRINDMCOutputBind astOutputBind[TAVRIN_DMC_MAX_OUTPUT_BIND_NUM];
+    int32_t dwRowNum;         /**< Screens in a column. */
+    int32_t dwColumnNum;      /**< Screens in a row. */
+    int32_t dwScreenRatio;    /**< TAVRIN_DMC_RATIO_* */
+    tagTAVRINDMCOutputBind astOutputBind[TAVRIN_DMC_MAX_OUTPUT_BIND_NUM]; /**< The screens' bindings, from the first. */
 } tagTAVRINTVWallCfg;
 TAVRIN_ASSERT_SIZE(tagTAVRINTVWallCfg, 948);
 
 /** The walls of a scene. */
 typedef struct tagTAVRINTVWallCfgList {
-    int32_t dwSize; /**< Entries filled, from the first. */
-    tagTAVRINTVWallCfg astTVWallCfg[TAVRIN_DMC_MAX_VIDEO_WALL_NUM];
+    int32_t dwSize;                                                 /**< Entries filled, from the first. */
+    tagTAVRINTVWallCfg astTVWallCfg[TAVRIN_DMC_MAX_VIDEO_WALL_NUM]; /**< The walls, from the first. */
 } tagTAVRINTVWallCfgList;
 TAVRIN_ASSERT_SIZE(tagTAVRINTVWallCfgList, 4 + 948 * TAVRIN_DMC_MAX_VIDEO_WALL_NUM);
 
@@ -263,33 +263,33 @@ TAVRIN_API int32_t TAVRIN_ModifyTVWallCfg(void* lpUserID, int32_t dwSceneID, con
  * in the controller's units; coordinates and colours travel as floating point and read back truncated toward zero.
  */
 typedef struct tagTAVRINLedInfo {
-    int32_t dwLedID; /**< Written by TAVRIN_CreateSceneLedInfo(); names the LED to TAVRIN_ModifySceneLedInfo(). */
-    int32_t bEnable; /**< 0 off, else on; reads back 0 or 1. */
-    int32_t dwLeftUpX;
-    int32_t dwLeftUpY;
-    int32_t dwRightDownX;
-    int32_t dwRightDownY;
-    char szContent[260]; /**< The text, UTF-8: at most 259 bytes and a zero. */
-    uint8_t byRes[4];    /**< Reserved: never read or written. */
-    int32_t dwTransparency;
-    int32_t dwFontSize;
-    int32_t dwFontStyle; /**< TAVRIN_DMC_FONT_* */
-    int32_t dwMoveMode;  /**< TAVRIN_DMC_LED_MOVE_* */
-    int32_t dwMoveSpeed;
-    int32_t dwMoveDirection; /**< TAVRIN_DMC_MOVE_* */
-    int32_t dwFontColorX;
-    int32_t dwFontColorY;
-    int32_t dwFontColorZ;
-    int32_t dwBackgroundColorX;
-    int32_t dwBackgroundColorY;
-    int32_t dwBackgroundColorZ;
+    int32_t dwLedID;      /**< Written by TAVRIN_CreateSceneLedInfo(); names the LED to TAVRIN_ModifySceneLedInfo(). */
+    int32_t bEnable;      /**< 0 off, else on; reads back 0 or 1. */
+    int32_t dwLeftUpX;    /**< x of the top-left corner. */
+    int32_t dwLeftUpY;    /**< y of the top-left corner. */
+    int32_t dwRightDownX; /**< x of the bottom-right corner. */
+    int32_t dwRightDownY; /**< y of the bottom-right corner. */
+    char szContent[260];  /**< The text, UTF-8: at most 259 bytes and a zero. */
+    uint8_t byRes[4];     /**< Reserved: never read or written. */
+    int32_t dwTransparency;     /**< Transparency of the banner. */
+    int32_t dwFontSize;         /**< Size of the text's font. */
+    int32_t dwFontStyle;        /**< TAVRIN_DMC_FONT_* */
+    int32_t dwMoveMode;         /**< TAVRIN_DMC_LED_MOVE_* */
+    int32_t dwMoveSpeed;        /**< Speed at which the text moves. */
+    int32_t dwMoveDirection;    /**< TAVRIN_DMC_MOVE_* */
+    int32_t dwFontColorX;       /**< First component of the text's colour. */
+    int32_t dwFontColorY;       /**< Second component of the text's colour. */
+    int32_t dwFontColorZ;       /**< Third component of the text's colour. */
+    int32_t dwBackgroundColorX; /**< First component of the background's colour. */
+    int32_t dwBackgroundColorY; /**< Second component of the background's colour. */
+    int32_t dwBackgroundColorZ; /**< Third component of the background's colour. */
 } tagTAVRINLedInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINLedInfo, 336);
 
 /** The LEDs of a wall. */
 typedef struct tagTAVRINLedInfoList {
-    int32_t dwSize; /**< Entries filled, from the first. */
-    tagTAVRINLedInfo astLedInfo[TAVRIN_DMC_MAX_LED_NUM];
+    int32_t dwSize;                                      /**< Entries filled, from the first. */
+    tagTAVRINLedInfo astLedInfo[TAVRIN_DMC_MAX_LED_NUM]; /**< The LEDs, from the first. */
 } tagTAVRINLedInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINLedInfoList, 4 + 336 * TAVRIN_DMC_MAX_LED_NUM);
 
@@ -320,16 +320,16 @@ TAVRIN_API int32_t TAVRIN_DeleteSceneLedInfo(void* lpUserID, int32_t dwSceneID, 
  * travel as floating point and read back truncated toward zero.
  */
 typedef struct tagTAVRINSenceWndInfo {
-    int32_t dwWndID; /**< Written by TAVRIN_CreateSceneWnd(); names the window to modify and delete. */
-    int32_t dwVideoWallID;
-    int32_t bLocked; /**< 0 unlocked, else locked; reads back 0 or 1. */
-    int32_t dwLeftUpX;
-    int32_t dwLeftUpY;
-    int32_t dwRightDownX;
-    int32_t dwRightDownY;
-    int32_t dwTransparency;
-    int32_t dwWndLevel; /**< The window's layer. */
-    int32_t dwPaneNum;
+    int32_t dwWndID;            /**< Written by TAVRIN_CreateSceneWnd(); names the window to modify and delete. */
+    int32_t dwVideoWallID;      /**< The wall that the window is on. */
+    int32_t bLocked;            /**< 0 unlocked, else locked; reads back 0 or 1. */
+    int32_t dwLeftUpX;          /**< x of the top-left corner. */
+    int32_t dwLeftUpY;          /**< y of the top-left corner. */
+    int32_t dwRightDownX;       /**< x of the bottom-right corner. */
+    int32_t dwRightDownY;       /**< y of the bottom-right corner. */
+    int32_t dwTransparency;     /**< Transparency of the window. */
+    int32_t dwWndLevel;         /**< The window's layer. */
+    int32_t dwPaneNum;          /**< Number of panes of the window. */
     int32_t dwSequenceInterval; /**< The interval at which the window's sources take turns. */
 } tagTAVRINSenceWndInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINSenceWndInfo, 44);
@@ -386,8 +386,8 @@ TAVRIN_API int32_t TAVRIN_FindCloseSceneWndInfo(void* lpFindHandle);
  * "rtsp://<user>:<password>@<address>:<port>/c<channel>/media/video<stream type>", an IPv6 address in brackets.
  */
 typedef struct tagTAVRINDMCLiveInfo {
-    int32_t dwPort;
-    int32_t dwChannelID;
+    int32_t dwPort;      /**< Port of the source device. */
+    int32_t dwChannelID; /**< The source device's channel. */
     char szUserName[64]; /**< At most 63 characters and a zero; empty, with the password, for none. */
     char szPassword[64]; /**< At most 63 characters and a zero. */
     char szIPAddr[96];   /**< IPv4 or IPv6 address or host name, without brackets: at most 95 characters and a zero. */
@@ -396,23 +396,23 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDMCLiveInfo, 232);
 
 /** The source of one pane of a window. */
 typedef struct tagTAVRINDMCWndResInfo {
-    int32_t dwVideoSourceType; /**< TAVRIN_DMC_SOURCE_* */
-    int32_t dwVideoSourceID;   /**< 0 when the controller names none. */
-    int32_t bEnablePreset;     /**< 1: the pane calls up preset dwPresetID of the source. */
-    int32_t dwPresetID;
-    int32_t bEnableOSD;        /**< 1: the pane shows szOSD. */
-    int32_t dwVideoStreamType; /**< TAVRIN_DMC_STREAM_* */
-    char szOSD[68];            /**< At most 67 characters and a zero. */
-    char szMAC[64];            /**< The source's hardware address as text. */
-    char szSerialNumber[64];
-    tagTAVRINDMCLiveInfo stLiveInfo;
+    int32_t dwVideoSourceType;       /**< TAVRIN_DMC_SOURCE_* */
+    int32_t dwVideoSourceID;         /**< 0 when the controller names none. */
+    int32_t bEnablePreset;           /**< 1: the pane calls up preset dwPresetID of the source. */
+    int32_t dwPresetID;              /**< The preset to call up. */
+    int32_t bEnableOSD;              /**< 1: the pane shows szOSD. */
+    int32_t dwVideoStreamType;       /**< TAVRIN_DMC_STREAM_* */
+    char szOSD[68];                  /**< At most 67 characters and a zero. */
+    char szMAC[64];                  /**< The source's hardware address as text. */
+    char szSerialNumber[64];         /**< The source's serial number as text. */
+    tagTAVRINDMCLiveInfo stLiveInfo; /**< Where a network source's stream is fetched. */
 } tagTAVRINDMCWndResInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCWndResInfo, 452);
 
 /** The sources of a window, one per pane in pane order. */
 typedef struct tagTAVRINDMCWndResInfos {
     int32_t dwSize; /**< Records used: 0 to #TAVRIN_DMC_MAX_WND_SOURCE_NUM. */
-    tagTAVRINDMCWndResInfo astWndResInfo[TAVRIN_DMC_MAX_WND_SOURCE_NUM];
+    tagTAVRINDMCWndResInfo astWndResInfo[TAVRIN_DMC_MAX_WND_SOURCE_NUM]; /**< The sources, pane by pane. */
 } tagTAVRINDMCWndResInfos;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCWndResInfos, 4 + 452 * TAVRIN_DMC_MAX_WND_SOURCE_NUM);
 
@@ -456,15 +456,15 @@ TAVRIN_API int32_t TAVRIN_FindCloseWndVideoSourceSrv(void* lpFindHandle);
 
 /** What one pane decodes now. A controller that names no stream leaves -1 in the numbers, 0 in the picture size. */
 typedef struct tagTAVRINDMCPaneStreamInfo {
-    int32_t dwWorkType; /**< TAVRIN_DMC_WORK_* */
-    int32_t dwPort;     /**< Port of the stream's source. */
-    int32_t dwRemoteChlID;
-    int32_t dwWidth;
-    int32_t dwHeight;
-    int32_t dwFrameRate;
-    int32_t dwBitrate;
-    int32_t dwIPAddrType; /**< TAVRIN_DMC_ADDR_*: the kind of szIPAddr. */
-    char szIPAddr[132];   /**< At most 131 characters and a zero. */
+    int32_t dwWorkType;    /**< TAVRIN_DMC_WORK_* */
+    int32_t dwPort;        /**< Port of the stream's source. */
+    int32_t dwRemoteChlID; /**< The source's channel. */
+    int32_t dwWidth;       /**< Picture width in pixels. */
+    int32_t dwHeight;      /**< Picture height in pixels. */
+    int32_t dwFrameRate;   /**< Frame rate. */
+    int32_t dwBitrate;     /**< Bit rate. */
+    int32_t dwIPAddrType;  /**< TAVRIN_DMC_ADDR_*: the kind of szIPAddr. */
+    char szIPAddr[132];    /**< At most 131 characters and a zero. */
 } tagTAVRINDMCPaneStreamInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCPaneStreamInfo, 164);
 
@@ -482,28 +482,28 @@ TAVRIN_API int32_t TAVRIN_GetDMCPaneCurStreamInfo(void* lpUserID, int32_t dwScen
 
 /** One time slot: the scene shown from the begin time to the end time of day. No range is checked. */
 typedef struct tagTAVRINDMCPlanTime {
-    int32_t dwSceneID;
-    int32_t dwBeginHour;
-    int32_t dwBeginMinute;
-    int32_t dwBeginSecond;
-    int32_t dwEndHour;
-    int32_t dwEndMinute;
-    int32_t dwEndSecond;
+    int32_t dwSceneID;     /**< The scene shown in the slot. */
+    int32_t dwBeginHour;   /**< Hour at which the slot begins, 0 to 23. */
+    int32_t dwBeginMinute; /**< Minute at which it begins. */
+    int32_t dwBeginSecond; /**< Second at which it begins. */
+    int32_t dwEndHour;     /**< Hour at which the slot ends, 0 to 23. */
+    int32_t dwEndMinute;   /**< Minute at which it ends. */
+    int32_t dwEndSecond;   /**< Second at which it ends. */
 } tagTAVRINDMCPlanTime;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlanTime, 28);
 
 /** One entry of a scene plan: its time slots. */
 typedef struct tagTAVRINDMCPlanConfig {
     int32_t dwPlanTimeNum; /**< Slots used: 0 to #TAVRIN_DMC_MAX_PLAN_TIME_NUM. */
-    tagTAVRINDMCPlanTime astPlanTime[TAVRIN_DMC_MAX_PLAN_TIME_NUM];
+    tagTAVRINDMCPlanTime astPlanTime[TAVRIN_DMC_MAX_PLAN_TIME_NUM]; /**< The time slots, from the first. */
 } tagTAVRINDMCPlanConfig;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlanConfig, 452);
 
 /** The controller's scene plan, which shows scenes by time of day. */
 typedef struct tagTAVRINDMCScenePane {
-    int32_t bEnable;
-    int32_t dwSize; /**< Entries used: 0 to #TAVRIN_DMC_MAX_PLAN_NUM. */
-    tagTAVRINDMCPlanConfig astPlanConfig[TAVRIN_DMC_MAX_PLAN_NUM];
+    int32_t bEnable;                                               /**< 1 when the plan is followed. */
+    int32_t dwSize;                                                /**< Entries used: 0 to #TAVRIN_DMC_MAX_PLAN_NUM. */
+    tagTAVRINDMCPlanConfig astPlanConfig[TAVRIN_DMC_MAX_PLAN_NUM]; /**< The plans, from the first. */
 } tagTAVRINDMCScenePane;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCScenePane, 3624);
 
@@ -529,30 +529,30 @@ TAVRIN_API int32_t TAVRIN_SetDMCScenePlanInfo(void* lpUserID, const tagTAVRINDMC
 
 /** A picture size, in pixels. */
 typedef struct tagTAVRINDMCResolution {
-    int32_t dwWidth;
-    int32_t dwHeight;
+    int32_t dwWidth;  /**< Width in pixels. */
+    int32_t dwHeight; /**< Height in pixels. */
 } tagTAVRINDMCResolution;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCResolution, 8);
 
 /** One video input of the controller. The height comes before the width here. */
 typedef struct tagTAVRINDMCVideoInInfo {
     int32_t bLinkStatus; /**< 1 when a source is connected. */
-    int32_t dwVideoInID;
-    int32_t dwLinkType; /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
-    int32_t dwHeight;
-    int32_t dwWidth;
-    uint8_t byRes[32]; /**< Reserved: zero. */
+    int32_t dwVideoInID; /**< The input's ID. */
+    int32_t dwLinkType;  /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
+    int32_t dwHeight;    /**< Height in pixels of the input's picture. */
+    int32_t dwWidth;     /**< Width in pixels of the input's picture. */
+    uint8_t byRes[32];   /**< Reserved: zero. */
 } tagTAVRINDMCVideoInInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoInInfo, 52);
 
 /** One video output of the controller. */
 typedef struct tagTAVRINDMCVideoOutInfo {
-    int32_t bLinkStatus; /**< 1 when a screen is connected. */
-    int32_t dwVideoOutID;
-    int32_t dwLinkType; /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
+    int32_t bLinkStatus;  /**< 1 when a screen is connected. */
+    int32_t dwVideoOutID; /**< The output's ID. */
+    int32_t dwLinkType;   /**< TAVRIN_DMC_LINK_*; 0 when the controller names none. */
     tagTAVRINDMCResolution astResolution[TAVRIN_DMC_MAX_RESOLUTION_NUM]; /**< Supported; zero past the last. */
-    tagTAVRINDMCResolution stBestResolution;
-    uint8_t byRes[32]; /**< Reserved: zero. */
+    tagTAVRINDMCResolution stBestResolution; /**< The resolution that suits the screen best. */
+    uint8_t byRes[32];                       /**< Reserved: zero. */
 } tagTAVRINDMCVideoOutInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCVideoOutInfo, 116);
 
@@ -619,23 +619,23 @@ typedef struct tagTAVRINBaseMapConfig {
     int32_t dwVideoWallID;     /**< Written by the list; create and modify take the wall of their argument. */
     int32_t dwBaseMapConfigID; /**< The placement: written by the list, names it to modify. */
     int32_t dwPicID;           /**< The stored picture shown. */
-    int32_t dwLeftUpX;
-    int32_t dwLeftUpY;
-    int32_t dwRightDownX;
-    int32_t dwRightDownY;
+    int32_t dwLeftUpX;         /**< x of the top-left corner. */
+    int32_t dwLeftUpY;         /**< y of the top-left corner. */
+    int32_t dwRightDownX;      /**< x of the bottom-right corner. */
+    int32_t dwRightDownY;      /**< y of the bottom-right corner. */
 } tagTAVRINBaseMapConfig;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapConfig, 32);
 
 /** The pictures placed on a wall. */
 typedef struct tagTAVRINBaseMapConfigList {
     int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for create and modify. */
-    tagTAVRINBaseMapConfig astBaseMapConfig[TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM];
+    tagTAVRINBaseMapConfig astBaseMapConfig[TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM]; /**< The placements, from the first. */
 } tagTAVRINBaseMapConfigList;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapConfigList, 4 + 32 * TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM);
 
 /** One picture of the controller's store. */
 typedef struct tagTAVRINBaseMapInfo {
-    int32_t dwPicID;
+    int32_t dwPicID;        /**< The picture's ID. */
     char szBaseMapName[64]; /**< At most 63 characters and a zero. */
 } tagTAVRINBaseMapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfo, 68);
@@ -643,7 +643,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfo, 68);
 /** The pictures of the controller's store. */
 typedef struct tagTAVRINBaseMapInfoList {
     int32_t dwSize; /**< Entries used: written by the list, 1 to the array's length for the rename. */
-    tagTAVRINBaseMapInfo astBaseMapInfo[TAVRIN_DMC_MAX_BASE_MAP_NUM];
+    tagTAVRINBaseMapInfo astBaseMapInfo[TAVRIN_DMC_MAX_BASE_MAP_NUM]; /**< The pictures, from the first. */
 } tagTAVRINBaseMapInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINBaseMapInfoList, 4 + 68 * TAVRIN_DMC_MAX_BASE_MAP_NUM);
 
@@ -712,17 +712,17 @@ TAVRIN_API int32_t TAVRIN_SetDMCBaseMapInfoList(void* lpUserID, const tagTAVRINB
  * controller in one of its panes. Only read; a text is read up to its zero or the end of its field.
  */
 typedef struct tagTAVRINDMCPlaybackInfo {
-    int32_t dwPort;     /**< RTSP port of the source device. */
-    int32_t dwType;     /**< Playback type, handed to the controller unchanged. */
-    int64_t tBeginTime; /**< Begin of the span, seconds since 1970-01-01 UTC: told to the controller and asked of
-                             the stream. */
-    int64_t tEndTime;   /**< End of the span. */
-    int32_t dwLinkMode; /**< The stream from the controller: 0 RTP over UDP, 1 inside the RTSP connection. */
-    int32_t dwReserved; /**< Padding; not read. */
-    void* hPlayWnd;     /**< An X11 window ID cast to a pointer, or NULL. */
-    char szIPAddr[32];  /**< Address of the source device; an IPv6 address is bracketed on the way. */
-    char szUserName[32];
-    char szPassword[TAVRIN_DMC_PLAYBACK_PASSWORD_LEN];
+    int32_t dwPort;      /**< RTSP port of the source device. */
+    int32_t dwType;      /**< Playback type, handed to the controller unchanged. */
+    int64_t tBeginTime;  /**< Begin of the span, seconds since 1970-01-01 UTC: told to the controller and asked of
+                              the stream. */
+    int64_t tEndTime;    /**< End of the span. */
+    int32_t dwLinkMode;  /**< The stream from the controller: 0 RTP over UDP, 1 inside the RTSP connection. */
+    int32_t dwReserved;  /**< Padding; not read. */
+    void* hPlayWnd;      /**< An X11 window ID cast to a pointer, or NULL. */
+    char szIPAddr[32];   /**< Address of the source device; an IPv6 address is bracketed on the way. */
+    char szUserName[32]; /**< User name on the source device, at most 31 characters and a zero. */
+    char szPassword[TAVRIN_DMC_PLAYBACK_PASSWORD_LEN]; /**< Password on the source device. */
 } tagTAVRINDMCPlaybackInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINDMCPlaybackInfo, 168);
 

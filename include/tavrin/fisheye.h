@@ -12,8 +12,8 @@ TAVRIN_BEGIN_DECLS
 
 /** A point of the picture, in the player's coordinates; each fits 16 bits. */
 typedef struct tagTAVRINPoint {
-    int32_t iX;
-    int32_t iY;
+    int32_t iX; /**< The horizontal coordinate. */
+    int32_t iY; /**< The vertical coordinate. */
 } tagTAVRINPoint;
 TAVRIN_ASSERT_SIZE(tagTAVRINPoint, 8);
 

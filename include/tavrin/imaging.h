@@ -16,11 +16,11 @@ TAVRIN_BEGIN_DECLS
  * (max - min) / 255. A write leaves the device's other imaging settings as they are.
  */
 typedef struct tagTAVRINImagingSetting {
-    int32_t dwContrast;
-    int32_t dwBrightness;
-    int32_t dwSaturation;
-    int32_t dwSharpness;
-    uint8_t byRes[252]; /**< Reserved; never read or written. */
+    int32_t dwContrast;   /**< Contrast, 0 to 255. */
+    int32_t dwBrightness; /**< Brightness, 0 to 255. */
+    int32_t dwSaturation; /**< Colour saturation, 0 to 255. */
+    int32_t dwSharpness;  /**< Sharpness, 0 to 255. */
+    uint8_t byRes[252];   /**< Reserved; never read or written. */
 } tagTAVRINImagingSetting;
 TAVRIN_ASSERT_SIZE(tagTAVRINImagingSetting, 268);
 
@@ -68,13 +68,13 @@ TAVRIN_ASSERT_SIZE(tagTAVRINImageCapabilities, 84);
 
 /** A channel's image enhancement values, in the device's own scale; the library neither checks nor converts them. */
 typedef struct tagTAVRINImagingEnhance {
-    uint32_t udwBrightness;
-    uint32_t udwContrast;
-    uint32_t udwSaturation;
-    uint32_t udwSharpness;
+    uint32_t udwBrightness;    /**< Brightness. */
+    uint32_t udwContrast;      /**< Contrast. */
+    uint32_t udwSaturation;    /**< Colour saturation. */
+    uint32_t udwSharpness;     /**< Sharpness. */
     uint32_t udwImageRotation; /**< One of the rotation mode codes of the capabilities. */
-    uint32_t udw2DNoiseReduce;
-    uint32_t udw3DNoiseReduce;
+    uint32_t udw2DNoiseReduce; /**< Strength of the 2D noise reduction. */
+    uint32_t udw3DNoiseReduce; /**< Strength of the 3D noise reduction. */
 } tagTAVRINImagingEnhance;
 TAVRIN_ASSERT_SIZE(tagTAVRINImagingEnhance, 28);
 

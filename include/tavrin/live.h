@@ -93,8 +93,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINWaveData, 16);
 
 /** An area of the picture on a grid of 0 to 10000 on each axis, origin top left. */
 typedef struct tagTAVRINRect {
-    int32_t dwLeft;
-    int32_t dwTop;
+    int32_t dwLeft;   /**< Left edge, 0 to 10000. */
+    int32_t dwTop;    /**< Top edge, 0 to 10000. */
     int32_t dwRight;  /**< Not below dwLeft. */
     int32_t dwBottom; /**< Not below dwTop. */
 } tagTAVRINRect;
@@ -105,11 +105,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINRect, 16);
  * on 0 to 10. 128, 128, 128, 128 and 5 leave the picture about as it is.
  */
 typedef struct tagTAVRINVideoEffect {
-    int32_t dwAdjust1;
-    int32_t dwAdjust2;
-    int32_t dwAdjust3;
-    int32_t dwAdjust4;
-    int32_t dwAdjust5;
+    int32_t dwAdjust1; /**< Brightness, 0 to 255. */
+    int32_t dwAdjust2; /**< Contrast, 0 to 255. */
+    int32_t dwAdjust3; /**< Hue, 0 to 255. */
+    int32_t dwAdjust4; /**< Saturation, 0 to 255. */
+    int32_t dwAdjust5; /**< Gamma, 0 to 10. */
 } tagTAVRINVideoEffect;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoEffect, 20);
 
@@ -118,9 +118,9 @@ typedef uint32_t tagTAVRINMenSystem;
 
 /** Values of one kind of memory; for kind 1: packets, parsed frames and decoded pictures queued. */
 typedef struct tagTAVRINMallocInfo {
-    uint32_t udwValue1;
-    uint32_t udwValue2;
-    uint32_t udwValue3;
+    uint32_t udwValue1; /**< For kind 1: packets queued. */
+    uint32_t udwValue2; /**< For kind 1: parsed frames queued. */
+    uint32_t udwValue3; /**< For kind 1: decoded pictures queued. */
 } tagTAVRINMallocInfo;
 
 /** The entries of one memory kind. */

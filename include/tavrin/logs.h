@@ -90,8 +90,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOptLogInfo, 360);
 /** What a stored-alarm search asks for. */
 typedef struct tagTAVRINAlarmFindConds {
     int32_t iChannelID; /**< The channel; a camera's channel 1 is the device's channel 0. */
-    int64_t tBeginTime;
-    int64_t tEndTime;
+    int64_t tBeginTime; /**< Start of the span: "Begin" of the query, as it stands. */
+    int64_t tEndTime;   /**< End of the span: "End" of the query, as it stands. */
 } tagTAVRINAlarmFindConds;
 TAVRIN_ASSERT_SIZE(tagTAVRINAlarmFindConds, 24);
 
@@ -105,10 +105,10 @@ TAVRIN_ASSERT_SIZE(tagTAVRINFindAlarmInfo, 272);
 
 /** A network diagnosis for the device to run; the values are the device's to interpret. */
 typedef struct tagTAVRINNetworkDiagnosis {
-    uint32_t udwSize;
-    uint32_t udwNum;
-    uint32_t udwDuration;
-    char szUrl[260]; /**< The target address, zero-terminated. */
+    uint32_t udwSize;     /**< "Size", passed to the device unchanged. */
+    uint32_t udwNum;      /**< "Num", passed to the device unchanged. */
+    uint32_t udwDuration; /**< "Duration", passed to the device unchanged. */
+    char szUrl[260];      /**< The target address, zero-terminated. */
 } tagTAVRINNetworkDiagnosis;
 TAVRIN_ASSERT_SIZE(tagTAVRINNetworkDiagnosis, 272);
 

@@ -64,41 +64,41 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDNSInfo, 652);
 
 /** One IPv4 address of a network card. */
 typedef struct tagTAVRINIPv4AddressInfo {
-    char szAddress[64];
-    char szNetmask[64];
-    char szGateway[64];
+    char szAddress[64]; /**< "Address", zero-terminated. */
+    char szNetmask[64]; /**< "Netmask", zero-terminated. */
+    char szGateway[64]; /**< "Gateway", zero-terminated. */
 } tagTAVRINIPv4AddressInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINIPv4AddressInfo, 192);
 
 /** One IPv6 address of a network card. */
 typedef struct tagTAVRINIPv6AddressInfo {
-    uint32_t udwPrefixLenth;
-    char szAddress[64];
-    char szGateway[64];
+    uint32_t udwPrefixLenth; /**< "PrefixLenth": the prefix length in bits. */
+    char szAddress[64];      /**< "Address", zero-terminated. */
+    char szGateway[64];      /**< "Gateway", zero-terminated. */
 } tagTAVRINIPv6AddressInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINIPv6AddressInfo, 132);
 
 /** One network card of tagTAVRINNetworkCardsInfo. */
 typedef struct tagTAVRINNetworkCardInfo {
-    uint32_t udwID;
-    char szName[20];
-    uint32_t udwWorkMode;
-    int32_t bIsInnerNIC; /**< Non-zero: an internal interface; travels as a JSON boolean. */
-    char szInnerNICIPAddress[64];
-    char szInnerNICNetmask[64];
-    char szInnerNICName[20];
-    uint32_t udwMTU;
-    char szMAC[48];
-    uint32_t udwNegotiationMode;
-    uint32_t udwIPv4GetType;
-    char szPPPoELoginName[64];
-    char szPPPoEPIN[128];       /**< The PPPoE password; the device's interface carries it as plain text both ways. */
-    uint32_t udwIPv4AddressNum; /**< Number of IPv4 addresses. */
-    tagTAVRINIPv4AddressInfo astIPv4AddressList[8];
-    uint32_t udwIPv6GetType;
-    uint32_t udwIPv6AddressNum; /**< Number of IPv6 addresses. */
-    tagTAVRINIPv6AddressInfo astIPv6AddressList[8];
-    uint8_t byRes[128]; /**< Reserved; never read or written. */
+    uint32_t udwID;               /**< "ID": the card's number. */
+    char szName[20];              /**< "Name", zero-terminated. */
+    uint32_t udwWorkMode;         /**< "WorkMode". */
+    int32_t bIsInnerNIC;          /**< Non-zero: an internal interface; travels as a JSON boolean. */
+    char szInnerNICIPAddress[64]; /**< "InnerNICIPAddress", zero-terminated. */
+    char szInnerNICNetmask[64];   /**< "InnerNICNetmask", zero-terminated. */
+    char szInnerNICName[20];      /**< "InnerNICName", zero-terminated. */
+    uint32_t udwMTU;              /**< "MTU", in bytes. */
+    char szMAC[48];               /**< "MAC", zero-terminated. */
+    uint32_t udwNegotiationMode;  /**< "NegotiationMode". */
+    uint32_t udwIPv4GetType;      /**< "IPv4"."IPGetType". */
+    char szPPPoELoginName[64];    /**< "IPv4"."PPPoE"."LoginName", zero-terminated. */
+    char szPPPoEPIN[128];         /**< The PPPoE password; the device's interface carries it as plain text both ways. */
+    uint32_t udwIPv4AddressNum;   /**< Number of IPv4 addresses. */
+    tagTAVRINIPv4AddressInfo astIPv4AddressList[8]; /**< "IPv4"."AddressList". */
+    uint32_t udwIPv6GetType;                        /**< "IPv6"."IPGetType". */
+    uint32_t udwIPv6AddressNum;                     /**< Number of IPv6 addresses. */
+    tagTAVRINIPv6AddressInfo astIPv6AddressList[8]; /**< "IPv6"."AddressList". */
+    uint8_t byRes[128];                             /**< Reserved; never read or written. */
 } tagTAVRINNetworkCardInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINNetworkCardInfo, 3164);
 
@@ -109,11 +109,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINNetworkCardInfo, 3164);
  * without an IPv4 or IPv6 part leaves that part of its entry as it was.
  */
 typedef struct tagTAVRINNetworkCardsInfo {
-    uint32_t udwNum; /**< Number of cards. */
-    uint32_t udwDefaultRouteNIC;
-    uint32_t udwWorkMode;
-    tagTAVRINNetworkCardInfo astNetworkInterfaceList[8];
-    uint8_t byRes[128]; /**< Reserved; never read or written. */
+    uint32_t udwNum;                                     /**< Number of cards. */
+    uint32_t udwDefaultRouteNIC;                         /**< "DefaultRouteNIC". */
+    uint32_t udwWorkMode;                                /**< "WorkMode". */
+    tagTAVRINNetworkCardInfo astNetworkInterfaceList[8]; /**< "NetworkInterfaceList", in list order. */
+    uint8_t byRes[128];                                  /**< Reserved; never read or written. */
 } tagTAVRINNetworkCardsInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINNetworkCardsInfo, 25452);
 
@@ -136,8 +136,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINUpnpProtocolInfo, 140);
 
 /** The network protocols of a device, in its order. */
 typedef struct tagTAVRINUpnpNatState {
-    int32_t iSize; /**< Number of entries, 0 to 16. */
-    tagTAVRINUpnpProtocolInfo astProtocols[16];
+    int32_t iSize;                              /**< Number of entries, 0 to 16. */
+    tagTAVRINUpnpProtocolInfo astProtocols[16]; /**< The protocols, in the device's order. */
 } tagTAVRINUpnpNatState;
 TAVRIN_ASSERT_SIZE(tagTAVRINUpnpNatState, 2244);
 

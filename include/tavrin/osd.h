@@ -42,8 +42,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdTime, 24);
 
 /** A plain-text OSD: the channel's name, or a text overlay. */
 typedef struct tagTAVRINOsdTextOverlay {
-    int32_t bEnabled; /**< 1 when shown. */
-    tagTAVRINAreaScope stArea;
+    int32_t bEnabled;            /**< 1 when shown. */
+    tagTAVRINAreaScope stArea;   /**< Where it is shown. */
     char szText[68];             /**< At most 67 characters and a zero. */
     unsigned char byReserved[4]; /**< Neither read nor written. */
 } tagTAVRINOsdTextOverlay;
@@ -58,12 +58,12 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdTextOverlay, 84);
  * created when the device has none in its place; a disabled one is deleted from the device.
  */
 typedef struct tagTAVRINOsdCfgInfo {
-    tagTAVRINOsdTime stTimeOsd;
+    tagTAVRINOsdTime stTimeOsd; /**< The date-and-time OSD. */
     /** On devices that name it so, the OSD whose token is "1"; else the first plain-text OSD. */
     tagTAVRINOsdTextOverlay stNameOsd;
     /** Text overlays in use, from the first; a write takes at most six, and none for a negative number. */
     int16_t wTextNum;
-    tagTAVRINOsdTextOverlay astTextOverlay[TAVRIN_MAX_OSD_TEXT_OVERLAY];
+    tagTAVRINOsdTextOverlay astTextOverlay[TAVRIN_MAX_OSD_TEXT_OVERLAY]; /**< The text overlays. */
 } tagTAVRINOsdCfgInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINOsdCfgInfo, 616);
 
@@ -80,9 +80,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdAbilityInfo, 24);
 
 /** One OSD of the list form. */
 typedef struct tagTAVRINChlOsdCfg {
-    uint32_t udwID; /**< The OSD's number, 1 to 8; a read leaves it when the device's token names none. */
-    int32_t enType; /**< 0 date and time, 1 plain text; other OSDs read as 0 with an empty text. */
-    tagTAVRINAreaScope stArea;
+    uint32_t udwID;            /**< The OSD's number, 1 to 8; a read leaves it when the device's token names none. */
+    int32_t enType;            /**< 0 date and time, 1 plain text; other OSDs read as 0 with an empty text. */
+    tagTAVRINAreaScope stArea; /**< Where it is shown. */
     /** Type 1: the text shown. Type 0: the date format and the time format joined by a point, as in
      *  "yyyy-MM-dd.HH:mm:ss". At most 67 characters and a zero. */
     char szText[68];
@@ -98,7 +98,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINChlOsdCfg, 84);
  */
 typedef struct tagTAVRINChlOsdCfgList {
     uint32_t udwNum; /**< Entries in use, from the first; at most 8 (a write takes the first 8). */
-    tagTAVRINChlOsdCfg astOsdCfg[TAVRIN_MAX_CHL_OSD_NUM];
+    tagTAVRINChlOsdCfg astOsdCfg[TAVRIN_MAX_CHL_OSD_NUM]; /**< The OSDs, from the first. */
 } tagTAVRINChlOsdCfgList;
 TAVRIN_ASSERT_SIZE(tagTAVRINChlOsdCfgList, 676);
 
@@ -125,13 +125,13 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdCapabilities, 228);
 
 /** The style of a channel's OSD contents (#TAVRIN_GET_OSD_CONTENT_STYLE_CFG, #TAVRIN_SET_OSD_CONTENT_STYLE_CFG). */
 typedef struct tagTAVRINOsdContentStyle {
-    uint32_t fontStyle;
-    uint32_t fontSize;
-    uint32_t color;
-    uint32_t dateFormat;
-    uint32_t timeFormat;
+    uint32_t fontStyle;       /**< "FontStyle". */
+    uint32_t fontSize;        /**< "FontSize". */
+    uint32_t color;           /**< "Color". */
+    uint32_t dateFormat;      /**< "DateFormat". */
+    uint32_t timeFormat;      /**< "TimeFormat". */
     int32_t fontAlignList[8]; /**< Alignment codes; a write sends all eight, a read replaces as many as it gets. */
-    uint32_t margin;
+    uint32_t margin;          /**< "Margin". */
 } tagTAVRINOsdContentStyle;
 TAVRIN_ASSERT_SIZE(tagTAVRINOsdContentStyle, 56);
 
@@ -152,9 +152,9 @@ typedef struct tagTAVRINOsdContentEntry {
     /** Pieces of content in contentInfo: a read gives the device's count, but never more than the pieces that it
      *  stored; a write sends this many and refuses more than eight. */
     uint32_t num;
-    uint32_t x; /**< The top-left corner of the OSD's area. */
-    uint32_t y;
-    tagTAVRINOsdContentInfo contentInfo[TAVRIN_MAX_OSD_CONTENT_INFO];
+    uint32_t x;                                                       /**< The top-left corner of the OSD's area. */
+    uint32_t y;                                                       /**< "Area"."TopLeft"."Y". */
+    tagTAVRINOsdContentInfo contentInfo[TAVRIN_MAX_OSD_CONTENT_INFO]; /**< "ContentInfo", in list order. */
 } tagTAVRINOsdContentEntry;
 TAVRIN_ASSERT_SIZE(tagTAVRINOsdContentEntry, 596);
 
@@ -164,7 +164,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOsdContentEntry, 596);
 /** A channel's OSD contents (#TAVRIN_GET_OSD_CONTENT_CFG, #TAVRIN_SET_OSD_CONTENT_CFG). */
 typedef struct tagTAVRINOsdContent {
     uint32_t num; /**< Entries in use, from the first; at most 32 (a write refuses more). */
-    tagTAVRINOsdContentEntry contentList[TAVRIN_MAX_OSD_CONTENT_NUM];
+    tagTAVRINOsdContentEntry contentList[TAVRIN_MAX_OSD_CONTENT_NUM]; /**< "ContentList", in list order. */
 } tagTAVRINOsdContent;
 TAVRIN_ASSERT_SIZE(tagTAVRINOsdContent, 19076);
 
@@ -192,7 +192,7 @@ TAVRIN_ASSERT_SIZE(tagPrivacyMaskArea, 24);
  */
 typedef struct tagPrivacyMaskPara {
     int32_t dwSize; /**< Areas in use: a read sets it (at most 8) and leaves the areas behind them. */
-    tagPrivacyMaskArea astArea[TAVRIN_MAX_PRIVACY_MASK_NUM];
+    tagPrivacyMaskArea astArea[TAVRIN_MAX_PRIVACY_MASK_NUM]; /**< The areas, by mask slot. */
 } tagPrivacyMaskPara;
 TAVRIN_ASSERT_SIZE(tagPrivacyMaskPara, 196);
 

@@ -28,8 +28,8 @@ TAVRIN_BEGIN_DECLS
 
 /** A recording by its name (recording token). */
 typedef struct tagTAVRINPlayBackInfo {
-    char name[260]; /**< The recording token, zero-terminated. */
-    int32_t dwReserved0;
+    char name[260];        /**< The recording token, zero-terminated. */
+    int32_t dwReserved0;   /**< Padding; not read. */
     int64_t beginTime;     /**< Start of the wanted range, seconds since 1970-01-01 UTC; 0 and 0: no range. */
     int64_t endTime;       /**< End of the wanted range. */
     int32_t linkMode;      /**< 0 RTP over UDP, 1 inside the RTSP connection; a download always uses 1. */
@@ -44,8 +44,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPlayBackInfo, 312);
 
 /** A recording by channel and time. */
 typedef struct tagTAVRINPlayBackCond {
-    int32_t channelID; /**< The channel, from 1. */
-    int32_t dwReserved0;
+    int32_t channelID;     /**< The channel, from 1. */
+    int32_t dwReserved0;   /**< Padding; not read. */
     int64_t beginTime;     /**< Start of the wanted range, seconds since 1970-01-01 UTC; 0 and 0: no range. */
     int64_t endTime;       /**< End of the wanted range. */
     int32_t linkMode;      /**< 0 RTP over UDP, 1 inside the RTSP connection; a download always uses 1. */

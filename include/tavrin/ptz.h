@@ -108,8 +108,8 @@ typedef struct tagTAVRINPtzPreset {
 
 /** The presets of a channel, in the device's order, as #TAVRIN_GET_PTZPRESETS reads them. */
 typedef struct tagstTAVRINPtzAllPresets {
-    int32_t dwPresetNum; /**< Entries filled, at most 255; the entries after them keep what they held. */
-    tagTAVRINPtzPreset astPreset[255];
+    int32_t dwPresetNum;               /**< Entries filled, at most 255; the entries after them keep what they held. */
+    tagTAVRINPtzPreset astPreset[255]; /**< The presets, from the first. */
 } tagstTAVRINPtzAllPresets;
 TAVRIN_ASSERT_SIZE(tagstTAVRINPtzAllPresets, 9184);
 
@@ -119,9 +119,9 @@ TAVRIN_ASSERT_SIZE(tagstTAVRINPtzAllPresets, 9184);
  */
 typedef struct tagTAVRINPtzOperateAreaInfo {
     int32_t iBeginPointX; /**< Where the drag began. */
-    int32_t iBeginPointY;
-    int32_t iEndPointX; /**< Where it ended. */
-    int32_t iEndPointY;
+    int32_t iBeginPointY; /**< The same, down. */
+    int32_t iEndPointX;   /**< Where it ended. */
+    int32_t iEndPointY;   /**< The same, down. */
 } tagTAVRINPtzOperateAreaInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINPtzOperateAreaInfo, 16);
 
@@ -138,14 +138,14 @@ typedef struct tagTAVRINCruiseInfo {
     int32_t iCruiseID;     /**< The cruise's number. */
     char szCruiseName[32]; /**< Its name, zero-terminated; a reading gives at most 31 characters. */
     int32_t iPointNum;     /**< Points in use; a count above 32 sends the first 32, one below 0 none. */
-    tagTAVRINCruisePoint astCruisePoint[32];
+    tagTAVRINCruisePoint astCruisePoint[32]; /**< The points, in the order visited. */
 } tagTAVRINCruiseInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCruiseInfo, 552);
 
 /** The cruises of a channel. */
 typedef struct tagTAVRINCruiseList {
     int32_t iCruiseNum; /**< Entries filled, at most 16; the entries after them keep what they held. */
-    tagTAVRINCruiseInfo astCruiseInfo[16];
+    tagTAVRINCruiseInfo astCruiseInfo[16]; /**< The cruises, from the first. */
 } tagTAVRINCruiseList;
 TAVRIN_ASSERT_SIZE(tagTAVRINCruiseList, 4 + 16 * 552);
 
@@ -158,9 +158,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPtzTrackinfo, 4 + 16 * 64);
 
 /** The target of an absolute move, in the device's generic position spaces (-1 to 1 for pan and tilt). */
 typedef struct tagTAVRINPTZAbsoluteMove {
-    float fPanTiltX;
-    float fPanTiltY;
-    float fZoomX;
+    float fPanTiltX; /**< Pan, -1 to 1. */
+    float fPanTiltY; /**< Tilt, -1 to 1. */
+    float fZoomX;    /**< Zoom, 0 to 1. */
 } tagTAVRINPTZAbsoluteMove;
 
 /**
@@ -168,9 +168,9 @@ typedef struct tagTAVRINPTZAbsoluteMove {
  * report stays 0.
  */
 typedef struct tagTAVRINPTZStatus {
-    float fPanTiltX;
-    float fPanTiltY;
-    float fZoomX;
+    float fPanTiltX;            /**< Pan, -1 to 1. */
+    float fPanTiltY;            /**< Tilt, -1 to 1. */
+    float fZoomX;               /**< Zoom, 0 to 1. */
     int32_t iPanTiltMoveStatus; /**< 0 idle, 1 moving, 2 unknown. */
     int32_t iZoomMoveStatus;    /**< The same for the zoom. */
 } tagTAVRINPTZStatus;

@@ -94,8 +94,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINRecordPlanCfgInfo, 8728);
 
 /** The month that a quick search asks about. */
 typedef struct tagTAVRINMonthInfo {
-    uint32_t udwYear;
-    uint32_t udwMonth;
+    uint32_t udwYear;     /**< The year, as in 2024; passed to the device unchanged. */
+    uint32_t udwMonth;    /**< The month; passed to the device unchanged. */
     uint32_t udwPosition; /**< Passed to the device unchanged. */
 } tagTAVRINMonthInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINMonthInfo, 12);

@@ -56,10 +56,10 @@ typedef struct tagTAVRINCrossLineInfo {
     int32_t bLineEnable;       /**< 1 on, any other value off. A line written off gets the device's defaults. */
     int32_t iSensitivity;      /**< The sensitivity in the device's own range. */
     int32_t iTriggerDirection; /**< The crossing direction, as the device's code. */
-    int32_t iStartX;
-    int32_t iStartY;
-    int32_t iEndX;
-    int32_t iEndY;
+    int32_t iStartX;           /**< x of the line's first point, from the rule's "Segments". */
+    int32_t iStartY;           /**< y of the line's first point. */
+    int32_t iEndX;             /**< x of the line's last point. */
+    int32_t iEndY;             /**< y of the line's last point. */
 } tagTAVRINCrossLineInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCrossLineInfo, 28);
 
@@ -70,15 +70,15 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCrossLineInfo, 28);
  */
 typedef struct tagTAVRINCrossLineAlarmInfo {
     int32_t bEnable; /**< The channel's line-crossing detection: 1 on, any other value off. */
-    tagTAVRINCrossLineInfo astCrossLine[TAVRIN_MAX_SMART_RULES];
-    uint8_t byRes[64]; /**< Reserved; neither read nor written. */
+    tagTAVRINCrossLineInfo astCrossLine[TAVRIN_MAX_SMART_RULES]; /**< Line n of the channel, from line 0. */
+    uint8_t byRes[64];                                           /**< Reserved; neither read nor written. */
 } tagTAVRINCrossLineAlarmInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCrossLineAlarmInfo, 180);
 
 /** One vertex of an intrusion area. */
 typedef struct tagTAVRINPolygonPoint {
-    int32_t iX;
-    int32_t iY;
+    int32_t iX; /**< The "x" of the vertex's "Point". */
+    int32_t iY; /**< The "y" of the vertex's "Point". */
 } tagTAVRINPolygonPoint;
 TAVRIN_ASSERT_SIZE(tagTAVRINPolygonPoint, 8);
 
@@ -93,7 +93,7 @@ typedef struct tagTAVRINIntrusionInfo {
     int32_t iPercent;     /**< The percentage, in the device's own meaning. */
     /** Vertices held in astPoints: a read stores at most 14; a write of an area not off needs 3 to 6. */
     int32_t iPointNum;
-    tagTAVRINPolygonPoint astPoints[TAVRIN_MAX_POLYGON_POINTS];
+    tagTAVRINPolygonPoint astPoints[TAVRIN_MAX_POLYGON_POINTS]; /**< The vertices, in order. */
 } tagTAVRINIntrusionInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINIntrusionInfo, 132);
 
@@ -103,8 +103,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINIntrusionInfo, 132);
  */
 typedef struct tagTAVRINIntrusionAlarmInfo {
     int32_t bEnable; /**< The channel's intrusion detection: 1 on, any other value off. */
-    tagTAVRINIntrusionInfo astIntrusion[TAVRIN_MAX_SMART_RULES];
-    uint8_t byRes[64]; /**< Reserved; neither read nor written. */
+    tagTAVRINIntrusionInfo astIntrusion[TAVRIN_MAX_SMART_RULES]; /**< Area n of the channel, from area 0. */
+    uint8_t byRes[64];                                           /**< Reserved; neither read nor written. */
 } tagTAVRINIntrusionAlarmInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINIntrusionAlarmInfo, 596);
 

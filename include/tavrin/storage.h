@@ -17,21 +17,21 @@ TAVRIN_BEGIN_DECLS
 typedef struct tagTAVRINCISetQuotaInfo {
     uint32_t udwRecordQuota;  /**< In the device's unit. */
     uint32_t udwPictureQuota; /**< In the device's unit. */
-    uint32_t udwGroupID;
-    uint32_t udwNum; /**< Number of target channels, at most #TAVRIN_MAX_QUOTA_CHANNELS. */
+    uint32_t udwGroupID;      /**< "GroupID", sent as it stands. */
+    uint32_t udwNum;          /**< Number of target channels, at most #TAVRIN_MAX_QUOTA_CHANNELS. */
     uint32_t audwChannelIDs[TAVRIN_MAX_QUOTA_CHANNELS]; /**< The first `udwNum` are sent, as they stand. */
 } tagTAVRINCISetQuotaInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCISetQuotaInfo, 2064);
 
 /** The storage quota of one channel. */
 typedef struct tagTAVRINCIQuotaInfo {
-    uint32_t udwChannelID;
-    char szChannelName[64];
-    char szDeviceName[64];
-    uint32_t udwRecordQuota;
-    uint32_t udwPictureQuota;
-    uint32_t udwGroupID;
-    uint32_t udwOrgID;
+    uint32_t udwChannelID;    /**< "ChannelID". */
+    char szChannelName[64];   /**< "ChannelName", zero-terminated; a longer name is cut. */
+    char szDeviceName[64];    /**< "DeviceName", zero-terminated; a longer name is cut. */
+    uint32_t udwRecordQuota;  /**< "RecordQuota", in the device's unit. */
+    uint32_t udwPictureQuota; /**< "PictureQuota", in the device's unit. */
+    uint32_t udwGroupID;      /**< "GroupID". */
+    uint32_t udwOrgID;        /**< "OrgID". */
 } tagTAVRINCIQuotaInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINCIQuotaInfo, 148);
 

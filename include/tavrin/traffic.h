@@ -17,8 +17,8 @@ typedef struct tagTAVRINTrafficStatisticsCond {
     int32_t iChannelID;      /**< A camera's channel 1 is the device's 0. */
     int32_t iStatisticsType; /**< 0 enter counts, 1 exit counts, 2 both; other values copy none. */
     int32_t iFormType;       /**< Sent unchanged. */
-    int64_t tBeginTime;
-    int64_t tEndTime;
+    int64_t tBeginTime;      /**< "Begin": start of the span, passed as it stands. */
+    int64_t tEndTime;        /**< "End": end of the span, passed as it stands. */
 } tagTAVRINTrafficStatisticsCond;
 TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsCond, 32);
 
@@ -32,19 +32,19 @@ TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsData, 252);
 
 /** The same query for TAVRIN_GetTrafficStatisticSingle(). */
 typedef struct tagTAVRINTrafficStatisticsCondSingleEx {
-    int32_t iChannelID;
-    int32_t iStatisticsType;
-    int32_t iFormType;
-    int64_t tBeginTime;
-    int64_t tEndTime;
+    int32_t iChannelID;      /**< As in tagTAVRINTrafficStatisticsCond. */
+    int32_t iStatisticsType; /**< As in tagTAVRINTrafficStatisticsCond. */
+    int32_t iFormType;       /**< As in tagTAVRINTrafficStatisticsCond. */
+    int64_t tBeginTime;      /**< As in tagTAVRINTrafficStatisticsCond. */
+    int64_t tEndTime;        /**< As in tagTAVRINTrafficStatisticsCond. */
 } tagTAVRINTrafficStatisticsCondSingleEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsCondSingleEx, 32);
 
 /** The counts of TAVRIN_GetTrafficStatisticSingle(): up to 60 of each. */
 typedef struct tagTAVRINTrafficStatisticsDataeSingleEx {
-    int32_t iSize;
-    int32_t aiEnterCount[60];
-    int32_t aiExitCount[60];
+    int32_t iSize;            /**< The longer of the two lists that the device sent, at most 60. */
+    int32_t aiEnterCount[60]; /**< Enter counts; positions the device did not fill are 0. */
+    int32_t aiExitCount[60];  /**< Exit counts; likewise. */
 } tagTAVRINTrafficStatisticsDataeSingleEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsDataeSingleEx, 484);
 
@@ -59,10 +59,10 @@ TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsID, 8);
 typedef struct tagTAVRINTrafficStatisticsCondEx {
     int32_t iChannelNum;                       /**< Entries of pChannelIDs that are sent; not below 0. */
     tagTAVRINTrafficStatisticsID* pChannelIDs; /**< iChannelNum entries; may be null when iChannelNum is 0. */
-    uint32_t udwStatisticsType;
-    uint32_t udwStatisticsUnit;
-    int64_t tBeginTime;
-    int64_t tEndTime;
+    uint32_t udwStatisticsType;                /**< "StatisticsType", sent as it stands. */
+    uint32_t udwStatisticsUnit;                /**< "StatisticsUnit", sent as it stands. */
+    int64_t tBeginTime;                        /**< "Begin": start of the span, sent as it stands. */
+    int64_t tEndTime;                          /**< "End": end of the span, sent as it stands. */
 } tagTAVRINTrafficStatisticsCondEx;
 TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsCondEx, sizeof(void*) == 8 ? 40 : 32);
 

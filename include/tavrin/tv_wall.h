@@ -53,13 +53,13 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPriviewTVWallInfo, 272);
 
 /** A recorded stream to put on a pane, with the span to play. */
 typedef struct tagTAVRINReplayTVWallInfo {
-    uint16_t usChlID;
-    uint16_t usPaneIndex;
-    int32_t iStreamType;
-    int64_t tBeginTime; /**< Written in decimal into the receiver's replay configuration, as it is. */
-    int64_t tEndTime;
-    char szUrl[260];
-    int32_t iTransProtocol;
+    uint16_t usChlID;       /**< The output. */
+    uint16_t usPaneIndex;   /**< The pane, from 1 to the output's pane count. */
+    int32_t iStreamType;    /**< As in tagTAVRINPriviewTVWallInfo. */
+    int64_t tBeginTime;     /**< Written in decimal into the receiver's replay configuration, as it is. */
+    int64_t tEndTime;       /**< End of the span, written as tBeginTime is. */
+    char szUrl[260];        /**< The address that the pane's receiver pulls, terminated. */
+    int32_t iTransProtocol; /**< As in tagTAVRINPriviewTVWallInfo. */
 } tagTAVRINReplayTVWallInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINReplayTVWallInfo, 288);
 
@@ -77,7 +77,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINReceiverInfo, 340);
 /** What the panes of one output receive. */
 typedef struct tagTAVRINReceiverInfoList {
     int32_t iNum; /**< The entries filled: the output's pane count, at most #TAVRIN_MAX_RECEIVER_NUM. */
-    tagTAVRINReceiverInfo astReceiverInfo[TAVRIN_MAX_RECEIVER_NUM];
+    tagTAVRINReceiverInfo astReceiverInfo[TAVRIN_MAX_RECEIVER_NUM]; /**< One entry per pane of the output. */
 } tagTAVRINReceiverInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINReceiverInfoList, 4 + 64 * 340);
 

@@ -49,42 +49,42 @@ typedef enum tagTAVRINVideoQuality {
  * before anything is sent, a codec that the device does not offer.
  */
 typedef struct tagTAVRINVideoStreamInfo {
-    int32_t enStreamType;        /**< Input: which stream of the channel. */
-    int32_t bEnabled;            /**< Set to 1 when read; ignored when written. */
-    uint32_t udwHeight;          /**< Picture height in pixels. */
-    uint32_t udwWidth;           /**< Picture width in pixels. */
-    uint32_t udwFrameRate;       /**< Frame-rate limit. */
-    uint32_t udwBitRate;         /**< Bit-rate limit. */
-    tagTAVRINVideoCodec enCodec; /**< An MPEG-4 stream reads as the value that the application passed. */
-    tagTAVRINVideoQuality enQuality;
-    uint32_t udwGop; /**< Distance between key frames; 0 when written keeps the device's. */
-    uint8_t reserved[32];
+    int32_t enStreamType;            /**< Input: which stream of the channel. */
+    int32_t bEnabled;                /**< Set to 1 when read; ignored when written. */
+    uint32_t udwHeight;              /**< Picture height in pixels. */
+    uint32_t udwWidth;               /**< Picture width in pixels. */
+    uint32_t udwFrameRate;           /**< Frame-rate limit. */
+    uint32_t udwBitRate;             /**< Bit-rate limit. */
+    tagTAVRINVideoCodec enCodec;     /**< An MPEG-4 stream reads as the value that the application passed. */
+    tagTAVRINVideoQuality enQuality; /**< A tagTAVRINVideoQuality level. */
+    uint32_t udwGop;                 /**< Distance between key frames; 0 when written keeps the device's. */
+    uint8_t reserved[32];            /**< Reserved. */
 } tagTAVRINVideoStreamInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamInfo, 68);
 
 /** A picture size, width first. */
 typedef struct tagTAVRINVideoResolution {
-    uint32_t udwWidth;
-    uint32_t udwHeight;
+    uint32_t udwWidth;  /**< Width in pixels. */
+    uint32_t udwHeight; /**< Height in pixels. */
 } tagTAVRINVideoResolution;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoResolution, 8);
 
 /** A range: minimum, then maximum. */
 typedef struct tagTAVRINVideoRange {
-    int32_t dwMin;
-    int32_t dwMax;
+    int32_t dwMin; /**< The least value. */
+    int32_t dwMax; /**< The greatest value. */
 } tagTAVRINVideoRange;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoRange, 8);
 
 /** What one codec of an encoder allows. */
 typedef struct tagTAVRINVideoCodecCap {
-    tagTAVRINVideoCodec enCodec; /**< #TAVRIN_VIDEO_CODEC_H264 or #TAVRIN_VIDEO_CODEC_JPEG. */
-    uint32_t udwResolutionNum;   /**< At most 32. */
-    tagTAVRINVideoResolution astResolution[32];
-    tagTAVRINVideoRange stGovLengthRange; /**< 0 and 0 for JPEG. */
-    tagTAVRINVideoRange stFrameRateRange;
-    tagTAVRINVideoRange stEncodingIntervalRange;
-    tagTAVRINVideoRange stBitRateRange; /**< 1 to 24576 where the device names no range. */
+    tagTAVRINVideoCodec enCodec;                 /**< #TAVRIN_VIDEO_CODEC_H264 or #TAVRIN_VIDEO_CODEC_JPEG. */
+    uint32_t udwResolutionNum;                   /**< At most 32. */
+    tagTAVRINVideoResolution astResolution[32];  /**< The resolutions offered, from the first. */
+    tagTAVRINVideoRange stGovLengthRange;        /**< 0 and 0 for JPEG. */
+    tagTAVRINVideoRange stFrameRateRange;        /**< The frame rates allowed. */
+    tagTAVRINVideoRange stEncodingIntervalRange; /**< The encoding intervals allowed. */
+    tagTAVRINVideoRange stBitRateRange;          /**< 1 to 24576 where the device names no range. */
 } tagTAVRINVideoCodecCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoCodecCap, 296);
 
@@ -93,11 +93,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINVideoCodecCap, 296);
  * only when the device offers it; H.265 is not reported here.
  */
 typedef struct tagTAVRINVideoStreamCap {
-    int32_t enStreamType; /**< Input: which stream of the channel. */
-    uint32_t udwCodecNum; /**< The entries filled, 0 to 2; those behind them are not touched. */
-    tagTAVRINVideoCodecCap astCodecCap[16];
-    uint32_t udwMinQuality; /**< The device's own quality range. */
-    uint32_t udwMaxQuality;
+    int32_t enStreamType;                   /**< Input: which stream of the channel. */
+    uint32_t udwCodecNum;                   /**< The entries filled, 0 to 2; those behind them are not touched. */
+    tagTAVRINVideoCodecCap astCodecCap[16]; /**< The codecs, H.264 first. */
+    uint32_t udwMinQuality;                 /**< The device's own quality range. */
+    uint32_t udwMaxQuality;                 /**< The top of that range. */
 } tagTAVRINVideoStreamCap;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamCap, 4752);
 
@@ -135,8 +135,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamDetail, 60);
  * #TAVRIN_E_INVALID_PARAM.
  */
 typedef struct tagTAVRINVideoStreamInfoList {
-    uint32_t num; /**< "Num". */
-    tagTAVRINVideoStreamDetail videoStreamInfos[16];
+    uint32_t num;                                    /**< "Num". */
+    tagTAVRINVideoStreamDetail videoStreamInfos[16]; /**< "VideoStreamInfos", in list order. */
 } tagTAVRINVideoStreamInfoList;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamInfoList, 964);
 
@@ -160,9 +160,9 @@ typedef struct tagTAVRINVideoStreamCapability {
     uint32_t frameRateList[16];                               /**< "FrameRateList". */
     tagTAVRINVideoResolutionCap resolutionCapabilityList[32]; /**< "ResolutionCapabilityList". */
     uint32_t h264SmartEncodeModeNum;                          /**< "SmartEncode"."H264SmartEncodeModeNum". */
-    uint32_t h264SmartEncodeModeList[3];
-    uint32_t h265SmartEncodeModeNum; /**< "SmartEncode"."H265SmartEncodeModeNum". */
-    uint32_t h265SmartEncodeModeList[3];
+    uint32_t h264SmartEncodeModeList[3];                      /**< "SmartEncode"."H264SmartEncodeModeList". */
+    uint32_t h265SmartEncodeModeNum;                          /**< "SmartEncode"."H265SmartEncodeModeNum". */
+    uint32_t h265SmartEncodeModeList[3];                      /**< "SmartEncode"."H265SmartEncodeModeList". */
 } tagTAVRINVideoStreamCapability;
 TAVRIN_ASSERT_SIZE(tagTAVRINVideoStreamCapability, 756);
 

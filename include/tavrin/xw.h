@@ -19,8 +19,8 @@ TAVRIN_BEGIN_DECLS
 
 /** The video-input and video-output counts that the device reported at login. */
 typedef struct tagTAVRINXWChannelsNum {
-    int32_t dwVideoInNum;
-    int32_t dwVideoOutNum;
+    int32_t dwVideoInNum;  /**< The number of video inputs. */
+    int32_t dwVideoOutNum; /**< The number of video outputs. */
 } tagTAVRINXWChannelsNum;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWChannelsNum, 8);
 
@@ -29,7 +29,7 @@ typedef struct tagTAVRINXWVideoInChlInfo {
     int32_t dwChannelID;       /**< "ChannelID". */
     int32_t dwIndex;           /**< "Index". */
     uint32_t udwVideoPortType; /**< "VideoPortType", as the device numbers it. */
-    uint8_t byRes[64];
+    uint8_t byRes[64];         /**< Reserved. */
 } tagTAVRINXWVideoInChlInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoInChlInfo, 76);
 
@@ -64,50 +64,50 @@ typedef struct tagTAVRINXWChannelsList {
  * "3840x2160@60", 23 "1920x1200@60"; a name not among them is #TAVRIN_XW_FORMAT_UNKNOWN.
  */
 typedef struct tagTAVRINXWCAPINFO {
-    uint32_t udwMaxTVWallsNum;
-    uint32_t udwMaxScenesNum;
-    uint32_t udwMaxRowNum;
-    uint32_t udwMaxColumnNum;
-    uint8_t byRes1[64];
-    uint32_t udwSupportVideoFormatNum; /**< The length of the device's list, cut to 32. */
-    uint32_t audwSupportVideoFormats[TAVRIN_XW_MAX_VIDEO_FORMATS];
-    uint8_t byRes2[64];
-    uint32_t udwMaxWindowsNum;
-    uint32_t udwMaxPerScreenWindowAreas;
-    uint32_t udwMaxPerWindowPaneNum;
-    uint32_t udwMinWindowWidth;
-    uint32_t udwMinWindowHeight;
-    uint8_t byRes3[64];
-    uint32_t udwMaxBaseMapNum;
-    uint32_t udwMaxPerSceneBaseMapNum;
-    uint8_t byRes4[4];
-    uint32_t udwMaxBaseMapWidth;
-    uint32_t udwMaxBaseMapHeight;
-    uint8_t byRes5[64];
-    uint32_t udwMaxPerSceneVirtualLEDNum;
-    uint32_t udwMaxVirtualLEDRow;
-    uint32_t udwMaxVirtualLEDChars;
-    uint8_t byRes6[64];
-    uint32_t udwMaxSequenceResourceNum;
-    uint32_t udwMaxPaneSequenceNum;
-    uint32_t udwMaxWindowSequenceNum;
-    uint32_t udwMaxSceneSequenceNum;
-    uint8_t byRes7[64];
-    uint32_t udwPaneCapabilities;
-    uint32_t udwWindowRoamingCapabilities;
-    uint32_t udwWindowCapabilities;
-    int32_t bIsSupportBacktoShow; /**< Flags read as numbers: a JSON true reads as 0. */
-    int32_t bIsSupportOverlay;
-    int32_t bIsSupportTopWindowSetTransparency;
-    uint32_t udwMaxWindowsNumPerScreen; /**< 0 when the device does not report it. */
-    uint8_t byRes8[4];
-    uint32_t udwSupportPaneTypeNum; /**< Entries of the pane-type array; never written. */
+    uint32_t udwMaxTVWallsNum;                                     /**< "MaxTVWallsNum". */
+    uint32_t udwMaxScenesNum;                                      /**< "MaxScenesNum". */
+    uint32_t udwMaxRowNum;                                         /**< "MaxRowNum". */
+    uint32_t udwMaxColumnNum;                                      /**< "MaxColumnNum". */
+    uint8_t byRes1[64];                                            /**< Reserved. */
+    uint32_t udwSupportVideoFormatNum;                             /**< The length of the device's list, cut to 32. */
+    uint32_t audwSupportVideoFormats[TAVRIN_XW_MAX_VIDEO_FORMATS]; /**< The format codes. */
+    uint8_t byRes2[64];                                            /**< Reserved. */
+    uint32_t udwMaxWindowsNum;                                     /**< "MaxWindowsNum". */
+    uint32_t udwMaxPerScreenWindowAreas;                           /**< "MaxPerScreenWindowAreas". */
+    uint32_t udwMaxPerWindowPaneNum;                               /**< "MaxPerWindowPaneNum". */
+    uint32_t udwMinWindowWidth;                                    /**< "MinWindowWidth". */
+    uint32_t udwMinWindowHeight;                                   /**< "MinWindowHeight". */
+    uint8_t byRes3[64];                                            /**< Reserved. */
+    uint32_t udwMaxBaseMapNum;                                     /**< "MaxBaseMapNum". */
+    uint32_t udwMaxPerSceneBaseMapNum;                             /**< "MaxPerSceneBaseMapNum". */
+    uint8_t byRes4[4];                                             /**< Reserved. */
+    uint32_t udwMaxBaseMapWidth;                                   /**< "MaxBaseMapWidth". */
+    uint32_t udwMaxBaseMapHeight;                                  /**< "MaxBaseMapHeight". */
+    uint8_t byRes5[64];                                            /**< Reserved. */
+    uint32_t udwMaxPerSceneVirtualLEDNum;                          /**< "MaxPerSceneVirtualLEDNum". */
+    uint32_t udwMaxVirtualLEDRow;                                  /**< "MaxVirtualLEDRow". */
+    uint32_t udwMaxVirtualLEDChars;                                /**< "MaxVirtualLEDChars". */
+    uint8_t byRes6[64];                                            /**< Reserved. */
+    uint32_t udwMaxSequenceResourceNum;                            /**< "MaxSequenceResourceNum". */
+    uint32_t udwMaxPaneSequenceNum;                                /**< "MaxPaneSequenceNum". */
+    uint32_t udwMaxWindowSequenceNum;                              /**< "MaxWindowSequenceNum". */
+    uint32_t udwMaxSceneSequenceNum;                               /**< "MaxSceneSequenceNum". */
+    uint8_t byRes7[64];                                            /**< Reserved. */
+    uint32_t udwPaneCapabilities;                                  /**< "PaneCapabilities". */
+    uint32_t udwWindowRoamingCapabilities;                         /**< "WindowRoamingCapabilities". */
+    uint32_t udwWindowCapabilities;                                /**< "WindowCapabilities". */
+    int32_t bIsSupportBacktoShow;               /**< Flags read as numbers: a JSON true reads as 0. */
+    int32_t bIsSupportOverlay;                  /**< "IsSupportOverlay". */
+    int32_t bIsSupportTopWindowSetTransparency; /**< "IsSupportTopWindowSetTransparency". */
+    uint32_t udwMaxWindowsNumPerScreen;         /**< 0 when the device does not report it. */
+    uint8_t byRes8[4];                          /**< Reserved. */
+    uint32_t udwSupportPaneTypeNum;             /**< Entries of the pane-type array; never written. */
     /**
      * The pane types, in the device's order, as far as they fit; #TAVRIN_XW_NO_PANE_TYPES in the first entry when
      * the device reports none. May be null while the capacity is 0.
      */
     uint32_t* pudwSupportPaneTypes;
-    uint8_t byRes9[64];
+    uint8_t byRes9[64];      /**< Reserved. */
     int32_t bIsRSASupported; /**< 1: video-source passwords go to this device encrypted with its key. */
 } tagTAVRINXWCAPINFO;
 
@@ -123,7 +123,7 @@ typedef struct tagTAVRINXWFormatSpec {
     uint32_t udwScreenID; /**< "ScreenID". */
     uint32_t udwFormat;   /**< The format as a code (see #tagTAVRINXWCAPINFO). */
     char szFormat[32];    /**< "Format": the format as the device names it, such as "1920x1080@60". */
-    uint8_t byRes[32];
+    uint8_t byRes[32];    /**< Reserved. */
 } tagTAVRINXWFormatSpec;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWFormatSpec, 72);
 
@@ -132,7 +132,7 @@ typedef struct tagTAVRINXWSpecialLEDResolution {
     uint32_t udwScreenID; /**< "ScreenID". */
     uint32_t udwWidth;    /**< "Width". */
     uint32_t udwHeight;   /**< "Height". */
-    uint8_t byRes[32];
+    uint8_t byRes[32];    /**< Reserved. */
 } tagTAVRINXWSpecialLEDResolution;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSpecialLEDResolution, 44);
 
@@ -140,7 +140,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSpecialLEDResolution, 44);
 typedef struct tagTAVRINXWVideoOutInfo {
     uint32_t udwScreenID;   /**< "ScreenID". */
     uint32_t udwVideoOutID; /**< "VideoOutID". */
-    uint8_t byRes[32];
+    uint8_t byRes[32];      /**< Reserved. */
 } tagTAVRINXWVideoOutInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoOutInfo, 40);
 
@@ -157,14 +157,14 @@ typedef struct tagTAVRINXWTVWallCfg {
     uint32_t udwFormat;                    /**< The wall's format code. */
     char szFormat[32];                     /**< "Format": its name, written by the library from the code. */
     tagTAVRINXWResolution stLEDResolution; /**< "LEDResolution". */
-    uint8_t byRes1[64];
-    uint32_t udwFormatSpecNum;                                    /**< Entries in use, at most 256. */
+    uint8_t byRes1[64];                    /**< Reserved. */
+    uint32_t udwFormatSpecNum;             /**< Entries in use, at most 256. */
     tagTAVRINXWFormatSpec astFormatSpec[256];                     /**< "SpecialFormats". */
     uint32_t udwSpecialLEDResolutionNum;                          /**< Entries in use, at most 256. */
     tagTAVRINXWSpecialLEDResolution astSpecialLEDResolution[256]; /**< "SpecialLEDResolution". */
     uint32_t udwVideoOutInfoNum;                                  /**< Entries in use, at most 64. */
     tagTAVRINXWVideoOutInfo astVideoOutInfo[64];                  /**< "VideoOutInfos". */
-    uint8_t byRes[256];
+    uint8_t byRes[256];                                           /**< Reserved. */
 } tagTAVRINXWTVWallCfg;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWTVWallCfg, 4 + 260 + 12 + 32 + 8 + 64 + 4 + 256 * 72 + 4 + 256 * 44 + 4 + 64 * 40 + 256);
 
@@ -208,11 +208,11 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWArea, 16);
 
 /** One scene of a TV wall's scene list. */
 typedef struct tagTAVRINXWSceneInfoShort {
-    uint32_t udwID;   /**< "ID". */
-    char szName[260]; /**< "Name". */
-    uint8_t byRes1[32];
+    uint32_t udwID;      /**< "ID". */
+    char szName[260];    /**< "Name". */
+    uint8_t byRes1[32];  /**< Reserved. */
     uint32_t bIsCurrent; /**< "IsCurrent": the wall's current scene. */
-    uint8_t byRes[64];
+    uint8_t byRes[64];   /**< Reserved. */
 } tagTAVRINXWSceneInfoShort;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneInfoShort, 364);
 
@@ -229,9 +229,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneInfoBase, 264);
 
 /** A change of a scene. */
 typedef struct tagTAVRINXWSceneModifyInfo {
-    uint32_t udwID;   /**< The scene to change. */
-    char szName[260]; /**< "Name": its new name. */
-    uint8_t byRes1[32];
+    uint32_t udwID;         /**< The scene to change. */
+    char szName[260];       /**< "Name": its new name. */
+    uint8_t byRes1[32];     /**< Reserved. */
     uint32_t udwModifyType; /**< #TAVRIN_XW_SCENE_RENAME or #TAVRIN_XW_SCENE_REWRITE. */
 } tagTAVRINXWSceneModifyInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneModifyInfo, 300);
@@ -275,11 +275,11 @@ typedef struct tagTAVRINXWVirtualLEDInfo {
     uint32_t udwType;                   /**< "Type". */
     tagTAVRINXWArea stArea;             /**< "Area", its second corner as "BottomRight". */
     tagTAVRINXWBackground stBackground; /**< "Background". */
-    uint8_t byRes1[16];
-    tagTAVRINXWFontInfo stFontInfo; /**< "FontInfo". */
-    uint8_t byRes2[32];
-    char szContent[1024]; /**< "Content": the text shown; zero-terminated. */
-    uint8_t byRes[32];
+    uint8_t byRes1[16];                 /**< Reserved. */
+    tagTAVRINXWFontInfo stFontInfo;     /**< "FontInfo". */
+    uint8_t byRes2[32];                 /**< Reserved. */
+    char szContent[1024];               /**< "Content": the text shown; zero-terminated. */
+    uint8_t byRes[32];                  /**< Reserved. */
 } tagTAVRINXWVirtualLEDInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWVirtualLEDInfo, 16 + 16 + 8 + 16 + 36 + 32 + 1024 + 32);
 
@@ -301,7 +301,7 @@ typedef struct tagTAVRINXWSceneWndInfo {
     uint32_t udwLayer;          /**< "Layer". */
     uint32_t udwTransparency;   /**< "Transparency". */
     tagTAVRINXWArea stArea;     /**< "Area". */
-    uint8_t byRes[64];
+    uint8_t byRes[64];          /**< Reserved. */
 } tagTAVRINXWSceneWndInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneWndInfo, 360);
 
@@ -309,7 +309,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneWndInfo, 360);
 typedef struct tagTAVRINXWSenceBatchWndInfo {
     uint32_t udwReqSeq;                /**< "ReqSeq": the caller's number, which the result carries back. */
     tagTAVRINXWSceneWndInfo stWndInfo; /**< Every member is sent but the mask. */
-    uint8_t byRes[32];
+    uint8_t byRes[32];                 /**< Reserved. */
 } tagTAVRINXWSenceBatchWndInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSenceBatchWndInfo, 396);
 
@@ -349,19 +349,19 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWDisplayerID, 12);
  */
 typedef struct tagTAVRINXWVideoSource {
     tagTAVRINXWDisplayerID stDisplayerID; /**< The pane of a live bind; live play names its pane separately. */
-    uint8_t byRes1[16];
-    uint32_t udwVideoInChannelID; /**< Video input channel of the source: "VideoInID" for live play. */
-    char szURL[512];              /**< "URL": the stream address of the source. */
-    uint32_t udwStreamID;         /**< "StreamID". */
-    uint32_t bLoginEnable;        /**< 1: the user name and password go with the request. */
-    char szLoginName[256];        /**< "LoginName": user name at the source. */
-    char szPassword[256];         /**< "PIN": password at the source. */
-    uint8_t byRes2[68];
-    uint32_t udwTransMode; /**< "TransMode": 0 TCP, another value UDP. */
-    uint32_t bIsMulticast; /**< "IsMulticast", passed to the decoder unchanged. */
-    uint32_t udwType;      /**< "Type": the source's type code, passed to the decoder unchanged. */
-    uint32_t udwTCPMode;   /**< "TCPMode": 1 makes live play pull the stream from this computer's address. */
-    uint8_t byRes3[64];
+    uint8_t byRes1[16];                   /**< Reserved. */
+    uint32_t udwVideoInChannelID;         /**< Video input channel of the source: "VideoInID" for live play. */
+    char szURL[512];                      /**< "URL": the stream address of the source. */
+    uint32_t udwStreamID;                 /**< "StreamID". */
+    uint32_t bLoginEnable;                /**< 1: the user name and password go with the request. */
+    char szLoginName[256];                /**< "LoginName": user name at the source. */
+    char szPassword[256];                 /**< "PIN": password at the source. */
+    uint8_t byRes2[68];                   /**< Reserved. */
+    uint32_t udwTransMode;                /**< "TransMode": 0 TCP, another value UDP. */
+    uint32_t bIsMulticast;                /**< "IsMulticast", passed to the decoder unchanged. */
+    uint32_t udwType;                     /**< "Type": the source's type code, passed to the decoder unchanged. */
+    uint32_t udwTCPMode; /**< "TCPMode": 1 makes live play pull the stream from this computer's address. */
+    uint8_t byRes3[64];  /**< Reserved. */
 } tagTAVRINXWVideoSource;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWVideoSource, 1212);
 
@@ -375,11 +375,11 @@ typedef struct tagTAVRINXWSequenceSource {
     uint32_t bLoginEnable;        /**< 1: the user name and password go with a write. */
     char szLoginName[256];        /**< "LoginName". */
     char szPassword[256];         /**< "PIN". */
-    uint8_t byRes1[68];
-    uint32_t udwTransMode; /**< "TransMode". */
-    uint32_t bIsMulticast; /**< "IsMulticast". */
-    uint32_t udwType;      /**< "Type". */
-    uint8_t byRes2[64];
+    uint8_t byRes1[68];           /**< Reserved. */
+    uint32_t udwTransMode;        /**< "TransMode". */
+    uint32_t bIsMulticast;        /**< "IsMulticast". */
+    uint32_t udwType;             /**< "Type". */
+    uint8_t byRes2[64];           /**< Reserved. */
 } tagTAVRINXWSequenceSource;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSource, 1188);
 
@@ -388,7 +388,7 @@ typedef struct tagTAVRINXWSequenceSourceList {
     uint32_t udwWindowID;                      /**< "WindowID". */
     uint32_t udwSourceNum;                     /**< Rows of `astSources` in use, 0 to 128. */
     tagTAVRINXWSequenceSource astSources[128]; /**< "VideoInSourceList", in the order shown. */
-    uint8_t byRes[32];
+    uint8_t byRes[32];                         /**< Reserved. */
 } tagTAVRINXWSequenceSourceList;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSourceList, 152104);
 
@@ -396,7 +396,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceSourceList, 152104);
 typedef struct tagTAVRINXWSequenceStatus {
     uint32_t udwWindowID; /**< "WindowID". */
     uint32_t udwStatus;   /**< "Status": the decoder's state code. */
-    uint8_t byRes[64];
+    uint8_t byRes[64];    /**< Reserved. */
 } tagTAVRINXWSequenceStatus;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSequenceStatus, 72);
 
@@ -410,7 +410,7 @@ typedef struct tagTAVRINXWChannels {
     uint32_t bLoginEnable; /**< 1: the user name and password go with the request. */
     char szLoginName[256]; /**< "LoginName": user name at the source. */
     char szPassword[256];  /**< "PIN": password at the source. */
-    uint8_t byRes[68];
+    uint8_t byRes[68];     /**< Reserved. */
     uint32_t udwTransMode; /**< "TransMode", passed to the decoder unchanged. */
     uint32_t bIsMulticast; /**< "IsMulticast", passed to the decoder unchanged. */
     int64_t tBeginTime;    /**< "Begin": start of the span, in the decoder's unit, sent in full. */
@@ -431,7 +431,7 @@ typedef struct tagTAVRINXWStreamSrc {
     uint32_t udwStreamType;       /**< "StreamType". */
     char szIPAddress[16];         /**< "IPAddress", cut to 15 characters. */
     uint32_t udwPort;             /**< "Port". */
-    uint8_t byRes[64];
+    uint8_t byRes[64];            /**< Reserved. */
 } tagTAVRINXWStreamSrc;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWStreamSrc, 92);
 
@@ -441,7 +441,7 @@ typedef struct tagTAVRINXWStreamDest {
     uint32_t udwPaneID;   /**< "PaneID". */
     char szIPAddress[16]; /**< "IPAddress", cut to 15 characters. */
     uint32_t udwPort;     /**< "Port". */
-    uint8_t byRes[64];
+    uint8_t byRes[64];    /**< Reserved. */
 } tagTAVRINXWStreamDest;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWStreamDest, 92);
 
@@ -457,7 +457,7 @@ typedef struct tagTAVRINXWSteamInfo {
     uint32_t udwFrameRate;              /**< "Frame". */
     uint32_t udwEncodeFormat;           /**< "EncodeFormat". */
     uint32_t bIsInvalidAfterReboot;     /**< "IsInvalidAfterReboot". */
-    uint8_t byRes[64];
+    uint8_t byRes[64];                  /**< Reserved. */
 } tagTAVRINXWSteamInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWSteamInfo, 284);
 
@@ -471,7 +471,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWSteamInfo, 284);
 typedef struct tagTAVRINXWSceneInfoDetail {
     char szName[260];     /**< "Name". */
     uint32_t udwTVWallID; /**< "TVWallID": names the wall for #TAVRIN_XW_GetSceneInfo; the device's after a read. */
-    uint8_t byRes1[592];
+    uint8_t byRes1[592];  /**< Reserved. */
     uint32_t udwVirtualLEDSize;                   /**< Entries of `pstVirtualLEDInfo`; "VirtualLEDNum". */
     tagTAVRINXWVirtualLEDInfo* pstVirtualLEDInfo; /**< "VirtualLEDInfo"; may be null while its size is 0. */
     uint32_t udwWndSize;                          /**< Entries of `pstWndInfo`; "WindowNum". */
@@ -786,15 +786,15 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWTimingSwitchPower, 40);
 
 /** A base map as bound to the screens of a TV wall. The library neither reads nor writes it. */
 typedef struct tagTAVRINXWScreenBaseMapInfo {
-    int32_t dwID;
-    uint8_t byRes[256];
+    int32_t dwID;       /**< The base map's ID. */
+    uint8_t byRes[256]; /**< Reserved. */
 } tagTAVRINXWScreenBaseMapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWScreenBaseMapInfo, 260);
 
 /** A base map that the device stores. The library neither reads nor writes it. */
 typedef struct tagTAVRINXWBaseMapInfo {
-    int32_t dwID;
-    uint8_t byRes[256];
+    int32_t dwID;       /**< The base map's ID. */
+    uint8_t byRes[256]; /**< Reserved. */
 } tagTAVRINXWBaseMapInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWBaseMapInfo, 260);
 
@@ -1097,7 +1097,7 @@ typedef struct tagTAVRINXWDecodeInfo {
     float fPacketDropRate;              /**< "PacketDropRate": the share of packets lost. */
     uint32_t udwPacketDropCnt;          /**< "PacketDropCnt". */
     uint32_t udwTotalPacketNum;         /**< "TotalPacketNum". */
-    uint8_t byRes[128];
+    uint8_t byRes[128];                 /**< Reserved. */
 } tagTAVRINXWDecodeInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXWDecodeInfo, 488);
 
@@ -1136,15 +1136,15 @@ TAVRIN_API int32_t TAVRIN_XW_FindCloseDecodeInfo(void* lpFindHandle);
 
 /** One serial port of the decoder. */
 typedef struct tagTAVRINXDeviceComInfo {
-    int32_t dwComID; /**< The port's ID: its position, from 0, in the device's list when it was first listed. */
-    uint8_t byRes[128];
+    int32_t dwComID;    /**< The port's ID: its position, from 0, in the device's list when it was first listed. */
+    uint8_t byRes[128]; /**< Reserved. */
 } tagTAVRINXDeviceComInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComInfo, 132);
 
 /** The decoder's serial ports. */
 typedef struct tagTAVRINXDeviceComList {
-    uint32_t udwNum; /**< Entries filled, at most #TAVRIN_XW_MAX_COMS. */
-    tagTAVRINXDeviceComInfo astComInfo[TAVRIN_XW_MAX_COMS];
+    uint32_t udwNum;                                        /**< Entries filled, at most #TAVRIN_XW_MAX_COMS. */
+    tagTAVRINXDeviceComInfo astComInfo[TAVRIN_XW_MAX_COMS]; /**< The ports, from the first. */
 } tagTAVRINXDeviceComList;
 TAVRIN_ASSERT_SIZE(tagTAVRINXDeviceComList, 664);
 
