@@ -39,11 +39,14 @@ struct CCallbacks {
     std::atomic<int> iLogoutsInException{0};
     std::atomic<int> iData{0};
     std::atomic<int> iStopsInData{0};
+    std::atomic<bool> bQuiet{false}; // once the storm is over the callbacks only count
 
     static void alarm(void* lpUserID, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void* pUser)
     {
         auto& self = *static_cast<CCallbacks*>(pUser);
         const int iSeen = ++self.iAlarms;
+        if (self.bQuiet)
+            return;
         // Every third alarm ends its own device's session, every third cancels its subscription, from inside.
         if (iSeen % 3 == 0 && TAVRIN_Logout(lpUserID) == TAVRIN_TRUE)
             ++self.iLogoutsInAlarm;
@@ -59,7 +62,7 @@ struct CCallbacks {
     {
         auto& self = *static_cast<CCallbacks*>(pUser);
         ++self.iExceptions;
-        if (TAVRIN_Logout(lpUserID) == TAVRIN_TRUE)
+        if (!self.bQuiet && TAVRIN_Logout(lpUserID) == TAVRIN_TRUE)
             ++self.iLogoutsInException;
     }
     static void data(void* pvPlay, const uint8_t*, int32_t, int32_t, void* pUser)
@@ -239,7 +242,9 @@ TEST_F(Concurrency, LoginsFindsAndCallbacksWhileDevicesDieAndReturn)
     EXPECT_GT(m_oCallbacks.iAlarms, 0);
     EXPECT_GT(m_oCallbacks.iLogoutsInAlarm + m_oCallbacks.iUnsubscribesInAlarm, 0);
 
-    // Afterwards every camera still logs in, is found and answers, as on a fresh start.
+    // Afterwards every camera still logs in, is found and answers, as on a fresh start; late alarms and exceptions of
+    // the storm must not end these sessions.
+    m_oCallbacks.bQuiet = true;
     for (auto& pCamera : vecCameras) {
         void* pvHandle = nullptr;
         ASSERT_TRUE(pCamera->revive());
@@ -323,6 +328,7 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
 
     // Afterwards the library still plays: from a fresh server, as the simulated one may not have recovered from the
     // drops itself.
+    m_oCallbacks.bQuiet = true;
     sim::RtspServer oFresh;
     oFresh.mount("/Profile_1", sim::RtspServer::launch("h264", "", 10));
     CRevivingCamera fresh(searchableCamera(static_cast<std::uint16_t>(oFresh.port())));
