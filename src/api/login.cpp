@@ -310,6 +310,8 @@ int32_t TAVRIN_Logout(void* lpUserID)
             frame.deviceNotFound(lpUserID);
             return TAVRIN_FALSE;
         }
+        // Its media sessions close only once the device is out of the map: a play on another thread that opens
+        // meanwhile can no longer register a session under a device that has gone.
         closeDeviceMedia(lpUserID, pCloudHandle);
         // The cloud connection of a device logged in through an account ends with its session.
         if (pConnection)
