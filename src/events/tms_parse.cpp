@@ -135,8 +135,8 @@ std::string escaped(const char* pszText)
     return strText;
 }
 
-int parsePersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udwFrameBytes,
-                   tagTAVRINTMSFaceParseInfo& faceInfo)
+int parseTMSPersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udwFrameBytes,
+                      tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     tagTAVRINTMSPersonInfo& person = faceInfo.stPersonInfo;
     std::uint32_t udwPicNum = 0;
@@ -157,7 +157,7 @@ int parsePersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udw
     return 0;
 }
 
-int parsePicturesXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo)
+int parseTMSPersonPicXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     if (faceInfo.udwPicNum > 0) {
         faceInfo.pstPicInfo = static_cast<tagTAVRINTMSPersionPicInfo*>(
@@ -189,7 +189,7 @@ int parsePicturesXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo
     return 0;
 }
 
-void cacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFaceParseInfo& faceInfo)
+void CacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     for (std::uint32_t i = 0; i < faceInfo.udwPicNum && faceInfo.pstPicInfo; ++i) {
         if (faceInfo.pstPicInfo[i].udwFaceID == face.udwFaceID)
@@ -199,7 +199,7 @@ void cacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFacePars
     }
 }
 
-int parseFacesXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
+int parseTMSFaceXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     std::uint32_t udwCount = 0;
     for (mxml_node_t* pFace = pFirstFace; pFace; pFace = xmlNextElement(pFace)) {
@@ -218,7 +218,7 @@ int parseFacesXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
             readPosition(szPosition, face);
         else
             TLOG(4, "Call parseTMSFaceInfo ERROR.");
-        cacheFaceInfo(face, faceInfo);
+        CacheFaceInfo(face, faceInfo);
     }
     return 0;
 }
@@ -335,8 +335,8 @@ int CXmlParse::parseTMSRecBufRealData(std::uint32_t udwXmlLen, const char* pszXm
     mxml_node_t* pPictures = pPerson ? tree.find("Pictures", pPerson) : nullptr;
     mxml_node_t* pFace = pPerson ? tree.find("Face", pPerson) : nullptr;
     const std::uint32_t udwFrameBytes = stTms.udwTmsPktLen ? stTms.udwTmsPktLen : stTms.udwBuffLen;
-    if (!pPerson || parsePersonXml(tree, pPerson, udwFrameBytes, faceInfo) != 0 || !pPictures ||
-        parsePicturesXml(pPictures, faceInfo) != 0 || !pFace || parseFacesXml(pFace, faceInfo) != 0) {
+    if (!pPerson || parseTMSPersonXml(tree, pPerson, udwFrameBytes, faceInfo) != 0 || !pPictures ||
+        parseTMSPersonPicXml(pPictures, faceInfo) != 0 || !pFace || parseTMSFaceXml(pFace, faceInfo) != 0) {
         TLOG(4, "Parse Face Xml Failure.");
         return -1;
     }
