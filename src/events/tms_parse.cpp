@@ -157,6 +157,19 @@ int parseTMSPersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t 
     return 0;
 }
 
+/** One picture's fields, in their order; a missing element ends the entry, and the next picture is read all the same.
+ */
+void parseTMSImageXml(mxml_node_t* pImage, tagTAVRINTMSPersionPicInfo& picture)
+{
+    std::uint32_t udwImageIndex = 0;
+    (void)(readOwnNumber(pImage, "ImageIndex", udwImageIndex) && readOwnNumber(pImage, "FaceID", picture.udwFaceID) &&
+           readOwnNumber(pImage, "ImageType", picture.udwImageType) &&
+           readOwnNumber(pImage, "ImageFormat", picture.udwImageFormat) &&
+           readOwnText(pImage, "PassTime", picture.szPassTime) &&
+           readOwnNumber(pImage, "ImageWidth", picture.udwImageWidth) &&
+           readOwnNumber(pImage, "ImageHeight", picture.udwImageHeight));
+}
+
 int parseTMSPersonPicXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     if (faceInfo.udwPicNum > 0) {
@@ -175,16 +188,7 @@ int parseTMSPersonPicXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& face
             TLOG(4, "Xml Parse Person Picture xml error.");
             return -1;
         }
-        tagTAVRINTMSPersionPicInfo& picture = faceInfo.pstPicInfo[udwIndex];
-        std::uint32_t udwImageIndex = 0;
-        // A missing element ends this entry; the next picture is read all the same.
-        (void)(readOwnNumber(pImage, "ImageIndex", udwImageIndex) &&
-               readOwnNumber(pImage, "FaceID", picture.udwFaceID) &&
-               readOwnNumber(pImage, "ImageType", picture.udwImageType) &&
-               readOwnNumber(pImage, "ImageFormat", picture.udwImageFormat) &&
-               readOwnText(pImage, "PassTime", picture.szPassTime) &&
-               readOwnNumber(pImage, "ImageWidth", picture.udwImageWidth) &&
-               readOwnNumber(pImage, "ImageHeight", picture.udwImageHeight));
+        parseTMSImageXml(pImage, faceInfo.pstPicInfo[udwIndex]);
     }
     return 0;
 }
@@ -220,6 +224,27 @@ int parseTMSFaceXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo
             TLOG(4, "Call parseTMSFaceInfo ERROR.");
         CacheFaceInfo(face, faceInfo);
     }
+    return 0;
+}
+
+/** The picture sizes of a face record. Only pictures that lie wholly in the frame are kept, so that a queued picture
+ *  never reads past it; always 0. */
+int parseTMSRecBufPic(std::uint32_t udwPicNum, char* pcPicData, std::uint32_t udwPicBytes,
+                      tagTAVRINTMSFaceParseInfo& faceInfo)
+{
+    std::uint32_t udwAt = 0;
+    std::uint32_t udwFound = 0;
+    for (; udwFound < udwPicNum && udwFound < faceInfo.udwPicNum; ++udwFound) {
+        if (udwPicBytes - udwAt < 4)
+            break;
+        const std::uint32_t udwSize = readBE32(pcPicData + udwAt);
+        if (udwSize > udwPicBytes - udwAt - 4)
+            break;
+        faceInfo.pstPicInfo[udwFound].udwPicSize = udwSize;
+        udwAt += 4 + udwSize;
+    }
+    faceInfo.udwPicNum = udwFound;
+    faceInfo.pcPktPicData = pcPicData;
     return 0;
 }
 
@@ -341,21 +366,7 @@ int CXmlParse::parseTMSRecBufRealData(std::uint32_t udwXmlLen, const char* pszXm
         return -1;
     }
 
-    // Only pictures that lie wholly in the frame are kept, so a queued picture never reads past it.
-    std::uint32_t udwAt = 0;
-    std::uint32_t udwFound = 0;
-    for (; udwFound < udwPicNum && udwFound < faceInfo.udwPicNum; ++udwFound) {
-        if (udwPicBytes - udwAt < 4)
-            break;
-        const std::uint32_t udwSize = readBE32(pcPicData + udwAt);
-        if (udwSize > udwPicBytes - udwAt - 4)
-            break;
-        faceInfo.pstPicInfo[udwFound].udwPicSize = udwSize;
-        udwAt += 4 + udwSize;
-    }
-    faceInfo.udwPicNum = udwFound;
-    faceInfo.pcPktPicData = pcPicData;
-    return 0;
+    return parseTMSRecBufPic(udwPicNum, pcPicData, udwPicBytes, faceInfo);
 }
 
 int CXmlParse::parseTMSRecBufEndData(std::uint32_t udwXmlLen, const char* pszXml, tagTAVRINTMSInterface& stTms)
