@@ -192,8 +192,10 @@ int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmLi
         }
         if ((pszIP && !*pszIP) || dwPort < 0)
             return TAVRIN_FALSE;
-        if (!CAlarmListenReportThread::GetInstance())
+        if (!CAlarmListenReportThread::GetInstance()) {
+            TLOG(5, "GetInstance fail, Alarm listen report thread not start");
             return TAVRIN_FALSE;
+        }
         CAlarmListenReportThread::setAlarmListenCallBack(pfnCallBack, pUser);
         const int iResult = CAlarmListenThread::start(pszIP ? pszIP : "", dwPort);
         if (iResult != TAVRIN_E_SUCCEED) {

@@ -46,6 +46,8 @@ int CAlarmListenThread::start(const std::string& strAddress, int iPort)
         [](const CPeer& peer, const std::string& strMessage) { handleMessage(peer.strAddress, strMessage); });
     const int iResult = pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
+        if (iResult == TAVRIN_E_SOCKET_BIND)
+            TLOG(4, "Bind port in alarmListen fail, port invalid : %d", iPort);
         TLOG(4, "Bind port in AlarmListen fail, retcode : %d", iResult);
         return iResult;
     }
@@ -90,7 +92,7 @@ CAlarmListenReportThread::CAlarmListenReportThread() : m_oQueue(&CAlarmListenRep
 
 CAlarmListenReportThread* CAlarmListenReportThread::GetInstance()
 {
-    return s_oReport.get("GetInstance fail, Alarm listen report thread not start");
+    return s_oReport.get("Alarm report Thread not start");
 }
 
 CAlarmListenReportThread* CAlarmListenReportThread::current()

@@ -15,15 +15,10 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-std::mutex s_oInstanceMutex; // guards s_pInstance and the listener it holds
-CEventServerThread* s_pInstance = nullptr;
+std::mutex s_oInstanceMutex; // guards the instance and the listener it holds
 
 std::mutex s_oCallbackMutex; // guards the two callbacks
-NotifyHandler s_fnHandler;
 std::function<void(int)> s_fnPortChanged;
-
-std::atomic<int> s_iLocalPort{0};
-std::atomic<int> s_iNatPort{0};
 
 void portChanged(int iPortType)
 {
@@ -70,21 +65,28 @@ private:
 
 } // namespace
 
+CEventServerThread* CEventServerThread::sm_pInstance = nullptr;
+std::atomic<int> CEventServerThread::m_dwEventReportLocalPort{0};
+std::atomic<int> CEventServerThread::m_dwEventReportNatPort{0};
+NotifyHandler CEventServerThread::m_pEventfuncAlarmCB;
+
 CEventServerThread* CEventServerThread::GetInstance()
 {
     std::lock_guard<std::mutex> guard(s_oInstanceMutex);
-    if (s_pInstance)
-        return s_pInstance;
+    if (sm_pInstance)
+        return sm_pInstance;
     std::unique_ptr<CEventServerThread> pServer(new CEventServerThread());
     pServer->m_pListener = makeListener(0);
     const int iResult = pServer->m_pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
+        if (iResult == TAVRIN_E_SOCKET_BIND)
+            TLOG(4, "Bind port in eventServer fail, port invalid : %d", eventServerParam().iLastPort);
         TLOG(4, "Bind port in eventServer fail, retcode : %d", iResult);
         return nullptr;
     }
-    s_iLocalPort = pServer->m_pListener->port();
-    s_pInstance = pServer.release();
-    return s_pInstance;
+    m_dwEventReportLocalPort = pServer->m_pListener->port();
+    sm_pInstance = pServer.release();
+    return sm_pInstance;
 }
 
 void CEventServerThread::ReleaseInstance()
@@ -92,10 +94,10 @@ void CEventServerThread::ReleaseInstance()
     CEventServerThread* pServer = nullptr;
     {
         std::lock_guard<std::mutex> guard(s_oInstanceMutex);
-        pServer = s_pInstance;
-        s_pInstance = nullptr;
-        s_iLocalPort = 0;
-        s_iNatPort = 0;
+        pServer = sm_pInstance;
+        sm_pInstance = nullptr;
+        m_dwEventReportLocalPort = 0;
+        m_dwEventReportNatPort = 0;
     }
     if (!pServer)
         return;
@@ -106,7 +108,7 @@ void CEventServerThread::ReleaseInstance()
 void CEventServerThread::setAlarmEventCallBack(NotifyHandler fnHandler)
 {
     std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-    s_fnHandler = std::move(fnHandler);
+    m_pEventfuncAlarmCB = std::move(fnHandler);
 }
 
 void CEventServerThread::setPortChangeCallBack(std::function<void(int)> fnChanged)
@@ -118,9 +120,9 @@ void CEventServerThread::setPortChangeCallBack(std::function<void(int)> fnChange
 int CEventServerThread::GetEventReportPort(int iPortType)
 {
     if (iPortType == 0)
-        return s_iLocalPort;
+        return m_dwEventReportLocalPort;
     if (iPortType == 1)
-        return s_iNatPort;
+        return m_dwEventReportNatPort;
     return 0;
 }
 
@@ -128,29 +130,30 @@ int CEventServerThread::setPort(int iPortType, int iPort)
 {
     {
         std::lock_guard<std::mutex> guard(s_oInstanceMutex);
-        if (!s_pInstance) {
+        if (!sm_pInstance) {
             TLOG(5, "Event Server Thread Object not exit");
             return TAVRIN_E_NULL_POINT;
         }
         if (iPortType == 1) {
-            if (iPort == s_iNatPort)
+            if (iPort == m_dwEventReportNatPort)
                 return TAVRIN_E_SUCCEED;
-            s_iNatPort = iPort;
+            m_dwEventReportNatPort = iPort;
         } else if (iPortType == 0) {
-            if (iPort == s_iLocalPort)
+            if (iPort == m_dwEventReportLocalPort)
                 return TAVRIN_E_SUCCEED;
             // The new socket is bound before the old one goes, so that a failure leaves the server as it was.
             std::unique_ptr<CListener> pListener = makeListener(iPort);
             if (pListener->open() != TAVRIN_E_SUCCEED) {
+                TLOG(4, "tryBindPort, Bind port in eventServer fail, port invalid : %d", iPort);
                 TLOG(4, "tryBindPort in eventServer fail, retcode : %d, port : %d", TAVRIN_E_SOCKET_BIND, iPort);
                 return TAVRIN_E_SOCKET_BIND;
             }
             TLOG(4, "tryBindPort success, port : %d", iPort);
-            s_pInstance->m_pListener->stop();
-            s_pInstance->m_pListener = std::move(pListener);
-            if (s_pInstance->m_pListener->start() != TAVRIN_E_SUCCEED)
+            sm_pInstance->m_pListener->stop();
+            sm_pInstance->m_pListener = std::move(pListener);
+            if (sm_pInstance->m_pListener->start() != TAVRIN_E_SUCCEED)
                 TLOG(5, "EventServerThread not start");
-            s_iLocalPort = s_pInstance->m_pListener->port();
+            m_dwEventReportLocalPort = sm_pInstance->m_pListener->port();
         } else {
             return TAVRIN_E_SUCCEED;
         }
@@ -164,7 +167,7 @@ void CEventServerThread::handleMessage(const CPeer& peer, const std::string& str
     NotifyHandler fnHandler;
     {
         std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-        fnHandler = s_fnHandler;
+        fnHandler = m_pEventfuncAlarmCB;
     }
     if (!fnHandler)
         return;

@@ -1,6 +1,7 @@
 // The ONVIF event server: where devices send the notifications of their subscriptions.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,6 +48,10 @@ public:
 private:
     CEventServerThread() = default;
 
+    static CEventServerThread* sm_pInstance;
+    static std::atomic<int> m_dwEventReportLocalPort;
+    static std::atomic<int> m_dwEventReportNatPort;
+    static NotifyHandler m_pEventfuncAlarmCB;
     std::unique_ptr<CListener> m_pListener;
 };
 

@@ -13,12 +13,8 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-std::mutex s_oInstanceMutex; // guards s_pInstance
-CHylaAlarmServerThread* s_pInstance = nullptr;
-std::atomic<int> s_iPort{0};
-
-std::mutex s_oCallbackMutex; // guards the handler
-HylaAlarmHandler s_fnHandler;
+std::mutex s_oInstanceMutex; // guards the HYLA listener's instance
+std::mutex s_oCallbackMutex; // guards the handlers
 
 CReportSingleton<CHylaAlarmReportThread> s_oReport;
 ChannelRefresh s_fnRefresh; // under s_oCallbackMutex
@@ -26,50 +22,54 @@ ChannelRefresh s_fnRefresh; // under s_oCallbackMutex
 // The passenger-flow listener: the same life as the HYLA alarm listener's, without an object of its own.
 std::mutex s_oFlowMutex; // guards s_pFlowListener
 std::unique_ptr<CListener> s_pFlowListener;
-std::atomic<int> s_iFlowPort{0};
-PassengerFlowHandler s_fnFlowHandler; // under s_oCallbackMutex
 CReportSingleton<CPassengerFlowReportThread> s_oFlowReport;
 
-void handleFlowMessage(const CPeer& peer, const std::string& strMessage)
+} // namespace
+
+CHylaAlarmServerThread* CHylaAlarmServerThread::sm_pInstance = nullptr;
+std::atomic<int> CHylaAlarmServerThread::m_iHylaAlarmReportPort{0};
+HylaAlarmHandler CHylaAlarmServerThread::m_pfHylaAlarmMsgCB;
+std::atomic<int> CPassengerFlowServerThread::m_iPassengerFlowReportPort{0};
+PassengerFlowHandler CPassengerFlowServerThread::m_pfPassengerFlowMsgCB;
+
+void CPassengerFlowServerThread::handleMessage(const CPeer& peer, const std::string& strMessage)
 {
     PassengerFlowHandler fnHandler;
     {
         std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-        fnHandler = s_fnFlowHandler;
+        fnHandler = m_pfPassengerFlowMsgCB;
     }
     if (fnHandler)
         fnHandler(peer.strAddress, strMessage);
 }
 
 // The listener hands on port 0: its peers' source ports say nothing about which device they are.
-void handleMessage(const CPeer& peer, const std::string& strMessage)
+void CHylaAlarmServerThread::handleMessage(const CPeer& peer, const std::string& strMessage)
 {
     HylaAlarmHandler fnHandler;
     {
         std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-        fnHandler = s_fnHandler;
+        fnHandler = m_pfHylaAlarmMsgCB;
     }
     if (fnHandler)
         fnHandler(peer.strAddress, 0, strMessage);
 }
 
-} // namespace
-
 CHylaAlarmServerThread* CHylaAlarmServerThread::GetInstance()
 {
     std::lock_guard<std::mutex> guard(s_oInstanceMutex);
-    if (s_pInstance)
-        return s_pInstance;
+    if (sm_pInstance)
+        return sm_pInstance;
     std::unique_ptr<CHylaAlarmServerThread> pServer(new CHylaAlarmServerThread());
-    pServer->m_pListener = std::make_unique<CListener>(hylaAlarmServerParam(), &handleMessage);
+    pServer->m_pListener = std::make_unique<CListener>(hylaAlarmServerParam(), &CHylaAlarmServerThread::handleMessage);
     const int iResult = pServer->m_pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Bind port in HylaAlarmServer fail, retcode : %d", iResult);
         return nullptr;
     }
-    s_iPort = pServer->m_pListener->port();
-    s_pInstance = pServer.release();
-    return s_pInstance;
+    m_iHylaAlarmReportPort = pServer->m_pListener->port();
+    sm_pInstance = pServer.release();
+    return sm_pInstance;
 }
 
 void CHylaAlarmServerThread::ReleaseInstance()
@@ -77,9 +77,9 @@ void CHylaAlarmServerThread::ReleaseInstance()
     CHylaAlarmServerThread* pServer = nullptr;
     {
         std::lock_guard<std::mutex> guard(s_oInstanceMutex);
-        pServer = s_pInstance;
-        s_pInstance = nullptr;
-        s_iPort = 0;
+        pServer = sm_pInstance;
+        sm_pInstance = nullptr;
+        m_iHylaAlarmReportPort = 0;
     }
     if (!pServer)
         return;
@@ -90,19 +90,19 @@ void CHylaAlarmServerThread::ReleaseInstance()
 void CHylaAlarmServerThread::setHylaAlarmMsgCallBack(HylaAlarmHandler fnHandler)
 {
     std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-    s_fnHandler = std::move(fnHandler);
+    m_pfHylaAlarmMsgCB = std::move(fnHandler);
 }
 
 int CHylaAlarmServerThread::GetHylaAlarmReportPort()
 {
-    return s_iPort;
+    return m_iHylaAlarmReportPort;
 }
 
 CHylaAlarmReportThread::CHylaAlarmReportThread() : m_oQueue(&CHylaAlarmReportThread::deliver) {}
 
 CHylaAlarmReportThread* CHylaAlarmReportThread::GetInstance()
 {
-    return s_oReport.get("HYLA Alarm report thread not start");
+    return s_oReport.get("HylaAlarmReportThread not start");
 }
 
 CHylaAlarmReportThread* CHylaAlarmReportThread::current()
@@ -157,13 +157,14 @@ bool CPassengerFlowServerThread::GetInstance()
     std::lock_guard<std::mutex> guard(s_oFlowMutex);
     if (s_pFlowListener)
         return true;
-    auto pListener = std::make_unique<CListener>(passengerFlowServerParam(), &handleFlowMessage);
+    auto pListener =
+        std::make_unique<CListener>(passengerFlowServerParam(), &CPassengerFlowServerThread::handleMessage);
     const int iResult = pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Bind port in PassengerFlowServer fail, retcode : %d", iResult);
         return false;
     }
-    s_iFlowPort = pListener->port();
+    m_iPassengerFlowReportPort = pListener->port();
     s_pFlowListener = std::move(pListener);
     return true;
 }
@@ -174,7 +175,7 @@ void CPassengerFlowServerThread::ReleaseInstance()
     {
         std::lock_guard<std::mutex> guard(s_oFlowMutex);
         pListener = std::move(s_pFlowListener);
-        s_iFlowPort = 0;
+        m_iPassengerFlowReportPort = 0;
     }
     if (pListener)
         pListener->stop();
@@ -183,19 +184,19 @@ void CPassengerFlowServerThread::ReleaseInstance()
 void CPassengerFlowServerThread::setPassengerFlowMsgCallBack(PassengerFlowHandler fnHandler)
 {
     std::lock_guard<std::mutex> guard(s_oCallbackMutex);
-    s_fnFlowHandler = std::move(fnHandler);
+    m_pfPassengerFlowMsgCB = std::move(fnHandler);
 }
 
 int CPassengerFlowServerThread::GetPassengerFlowReportPort()
 {
-    return s_iFlowPort;
+    return m_iPassengerFlowReportPort;
 }
 
 CPassengerFlowReportThread::CPassengerFlowReportThread() : m_oQueue(&CPassengerFlowReportThread::deliver) {}
 
 CPassengerFlowReportThread* CPassengerFlowReportThread::GetInstance()
 {
-    return s_oFlowReport.get("Passenger flow report thread not start");
+    return s_oFlowReport.get("PassengerFlowReportThread not start");
 }
 
 CPassengerFlowReportThread* CPassengerFlowReportThread::current()

@@ -1,6 +1,7 @@
 // The HYLA alarm listener and its report thread: alarms that HYLA devices push to the port of their subscription.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -28,6 +29,11 @@ public:
 
 private:
     CHylaAlarmServerThread() = default;
+    static void handleMessage(const CPeer& peer, const std::string& strMessage);
+
+    static CHylaAlarmServerThread* sm_pInstance;
+    static std::atomic<int> m_iHylaAlarmReportPort;
+    static HylaAlarmHandler m_pfHylaAlarmMsgCB;
     std::unique_ptr<CListener> m_pListener;
 };
 
@@ -43,6 +49,12 @@ public:
     static void setPassengerFlowMsgCallBack(PassengerFlowHandler fnHandler);
     /** The bound port; 0 while there is no listener. */
     static int GetPassengerFlowReportPort();
+
+private:
+    static void handleMessage(const CPeer& peer, const std::string& strMessage);
+
+    static std::atomic<int> m_iPassengerFlowReportPort;
+    static PassengerFlowHandler m_pfPassengerFlowMsgCB;
 };
 
 struct CPassengerFlowReportInfo {

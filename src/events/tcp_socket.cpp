@@ -25,7 +25,7 @@ int CRecvThread::startThread(int iSocket)
     {
         std::lock_guard<std::mutex> lock(m_oMutex);
         m_iSocket = iSocket;
-        m_bRun = true;
+        m_iRun = 1;
     }
     if (Start() != 0) {
         TLOG(5, "CRecvThread not start");
@@ -37,7 +37,7 @@ int CRecvThread::startThread(int iSocket)
 int CRecvThread::closeThread()
 {
     std::lock_guard<std::mutex> lock(m_oMutex);
-    m_bRun = false;
+    m_iRun = 0;
     return 0;
 }
 
@@ -70,7 +70,7 @@ void* CRecvThread::Thread()
         void* pUser = nullptr;
         {
             std::lock_guard<std::mutex> lock(m_oMutex);
-            if (!m_bRun)
+            if (!m_iRun)
                 return false;
             pfnCallBack = m_pfRecvDataCB;
             pUser = m_pRecvUser;
@@ -90,7 +90,7 @@ void* CRecvThread::Thread()
             const int iError = errno;
             {
                 std::lock_guard<std::mutex> lock(m_oMutex);
-                if (!m_bRun)
+                if (!m_iRun)
                     break; // our own shutdown: nothing to report
             }
             if (lRead < 0)

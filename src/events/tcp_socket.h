@@ -38,7 +38,7 @@ private:
     std::mutex m_oMutex;
     PfnRecvData m_pfRecvDataCB = nullptr;
     void* m_pRecvUser = nullptr;
-    bool m_bRun = false;
+    int m_iRun = 0; // 1 while the loop is to go on
     int m_iSocket = -1;
     std::thread::id m_oThreadId;
 };

@@ -135,8 +135,8 @@ std::string escaped(const char* pszText)
     return strText;
 }
 
-int parsePersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udwFrameBytes,
-                   tagTAVRINTMSFaceParseInfo& faceInfo)
+int parseTMSPersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udwFrameBytes,
+                      tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     tagTAVRINTMSPersonInfo& person = faceInfo.stPersonInfo;
     std::uint32_t udwPicNum = 0;
@@ -157,7 +157,20 @@ int parsePersonXml(const CXmlTree& tree, mxml_node_t* pPerson, std::uint32_t udw
     return 0;
 }
 
-int parsePicturesXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo)
+/** One picture's fields, in their order; a missing element ends the entry, and the next picture is read all the same.
+ */
+void parseTMSImageXml(mxml_node_t* pImage, tagTAVRINTMSPersionPicInfo& picture)
+{
+    std::uint32_t udwImageIndex = 0;
+    (void)(readOwnNumber(pImage, "ImageIndex", udwImageIndex) && readOwnNumber(pImage, "FaceID", picture.udwFaceID) &&
+           readOwnNumber(pImage, "ImageType", picture.udwImageType) &&
+           readOwnNumber(pImage, "ImageFormat", picture.udwImageFormat) &&
+           readOwnText(pImage, "PassTime", picture.szPassTime) &&
+           readOwnNumber(pImage, "ImageWidth", picture.udwImageWidth) &&
+           readOwnNumber(pImage, "ImageHeight", picture.udwImageHeight));
+}
+
+int parseTMSPersonPicXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     if (faceInfo.udwPicNum > 0) {
         faceInfo.pstPicInfo = static_cast<tagTAVRINTMSPersionPicInfo*>(
@@ -175,21 +188,12 @@ int parsePicturesXml(mxml_node_t* pPictures, tagTAVRINTMSFaceParseInfo& faceInfo
             TLOG(4, "Xml Parse Person Picture xml error.");
             return -1;
         }
-        tagTAVRINTMSPersionPicInfo& picture = faceInfo.pstPicInfo[udwIndex];
-        std::uint32_t udwImageIndex = 0;
-        // A missing element ends this entry; the next picture is read all the same.
-        (void)(readOwnNumber(pImage, "ImageIndex", udwImageIndex) &&
-               readOwnNumber(pImage, "FaceID", picture.udwFaceID) &&
-               readOwnNumber(pImage, "ImageType", picture.udwImageType) &&
-               readOwnNumber(pImage, "ImageFormat", picture.udwImageFormat) &&
-               readOwnText(pImage, "PassTime", picture.szPassTime) &&
-               readOwnNumber(pImage, "ImageWidth", picture.udwImageWidth) &&
-               readOwnNumber(pImage, "ImageHeight", picture.udwImageHeight));
+        parseTMSImageXml(pImage, faceInfo.pstPicInfo[udwIndex]);
     }
     return 0;
 }
 
-void cacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFaceParseInfo& faceInfo)
+void CacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     for (std::uint32_t i = 0; i < faceInfo.udwPicNum && faceInfo.pstPicInfo; ++i) {
         if (faceInfo.pstPicInfo[i].udwFaceID == face.udwFaceID)
@@ -199,7 +203,7 @@ void cacheFaceInfo(const tagTAVRINTMSPersionFaceInfo& face, tagTAVRINTMSFacePars
     }
 }
 
-int parseFacesXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
+int parseTMSFaceXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
 {
     std::uint32_t udwCount = 0;
     for (mxml_node_t* pFace = pFirstFace; pFace; pFace = xmlNextElement(pFace)) {
@@ -218,8 +222,29 @@ int parseFacesXml(mxml_node_t* pFirstFace, tagTAVRINTMSFaceParseInfo& faceInfo)
             readPosition(szPosition, face);
         else
             TLOG(4, "Call parseTMSFaceInfo ERROR.");
-        cacheFaceInfo(face, faceInfo);
+        CacheFaceInfo(face, faceInfo);
     }
+    return 0;
+}
+
+/** The picture sizes of a face record. Only pictures that lie wholly in the frame are kept, so that a queued picture
+ *  never reads past it; always 0. */
+int parseTMSRecBufPic(std::uint32_t udwPicNum, char* pcPicData, std::uint32_t udwPicBytes,
+                      tagTAVRINTMSFaceParseInfo& faceInfo)
+{
+    std::uint32_t udwAt = 0;
+    std::uint32_t udwFound = 0;
+    for (; udwFound < udwPicNum && udwFound < faceInfo.udwPicNum; ++udwFound) {
+        if (udwPicBytes - udwAt < 4)
+            break;
+        const std::uint32_t udwSize = readBE32(pcPicData + udwAt);
+        if (udwSize > udwPicBytes - udwAt - 4)
+            break;
+        faceInfo.pstPicInfo[udwFound].udwPicSize = udwSize;
+        udwAt += 4 + udwSize;
+    }
+    faceInfo.udwPicNum = udwFound;
+    faceInfo.pcPktPicData = pcPicData;
     return 0;
 }
 
@@ -335,27 +360,13 @@ int CXmlParse::parseTMSRecBufRealData(std::uint32_t udwXmlLen, const char* pszXm
     mxml_node_t* pPictures = pPerson ? tree.find("Pictures", pPerson) : nullptr;
     mxml_node_t* pFace = pPerson ? tree.find("Face", pPerson) : nullptr;
     const std::uint32_t udwFrameBytes = stTms.udwTmsPktLen ? stTms.udwTmsPktLen : stTms.udwBuffLen;
-    if (!pPerson || parsePersonXml(tree, pPerson, udwFrameBytes, faceInfo) != 0 || !pPictures ||
-        parsePicturesXml(pPictures, faceInfo) != 0 || !pFace || parseFacesXml(pFace, faceInfo) != 0) {
+    if (!pPerson || parseTMSPersonXml(tree, pPerson, udwFrameBytes, faceInfo) != 0 || !pPictures ||
+        parseTMSPersonPicXml(pPictures, faceInfo) != 0 || !pFace || parseTMSFaceXml(pFace, faceInfo) != 0) {
         TLOG(4, "Parse Face Xml Failure.");
         return -1;
     }
 
-    // Only pictures that lie wholly in the frame are kept, so a queued picture never reads past it.
-    std::uint32_t udwAt = 0;
-    std::uint32_t udwFound = 0;
-    for (; udwFound < udwPicNum && udwFound < faceInfo.udwPicNum; ++udwFound) {
-        if (udwPicBytes - udwAt < 4)
-            break;
-        const std::uint32_t udwSize = readBE32(pcPicData + udwAt);
-        if (udwSize > udwPicBytes - udwAt - 4)
-            break;
-        faceInfo.pstPicInfo[udwFound].udwPicSize = udwSize;
-        udwAt += 4 + udwSize;
-    }
-    faceInfo.udwPicNum = udwFound;
-    faceInfo.pcPktPicData = pcPicData;
-    return 0;
+    return parseTMSRecBufPic(udwPicNum, pcPicData, udwPicBytes, faceInfo);
 }
 
 int CXmlParse::parseTMSRecBufEndData(std::uint32_t udwXmlLen, const char* pszXml, tagTAVRINTMSInterface& stTms)

@@ -18,8 +18,6 @@ namespace {
 
 constexpr const char* kPermanentPath = "/HYLA/V1.0/System/Event/Subscription/Permanent";
 
-std::atomic<PfnWanAlarmEvent> s_pfnEventHandler{nullptr};
-
 struct JsonDelete {
     void operator()(cJSON* pJson) const { cJSON_Delete(pJson); }
 };
@@ -82,6 +80,8 @@ const CWanAlarm::Operation s_stUnSubscribe{
 
 } // namespace
 
+std::atomic<PfnWanAlarmEvent> CWanAlarm::m_pfEventfuncAlarmCB{nullptr};
+
 CWanAlarm::CWanAlarm() = default;
 
 CWanAlarm::~CWanAlarm()
@@ -91,7 +91,7 @@ CWanAlarm::~CWanAlarm()
 
 void CWanAlarm::setAlarmEventCallBack(PfnWanAlarmEvent pfnHandler)
 {
-    s_pfnEventHandler = pfnHandler;
+    m_pfEventfuncAlarmCB = pfnHandler;
 }
 
 void CWanAlarm::setLoginInfo(void* pvOwner, const std::string& strIP, std::uint16_t usPort,
@@ -332,7 +332,7 @@ int CWanAlarm::wanUnSubscribe()
 void alarmCallBack(std::string strMessage, void* pUser)
 {
     auto* pWan = static_cast<CWanAlarm*>(pUser);
-    const PfnWanAlarmEvent pfnHandler = s_pfnEventHandler;
+    const PfnWanAlarmEvent pfnHandler = CWanAlarm::m_pfEventfuncAlarmCB;
     if (!pWan || !pfnHandler)
         return;
     void* pvOwner = nullptr;

@@ -2,6 +2,7 @@
 // subscription on it, and the device pushes its events back over that same connection.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -79,6 +80,8 @@ private:
              std::string& strReply);
     /** Renew and cancel: the request with the ID, and the envelope read. */
     int withId(const Operation& stOp, std::string& strUrl);
+
+    static std::atomic<PfnWanAlarmEvent> m_pfEventfuncAlarmCB; // the handler of every instance's pushes
 
     mutable std::mutex m_oLoginMutex; // guards the login values and the subscription state
     void* m_pOwner = nullptr;

@@ -86,7 +86,7 @@ mxml_node_t* nextItem(mxml_node_t* pItem, mxml_node_t* pParent)
 }
 
 /** Name and Value of a SimpleItem: 0, or -1 for an attribute of any other name (namespace declarations aside). */
-int getNameAndValue(mxml_node_t* pItem, char (&szName)[kTextSize], char (&szValue)[kTextSize])
+int _getNameAndValue_(mxml_node_t* pItem, char (&szName)[kTextSize], char (&szValue)[kTextSize])
 {
     std::memset(szName, 0, sizeof(szName));
     std::memset(szValue, 0, sizeof(szValue));
@@ -111,7 +111,7 @@ int firstValue(const CMessageDoc& doc, mxml_node_t* pParent, char (&szValue)[kTe
 {
     char szName[kTextSize];
     mxml_node_t* pItem = pParent ? doc.firstItem(pParent) : nullptr;
-    return pItem && getNameAndValue(pItem, szName, szValue) == 0 ? 0 : -1;
+    return pItem && _getNameAndValue_(pItem, szName, szValue) == 0 ? 0 : -1;
 }
 
 const char* skipBlanks(const char* pszText)
@@ -150,7 +150,7 @@ std::int32_t readSigned(const char* pszText)
     return static_cast<std::int32_t>(llValue);
 }
 
-std::uint32_t stateByValue(const char* pszValue)
+std::uint32_t _getStateByValue_(const char* pszValue)
 {
     if (std::strcmp(pszValue, "true") == 0)
         return 1;
@@ -160,7 +160,7 @@ std::uint32_t stateByValue(const char* pszValue)
 }
 
 /** The channel is the value's first three characters: "001" 1, "12" 12, "1234" 123. */
-std::int32_t channelByValue(const char* pszValue)
+std::int32_t _value2ChannelID_(const char* pszValue)
 {
     char szHead[4] = {};
     std::memcpy(szHead, pszValue, strnlen(pszValue, 3));
@@ -191,9 +191,9 @@ int stateAndNamedSource(const char* pszMessage, std::uint32_t& udwState, OnFound
     char szValue[kTextSize];
     if (!detail.complete() || firstValue(detail.doc, detail.pData, szValue) != 0)
         return -1;
-    udwState = stateByValue(szValue);
+    udwState = _getStateByValue_(szValue);
     for (mxml_node_t* pItem = detail.doc.firstItem(detail.pSource); pItem; pItem = nextItem(pItem, detail.pSource)) {
-        if (getNameAndValue(pItem, szName, szValue) != 0)
+        if (_getNameAndValue_(pItem, szName, szValue) != 0)
             return -1;
         if (onFound(szName, szValue))
             return 0;
@@ -396,10 +396,10 @@ int CXmlParse::parseCommonAlarm(const char* pszMessage, std::uint32_t& udwState,
     char szChannel[kTextSize];
     if (!detail.complete() || firstValue(detail.doc, detail.pData, szState) != 0)
         return -1;
-    udwState = stateByValue(szState);
+    udwState = _getStateByValue_(szState);
     if (firstValue(detail.doc, detail.pSource, szChannel) != 0)
         return -1;
-    iChannel = channelByValue(szChannel);
+    iChannel = _value2ChannelID_(szChannel);
     return 0;
 }
 
@@ -423,7 +423,7 @@ int CXmlParse::parseChlOnlineAlarm(const char* pszMessage, std::uint32_t& udwSta
     char szChannel[kTextSize];
     if (firstValue(detail.doc, detail.pSource, szChannel) != 0)
         return -1;
-    iChannel = channelByValue(szChannel);
+    iChannel = _value2ChannelID_(szChannel);
     return 0;
 }
 
@@ -482,7 +482,7 @@ int CXmlParse::parseSmartAlarmWithoutRec(const char* pszMessage, tagTAVRINAlarmI
     info.wIndex = static_cast<std::uint16_t>(readSigned(szIndex));
     if (firstValue(detail.doc, detail.pSource, szChannel) != 0)
         return -1;
-    info.dwChannelID = channelByValue(szChannel);
+    info.dwChannelID = _value2ChannelID_(szChannel);
     return 0;
 }
 
@@ -495,10 +495,10 @@ int CXmlParse::parseFieldDetect(const char* pszMessage, std::uint32_t& udwState,
     char szValue[kTextSize];
     if (!detail.complete() || !pKey || firstValue(detail.doc, detail.pData, szValue) != 0)
         return -1;
-    udwState = stateByValue(szValue);
+    udwState = _getStateByValue_(szValue);
     if (firstValue(detail.doc, detail.pSource, szValue) != 0)
         return -1;
-    info.dwChannelID = channelByValue(szValue);
+    info.dwChannelID = _value2ChannelID_(szValue);
     if (firstValue(detail.doc, pKey, szValue) != 0)
         return -1;
     info.wIndex = static_cast<std::uint16_t>(readSigned(szValue));
@@ -520,7 +520,7 @@ int CXmlParse::parseBandwidthChangeAlarm(const char* pszMessage, tagTAVRINAlarmI
     if (!pItem)
         return -1;
     for (; pItem; pItem = nextItem(pItem, detail.pData)) {
-        if (getNameAndValue(pItem, szName, szValue) != 0)
+        if (_getNameAndValue_(pItem, szName, szValue) != 0)
             return -1;
         if (std::strcmp(szName, "TotalBandwidth") == 0) {
             info.dwTotalBandwidth = readSigned(szValue);
@@ -547,10 +547,10 @@ int CXmlParse::parseEncoderChangeAlarm(const char* pszMessage, tagTAVRINAlarmInf
     char szName[kTextSize];
     char szValue[kTextSize];
     char szToken[kTextSize];
-    if (!doc.message() || !pItem || getNameAndValue(pItem, szName, szToken) != 0)
+    if (!doc.message() || !pItem || _getNameAndValue_(pItem, szName, szToken) != 0)
         return -1;
     for (; pItem; pItem = nextItem(pItem, pSource)) {
-        if (getNameAndValue(pItem, szName, szValue) != 0)
+        if (_getNameAndValue_(pItem, szName, szValue) != 0)
             return -1;
         if (std::strcmp(szValue, "VideoEncoder") == 0) {
             if (pszBuf)
@@ -569,7 +569,7 @@ int CXmlParse::parseRemainArticleAlarm(const char* pszMessage, std::int32_t& iCh
     char szChannel[kTextSize];
     if (!detail.complete() || firstValue(detail.doc, detail.pSource, szChannel) != 0)
         return -1;
-    iChannel = channelByValue(szChannel);
+    iChannel = _value2ChannelID_(szChannel);
     return 0;
 }
 

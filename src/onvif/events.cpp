@@ -80,6 +80,18 @@ void CEvents::setRenewUrl(const std::string& strUrl)
     m_strRenewUrl = strUrl;
 }
 
+void CEvents::setUnSubscribePassengerFlowUrl(const std::string& strUrl)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_strUnSubscribePassengerFlowUrl = strUrl;
+}
+
+void CEvents::setPassengerFlowRenewUrl(const std::string& strUrl)
+{
+    JWriteAutoLock guard(m_oLock);
+    m_strPassengerFlowRenewUrl = strUrl;
+}
+
 std::string CEvents::consumerAddress(int iPort, bool bClosingSlash) const
 {
     JReadAutoLock guard(m_oLock);
@@ -125,11 +137,8 @@ int CEvents::subscribe(std::string& strReference, int iPortType)
         CSoapCallOptions().addressing(kSubscribeAction));
     if (iResult != TAVRIN_E_SUCCEED || strAddress.empty())
         return iResult;
-    {
-        JWriteAutoLock guard(m_oLock);
-        m_strUnSubscribeUrl = strAddress;
-        m_strRenewUrl = strAddress;
-    }
+    setUnSubscribeUrl(strAddress);
+    setRenewUrl(strAddress);
     strReference = strAddress;
     return TAVRIN_E_SUCCEED;
 }
@@ -225,9 +234,8 @@ int CEvents::subscribePassengerFlow(int iPort)
         },
         CSoapCallOptions().addressing(kSubscribeAction));
     if (iResult == TAVRIN_E_SUCCEED && !strAddress.empty()) {
-        JWriteAutoLock guard(m_oLock);
-        m_strUnSubscribePassengerFlowUrl = strAddress;
-        m_strPassengerFlowRenewUrl = strAddress;
+        setUnSubscribePassengerFlowUrl(strAddress);
+        setPassengerFlowRenewUrl(strAddress);
     }
     return iResult;
 }

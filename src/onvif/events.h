@@ -28,6 +28,8 @@ public:
     void setRenewPort(int iRenewPort);
     void setUnSubscribeUrl(const std::string& strUrl);
     void setRenewUrl(const std::string& strUrl);
+    void setUnSubscribePassengerFlowUrl(const std::string& strUrl);
+    void setPassengerFlowRenewUrl(const std::string& strUrl);
 
     /**
      * Subscribes for one hour, naming the event server's port of `iPortType` (0 local, 1 NAT) in the consumer
