@@ -28,15 +28,18 @@ const char* shown(const char* pszText)
     return pszText ? pszText : "(null)";
 }
 
-// A download's file beside its target, which replaces the target only when committed.
+// A download's file beside its target, which replaces the target only when committed. Its name is short and of its
+// own, not the target's with a suffix, so that any target name that fits its folder also has a pending file.
 class PendingFile {
 public:
     explicit PendingFile(const char* pszTarget) : m_strTarget(pszTarget)
     {
+        const std::string::size_type uiSlash = m_strTarget.rfind('/');
+        const std::string strFolder = uiSlash == std::string::npos ? std::string() : m_strTarget.substr(0, uiSlash + 1);
         for (int attempt = 0; attempt < 16 && !m_pFile; ++attempt) {
-            char suffix[16];
-            std::snprintf(suffix, sizeof suffix, ".%08" PRIx32 "~", randomU32());
-            m_strPath = m_strTarget + suffix;
+            char name[24];
+            std::snprintf(name, sizeof name, ".tavrin-%08" PRIx32 "~", randomU32());
+            m_strPath = strFolder + name;
             const int fd = open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd < 0) {
                 if (errno != EEXIST)

@@ -328,6 +328,16 @@ TEST_F(HttpTest, ADownloadByHeaderHandsBackTheChallengeAndKeepsTheTarget)
     EXPECT_EQ(entries(m_strDir), std::set<std::string>{"diag.tar"});
 }
 
+TEST_F(HttpTest, ATargetWhoseNameFillsItsFolderEntryIsStillDownloaded)
+{
+    m_server.setReply("GET", "/img", Reply{200, {}, "jpeg"});
+    const std::string target = path(std::string(255, 'n'));
+    writeFile(target, "previous");
+    EXPECT_EQ(CHttp::httpGetFile(m_server.url("/img"), target.c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(readFile(target), "jpeg");
+    EXPECT_EQ(entries(m_strDir), std::set<std::string>{std::string(255, 'n')});
+}
+
 TEST_F(HttpTest, ADownloadIntoAMissingDirectoryFailsBeforeSending)
 {
     EXPECT_EQ(CHttp::httpGetFile(m_server.url("/x"), path("no/such").c_str(), nullptr, nullptr), -1);
