@@ -47,7 +47,8 @@ void copyDiagnosis(const tagTAVRINDiagnosisInfo& stFrom, tagTAVRINDiagnosisInfo&
 FindFamily<CDiagnosisInfoList> diagnosisFiles()
 {
     FindFamily<CDiagnosisInfoList> family{"pDiagnosisInfoList", "Find System Diagnosis Info List",
-                                          "Find System Diagnosis Info List success, find handle", nullptr};
+                                          "Find System Diagnosis Info List success, find handle",
+                                          "TAVRIN_FindCloseDiagnosisInfo succeed, find handle"};
     family.iCloseForeign = TAVRIN_E_NULL_POINT;
     family.pfCopy = copyDiagnosis;
     return family;

@@ -39,7 +39,7 @@ struct SubTypeRun {
     std::vector<const char*> vecNames;
 };
 
-const std::vector<SubTypeRun> gastLogSubTypeRuns = {
+const std::vector<SubTypeRun> gastLogSubType = {
     {257, {"AllTypes"}},
     {310,
      {"IPCOnline", "IPCOffline", "RAIDRecovered", "InitializeRAID", "RebuildRAID", "PoePortStatus", "NetworkPortStatus",
@@ -187,7 +187,7 @@ const std::vector<TypeName>& logSubTypes()
 {
     static const std::vector<TypeName> s_vecRows = [] {
         std::vector<TypeName> vecRows;
-        for (const SubTypeRun& stRun : gastLogSubTypeRuns)
+        for (const SubTypeRun& stRun : gastLogSubType)
             for (std::size_t i = 0; i < stRun.vecNames.size(); ++i)
                 vecRows.push_back({stRun.iFirst + static_cast<int>(i), stRun.vecNames[i]});
         return vecRows;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -275,6 +276,9 @@ TEST_F(MaintenanceTest, DiagnosisFilesAreListedLocatedAndDownloaded)
     EXPECT_EQ(std::string(stInfo.szFileName, 63), std::string(63, 'n'));
     EXPECT_EQ(stInfo.szFileName[63], 'x');
     EXPECT_EQ(TAVRIN_FindCloseDiagnosisInfo(pFind), TAVRIN_TRUE);
+    char szClosed[96];
+    std::snprintf(szClosed, sizeof szClosed, "TAVRIN_FindCloseDiagnosisInfo succeed, find handle : %p", pFind);
+    EXPECT_TRUE(m_oLog.has(szClosed));
     EXPECT_EQ(TAVRIN_FindSysDiagnosisInfoList(handle(), 1, 2, &iCount), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
 
