@@ -88,7 +88,7 @@ CVavUzeice* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16
 
     CVavUzeice* pRegistered = pDevice.get();
     registry.addDevice(pRegistered);
-    CKeepAlivePool::addDevice(pRegistered);
+    CKeepAlivePool::addKeepAliveDevice(pRegistered);
     pDevice.release();
     return pRegistered;
 }
@@ -295,7 +295,7 @@ int32_t TAVRIN_Logout(void* lpUserID)
         void* pConnection = nullptr;
         void* pCloudHandle = nullptr;
         if (registry) {
-            CKeepAlivePool::deleteDevice(lpUserID);
+            CKeepAlivePool::deleteKeepAliveDevice(lpUserID);
             // A device that stopped answering is sent nothing more.
             const CDeviceRef device(*registry, lpUserID);
             if (device.get()) {

@@ -514,10 +514,10 @@ TEST_F(KeepAlive, ADeviceOfferedTwiceIsProbedByOneThread)
     std::unique_ptr<sim::OnvifDevice> pDevice;
     void* pvHandle = camera(pDevice); // the login hands it to the pool
     const LogCapture log(2);
-    ns_OstrelDEV::CKeepAlivePool::addDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::addKeepAliveDevice(pvHandle);
     EXPECT_TRUE(log.has("the device is exist"));
-    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
-    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvHandle);
     char szGone[96];
     std::snprintf(szGone, sizeof(szGone), "The keep device is not exit, userID : %p", pvHandle);
     EXPECT_TRUE(log.has(szGone)) << "one delete takes the device from the pool";
