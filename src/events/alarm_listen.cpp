@@ -82,7 +82,7 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     }
     copyText(stItem.stDevice.szIPAddr, strSender.c_str());
     if (stItem.stAlarm.dwAlarmSrcType == 8 || stItem.stAlarm.dwAlarmSrcType == 9)
-        stItem.stDevice.dwAlarmSrcID = stItem.stAlarm.dwAlarmSrcID;
+        stItem.stDevice.dwSrcID = stItem.stAlarm.dwAlarmSrcID;
     pReport->reportAlarmEvent(stItem);
 }
 
