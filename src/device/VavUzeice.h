@@ -998,20 +998,20 @@ public:
     // renewing and cancelling run one at a time per device.
 
     struct CAlarmCallbacks {
-        TAVRINAlarmCallBack pfnAlarm = nullptr;
-        void* pvAlarmUser = nullptr;
-        TAVRINAlarmCallBackV2 pfnAlarmV2 = nullptr;
-        void* pvAlarmUserV2 = nullptr;
-        TAVRINAlarmCallBackEx pfnAlarmEx = nullptr;
-        void* pvAlarmUserEx = nullptr;
-        TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
-        void* pvPassengerFlowUser = nullptr;
-        TAVRINFaceSnapshotCallBack pfnFaceSnapshot = nullptr;
-        void* pvFaceSnapshotUser = nullptr;
-        TAVRINHeatMapCallBack pfnHeatMap = nullptr;
-        void* pvHeatMapUser = nullptr;
-        TAVRINCarPlateCallBack pfnCarPlate = nullptr;
-        void* pvCarPlateUser = nullptr;
+        TAVRINAlarmCallBack m_pfAlarmCB = nullptr;
+        void* m_pAlarmCBUser = nullptr;
+        TAVRINAlarmCallBackV2 m_pfAlarmCBV2 = nullptr;
+        void* m_pAlarmCBUserV2 = nullptr;
+        TAVRINAlarmCallBackEx m_pfHylaAlarmCB = nullptr;
+        void* m_pHylaAlarmCBUser = nullptr;
+        TAVRINPassengerFlowCallBack m_pfPassengerFlowCB = nullptr;
+        void* m_pPassengerFlowCBUser = nullptr;
+        TAVRINFaceSnapshotCallBack m_pfFaceSnapshotCB = nullptr;
+        void* m_pFaceSnapshotCBUser = nullptr;
+        TAVRINHeatMapCallBack m_pfHeatMapCB = nullptr;
+        void* m_pHeatMapCBUser = nullptr;
+        TAVRINCarPlateCallBack m_pfCarPlateCB = nullptr;
+        void* m_pCarPlateCBUser = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);

@@ -11,50 +11,50 @@ namespace ns_OstrelDEV {
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnAlarm = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUser = pvUser;
+    m_stAlarmCallbacks.m_pfAlarmCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pAlarmCBUser = pvUser;
 }
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnAlarmV2 = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUserV2 = pvUser;
+    m_stAlarmCallbacks.m_pfAlarmCBV2 = pfnCallBack;
+    m_stAlarmCallbacks.m_pAlarmCBUserV2 = pvUser;
 }
 
 void CVavUzeice::setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnAlarmEx = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUserEx = pvUser;
+    m_stAlarmCallbacks.m_pfHylaAlarmCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pHylaAlarmCBUser = pvUser;
 }
 
 void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnPassengerFlow = pfnCallBack;
-    m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
+    m_stAlarmCallbacks.m_pfPassengerFlowCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pPassengerFlowCBUser = pvUser;
 }
 
 void CVavUzeice::setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnFaceSnapshot = pfnCallBack;
-    m_stAlarmCallbacks.pvFaceSnapshotUser = pvUser;
+    m_stAlarmCallbacks.m_pfFaceSnapshotCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pFaceSnapshotCBUser = pvUser;
 }
 
 void CVavUzeice::setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnHeatMap = pfnCallBack;
-    m_stAlarmCallbacks.pvHeatMapUser = pvUser;
+    m_stAlarmCallbacks.m_pfHeatMapCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pHeatMapCBUser = pvUser;
 }
 
 void CVavUzeice::setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser)
 {
     JWriteAutoLock guard(m_oAlarmIDLock);
-    m_stAlarmCallbacks.pfnCarPlate = pfnCallBack;
-    m_stAlarmCallbacks.pvCarPlateUser = pvUser;
+    m_stAlarmCallbacks.m_pfCarPlateCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pCarPlateCBUser = pvUser;
 }
 
 int CVavUzeice::bindPassengerFlowNotify()
