@@ -56,7 +56,7 @@ int CAlarmListenThread::start(const std::string& strAddress, int iPort)
     return TAVRIN_E_SUCCEED;
 }
 
-bool CAlarmListenThread::stop()
+bool CAlarmListenThread::stopThread()
 {
     std::unique_ptr<CListener> pListener;
     {

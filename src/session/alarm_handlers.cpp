@@ -367,7 +367,7 @@ void CAlarmThreads::stopAll()
     CEventServerThread::ReleaseInstance();
     CHylaAlarmServerThread::ReleaseInstance();
     CPassengerFlowServerThread::ReleaseInstance();
-    CAlarmListenThread::stop();
+    CAlarmListenThread::stopThread();
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {
