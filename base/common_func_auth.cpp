@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kChallengeHeader = "WWW-Authenticate:";
 constexpr const char* kNonceCount = "00000001";
 
-std::uint16_t s_usNonceCount = kNonceCounterStart;
+std::uint16_t sCount = kNonceCounterStart;
 
 struct Challenge {
     std::string strScheme;
@@ -235,7 +235,7 @@ int CCommonFuncDEV::CalcNonce(int iSize, char* pszNonce)
         TLOG(4, "CalcNonce, Invalid param, iSize : %d", iSize);
         return -1;
     }
-    const NonceParts parts = drawNonce(s_usNonceCount);
+    const NonceParts parts = drawNonce(sCount);
     std::snprintf(pszNonce, static_cast<std::size_t>(iSize), "%4.4hx%8.8x%8.8x", parts.usCounter, parts.uiRandom,
                   parts.uiSeconds);
     return 0;

@@ -77,7 +77,7 @@ std::size_t OnWriteData(char* pData, std::size_t size, std::size_t count, void* 
     return bytes;
 }
 
-std::size_t readFile(char* pBuffer, std::size_t size, std::size_t count, void* pvFile)
+std::size_t read_callback(char* pBuffer, std::size_t size, std::size_t count, void* pvFile)
 {
     auto* file = static_cast<std::FILE*>(pvFile);
     const std::size_t bytes = std::fread(pBuffer, 1, size * count, file);
@@ -163,7 +163,7 @@ void applyRequest(Settings& settings, const HttpRequest& request)
     if (request.pszBody)
         SET(CURLOPT_POSTFIELDS, request.pszBody);
     if (request.pUploadFile) {
-        SET(CURLOPT_READFUNCTION, readFile);
+        SET(CURLOPT_READFUNCTION, read_callback);
         SET(CURLOPT_READDATA, static_cast<void*>(request.pUploadFile));
         SET(CURLOPT_SEEKFUNCTION, seekFile);
         SET(CURLOPT_SEEKDATA, static_cast<void*>(request.pUploadFile));
@@ -224,7 +224,7 @@ HttpReply CHttp::exchange(const HttpRequest& request)
         curl_mimepart* part = form ? curl_mime_addpart(form.get()) : nullptr;
         if (!part || curl_mime_name(part, request.pszFormPart) != CURLE_OK ||
             curl_mime_filename(part, request.pszFormFileName) != CURLE_OK ||
-            curl_mime_data_cb(part, static_cast<curl_off_t>(request.uFormSize), readFile, seekFile, nullptr,
+            curl_mime_data_cb(part, static_cast<curl_off_t>(request.uFormSize), read_callback, seekFile, nullptr,
                               request.pFormFile) != CURLE_OK) {
             reply.pszRefused = "curl_mime";
             reply.iCurlCode = CURLE_OUT_OF_MEMORY;

@@ -222,7 +222,7 @@ void onAlarm(void* lpUserID, int32_t, tagTAVRINAlarmInfo stAlarm, void*, int32_t
 void onListen(tagTAVRINAlarmDeviceInfo stDevice, tagTAVRINAlarmListenInfo stAlarm, void*, int32_t, void* pUser)
 {
     Received& oReceived = *static_cast<Received*>(pUser);
-    const long long llOffset = stAlarm.llTimeStamp - kBase;
+    const long long llOffset = stAlarm.tTimeStamp - kBase;
     const long long llDevice = llOffset >= 0 ? llOffset / kPerDevice : -1;
     std::lock_guard<std::mutex> guard(oReceived.oMutex);
     if (llDevice < 0 || llDevice >= static_cast<long long>(oReceived.vecAlarms.size()) ||

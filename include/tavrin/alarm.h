@@ -108,18 +108,18 @@ typedef struct tagTAVRINPassengerFlowStatisticData {
  * "DiskOffline" 9, "IllegalLogin" 502, "DiskOnline" 10, "AutoTrackingOff" 1508; 0xFFFF for any other name.
  */
 typedef struct tagTAVRINAlarmListenInfo {
-    int32_t dwAlarmType;     /**< The type code (above). */
-    int32_t dwAlarmSrcType;  /**< The kind of source. */
-    int64_t llTimeStamp;     /**< The device's time stamp. */
-    int32_t dwAlarmSrcID;    /**< The source. */
-    uint8_t byReserved[260]; /**< Reserved, zero. */
+    int32_t dwAlarmType;    /**< The type code (above). */
+    int32_t dwAlarmSrcType; /**< The kind of source. */
+    int64_t tTimeStamp;     /**< The device's time stamp. */
+    int32_t dwAlarmSrcID;   /**< The source. */
+    uint8_t byRes[260];     /**< Reserved, zero. */
 } tagTAVRINAlarmListenInfo;
 
 /** The sender of an alarm that reached the alarm-listen address. */
 typedef struct tagTAVRINAlarmDeviceInfo {
-    char szIPAddr[16];       /**< The sender's IPv4 address in dotted decimals. */
-    int32_t dwAlarmSrcID;    /**< The alarm's source when its source type is 8 or 9, else 0. */
-    uint8_t byReserved[128]; /**< Reserved, zero. */
+    char szIPAddr[16];  /**< The sender's IPv4 address in dotted decimals. */
+    int32_t dwSrcID;    /**< The alarm's source when its source type is 8 or 9, else 0. */
+    uint8_t byRes[128]; /**< Reserved, zero. */
 } tagTAVRINAlarmDeviceInfo;
 TAVRIN_ASSERT_SIZE(tagTAVRINAlarmDeviceInfo, 148);
 

@@ -115,8 +115,10 @@ TAVRIN_API void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo);
 TAVRIN_API int32_t TAVRIN_GetDeviceInfo(void* lpUserID, tagTAVRINDeviceInfo* pstDevInfo);
 
 /**
- * Ends a session: its find lists are freed and its handle is invalid from now on. A call that another thread is
- * running on the device finishes first.
+ * Ends a session: the device leaves the library at once, so its handle and its find lists are invalid from now on;
+ * then its play handles are closed and, unless the keep-alive counts it offline, its alarm subscriptions are
+ * cancelled. A call that another thread is still running on the device finishes on it, and the device is freed when
+ * that call lets go. An account handle of TAVRIN_LoginCloud() ends that account; its devices stay logged in.
  *
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for null, #TAVRIN_E_USER_NOT_ONLINE for a
  *         handle that is not logged in (also a second logout).

@@ -186,7 +186,7 @@ int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmLi
 {
     return guarded<std::int32_t>(Frame(__func__), TAVRIN_FALSE, [&]() -> std::int32_t {
         if (!pfnCallBack) {
-            const bool bStopped = CAlarmListenThread::stop();
+            const bool bStopped = CAlarmListenThread::stopThread();
             CAlarmListenReportThread::ReleaseInstance();
             return bStopped ? TAVRIN_TRUE : TAVRIN_FALSE;
         }

@@ -77,7 +77,7 @@ CVavUzeice* ns_OstrelDEV::loginCloudDevice(CSingleObjectDEV& registry, const Clo
         return nullptr;
     pDevice->setCloudHandle(stLogin.pAccount);
     registry.addDevice(pDevice);
-    CKeepAlivePool::addDevice(pDevice);
+    CKeepAlivePool::addKeepAliveDevice(pDevice);
     if (pstDevInfo)
         fillDeviceInfo(*pDevice, *pstDevInfo);
     return pDevice;

@@ -88,7 +88,7 @@ CVavUzeice* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16
 
     CVavUzeice* pRegistered = pDevice.get();
     registry.addDevice(pRegistered);
-    CKeepAlivePool::addDevice(pRegistered);
+    CKeepAlivePool::addKeepAliveDevice(pRegistered);
     pDevice.release();
     return pRegistered;
 }
@@ -289,30 +289,30 @@ int32_t TAVRIN_Logout(void* lpUserID)
         if (!frame.argumentsValid({ARG(lpUserID)}))
             return TAVRIN_FALSE;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
-        // An account handle ends the account; the devices logged in through it stay logged in.
-        if (registry && logoutCloudAccount(*registry, lpUserID))
-            return TAVRIN_TRUE;
-        void* pConnection = nullptr;
-        void* pCloudHandle = nullptr;
-        if (registry) {
-            CKeepAlivePool::deleteDevice(lpUserID);
-            // A device that stopped answering is sent nothing more.
-            const CDeviceRef device(*registry, lpUserID);
-            if (device.get()) {
-                pConnection = device.get()->getConnectHandler();
-                pCloudHandle = device.get()->getCloudHandle();
-                device.get()->logout(static_cast<int>(registry->getTryTimes()));
-            }
-        }
-        // The registry frees the device's find lists and drops its reference; a call still running on the device
-        // keeps it until that call lets go.
-        if (!registry || !registry->removeDevice(lpUserID)) {
+        if (!registry) {
             frame.deviceNotFound(lpUserID);
             return TAVRIN_FALSE;
         }
+        // An account handle ends the account; the devices logged in through it stay logged in.
+        if (logoutCloudAccount(*registry, lpUserID))
+            return TAVRIN_TRUE;
+        CKeepAlivePool::deleteKeepAliveDevice(lpUserID);
+        // Held across the removal, so that the device outlives its own logout below.
+        const CDeviceRef device(*registry, lpUserID);
+        // The registry frees the device's find lists and drops its reference; a call still running on the device
+        // keeps it until that call lets go. Only the logout that takes the device out goes on, and no call that
+        // starts afterwards reaches the device, so nothing subscribes it again once it is unbound.
+        if (!device.get() || !registry->removeDevice(lpUserID)) {
+            frame.deviceNotFound(lpUserID);
+            return TAVRIN_FALSE;
+        }
+        CVavUzeice& oDevice = *device.get();
         // Its media sessions close only once the device is out of the map: a play on another thread that opens
         // meanwhile can no longer register a session under a device that has gone.
-        closeDeviceMedia(lpUserID, pCloudHandle);
+        closeDeviceMedia(lpUserID, oDevice.getCloudHandle());
+        void* pConnection = oDevice.getConnectHandler();
+        // A device that stopped answering is sent nothing more.
+        oDevice.logout(static_cast<int>(registry->getTryTimes()));
         // The cloud connection of a device logged in through an account ends with its session.
         if (pConnection)
             CIRRA_Disconnect(pConnection);

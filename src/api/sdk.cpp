@@ -78,14 +78,15 @@ void cleanupCloud()
 // In order; each gives 0 to go on, else the code that Init returns. A failed step leaves the earlier ones done
 // for Cleanup, which takes down whatever is there.
 int (*const gastInitSteps[])() = {
-    initRegistry, initCurl, initPlayer, CKeepAlivePool::start, CKeepAliveRTMP::start, initDynamicPasswd, initCloud,
+    initRegistry,          initCurl,          initPlayer, CKeepAlivePool::startKeepAliveThread,
+    CKeepAliveRTMP::start, initDynamicPasswd, initCloud,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.
 void (*const gastCleanupSteps[])() = {
     cleanupMedia,
     CAlarmThreads::closePermanentChannels,
-    CKeepAlivePool::stop,
+    CKeepAlivePool::stopKeepAliveThread,
     CKeepAliveRTMP::stop,
     CAlarmThreads::stopAll,
     cleanupCloud,

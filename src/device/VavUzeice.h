@@ -998,20 +998,20 @@ public:
     // renewing and cancelling run one at a time per device.
 
     struct CAlarmCallbacks {
-        TAVRINAlarmCallBack pfnAlarm = nullptr;
-        void* pvAlarmUser = nullptr;
-        TAVRINAlarmCallBackV2 pfnAlarmV2 = nullptr;
-        void* pvAlarmUserV2 = nullptr;
-        TAVRINAlarmCallBackEx pfnAlarmEx = nullptr;
-        void* pvAlarmUserEx = nullptr;
-        TAVRINPassengerFlowCallBack pfnPassengerFlow = nullptr;
-        void* pvPassengerFlowUser = nullptr;
-        TAVRINFaceSnapshotCallBack pfnFaceSnapshot = nullptr;
-        void* pvFaceSnapshotUser = nullptr;
-        TAVRINHeatMapCallBack pfnHeatMap = nullptr;
-        void* pvHeatMapUser = nullptr;
-        TAVRINCarPlateCallBack pfnCarPlate = nullptr;
-        void* pvCarPlateUser = nullptr;
+        TAVRINAlarmCallBack m_pfAlarmCB = nullptr;
+        void* m_pAlarmCBUser = nullptr;
+        TAVRINAlarmCallBackV2 m_pfAlarmCBV2 = nullptr;
+        void* m_pAlarmCBUserV2 = nullptr;
+        TAVRINAlarmCallBackEx m_pfHylaAlarmCB = nullptr;
+        void* m_pHylaAlarmCBUser = nullptr;
+        TAVRINPassengerFlowCallBack m_pfPassengerFlowCB = nullptr;
+        void* m_pPassengerFlowCBUser = nullptr;
+        TAVRINFaceSnapshotCallBack m_pfFaceSnapshotCB = nullptr;
+        void* m_pFaceSnapshotCBUser = nullptr;
+        TAVRINHeatMapCallBack m_pfHeatMapCB = nullptr;
+        void* m_pHeatMapCBUser = nullptr;
+        TAVRINCarPlateCallBack m_pfCarPlateCB = nullptr;
+        void* m_pCarPlateCBUser = nullptr;
     };
     void setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser);
     void setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser);
@@ -1173,7 +1173,7 @@ private:
     /** Reads the options into `oOptions` and the cache while the copy is not cached; 5 when that fails. */
     int refreshEncoderOptions(int iChannel, int iStreamType, const std::string& strToken,
                               COnvifVideoEncoderCfgOptions& oOptions);
-    mutable CRWLock m_oAlarmLock; // guards the callbacks and the alarm ID
+    mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
     std::mutex m_oSubscribeMutex; // one subscription operation at a time
@@ -1248,10 +1248,10 @@ private:
         unsigned int uiSocket;
         int iPort; // the data port that the task's source named
     };
-    CRWLock m_oPassiveSocketLock;
-    std::map<std::uint32_t, CPassiveSocket> m_mapPassiveSocket; // by task number
-    CRWLock m_oPassiveDisplayerLock;
-    std::map<std::uint32_t, tagTAVRINXWDisplayerID> m_mapPassiveDisplayer; // the pane of each task
+    CRWLock m_oPassiveDecodeLock;
+    std::map<std::uint32_t, CPassiveSocket> m_mapPassiveDecode; // by task number
+    CRWLock m_oDisplayerLock;
+    std::map<std::uint32_t, tagTAVRINXWDisplayerID> m_mapDisplayer; // the pane of each task
     // ---- Cloud --------------------------------------------------------------------------------------------
     mutable std::mutex m_oCloudMutex; // the texts and handles below
     void* m_pCloudHandle = nullptr;
@@ -1259,7 +1259,7 @@ private:
     std::string m_strCloudSvrIP;
     std::string m_strCloudDevName;
     std::string m_strCloudSrvUrl;
-    std::string m_strSerialNum;
+    std::string m_strDevSerialNum;
     std::string m_strEncryptType;
     std::string m_strEncryptKey;
     std::atomic<int> m_iDynamicPasswdMode{0};

@@ -10,51 +10,51 @@ namespace ns_OstrelDEV {
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnAlarm = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUser = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfAlarmCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pAlarmCBUser = pvUser;
 }
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBackV2 pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnAlarmV2 = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUserV2 = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfAlarmCBV2 = pfnCallBack;
+    m_stAlarmCallbacks.m_pAlarmCBUserV2 = pvUser;
 }
 
 void CVavUzeice::setHylaAlarmCBFunc(TAVRINAlarmCallBackEx pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnAlarmEx = pfnCallBack;
-    m_stAlarmCallbacks.pvAlarmUserEx = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfHylaAlarmCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pHylaAlarmCBUser = pvUser;
 }
 
 void CVavUzeice::setPassengerFlowCBFunc(TAVRINPassengerFlowCallBack pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnPassengerFlow = pfnCallBack;
-    m_stAlarmCallbacks.pvPassengerFlowUser = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfPassengerFlowCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pPassengerFlowCBUser = pvUser;
 }
 
 void CVavUzeice::setFaceSnapshotCBFunc(TAVRINFaceSnapshotCallBack pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnFaceSnapshot = pfnCallBack;
-    m_stAlarmCallbacks.pvFaceSnapshotUser = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfFaceSnapshotCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pFaceSnapshotCBUser = pvUser;
 }
 
 void CVavUzeice::setHeatMapCBFunc(TAVRINHeatMapCallBack pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnHeatMap = pfnCallBack;
-    m_stAlarmCallbacks.pvHeatMapUser = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfHeatMapCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pHeatMapCBUser = pvUser;
 }
 
 void CVavUzeice::setCarPlateCBFunc(TAVRINCarPlateCallBack pfnCallBack, void* pvUser)
 {
-    JWriteAutoLock guard(m_oAlarmLock);
-    m_stAlarmCallbacks.pfnCarPlate = pfnCallBack;
-    m_stAlarmCallbacks.pvCarPlateUser = pvUser;
+    JWriteAutoLock guard(m_oAlarmIDLock);
+    m_stAlarmCallbacks.m_pfCarPlateCB = pfnCallBack;
+    m_stAlarmCallbacks.m_pCarPlateCBUser = pvUser;
 }
 
 int CVavUzeice::bindPassengerFlowNotify()
@@ -147,13 +147,13 @@ int CVavUzeice::HylaAlarmReNew()
 
 CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
 {
-    JReadAutoLock guard(m_oAlarmLock);
+    JReadAutoLock guard(m_oAlarmIDLock);
     return m_stAlarmCallbacks;
 }
 
 std::string CVavUzeice::getAlarmID() const
 {
-    JReadAutoLock guard(m_oAlarmLock);
+    JReadAutoLock guard(m_oAlarmIDLock);
     return m_strAlarmID;
 }
 
@@ -205,7 +205,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
         return iResult;
     }
     {
-        JWriteAutoLock lock(m_oAlarmLock);
+        JWriteAutoLock lock(m_oAlarmIDLock);
         m_strAlarmID = strReference;
     }
     TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
@@ -235,7 +235,7 @@ int CVavUzeice::unBindNotifyLocked()
         m_iWanAlarmType = 0;
     m_iAlarmSubscribed = 0;
     // Notifications that still name the old subscription no longer belong to this device.
-    JWriteAutoLock lock(m_oAlarmLock);
+    JWriteAutoLock lock(m_oAlarmIDLock);
     m_strAlarmID.clear();
     return TAVRIN_E_SUCCEED;
 }

@@ -91,7 +91,7 @@ int CVavUzeice::setEncryptInfo(const char* pszSerialNum, const char* pszEncryptT
         std::lock_guard<std::mutex> guard(m_oCloudMutex);
         m_strEncryptKey = textOrEmpty(pszEncryptKey);
         m_strEncryptType = textOrEmpty(pszEncryptType);
-        m_strSerialNum = textOrEmpty(pszSerialNum);
+        m_strDevSerialNum = textOrEmpty(pszSerialNum);
     }
     // A login without a time keeps the one that the other devices derive from.
     if (pszCloudTime)
@@ -109,7 +109,7 @@ int CVavUzeice::calcDynamicPasswd()
         std::lock_guard<std::mutex> guard(m_oCloudMutex);
         strType = m_strEncryptType;
         strKey = m_strEncryptKey;
-        strSerial = m_strSerialNum;
+        strSerial = m_strDevSerialNum;
     }
     std::string strPasswd;
     int iResult = CCommonFuncDEV::CalcDynamicPasswd(strType, strKey, CCloudTime::Get(), strSerial, strPasswd);

@@ -306,12 +306,12 @@ int CVavUzeice::startPassiveDecode(const tagTAVRINXWDisplayerID& stPane, const t
     const std::uint32_t udwTask = udwTaskNo;
     bool bPaneAdded = false;
     {
-        JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
-        bPaneAdded = m_mapPassiveDisplayer.emplace(udwTask, stPane).second;
+        JWriteAutoLock oGuard(m_oDisplayerLock);
+        bPaneAdded = m_mapDisplayer.emplace(udwTask, stPane).second;
     }
     {
-        JReadAutoLock oGuard(m_oPassiveSocketLock);
-        if (m_mapPassiveSocket.count(udwTask) != 0)
+        JReadAutoLock oGuard(m_oPassiveDecodeLock);
+        if (m_mapPassiveDecode.count(udwTask) != 0)
             return TAVRIN_E_SUCCEED; // the task has its connection already
     }
 
@@ -326,15 +326,15 @@ int CVavUzeice::startPassiveDecode(const tagTAVRINXWDisplayerID& stPane, const t
             TLOG(4, "Start passive decode. Stop XW RealPlay fail, retcode : %d, IP : %s, taskno : %u", iStop,
                  m_strAddr.c_str(), udwTask);
         if (bPaneAdded) {
-            JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
-            m_mapPassiveDisplayer.erase(udwTask);
+            JWriteAutoLock oGuard(m_oDisplayerLock);
+            m_mapDisplayer.erase(udwTask);
         }
         return iRet;
     }
     bool bAdded = false;
     {
-        JWriteAutoLock oGuard(m_oPassiveSocketLock);
-        bAdded = m_mapPassiveSocket.emplace(udwTask, stSocket).second;
+        JWriteAutoLock oGuard(m_oPassiveDecodeLock);
+        bAdded = m_mapPassiveDecode.emplace(udwTask, stSocket).second;
     }
     if (!bAdded) // another start of the same task connected first; its connection stays
         CCommonFuncDEV::closeSocket(stSocket.uiSocket);
@@ -345,9 +345,9 @@ int CVavUzeice::sendPassiveData(std::uint32_t udwTaskNo, const tagTAVRINPassiveD
 {
     CPassiveSocket stSocket{};
     {
-        JReadAutoLock oGuard(m_oPassiveSocketLock);
-        const auto found = m_mapPassiveSocket.find(udwTaskNo);
-        if (found == m_mapPassiveSocket.end())
+        JReadAutoLock oGuard(m_oPassiveDecodeLock);
+        const auto found = m_mapPassiveDecode.find(udwTaskNo);
+        if (found == m_mapPassiveDecode.end())
             return TAVRIN_E_FAILED;
         stSocket = found->second;
     }
@@ -364,9 +364,9 @@ int CVavUzeice::stopPassiveDecode(std::uint32_t udwTaskNo)
 {
     tagTAVRINXWDisplayerID stPane{};
     {
-        JReadAutoLock oGuard(m_oPassiveDisplayerLock);
-        const auto found = m_mapPassiveDisplayer.find(udwTaskNo);
-        if (found == m_mapPassiveDisplayer.end()) {
+        JReadAutoLock oGuard(m_oDisplayerLock);
+        const auto found = m_mapDisplayer.find(udwTaskNo);
+        if (found == m_mapDisplayer.end()) {
             TLOG(4, "Stop passive decode fail, taskno:%d", static_cast<int>(udwTaskNo));
             return TAVRIN_E_FAILED;
         }
@@ -376,19 +376,19 @@ int CVavUzeice::stopPassiveDecode(std::uint32_t udwTaskNo)
     if (iRet != TAVRIN_E_SUCCEED)
         return iRet; // the task runs on and stays, so that the stop can be tried again
     {
-        JWriteAutoLock oGuard(m_oPassiveDisplayerLock);
-        m_mapPassiveDisplayer.erase(udwTaskNo);
+        JWriteAutoLock oGuard(m_oDisplayerLock);
+        m_mapDisplayer.erase(udwTaskNo);
     }
     CPassiveSocket stSocket{};
     {
-        JWriteAutoLock oGuard(m_oPassiveSocketLock);
-        const auto found = m_mapPassiveSocket.find(udwTaskNo);
-        if (found == m_mapPassiveSocket.end()) {
+        JWriteAutoLock oGuard(m_oPassiveDecodeLock);
+        const auto found = m_mapPassiveDecode.find(udwTaskNo);
+        if (found == m_mapPassiveDecode.end()) {
             TLOG(4, "Stop passive decode fail, taskno:%d", static_cast<int>(udwTaskNo));
             return TAVRIN_E_FAILED;
         }
         stSocket = found->second;
-        m_mapPassiveSocket.erase(found);
+        m_mapPassiveDecode.erase(found);
     }
     CCommonFuncDEV::closeSocket(stSocket.uiSocket);
     return TAVRIN_E_SUCCEED;

@@ -58,7 +58,7 @@ int CAlarmListenThread::start(const std::string& strAddress, int iPort)
     return TAVRIN_E_SUCCEED;
 }
 
-bool CAlarmListenThread::stop()
+bool CAlarmListenThread::stopThread()
 {
     std::unique_ptr<CListener> pListener;
     {
@@ -84,7 +84,7 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     }
     copyText(stItem.stDevice.szIPAddr, strSender.c_str());
     if (stItem.stAlarm.dwAlarmSrcType == 8 || stItem.stAlarm.dwAlarmSrcType == 9)
-        stItem.stDevice.dwAlarmSrcID = stItem.stAlarm.dwAlarmSrcID;
+        stItem.stDevice.dwSrcID = stItem.stAlarm.dwAlarmSrcID;
     pReport->reportAlarmEvent(stItem);
 }
 

@@ -23,7 +23,7 @@ public:
      */
     static int start(const std::string& strAddress, int iPort);
     /** True when a server was running and is stopped now. */
-    static bool stop();
+    static bool stopThread();
     /** Parses one received message and queues it for the report thread; junk is logged and dropped. */
     static void handleMessage(const std::string& strSender, const std::string& strMessage);
 };

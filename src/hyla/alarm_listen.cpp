@@ -80,7 +80,7 @@ int CHYLAPlus::getAlarmListenInfo(const char* pszText, tagTAVRINAlarmListenInfo&
     }
     CJsonFunc::GetINT32(pAlarmInfo, "AlarmSrcType", stInfo.dwAlarmSrcType);
     CJsonFunc::GetINT32(pAlarmInfo, "AlarmSrcID", stInfo.dwAlarmSrcID);
-    CJsonFunc::GetINT64(pAlarmInfo, "TimeStamp", stInfo.llTimeStamp);
+    CJsonFunc::GetINT64(pAlarmInfo, "TimeStamp", stInfo.tTimeStamp);
     stInfo.dwAlarmType = kUnknownListenAlarm;
     for (const CAlarmTypeInfo& stRow : gastAlarmTypeInfo) {
         if (std::strcmp(stRow.pszName, pType->valuestring) == 0) {

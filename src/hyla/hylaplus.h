@@ -694,7 +694,7 @@ private:
     std::map<int, CChlInfoHYLA> m_mapChlInfo;
     std::string m_strRSAPublicKeyE; // decimal
     std::string m_strRSAPublicKeyN; // hexadecimal
-    int m_iCredentialMode = 1;      // scrambled until the device's key is known
+    int m_bStringEncode = 1;        // scrambled until the device's key is known
     std::atomic<std::uint32_t> m_udwSubscribeID{0};
 
     static std::atomic<std::uint32_t> m_udwCreatedID;

@@ -47,14 +47,14 @@ int CHYLAPlus::getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPor
         m_strRSAPublicKeyE = std::move(strE);
     if (bHasN)
         m_strRSAPublicKeyN = std::move(strN);
-    m_iCredentialMode = 0;
+    m_bStringEncode = 0;
     return 0;
 }
 
 CHYLAPlus::KeyState CHYLAPlus::keyState() const
 {
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    return {m_iCredentialMode, m_strRSAPublicKeyE, m_strRSAPublicKeyN};
+    return {m_bStringEncode, m_strRSAPublicKeyE, m_strRSAPublicKeyN};
 }
 
 int CHYLAPlus::credentialMode() const
@@ -65,7 +65,7 @@ int CHYLAPlus::credentialMode() const
 void CHYLAPlus::setCredentialMode(int iCredentialMode)
 {
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    m_iCredentialMode = iCredentialMode;
+    m_bStringEncode = iCredentialMode;
 }
 
 // "LoginName" and "PIN" by the key's mode, then "RSAPublicKey", so that PIN and key always belong together.

@@ -58,7 +58,7 @@ bool startsWith(const std::string* pstrText, const char* pszPrefix)
 }
 
 /** The time format number of a device text; -1 when no row is a prefix of it. */
-int timeFormatOf(const std::string& strText)
+int _getOSDTimeFormat_(const std::string& strText)
 {
     int iNumber = -1;
     for (const tagOSDFormat& stRow : gaOSDTimeInfo)
@@ -68,7 +68,7 @@ int timeFormatOf(const std::string& strText)
 }
 
 /** The date format number of a device text; -1 when no row is a prefix of it. */
-int dateFormatOf(const std::string& strText)
+int _getOSDDateFormat_(const std::string& strText)
 {
     for (std::size_t i = 0; i < sizeof gaOSDDateInfo / sizeof gaOSDDateInfo[0]; ++i)
         if (startsWith(strText, gaOSDDateInfo[i]))
@@ -86,18 +86,18 @@ const char* timeFormatText(std::uint32_t udwNumber)
 }
 
 // ORs the capability bit of a device format text into the mask; 5 when the text matches no row.
-int setOSDTimeFormat(const std::string& strText, std::int32_t& iMask)
+int _setOSDTimeFormat_(const std::string& strText, std::int32_t& iMask)
 {
-    const int iNumber = timeFormatOf(strText);
+    const int iNumber = _getOSDTimeFormat_(strText);
     if (iNumber < 0)
         return TAVRIN_E_INVALID_PARAM;
     iMask |= 1 << iNumber;
     return 0;
 }
 
-int setOSDDateFormat(const std::string& strText, std::int32_t& iMask)
+int _setOSDDateFormat_(const std::string& strText, std::int32_t& iMask)
 {
-    const int iNumber = dateFormatOf(strText);
+    const int iNumber = _getOSDDateFormat_(strText);
     if (iNumber < 0)
         return TAVRIN_E_INVALID_PARAM;
     iMask |= 1 << iNumber;
@@ -132,7 +132,7 @@ const tagNamedPosition gastNamedPositions[] = {
 };
 
 /** An ONVIF position on the grid; 5 with the values unchanged when there is none or it cannot be read. */
-int getOSDPosition(const tt__OSDPosConfiguration* pstPosition, std::int32_t& iX, std::int32_t& iY)
+int _getOSDPosition_(const tt__OSDPosConfiguration* pstPosition, std::int32_t& iX, std::int32_t& iY)
 {
     if (!pstPosition) {
         TLOG(4, "Invalid OSD position : %p", static_cast<const void*>(pstPosition));
@@ -165,7 +165,7 @@ int getOSDPosition(const tt__OSDPosConfiguration* pstPosition, std::int32_t& iX,
 }
 
 /** A grid position as an ONVIF vector. */
-void convertPosition(std::int32_t iX, std::int32_t iY, tt__Vector& stPos, float& fX, float& fY)
+void _convertPosition_(std::int32_t iX, std::int32_t iY, tt__Vector& stPos, float& fX, float& fY)
 {
     fX = (static_cast<float>(iX) - kGridHalf) / kGridHalf;
     fY = (kGridHalf - static_cast<float>(iY)) / kGridHalf;
@@ -174,7 +174,7 @@ void convertPosition(std::int32_t iX, std::int32_t iY, tt__Vector& stPos, float&
 }
 
 /** The total number of OSDs of the options, and which of the time and name OSDs there may be. */
-int getMaxNumOfOSDs(const tt__MaximumNumberOfOSDs& stMax, std::int32_t& iTimeSupport, std::int32_t& iNameSupport)
+int _getMaxNumOfOSDs_(const tt__MaximumNumberOfOSDs& stMax, std::int32_t& iTimeSupport, std::int32_t& iNameSupport)
 {
     int iCount = 0;
     int iRest = 0;
@@ -266,7 +266,7 @@ tt__OSDPosConfiguration* customPosition(soap* pstSoap, const tagTAVRINAreaScope&
     std::string* pstrType = allocated(pstSoap, CSoapFunc::NewText(pstSoap, "Custom"));
     if (!pstPosition || !pstPos || !pfX || !pfY || !pstrType)
         return nullptr;
-    convertPosition(stArea.udwLocateX, stArea.udwLocateY, *pstPos, *pfX, *pfY);
+    _convertPosition_(stArea.udwLocateX, stArea.udwLocateY, *pstPos, *pfX, *pfY);
     pstPosition->Type = pstrType;
     pstPosition->Pos = pstPos;
     return pstPosition;
@@ -278,8 +278,8 @@ const char* textType(OsdKind eKind)
 }
 
 /** CreateOSD for one OSD of the fixed layout; on success the token takes the device's new one. */
-int creatOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, const tagOsdWrite& stOsd,
-             std::string& strToken)
+int _creatOSD_(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, const tagOsdWrite& stOsd,
+               std::string& strToken)
 {
     tt__OSDPosConfiguration stPosition;
     tt__OSDTextConfiguration stText;
@@ -315,7 +315,7 @@ int creatOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
 }
 
 /** SetOSD with the device's own OSD, changed where the record says and otherwise sent back as it came. */
-int setOSD(soap* pstSoap, const char* pszUrl, const tagOsdWrite& stOsd, tt__OSDConfiguration& stConfig)
+int _setOSD_(soap* pstSoap, const char* pszUrl, const tagOsdWrite& stOsd, tt__OSDConfiguration& stConfig)
 {
     if (!stConfig.Position)
         stConfig.Position = allocated(pstSoap, soap_new_tt__OSDPosConfiguration(pstSoap));
@@ -347,7 +347,7 @@ int setOSD(soap* pstSoap, const char* pszUrl, const tagOsdWrite& stOsd, tt__OSDC
     return 0;
 }
 
-int deleteOSD(soap* pstSoap, const char* pszUrl, const std::string& strToken)
+int _deleteOSD_(soap* pstSoap, const char* pszUrl, const std::string& strToken)
 {
     if (CSoapClient::resign(pstSoap) != TAVRIN_E_SUCCEED)
         return TAVRIN_E_FAILED;
@@ -367,7 +367,7 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
              std::string& strToken)
 {
     if (stOsd.bEnabled != 1)
-        return strToken.empty() ? 0 : deleteOSD(pstSoap, pszUrl, strToken);
+        return strToken.empty() ? 0 : _deleteOSD_(pstSoap, pszUrl, strToken);
     _trt__GetOSDResponse stCurrent;
     if (!strToken.empty()) {
         if (CSoapClient::resign(pstSoap) != TAVRIN_E_SUCCEED)
@@ -385,13 +385,13 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
     tt__OSDConfiguration* pstConfig = stCurrent.OSD;
     if (pstConfig && stOsd.eKind != OsdKind::Time && !pstConfig->token)
         pstConfig = nullptr;
-    return pstConfig ? setOSD(pstSoap, pszUrl, stOsd, *pstConfig)
-                     : creatOSD(pstSoap, pszUrl, strCfgToken, stOsd, strToken);
+    return pstConfig ? _setOSD_(pstSoap, pszUrl, stOsd, *pstConfig)
+                     : _creatOSD_(pstSoap, pszUrl, strCfgToken, stOsd, strToken);
 }
 
 /** Sorts the OSDs of a GetOSDs reply into the cleared record and token cache. */
-int getOSDCfgs(const std::vector<tt__OSDConfiguration*>& vecOSDs, tagTAVRINOsdCfgInfo& stInfo,
-               COnvifOSDTokenInfo& oTokens)
+int _getOSDCfgs_(const std::vector<tt__OSDConfiguration*>& vecOSDs, tagTAVRINOsdCfgInfo& stInfo,
+                 COnvifOSDTokenInfo& oTokens)
 {
     bool bTimeSeen = false;
     bool bNameSeen = false;
@@ -402,7 +402,7 @@ int getOSDCfgs(const std::vector<tt__OSDConfiguration*>& vecOSDs, tagTAVRINOsdCf
     std::string strSetAsideToken;
     const auto fillText = [](const tt__OSDConfiguration& stOsd, tagTAVRINOsdTextOverlay& stText) {
         stText.bEnabled = 1;
-        getOSDPosition(stOsd.Position, stText.stArea.udwLocateX, stText.stArea.udwLocateY);
+        _getOSDPosition_(stOsd.Position, stText.stArea.udwLocateX, stText.stArea.udwLocateY);
         copyText(stText.szText, stOsd.TextString->PlainText ? stOsd.TextString->PlainText->c_str() : "");
     };
 
@@ -423,14 +423,14 @@ int getOSDCfgs(const std::vector<tt__OSDConfiguration*>& vecOSDs, tagTAVRINOsdCf
             tagTAVRINOsdTime& stTime = stInfo.stTimeOsd;
             stTime.bEnabled = 1;
             oTokens.m_strTimeOsdToken = strToken;
-            getOSDPosition(pstOsd->Position, stTime.stArea.udwLocateX, stTime.stArea.udwLocateY);
+            _getOSDPosition_(pstOsd->Position, stTime.stArea.udwLocateX, stTime.stArea.udwLocateY);
             if (const std::string* pstrTime = pstOsd->TextString->TimeFormat) {
-                const int iTime = timeFormatOf(*pstrTime);
+                const int iTime = _getOSDTimeFormat_(*pstrTime);
                 if (iTime < 0)
                     TLOG(4, "Get OSD TimeFormat error, OSD TimeFormat type : %s", pstrTime->c_str());
                 stTime.udwTimeFormat = iTime < 0 ? 0 : static_cast<std::uint32_t>(iTime);
             }
-            const int iDate = pstOsd->TextString->DateFormat ? dateFormatOf(*pstOsd->TextString->DateFormat) : -1;
+            const int iDate = pstOsd->TextString->DateFormat ? _getOSDDateFormat_(*pstOsd->TextString->DateFormat) : -1;
             stTime.udwDateFormat = iDate < 0 ? kDefaultDateFormat : static_cast<std::uint32_t>(iDate);
         } else if (startsWith(pstrTextType, "Plain") && iPlainCount < kMaxPlainOsds) {
             if (strToken == "1") {
@@ -496,7 +496,7 @@ void clearOsdFields(tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens)
     oTokens = COnvifOSDTokenInfo();
 }
 
-int getOSDs(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, _trt__GetOSDsResponse& stResponse)
+int _getOSDs_(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, _trt__GetOSDsResponse& stResponse)
 {
     _trt__GetOSDs stRequest;
     std::string strToken = strCfgToken;
@@ -520,14 +520,14 @@ int CMedia::getOSDCapability(const std::string& strCfgToken, COnvifOSDCap& oCap)
             return TAVRIN_E_FAILED;
         }
         oCap.m_iMaxOsdNum =
-            getMaxNumOfOSDs(*pstOptions->MaximumNumberOfOSDs, oCap.m_iTimeOsdSupport, oCap.m_iNameOsdSupport);
+            _getMaxNumOfOSDs_(*pstOptions->MaximumNumberOfOSDs, oCap.m_iTimeOsdSupport, oCap.m_iNameOsdSupport);
         oCap.m_iFixedValue = kTextLimit;
         if (const tt__OSDTextOptions* pstText = pstOptions->TextOption) {
             for (const std::string& strFormat : pstText->DateFormat)
-                if (setOSDDateFormat(strFormat, oCap.m_iDateFormatMask) != 0)
+                if (_setOSDDateFormat_(strFormat, oCap.m_iDateFormatMask) != 0)
                     TLOG(4, "OSD DateFormat is undefined, url : %s", pszUrl);
             for (const std::string& strFormat : pstText->TimeFormat)
-                if (setOSDTimeFormat(strFormat, oCap.m_iTimeFormatMask) != 0)
+                if (_setOSDTimeFormat_(strFormat, oCap.m_iTimeFormatMask) != 0)
                     TLOG(4, "OSD TimeFormat is undefined, url : %s", pszUrl);
         }
         return TAVRIN_E_SUCCEED;
@@ -540,10 +540,10 @@ int CMedia::getOSDCfg(const std::string& strCfgToken, tagTAVRINOsdCfgInfo& stInf
         "Get OSD cfgs fail ",
         [&](soap* pstSoap, const char* pszUrl) -> int {
             _trt__GetOSDsResponse stResponse;
-            if (getOSDs(pstSoap, pszUrl, strCfgToken, stResponse) != 0)
+            if (_getOSDs_(pstSoap, pszUrl, strCfgToken, stResponse) != 0)
                 return TAVRIN_E_FAILED;
             clearOsdFields(stInfo, oTokens);
-            return getOSDCfgs(stResponse.OSDs, stInfo, oTokens);
+            return _getOSDCfgs_(stResponse.OSDs, stInfo, oTokens);
         },
         CSoapCallOptions().keepResultOnFailure());
 }
@@ -552,7 +552,7 @@ int CMedia::setOSDCfgs(const std::string& strCfgToken, const tagTAVRINOsdCfgInfo
 {
     return call("Set OSD cfgs fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _trt__GetOSDsResponse stCurrent;
-        if (getOSDs(pstSoap, pszUrl, strCfgToken, stCurrent) != 0) {
+        if (_getOSDs_(pstSoap, pszUrl, strCfgToken, stCurrent) != 0) {
             const int iCode = stepFailed(pstSoap, "Get OSD cfgs fail ", pszUrl);
             return iCode == TAVRIN_E_NO_MEMORY ? iCode : TAVRIN_E_FAILED;
         }
@@ -581,7 +581,7 @@ int CMedia::getOsdCfgEx(const std::string& strCfgToken, std::vector<COnvifOSDTex
 {
     return call("Failed to get OSD configurations ", [&](soap* pstSoap, const char* pszUrl) -> int {
         _trt__GetOSDsResponse stResponse;
-        if (getOSDs(pstSoap, pszUrl, strCfgToken, stResponse) != 0)
+        if (_getOSDs_(pstSoap, pszUrl, strCfgToken, stResponse) != 0)
             return TAVRIN_E_FAILED;
         std::size_t uiWalked = 0;
         for (const tt__OSDConfiguration* pstOsd : stResponse.OSDs) {
@@ -596,7 +596,7 @@ int CMedia::getOsdCfgEx(const std::string& strCfgToken, std::vector<COnvifOSDTex
             }
             oEntry.m_strToken = *pstOsd->token;
             COnvifPoint stPoint;
-            if (getOSDPosition(pstOsd->Position, stPoint.m_iX, stPoint.m_iY) == 0)
+            if (_getOSDPosition_(pstOsd->Position, stPoint.m_iX, stPoint.m_iY) == 0)
                 oEntry.m_stPoint = stPoint;
             const tt__OSDTextConfiguration* pstText =
                 pstOsd->Type && *pstOsd->Type == "Text" ? pstOsd->TextString : nullptr;

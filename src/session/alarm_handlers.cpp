@@ -76,7 +76,7 @@ CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessa
     }
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
-        return callbacks.pfnAlarm || callbacks.pfnAlarmV2;
+        return callbacks.m_pfAlarmCB || callbacks.m_pfAlarmCBV2;
     };
     CVavUzeice* pDevice = registry.findDeviceRef(
         [&](CVavUzeice& device) { return device.getAddr() == strSender && hasCallback(device); });
@@ -111,16 +111,16 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;
             const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
-            if (callbacks.pfnAlarmV2 || callbacks.pfnAlarm) {
+            if (callbacks.m_pfAlarmCBV2 || callbacks.m_pfAlarmCB) {
                 CAlarmReportInfo stItem;
                 stItem.pvHandle = pDevice;
                 stItem.setAlarmInfo(stInfo);
-                if (callbacks.pfnAlarmV2) {
-                    stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
-                    stItem.pvUser = callbacks.pvAlarmUserV2;
+                if (callbacks.m_pfAlarmCBV2) {
+                    stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
+                    stItem.pvUser = callbacks.m_pAlarmCBUserV2;
                 } else {
-                    stItem.pfnAlarm = callbacks.pfnAlarm;
-                    stItem.pvUser = callbacks.pvAlarmUser;
+                    stItem.pfnAlarm = callbacks.m_pfAlarmCB;
+                    stItem.pvUser = callbacks.m_pAlarmCBUser;
                 }
                 pReport->reportAlarmEvent(std::move(stItem));
                 TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
@@ -142,12 +142,12 @@ void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const ch
         return;
     }
     const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
-    if (callbacks.pfnAlarmV2) {
-        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
-        stItem.pvUser = callbacks.pvAlarmUserV2;
-    } else if (callbacks.pfnAlarmEx) {
-        stItem.pfnAlarmEx = callbacks.pfnAlarmEx;
-        stItem.pvUser = callbacks.pvAlarmUserEx;
+    if (callbacks.m_pfAlarmCBV2) {
+        stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
+        stItem.pvUser = callbacks.m_pAlarmCBUserV2;
+    } else if (callbacks.m_pfHylaAlarmCB) {
+        stItem.pfnAlarmEx = callbacks.m_pfHylaAlarmCB;
+        stItem.pvUser = callbacks.m_pHylaAlarmCBUser;
     } else {
         TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
         return;
@@ -176,7 +176,7 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     };
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
-        return callbacks.pfnAlarmEx || callbacks.pfnAlarmV2;
+        return callbacks.m_pfHylaAlarmCB || callbacks.m_pfAlarmCBV2;
     };
     CVavUzeice* pDevice =
         registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
@@ -218,13 +218,13 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
         TLOG(4, "Parse passenger flow data error, msg buffer : %s", strText.c_str());
-    } else if (!callbacks.pfnPassengerFlow) {
+    } else if (!callbacks.m_pfPassengerFlowCB) {
         TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
              pDevice->getAddr().c_str());
     } else {
         stItem.pvHandle = pDevice;
-        stItem.pfnCallBack = callbacks.pfnPassengerFlow;
-        stItem.pvUser = callbacks.pvPassengerFlowUser;
+        stItem.pfnCallBack = callbacks.m_pfPassengerFlowCB;
+        stItem.pvUser = callbacks.m_pPassengerFlowCBUser;
         TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
              stItem.stData.dwChannelID);
         pReport->reportPassengerFlowInfo(std::move(stItem));
@@ -255,12 +255,12 @@ void StreamErrorReportCallBack(const StreamError& stError)
     stItem.stAlarm.dwChannelID = stError.iChannel;
     stItem.stAlarm.dwMode = static_cast<std::int32_t>(stError.uiPlayMode);
     const CVavUzeice::CAlarmCallbacks callbacks = device.get()->getAlarmCallbacks();
-    if (bPlayer && callbacks.pfnAlarmV2) {
-        stItem.pfnAlarmV2 = callbacks.pfnAlarmV2;
-        stItem.pvUser = callbacks.pvAlarmUserV2;
-    } else if (callbacks.pfnAlarm) {
-        stItem.pfnAlarm = callbacks.pfnAlarm;
-        stItem.pvUser = callbacks.pvAlarmUser;
+    if (bPlayer && callbacks.m_pfAlarmCBV2) {
+        stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
+        stItem.pvUser = callbacks.m_pAlarmCBUserV2;
+    } else if (callbacks.m_pfAlarmCB) {
+        stItem.pfnAlarm = callbacks.m_pfAlarmCB;
+        stItem.pvUser = callbacks.m_pAlarmCBUser;
     } else {
         return;
     }
@@ -367,7 +367,7 @@ void CAlarmThreads::stopAll()
     CEventServerThread::ReleaseInstance();
     CHylaAlarmServerThread::ReleaseInstance();
     CPassengerFlowServerThread::ReleaseInstance();
-    CAlarmListenThread::stop();
+    CAlarmListenThread::stopThread();
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {

@@ -8,43 +8,43 @@ CCloudAccounts::~CCloudAccounts() = default;
 
 void CCloudAccounts::add(void* pAccount)
 {
-    JWriteAutoLock guard(m_oAccountLock);
-    m_mapAccount.emplace(pAccount, Account());
+    JWriteAutoLock guard(m_oCloudAccountLock);
+    m_mapCloudAccount.emplace(pAccount, Account());
 }
 
 bool CCloudAccounts::containsLocked(const void* pvAccount) const
 {
-    return m_mapAccount.count(pvAccount) != 0;
+    return m_mapCloudAccount.count(pvAccount) != 0;
 }
 
 bool CCloudAccounts::removeLocked(const void* pvAccount)
 {
-    const auto found = m_mapAccount.find(pvAccount);
-    if (found == m_mapAccount.end())
+    const auto found = m_mapCloudAccount.find(pvAccount);
+    if (found == m_mapCloudAccount.end())
         return false;
     {
         JWriteAutoLock lists(m_oListLock);
-        m_mapAccount.erase(found);
+        m_mapCloudAccount.erase(found);
     }
-    JWriteAutoLock cache(m_oCacheLock);
-    m_mapCloudDev.erase(pvAccount);
+    JWriteAutoLock cache(m_oCloudDevCacheLock);
+    m_mapCloudDevCache.erase(pvAccount);
     return true;
 }
 
 std::vector<void*> CCloudAccounts::accounts()
 {
-    JReadAutoLock guard(m_oAccountLock);
+    JReadAutoLock guard(m_oCloudAccountLock);
     std::vector<void*> vecAccounts;
-    for (const auto& entry : m_mapAccount)
+    for (const auto& entry : m_mapCloudAccount)
         vecAccounts.push_back(const_cast<void*>(entry.first));
     return vecAccounts;
 }
 
 bool CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* pList)
 {
-    JReadAutoLock guard(m_oAccountLock);
-    const auto found = m_mapAccount.find(pvAccount);
-    if (found == m_mapAccount.end())
+    JReadAutoLock guard(m_oCloudAccountLock);
+    const auto found = m_mapCloudAccount.find(pvAccount);
+    if (found == m_mapCloudAccount.end())
         return false;
     JWriteAutoLock lists(m_oListLock);
     found->second.mapChannelLists.emplace(pList, std::unique_ptr<CCloudDevChlQryList>(pList));
@@ -53,7 +53,7 @@ bool CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* 
 
 CCloudAccounts::ChannelLists* CCloudAccounts::listsHolding(const void* pvHandle)
 {
-    for (auto& account : m_mapAccount)
+    for (auto& account : m_mapCloudAccount)
         if (account.second.mapChannelLists.count(pvHandle) != 0)
             return &account.second.mapChannelLists;
     return nullptr;
@@ -61,7 +61,7 @@ CCloudAccounts::ChannelLists* CCloudAccounts::listsHolding(const void* pvHandle)
 
 int CCloudAccounts::nextChannel(const void* pvHandle, tagCIRRADevChlInfo& stChannel)
 {
-    JReadAutoLock guard(m_oAccountLock);
+    JReadAutoLock guard(m_oCloudAccountLock);
     JWriteAutoLock lists(m_oListLock);
     ChannelLists* pLists = listsHolding(pvHandle);
     if (!pLists)
@@ -73,7 +73,7 @@ bool CCloudAccounts::closeChannelList(const void* pvHandle)
 {
     std::unique_ptr<CCloudDevChlQryList> pList; // freed after the locks are let go
     {
-        JReadAutoLock guard(m_oAccountLock);
+        JReadAutoLock guard(m_oCloudAccountLock);
         JWriteAutoLock lists(m_oListLock);
         if (ChannelLists* pLists = listsHolding(pvHandle)) {
             const auto found = pLists->find(pvHandle);
@@ -86,7 +86,7 @@ bool CCloudAccounts::closeChannelList(const void* pvHandle)
 
 void CCloudAccounts::fileDeviceLocked(void* pAccount, const CCloudDevInfo& stEntry)
 {
-    std::vector<CCloudDevInfo>& vecEntries = m_mapCloudDev[pAccount];
+    std::vector<CCloudDevInfo>& vecEntries = m_mapCloudDevCache[pAccount];
     for (CCloudDevInfo& stHeld : vecEntries) {
         if (stHeld.m_strDevUserName == stEntry.m_strDevUserName) {
             stHeld = stEntry;
@@ -99,8 +99,8 @@ void CCloudAccounts::fileDeviceLocked(void* pAccount, const CCloudDevInfo& stEnt
 int CCloudAccounts::findDeviceLocked(const void* pvAccount, const std::string& strDevUserName,
                                      CCloudDevInfo& stEntry) const
 {
-    const auto found = m_mapCloudDev.find(pvAccount);
-    if (found == m_mapCloudDev.end())
+    const auto found = m_mapCloudDevCache.find(pvAccount);
+    if (found == m_mapCloudDevCache.end())
         return -1;
     for (const CCloudDevInfo& stHeld : found->second) {
         if (stHeld.m_strDevUserName == strDevUserName) {
@@ -114,8 +114,8 @@ int CCloudAccounts::findDeviceLocked(const void* pvAccount, const std::string& s
 void CCloudAccounts::keepAlivePullStreams(const std::string& strClientID)
 {
     const auto tNow = std::chrono::steady_clock::now();
-    JReadAutoLock guard(m_oAccountLock);
-    for (auto& entry : m_mapAccount) {
+    JReadAutoLock guard(m_oCloudAccountLock);
+    for (auto& entry : m_mapCloudAccount) {
         Account& stAccount = entry.second;
         if (stAccount.bKeptAlive && tNow - stAccount.tLastKeepAlive < std::chrono::seconds(stAccount.dwInterval))
             continue;

@@ -45,7 +45,7 @@ public:
     CCloudAccounts(const CCloudAccounts&) = delete;
     CCloudAccounts& operator=(const CCloudAccounts&) = delete;
 
-    CRWLock& lock() noexcept { return m_oAccountLock; }
+    CRWLock& lock() noexcept { return m_oCloudAccountLock; }
 
     /** Registers an account; one already registered stays as it is. */
     void add(void* pAccount);
@@ -70,7 +70,7 @@ public:
 
     // ---- Devices logged in through an account ----------------------------------------------------------------
 
-    CRWLock& cacheLock() noexcept { return m_oCacheLock; }
+    CRWLock& cacheLock() noexcept { return m_oCloudDevCacheLock; }
     /** Files a login, replacing the entry of the same device name; the caller holds cacheLock() for writing. */
     void fileDeviceLocked(void* pAccount, const ns_OstrelDEV::CCloudDevInfo& stEntry);
     /** The caller holds cacheLock(). -1 when the account has no entries, 1 when it has none of that name, else 0. */
@@ -97,9 +97,9 @@ private:
     /** The channel lists of the account that holds this list; null when none does. Both locks are held. */
     ChannelLists* listsHolding(const void* pvHandle);
 
-    CRWLock m_oAccountLock; // the account map
-    std::map<const void*, Account> m_mapAccount;
+    CRWLock m_oCloudAccountLock; // the account map
+    std::map<const void*, Account> m_mapCloudAccount;
     CRWLock m_oListLock; // the channel lists inside the accounts, under the account lock's read side
-    CRWLock m_oCacheLock;
-    std::map<const void*, std::vector<ns_OstrelDEV::CCloudDevInfo>> m_mapCloudDev;
+    CRWLock m_oCloudDevCacheLock;
+    std::map<const void*, std::vector<ns_OstrelDEV::CCloudDevInfo>> m_mapCloudDevCache;
 };

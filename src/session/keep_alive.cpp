@@ -53,7 +53,7 @@ public:
         std::lock_guard<std::mutex> guard(m_oMutex);
         return m_setDevices.erase(pvHandle) != 0;
     }
-    bool holds(const void* pvHandle)
+    bool findDevice(const void* pvHandle)
     {
         std::lock_guard<std::mutex> guard(m_oMutex);
         return m_setDevices.count(pvHandle) != 0;
@@ -89,7 +89,7 @@ private:
     {
         void* pvHandle = &device;
         const int iResult = device.keepAlive();
-        if (!holds(pvHandle))
+        if (!findDevice(pvHandle))
             return; // logged out meanwhile
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "Device keep alive fail, retcode : %d, url : %s, userID : %p", iResult,
@@ -133,7 +133,7 @@ std::size_t s_nNext = 0;
 
 } // namespace
 
-int CKeepAlivePool::start()
+int CKeepAlivePool::startKeepAliveThread()
 {
     std::lock_guard<std::mutex> guard(s_oPoolMutex);
     if (!s_vecPool.empty())
@@ -149,7 +149,7 @@ int CKeepAlivePool::start()
     return TAVRIN_E_SUCCEED;
 }
 
-void CKeepAlivePool::stop()
+void CKeepAlivePool::stopKeepAliveThread()
 {
     std::vector<std::unique_ptr<CKeepAliveOnvif>> vecPool;
     {
@@ -161,14 +161,14 @@ void CKeepAlivePool::stop()
     vecPool.clear();
 }
 
-void CKeepAlivePool::addDevice(const void* pvHandle)
+void CKeepAlivePool::addKeepAliveDevice(const void* pvHandle)
 {
     std::lock_guard<std::mutex> guard(s_oPoolMutex);
     if (s_vecPool.empty())
         return;
     // A device is probed by one thread only, whichever took it first.
     for (const auto& pThread : s_vecPool) {
-        if (pThread->holds(pvHandle)) {
+        if (pThread->findDevice(pvHandle)) {
             TLOG(2, "the device is exist");
             return;
         }
@@ -177,7 +177,7 @@ void CKeepAlivePool::addDevice(const void* pvHandle)
     s_nNext = (s_nNext + 1) % s_vecPool.size();
 }
 
-void CKeepAlivePool::deleteDevice(const void* pvHandle)
+void CKeepAlivePool::deleteKeepAliveDevice(const void* pvHandle)
 {
     std::lock_guard<std::mutex> guard(s_oPoolMutex);
     for (const auto& pThread : s_vecPool)

@@ -9,13 +9,13 @@ namespace ns_OstrelDEV {
 class CKeepAlivePool {
 public:
     /** Starts the ten threads; 0, or 25 when one cannot be started. */
-    static int start();
+    static int startKeepAliveThread();
     /** Stops them all; devices still held are forgotten. */
-    static void stop();
+    static void stopKeepAliveThread();
     /** Hands a logged-in device to one thread, in turn. */
-    static void addDevice(const void* pvHandle);
+    static void addKeepAliveDevice(const void* pvHandle);
     /** Takes the device from its thread; its probe in progress then counts for nothing. */
-    static void deleteDevice(const void* pvHandle);
+    static void deleteKeepAliveDevice(const void* pvHandle);
     /** For tests: how often the threads look at the clock (1 s). */
     static void setTick(std::chrono::milliseconds tick);
 };

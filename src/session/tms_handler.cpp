@@ -145,20 +145,21 @@ void TmsInterfaceMessCallBack_PF(const std::string& strAddress, int iSocket, cha
 
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     CTmsInterfaceReportThread* pReport = CTmsInterfaceReportThread::current();
-    if (!callbacks.pfnFaceSnapshot && !callbacks.pfnHeatMap && !callbacks.pfnCarPlate) {
+    if (!callbacks.m_pfFaceSnapshotCB && !callbacks.m_pfHeatMapCB && !callbacks.m_pfCarPlateCB) {
         TLOG(4, "pfFunctionCB is NULL, IP: %s", pDevice->getAddr().c_str());
     } else if (pReport) {
-        if (callbacks.pfnFaceSnapshot) {
-            pReport->reportFaceSnapshotInfo(pDevice, stTms, callbacks.pfnFaceSnapshot, callbacks.pvFaceSnapshotUser);
+        if (callbacks.m_pfFaceSnapshotCB) {
+            pReport->reportFaceSnapshotInfo(pDevice, stTms, callbacks.m_pfFaceSnapshotCB,
+                                            callbacks.m_pFaceSnapshotCBUser);
             TLOG(2, "Face Snapshot info, userID : %p, Face Picture num : %d", static_cast<void*>(pDevice),
                  static_cast<int>(stTms.stFaceInfo.udwPicNum));
         }
-        if (callbacks.pfnHeatMap && stTms.stHeatMapInfo.udwPicNum > 0) {
-            pReport->reportHeatMapInfo(pDevice, stTms, callbacks.pfnHeatMap, callbacks.pvHeatMapUser);
+        if (callbacks.m_pfHeatMapCB && stTms.stHeatMapInfo.udwPicNum > 0) {
+            pReport->reportHeatMapInfo(pDevice, stTms, callbacks.m_pfHeatMapCB, callbacks.m_pHeatMapCBUser);
             TLOG(2, "Report Heat Map info, userID : %p", static_cast<void*>(pDevice));
         }
-        if (callbacks.pfnCarPlate && stTms.stCarPlateInfo.udwPicNum > 0) {
-            pReport->reportCarPlateInfo(pDevice, stTms, callbacks.pfnCarPlate, callbacks.pvCarPlateUser);
+        if (callbacks.m_pfCarPlateCB && stTms.stCarPlateInfo.udwPicNum > 0) {
+            pReport->reportCarPlateInfo(pDevice, stTms, callbacks.m_pfCarPlateCB, callbacks.m_pCarPlateCBUser);
             TLOG(2, "Report Car Plate info, userID : %p", static_cast<void*>(pDevice));
         }
     }

@@ -48,7 +48,7 @@ constexpr unsigned int kNonceBytes = 20;
 constexpr int kDigestBytes = 20;
 
 // The counter of the SOAP nonces; the HTTP Digest nonces keep one of their own.
-std::uint16_t s_usNonceCounter = kNonceCounterStart;
+std::uint16_t sCount = kNonceCounterStart;
 
 // Finds a part of the security header, or makes an empty one in the context's memory.
 template <class T>
@@ -138,7 +138,7 @@ int COnvifFunc::CalcNonce(int iSize, char* pszNonce)
         TLOG(4, "CalcNonce, Invalid param, iSize : %d", iSize);
         return TAVRIN_E_FAILED;
     }
-    const NonceParts stParts = drawNonce(s_usNonceCounter);
+    const NonceParts stParts = drawNonce(sCount);
     std::snprintf(pszNonce, static_cast<std::size_t>(iSize), "%4.4hx%8.8x%8.8x", stParts.usCounter, stParts.uiRandom,
                   stParts.uiSeconds);
     return TAVRIN_E_SUCCEED;

@@ -93,8 +93,8 @@ TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
     EXPECT_EQ(stHeard.stAlarm.dwAlarmType, 1001);
     EXPECT_EQ(stHeard.stAlarm.dwAlarmSrcType, 9);
     EXPECT_EQ(stHeard.stAlarm.dwAlarmSrcID, 12);
-    EXPECT_EQ(stHeard.stAlarm.llTimeStamp, 1551427200);
-    EXPECT_EQ(stHeard.stDevice.dwAlarmSrcID, 12);
+    EXPECT_EQ(stHeard.stAlarm.tTimeStamp, 1551427200);
+    EXPECT_EQ(stHeard.stDevice.dwSrcID, 12);
     EXPECT_STREQ(stHeard.stDevice.szIPAddr, "127.0.0.1");
 
     // Junk is dropped, and the next good message still arrives.
@@ -108,7 +108,7 @@ TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
     }
     ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
     EXPECT_EQ(heard()[1].stAlarm.dwAlarmType, 0xFFFF);
-    EXPECT_EQ(heard()[1].stDevice.dwAlarmSrcID, 0) << "only source types 8 and 9 name the source";
+    EXPECT_EQ(heard()[1].stDevice.dwSrcID, 0) << "only source types 8 and 9 name the source";
 }
 
 TEST_F(AlarmListen, StartStopAndTakenPorts)

@@ -276,6 +276,40 @@ TEST_F(OnvifAlarms, LogoutCancelsTheSubscriptionUnlessTheDeviceIsOffline)
     }
 }
 
+// Whether the device was still registered when its logout logged the refused cancel; -1 before that line.
+std::atomic<void*> s_pvLoggingOut{nullptr};
+std::atomic<int> s_iRegisteredAtCancel{-1};
+
+int watchCancel(int, int, int, const char*, int, const char* pszMessage)
+{
+    if (pszMessage && std::string(pszMessage).rfind("Logout. Unbind notify fail", 0) == 0)
+        if (const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current())
+            s_iRegisteredAtCancel = CDeviceRef(*registry, s_pvLoggingOut.load()).get() ? 1 : 0;
+    return 0;
+}
+
+TEST_F(OnvifAlarms, LogoutUnregistersTheDeviceBeforeItCancelsItsSubscription)
+{
+    // Once the cancel is under way no call can reach the device, so none can subscribe it again.
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    pDevice->setReply("Unsubscribe", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    pDevice->clearRequests();
+    s_pvLoggingOut = pvHandle;
+    s_iRegisteredAtCancel = -1;
+    Set_WriteLogCallBack(&watchCancel);
+
+    EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    Set_WriteLogCallBack(nullptr);
+    EXPECT_EQ(s_iRegisteredAtCancel, 0) << "-1: no cancel was sent; 1: the device was still registered";
+    EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+    ASSERT_EQ(pDevice->requests().size(), 1u) << "the second logout sends nothing";
+    EXPECT_EQ(pDevice->requests()[0].operation, "Unsubscribe");
+}
+
 TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
 {
     std::unique_ptr<sim::OnvifDevice> pFirst, pSecond;
@@ -514,10 +548,10 @@ TEST_F(KeepAlive, ADeviceOfferedTwiceIsProbedByOneThread)
     std::unique_ptr<sim::OnvifDevice> pDevice;
     void* pvHandle = camera(pDevice); // the login hands it to the pool
     const LogCapture log(2);
-    ns_OstrelDEV::CKeepAlivePool::addDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::addKeepAliveDevice(pvHandle);
     EXPECT_TRUE(log.has("the device is exist"));
-    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
-    ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvHandle);
+    ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvHandle);
     char szGone[96];
     std::snprintf(szGone, sizeof(szGone), "The keep device is not exit, userID : %p", pvHandle);
     EXPECT_TRUE(log.has(szGone)) << "one delete takes the device from the pool";
