@@ -201,7 +201,7 @@ TEST_F(Find, LogoutFreesTheDevicesLists)
     void* pvFind = TAVRIN_FindThingList(handle(), 2);
     ASSERT_NE(pvFind, nullptr);
     logOut();
-    EXPECT_TRUE(m_bDeviceGone);
+    EXPECT_TRUE(deviceGoneSoon());
     EXPECT_EQ(TAVRIN_FindNextThing(pvFind, &m_stThing), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FIND_HANDLE_NOT_FOUND);
     EXPECT_EQ(TAVRIN_FindCloseThing(pvFind), TAVRIN_TRUE);
@@ -217,7 +217,7 @@ TEST_F(Find, LogoutWhileTheDeviceAnswersLeavesNoList)
     void* lpUserID = handle();
     EXPECT_EQ(findCall("TAVRIN_FindThingList", gstThings, {ARG(lpUserID)}, logOutMeanwhile), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
-    EXPECT_TRUE(m_bDeviceGone);
+    EXPECT_TRUE(deviceGoneSoon());
 }
 
 TEST_F(Find, CleanupFreesOpenLists)

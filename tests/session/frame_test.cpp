@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "api/frame.h"
+#include "base/last_error.h"
 #include "session_support.h"
 
 using namespace session_test;
@@ -104,8 +105,9 @@ TEST_F(FrameTest, ValueCheckComesBeforeTheHandle)
 TEST_F(FrameTest, FailureThatStoresNoCode)
 {
     const auto refuse = [](CVavUzeice&) { return 19; };
+    ns_OstrelDEV::setLastError(TAVRIN_E_NOT_SUPPORTED);
     EXPECT_EQ(TAVRIN_GetThing(handle(), &m_iThing, refuse, Frame("TAVRIN_GetThing").keepLastError()), 0);
-    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(m_oLog.has(textf("Get thing fail, retcode : 19, userID : %p", handle())));
 
     const auto loggedItself = [](CVavUzeice&) {
@@ -133,7 +135,7 @@ TEST_F(FrameTest, NoExceptionLeavesAndTheReferenceGoesBack)
         EXPECT_EQ(TAVRIN_GetLastError(), c.iCode);
     }
     logOut();
-    EXPECT_TRUE(m_bDeviceGone) << "every reference taken by the failed calls was given back";
+    EXPECT_TRUE(deviceGoneSoon()) << "every reference taken by the failed calls was given back";
 }
 
 TEST_F(FrameTest, DeviceInUseOutlivesItsLogout)
@@ -145,7 +147,7 @@ TEST_F(FrameTest, DeviceInUseOutlivesItsLogout)
         return 0;
     };
     EXPECT_EQ(TAVRIN_GetThing(handle(), &m_iThing, logOutMeanwhile), TAVRIN_TRUE);
-    EXPECT_TRUE(m_bDeviceGone);
+    EXPECT_TRUE(deviceGoneSoon());
     EXPECT_EQ(TAVRIN_GetThing(handle(), &m_iThing, succeed), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "base/log_capture.h"
 #include "device/VavUzeice.h"
@@ -37,6 +39,15 @@ protected:
     void logOut() { ASSERT_TRUE(CSingleObjectDEV::current()->removeDevice(m_pDevice)); }
 
     void* handle() const { return m_pDevice; }
+
+    /** Whether the device went within a second: the library's periodic threads hold each device for a moment. */
+    bool deviceGoneSoon() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!m_bDeviceGone && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return m_bDeviceGone;
+    }
 
     std::atomic<bool> m_bDeviceGone{false};
     ProbeDevice* m_pDevice = nullptr;
