@@ -55,6 +55,16 @@ bool CRecvThread::onItsThread()
     return m_oThreadId == std::this_thread::get_id();
 }
 
+bool CRecvThread::ending()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        if (m_iRun)
+            return false;
+    }
+    return IsRunning();
+}
+
 void* CRecvThread::Thread()
 {
     char szBuffer[1025] = {};
@@ -214,6 +224,11 @@ int CTCPSocket::sendData(int iLength, const char* pszData)
 
 int CTCPSocket::setRecvDataCB(PfnRecvData pfnCallBack, void* pUser)
 {
+    // The thread of a connection that just ended may still be on its way out (it reported the end and closed that
+    // connection itself); a new connection needs a thread of its own, so that one is waited for first, outside the
+    // lock that its last steps take.
+    if (m_oRecvThread.ending() && !m_oRecvThread.onItsThread())
+        m_oRecvThread.Close();
     std::lock_guard<std::mutex> lock(m_oMutex);
     m_oRecvThread.setRecvDataCB(pfnCallBack, pUser);
     if (!m_oRecvThread.IsRunning() && m_oRecvThread.startThread(m_iSocket) != 0) {

@@ -30,6 +30,8 @@ public:
     int setRecvDataCB(PfnRecvData pfnCallBack, void* pUser);
     /** Whether the caller is this thread's own loop (a callback), which must never wait for it. */
     bool onItsThread();
+    /** Whether the loop was told to stop but its thread has not ended yet. */
+    bool ending();
 
 protected:
     void* Thread() override;
