@@ -7,6 +7,7 @@
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -64,6 +65,30 @@ struct Track {
 
 class Recorder;
 class FilePlayer;
+
+/**
+ * A recording's file, written under a name of its own beside its target and given the target's name only when it
+ * is whole: a recording that fails (a full disk) leaves the file that had the name as it was, and nothing beside it.
+ */
+class PendingFile {
+public:
+    /** Creates the file, empty, beside `target`; null when the folder takes no file. */
+    static std::unique_ptr<PendingFile> reserve(const std::string& target);
+    PendingFile(std::string target, std::string path) : m_target(std::move(target)), m_path(std::move(path)) {}
+    /** Removes the file unless it took the target's name. */
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const std::string& path() const { return m_path; }
+    /** Gives the file the target's name, replacing what had it; false when it cannot. */
+    bool commit();
+
+private:
+    std::string m_target;
+    std::string m_path;
+    bool m_bCommitted = false;
+};
 
 struct Port : std::enable_shared_from_this<Port> {
     explicit Port(unsigned int id) : uiId(id) {}
@@ -153,7 +178,7 @@ struct Port : std::enable_shared_from_this<Port> {
     std::shared_ptr<Recorder> recorder;
     // A recording asked for before the stream's format was known: it starts with the key frame held in `gop`.
     bool bRecordPending = false;
-    std::string recordPath;
+    std::unique_ptr<PendingFile> recordFile;
     int iRecordFormat = 0;
     std::shared_ptr<FilePlayer> file; // its calls run outside the mutex: they wait for the file's threads
 
@@ -197,24 +222,34 @@ void pushPicture(Port& port, GstSample* sample);
 /** Recording (record.cpp). */
 class Recorder {
 public:
-    static std::shared_ptr<Recorder> start(const std::string& path, int format, GstCaps* videoCaps, int videoCodec,
-                                           GstCaps* audioCaps, int audioCodec, unsigned int& error);
+    /**
+     * Records into `file` (format 0 QuickTime, 1 Matroska) the video, which must have caps, and the audio when it
+     * has; a write that fails while it records is reported as a run message of `port`.
+     */
+    static std::shared_ptr<Recorder> start(std::unique_ptr<PendingFile> file, int format, GstCaps* videoCaps,
+                                           int videoCodec, GstCaps* audioCaps, unsigned int port, unsigned int& error);
     void pushVideo(GstBuffer* buffer, bool key);
     void pushAudio(GstBuffer* buffer);
     /**
-     * Ends the file and waits until the muxer has written it whole; TRPLAYER_OK, or the error that left it
-     * incomplete (stopped already: TRPLAYER_ERR_STATE).
+     * Ends the file, waits until the muxer has written it whole and gives it its name; TRPLAYER_OK, or the error
+     * that left it incomplete and removed (stopped already: TRPLAYER_ERR_STATE).
      */
     unsigned int stop();
     ~Recorder();
 
 private:
+    static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer user);
+
     std::mutex m_mutex;
+    std::unique_ptr<PendingFile> m_file;
+    unsigned int m_uiPort = 0;
     GstElement* m_pPipeline = nullptr;
     GstElement* m_pVideo = nullptr;
     GstElement* m_pAudio = nullptr;
     bool m_bStarted = false;
     bool m_bStopped = false;
+    std::atomic<bool> m_bReporting{false}; // from a good start to the stop, errors go out as run messages
+    std::atomic<bool> m_bFailed{false};    // a write failed: what comes is dropped
     GstClockTime m_base = GST_CLOCK_TIME_NONE;
 };
 

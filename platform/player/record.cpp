@@ -4,6 +4,10 @@
 
 #include <gst/app/gstappsrc.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
 namespace trplayer {
@@ -15,6 +19,8 @@ namespace {
 constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
 // How long a stop waits for the parsers of a stream that has ended.
 constexpr int kDrainSeconds = 10;
+// Names tried beside a recording's target for its file while it is written.
+constexpr int kPendingNames = 100;
 
 const char* videoParserOf(int codec)
 {
@@ -40,23 +46,37 @@ GstBuffer* rebased(GstBuffer* buffer, GstClockTime base)
 
 } // namespace
 
-std::shared_ptr<Recorder> Recorder::start(const std::string& path, int format, GstCaps* videoCaps, int videoCodec,
-                                          GstCaps* audioCaps, int, unsigned int& error)
+std::unique_ptr<PendingFile> PendingFile::reserve(const std::string& target)
 {
-    if (format != 0 && format != 1) {
-        error = TRPLAYER_ERR_PARAM;
-        return nullptr;
+    // A name that is taken, even by a file that an earlier process left, is never written over.
+    for (int attempt = 0; attempt < kPendingNames; ++attempt) {
+        std::string path = target + ".part" + (attempt ? std::to_string(attempt) : std::string());
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return std::make_unique<PendingFile>(target, std::move(path));
+        }
+        if (errno != EEXIST)
+            break;
     }
-    if (!videoCaps) {
-        error = TRPLAYER_ERR_STATE; // recording starts at a key frame, so it needs video
-        return nullptr;
-    }
-    FILE* probe = std::fopen(path.c_str(), "wb");
-    if (!probe) {
-        error = TRPLAYER_ERR_FILE;
-        return nullptr;
-    }
-    std::fclose(probe);
+    return nullptr;
+}
+
+PendingFile::~PendingFile()
+{
+    if (!m_bCommitted)
+        std::remove(m_path.c_str());
+}
+
+bool PendingFile::commit()
+{
+    m_bCommitted = std::rename(m_path.c_str(), m_target.c_str()) == 0;
+    return m_bCommitted;
+}
+
+std::shared_ptr<Recorder> Recorder::start(std::unique_ptr<PendingFile> file, int format, GstCaps* videoCaps,
+                                          int videoCodec, GstCaps* audioCaps, unsigned int port, unsigned int& error)
+{
     // The muxer's pads are named: its caps are not known when the description is linked.
     std::string description = "appsrc name=video format=time ! " + std::string(videoParserOf(videoCodec)) +
                               " ! mux.video_%u " + (format == 0 ? "qtmux" : "matroskamux") +
@@ -72,28 +92,52 @@ std::shared_ptr<Recorder> Recorder::start(const std::string& path, int format, G
     }
     auto recorder = std::make_shared<Recorder>();
     recorder->m_pPipeline = pipeline;
-    GstElement* file = gst_bin_get_by_name(GST_BIN(pipeline), "file");
-    g_object_set(file, "location", path.c_str(), nullptr);
-    gst_object_unref(file);
+    recorder->m_uiPort = port;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "file");
+    g_object_set(sink, "location", file->path().c_str(), nullptr);
+    gst_object_unref(sink);
+    recorder->m_file = std::move(file);
     recorder->m_pVideo = gst_bin_get_by_name(GST_BIN(pipeline), "video");
     gst_app_src_set_caps(GST_APP_SRC(recorder->m_pVideo), videoCaps);
     if (audioCaps) {
         recorder->m_pAudio = gst_bin_get_by_name(GST_BIN(pipeline), "audio");
         gst_app_src_set_caps(GST_APP_SRC(recorder->m_pAudio), audioCaps);
     }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, onMessage, recorder.get(), nullptr);
+    gst_object_unref(bus);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         recorder->m_bStopped = true; // nothing to finish
         gst_element_set_state(pipeline, GST_STATE_NULL);
         error = TRPLAYER_ERR_FILE;
         return nullptr;
     }
+    recorder->m_bReporting = true;
     return recorder;
+}
+
+GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
+{
+    auto* recorder = static_cast<Recorder*>(user);
+    // The first error stops the muxer for good (a write that fails, as on a full disk). While the stream runs it
+    // is told at once; at the stop, the stop's result tells it. The message stays queued for the stop.
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && !recorder->m_bFailed.exchange(true)) {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        PLOG(4, "Port %u: the recording failed: %s (%s)", recorder->m_uiPort, error->message, debug ? debug : "");
+        g_error_free(error);
+        g_free(debug);
+        if (recorder->m_bReporting)
+            runMessage(recorder->m_uiPort, TRPLAYER_ERR_FILE);
+    }
+    return GST_BUS_PASS;
 }
 
 void Recorder::pushVideo(GstBuffer* buffer, bool key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStopped || (!m_bStarted && !key))
+    if (m_bStopped || m_bFailed || (!m_bStarted && !key))
         return;
     if (!m_bStarted) {
         m_bStarted = true;
@@ -107,7 +151,7 @@ void Recorder::pushVideo(GstBuffer* buffer, bool key)
 void Recorder::pushAudio(GstBuffer* buffer)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStopped || !m_bStarted || !m_pAudio || GST_BUFFER_PTS(buffer) < m_base)
+    if (m_bStopped || m_bFailed || !m_bStarted || !m_pAudio || GST_BUFFER_PTS(buffer) < m_base)
         return;
     gst_app_src_push_buffer(GST_APP_SRC(m_pAudio), rebased(buffer, m_base));
 }
@@ -119,6 +163,7 @@ unsigned int Recorder::stop()
         if (m_bStopped)
             return TRPLAYER_ERR_STATE;
         m_bStopped = true;
+        m_bReporting = false;
     }
     for (GstElement* source : {m_pVideo, m_pAudio})
         if (source)
@@ -134,8 +179,15 @@ unsigned int Recorder::stop()
     }
     if (message)
         gst_message_unref(message);
-    gst_object_unref(bus);
     gst_element_set_state(m_pPipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    // Only a whole file takes its name; an incomplete one goes.
+    if (result == TRPLAYER_OK && !m_file->commit()) {
+        PLOG(4, "The recording cannot take its file's name");
+        result = TRPLAYER_ERR_FILE;
+    }
+    m_file.reset();
     return result;
 }
 
@@ -173,8 +225,8 @@ void startPendingRecord(Port& port, GstBuffer* current)
     port.bRecordPending = false;
     unsigned int error = TRPLAYER_OK;
     port.recorder =
-        Recorder::start(port.recordPath, port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
-                        port.audio ? port.audio->pParsedCaps : nullptr, port.audio ? port.audio->iCodec : -1, error);
+        Recorder::start(std::move(port.recordFile), port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
+                        port.audio ? port.audio->pParsedCaps : nullptr, port.uiId, error);
     if (!port.recorder) {
         PLOG(4, "The recording could not start, error %u", error);
         return;
@@ -197,24 +249,23 @@ int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, 
     std::lock_guard<std::mutex> lock(port->mutex);
     if (port->recorder || port->bRecordPending)
         return fail(TRPLAYER_ERR_STATE);
-    if (port->video && !formatKnown(*port)) {
+    if (iFormat != 0 && iFormat != 1)
+        return fail(TRPLAYER_ERR_PARAM);
+    if (!port->video)
+        return fail(TRPLAYER_ERR_STATE); // recording starts at a key frame, so it needs video
+    std::unique_ptr<PendingFile> file = PendingFile::reserve(pszPath);
+    if (!file)
+        return fail(TRPLAYER_ERR_FILE);
+    if (!formatKnown(*port)) {
         // Nothing parsed yet: the file starts with the first key frame that comes.
-        if (iFormat != 0 && iFormat != 1)
-            return fail(TRPLAYER_ERR_PARAM);
-        FILE* probe = std::fopen(pszPath, "wb");
-        if (!probe)
-            return fail(TRPLAYER_ERR_FILE);
-        std::fclose(probe);
         port->bRecordPending = true;
-        port->recordPath = pszPath;
+        port->recordFile = std::move(file);
         port->iRecordFormat = iFormat;
         return 1;
     }
-    GstCaps* video = port->video ? port->video->pParsedCaps : nullptr;
-    GstCaps* audio = port->audio ? port->audio->pParsedCaps : nullptr;
     unsigned int error = TRPLAYER_OK;
-    port->recorder = Recorder::start(pszPath, iFormat, video, port->video ? port->video->iCodec : -1, audio,
-                                     port->audio ? port->audio->iCodec : -1, error);
+    port->recorder = Recorder::start(std::move(file), iFormat, port->video->pParsedCaps, port->video->iCodec,
+                                     port->audio ? port->audio->pParsedCaps : nullptr, port->uiId, error);
     return port->recorder ? 1 : fail(error);
 }
 
@@ -232,7 +283,7 @@ int TRPlayer_StopRecord(unsigned int uiPort)
         if (!recorder && port->bRecordPending) {
             // No key frame came: there is no file.
             port->bRecordPending = false;
-            std::remove(port->recordPath.c_str());
+            port->recordFile.reset();
             return fail(TRPLAYER_ERR_NO_FRAME);
         }
     }

@@ -159,10 +159,15 @@ void buildTrack(Port& port, Track& track)
                ",clock-rate=(int)" + std::to_string(track.iClockRate > 0 ? track.iClockRate : 90000);
     }
     GstCaps* parsedCaps = gst_caps_from_string(caps.c_str());
-    if (!parsedCaps) {
+    if (!parsedCaps || gst_caps_is_empty(parsedCaps)) {
+        if (parsedCaps)
+            gst_caps_unref(parsedCaps);
         PLOG(4, "Port %u: the stream's caps cannot be read", port.uiId);
         return;
     }
+    // The stream's end comes from the media module. Given the range's end, the jitter buffer would hold that end
+    // back for a timer of its own, which it can fail to wake when it is stopped meanwhile.
+    gst_structure_remove_fields(gst_caps_get_structure(parsedCaps, 0), "npt-start", "npt-stop", nullptr);
     const std::string description = "appsrc name=src format=time is-live=true do-timestamp=true ! "
                                     "rtpjitterbuffer name=jitter mode=none latency=" +
                                     std::to_string(latencyOf(port.iFluency)) + " ! " + row->pszParse +

@@ -241,8 +241,10 @@ int TRPlayer_CloseVoiceSvc(unsigned int uiPort);
 int TRPlayer_VoiceInputData(unsigned int uiPort, const void* pData, int iLength, const tagPlayerSampleParam* pstParam);
 
 /**
- * Records the stream from its next key frame without decoding it: format 0 QuickTime/MP4, 1 Matroska. The path
- * must be writable now; the file is complete when TRPlayer_StopRecord returns.
+ * Records the stream from its next key frame without decoding it: format 0 QuickTime/MP4, 1 Matroska. The path's
+ * folder must take a file now: the recording is written beside the path and takes its name when
+ * TRPlayer_StopRecord has completed it. A write that fails is a run message with TRPLAYER_ERR_FILE, and the stop
+ * then fails with it and removes the incomplete file.
  */
 int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, void* pReserved);
 int TRPlayer_StopRecord(unsigned int uiPort);

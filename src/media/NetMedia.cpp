@@ -361,7 +361,9 @@ int CNetMediaDEV::closeUrl()
     TLOG(4, "Close Url succeed, TRPlayer port : %d, RM session ID : %lu, playHandle : %p", static_cast<int>(uiPort),
          m_ulSessionID, static_cast<void*>(this));
     stopStreamSession();
-    finishDownload(TRPlayer_StopRecord(uiPort) == 1);
+    // A download's file that is not finished (a full disk) is removed, and what had its name is left.
+    if (TRPlayer_StopRecord(uiPort) != 1 && m_enPlayMode == MEDIA_PLAY_DOWNLOAD)
+        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", static_cast<void*>(this));
     if (m_bInputStream == 1)
         TRPlayer_CloseInputStream(uiPort);
     else
@@ -377,21 +379,6 @@ int CNetMediaDEV::closeUrlRtPath(std::string& strPath)
     closeUrl();
     strPath.clear();
     return 0;
-}
-
-void CNetMediaDEV::finishDownload(bool bFinished)
-{
-    if (m_strDownloadTemp.empty())
-        return;
-    if (!bFinished) {
-        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", static_cast<void*>(this));
-        std::remove(m_strDownloadTemp.c_str());
-    } else if (std::rename(m_strDownloadTemp.c_str(), m_strDownloadPath.c_str()) != 0) {
-        TLOG(4, "Download file cannot be put in place, playHandle : %p", static_cast<void*>(this));
-        std::remove(m_strDownloadTemp.c_str());
-    }
-    m_strDownloadTemp.clear();
-    m_strDownloadPath.clear();
 }
 
 int CNetMediaDEV::closeMediaServe()

@@ -248,8 +248,6 @@ private:
     void stopStreamSession();
     /** The mode check of the controls: 0 for a local file, 1 for a media-module stream, else the failure code. */
     int controlRoad(const char* pszWords, const char* pszWrongMode) const;
-    /** After the recording stopped: the download's file goes in place when it was finished, else it is removed. */
-    void finishDownload(bool bFinished);
 
     friend struct MediaTrampolines;
 
@@ -276,8 +274,6 @@ private:
     CallbackPair<TAVRIN_DECODE_AUDIO_CALLBACK> m_stDecodeAudioCB;
     CallbackPair<TAVRIN_DISPLAY_CALLBACK> m_stDisplayCB;
     CallbackPair<TAVRIN_VOICE_DATA_CALLBACK> m_stParseVoiceCB;
-    std::string m_strDownloadPath; // where a download's file goes once finished
-    std::string m_strDownloadTemp; // where it is written until then
     int m_bFastPlay = 0;
 };
 

@@ -81,18 +81,14 @@ int CNetMediaDEV::downloadFile(const std::string& strUrl, int, long long llBegin
     if (setPlayParseCB(nullptr, 0, nullptr) != 0)
         TLOG(4, "Download file set play parse callback fail,TRPlayer port : %d", iPort);
 
-    // The file is written beside its target and put in place when the download is finished.
+    // The player writes the file beside its target and puts it in place when the download is finished.
     char szPath[260] = {};
     CCommonFuncDEV::UTF8ToMultiBytes(pszLocalPath, sizeof szPath, szPath);
-    m_strDownloadPath = szPath;
-    m_strDownloadTemp = m_strDownloadPath + ".part";
     // The recording is armed first: nothing of the stream arrives before the restart from the begin time.
-    int iResult = startRecord(m_strDownloadTemp.c_str(), iFileFormat);
+    int iResult = startRecord(szPath, iFileFormat);
     if (iResult != 0) {
         TLOG(4, "Download file start record fail, retcode : %d, TRPlayer port : %d, RM ressionID : %lu", iResult, iPort,
              m_ulSessionID);
-        m_strDownloadTemp.clear();
-        m_strDownloadPath.clear();
         closeUrl();
         return iResult;
     }

@@ -248,6 +248,9 @@ TEST_F(CloudApi, EveryAccountsPullStreamsAreKeptAliveAtTheirOwnPace)
     m_oCloud.addAccount("bob", "hunter2");
     m_oCloud.addDevice("bob", camera("dev-0009", "Barn", "SN0009"));
     m_oCloud.setKeepAliveInterval(3600);
+    // The refreshes are made here, not by the library's thread: a tick of it between a login and the start of the
+    // account's pull streams would refresh none and set the account's pace to the cloud's hour.
+    ns_OstrelDEV::CKeepAliveRTMP::stop();
     void* pAlice = loginCloud();
     void* pBob = TAVRIN_LoginCloud(m_oCloud.url().c_str(), "bob", "hunter2");
     ASSERT_NE(pAlice, nullptr);
@@ -261,8 +264,6 @@ TEST_F(CloudApi, EveryAccountsPullStreamsAreKeptAliveAtTheirOwnPace)
         ASSERT_EQ(CIRRA_StartPullStream(account.first, szLiveID, "client", szRequestID, sizeof szRequestID), 1);
         ASSERT_EQ(CIRRA_AddKeepAlivePullStreamParam(account.first, szRequestID, szLiveID), 1);
     }
-    // The refreshes are made here, not by the library's thread.
-    ns_OstrelDEV::CKeepAliveRTMP::stop();
     CCloudAccounts& accounts = CSingleObjectDEV::current()->cloudAccounts();
     accounts.keepAlivePullStreams("client");
     accounts.keepAlivePullStreams("client"); // within the interval that each refresh named

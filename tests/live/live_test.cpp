@@ -283,12 +283,15 @@ TEST_F(LiveView, ServerThatGoesAwayIsReportedAsAnAlarmWithChannelAndMode)
 TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
 {
     tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    Seen seen;
     void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
     ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
     // Asked for before the first frame, the recording starts with the first key frame.
     ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, "clip.mkv", 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
-    EXPECT_TRUE(waitFor([&] { return readFile("clip.mkv").size() > 100000; }));
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &seen), TAVRIN_TRUE);
+    EXPECT_TRUE(waitFor([&] { return seen.iParsed > 50; }));
     ASSERT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_TRUE);
+    EXPECT_GT(readFile("clip.mkv").size(), 100000u);
     ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 
     // Opened and never started, the file is still closed by its stop; a second stop finds no handle.

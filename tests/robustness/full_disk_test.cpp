@@ -9,15 +9,18 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "live/live_fixture.h"
 #include "session/device_fixture.h"
 
 using namespace session_test;
@@ -39,15 +42,15 @@ long entriesOf(const std::string& strFolder)
         std::distance(std::filesystem::directory_iterator(strFolder), std::filesystem::directory_iterator()));
 }
 
-/** Files of this process cannot grow past `kLimit` while it lives. */
+/** Files of this process cannot grow past `uiLimit` while it lives. */
 class CFullDisk {
 public:
-    CFullDisk()
+    explicit CFullDisk(rlim_t uiLimit = kLimit)
     {
         getrlimit(RLIMIT_FSIZE, &m_stOld);
         m_pfnOld = std::signal(SIGXFSZ, SIG_IGN);
         rlimit stLimit = m_stOld;
-        stLimit.rlim_cur = kLimit;
+        stLimit.rlim_cur = uiLimit;
         m_bSet = setrlimit(RLIMIT_FSIZE, &stLimit) == 0;
     }
     ~CFullDisk()
@@ -131,6 +134,85 @@ TEST_F(FullDisk, ABackupAndADownloadFailAndKeepTheOldFile)
     EXPECT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_TRUE(readFile("keep/diag.tgz") == bytes(kBigger));
     EXPECT_EQ(entriesOf("keep"), 2);
+}
+
+// A live view recorded onto a disk that fills up.
+class FullDiskRecording : public live_test::LiveView {
+protected:
+    static void onAlarm(void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*)
+    {
+        std::lock_guard<std::mutex> lock(s_oMutex);
+        s_vecAlarms.push_back(stInfo);
+    }
+    static bool fileAlarmed()
+    {
+        std::lock_guard<std::mutex> lock(s_oMutex);
+        for (const tagTAVRINAlarmInfo& stInfo : s_vecAlarms)
+            if (stInfo.dwAlarmType == 1809 && stInfo.dwMode == 1 && stInfo.dwChannelID == 1)
+                return true;
+        return false;
+    }
+    static void onFrame(void*, const tagTAVRINParseVideoData*, void*) { ++s_iFrames; }
+    static void forget()
+    {
+        std::lock_guard<std::mutex> lock(s_oMutex);
+        s_vecAlarms.clear();
+    }
+
+    static std::mutex s_oMutex;
+    static std::vector<tagTAVRINAlarmInfo> s_vecAlarms;
+    static std::atomic<int> s_iFrames;
+};
+
+std::mutex FullDiskRecording::s_oMutex;
+std::vector<tagTAVRINAlarmInfo> FullDiskRecording::s_vecAlarms;
+std::atomic<int> FullDiskRecording::s_iFrames{0};
+
+TEST_F(FullDiskRecording, ARecordingFailsWithACodeAndKeepsTheOldFile)
+{
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, onAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    const std::string strDir =
+        (std::filesystem::temp_directory_path() / ("tavrin-full-disk-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directory(strDir);
+    const std::string strOther = strDir + "/other.txt";
+    std::ofstream(strOther) << "another file";
+    for (const char* pszName : {"/clip.mp4", "/clip.mkv"})
+        std::ofstream(strDir + pszName) << "an older recording";
+
+    for (const int iFormat : {0, 1}) {
+        SCOPED_TRACE(iFormat == 0 ? "QuickTime" : "Matroska");
+        const std::string strClip = strDir + (iFormat == 0 ? "/clip.mp4" : "/clip.mkv");
+        forget();
+        {
+            // Room for a few frames: the disk fills while the stream is recorded.
+            const CFullDisk full(64 * 1024);
+            ASSERT_TRUE(full.set());
+            ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, strClip.c_str(), iFormat), TAVRIN_TRUE) << TAVRIN_GetLastError();
+            EXPECT_TRUE(live_test::waitFor([] { return fileAlarmed(); })) << "the failure is told while it records";
+            EXPECT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), 1809);
+        }
+        EXPECT_EQ(readFile(strClip), "an older recording");
+        EXPECT_EQ(readFile(strOther), "another file");
+        EXPECT_EQ(entriesOf(strDir), 3) << "a partial file was left beside them";
+    }
+
+    // With room again, a recording replaces the file whole, when the stop of the play handle ends it.
+    const std::string strClip = strDir + "/clip.mkv";
+    forget();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, onFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, strClip.c_str(), 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const int iFrom = s_iFrames;
+    EXPECT_TRUE(live_test::waitFor([&] { return s_iFrames > iFrom + 25; }));
+    EXPECT_EQ(readFile(strClip), "an older recording") << "replaced only when it is whole";
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(readFile(strClip).substr(0, 4), "\x1A\x45\xDF\xA3") << "a Matroska file";
+    EXPECT_EQ(entriesOf(strDir), 3);
+    EXPECT_FALSE(fileAlarmed());
+    std::filesystem::remove_all(strDir);
 }
 
 } // namespace
