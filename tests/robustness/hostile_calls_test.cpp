@@ -367,12 +367,20 @@ protected:
         stConfig.user = "admin";
         stConfig.password = "Sim-Pa55word";
         stConfig.rtspPort = static_cast<std::uint16_t>(m_pRtsp->port());
+        stConfig.search = true;
+        stConfig.model.recordings = {{"Rec_A", "VideoSource_1", kBegin, kBegin + 600, {"Normal"}}};
         m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
         ASSERT_TRUE(m_pCamera->running());
         tagTAVRINDeviceInfo stInfo{};
         m_pvUser =
             TAVRIN_Login("127.0.0.1", static_cast<std::int16_t>(m_pCamera->port()), "admin", "Sim-Pa55word", &stInfo);
         ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        // Playback and download take the recording that the channel's last search found.
+        tagTAVRINFindCond stCond{};
+        stCond.dwChannelID = 1;
+        stCond.beginTime = kBegin - 60;
+        stCond.endTime = kBegin + 86400;
+        ASSERT_TRUE(walk<tagTAVRINFindData>(TAVRIN_FindFile(m_pvUser, &stCond), TAVRIN_FindNextFile, TAVRIN_FindClose));
         m_oMutator.attach(m_pCamera->http());
     }
     void TearDown() override
@@ -381,6 +389,17 @@ protected:
         EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
     }
 
+    static tagTAVRINPlayBackCond range()
+    {
+        tagTAVRINPlayBackCond stCond{};
+        stCond.channelID = 1;
+        stCond.beginTime = kBegin;
+        stCond.endTime = kBegin + 10;
+        stCond.linkMode = 1;
+        return stCond;
+    }
+
+    static constexpr long long kBegin = 1796083260;
     std::unique_ptr<sim::RtspServer> m_pRtsp;
     std::unique_ptr<sim::OnvifDevice> m_pCamera;
     sim::CReplyMutator m_oMutator;
@@ -402,6 +421,35 @@ TEST_F(HostilePlay, LiveView)
                              return Outcome{stPreview.intact(), pvPlay ? TAVRIN_TRUE : TAVRIN_FALSE};
                          }}},
                        kRounds);
+}
+
+// The server serves no recording: these start from the replay address and fail at the stream, whatever it says.
+TEST_F(HostilePlay, PlaybackAndDownload)
+{
+    const std::string strFile = (std::filesystem::temp_directory_path() /
+                                 ("tavrin-hostile-" + std::to_string(static_cast<long>(::getpid())) + ".mp4"))
+                                    .string();
+    hostile::runRounds(m_oMutator, m_pvUser,
+                       {{"TAVRIN_PlayBackByTime",
+                         [](void* pvUser) {
+                             Guarded<tagTAVRINPlayBackCond> stCond;
+                             *stCond.get() = range();
+                             void* pvPlay = TAVRIN_PlayBackByTime(pvUser, stCond.get());
+                             if (pvPlay)
+                                 TAVRIN_StopPlayBack(pvPlay);
+                             return stCond.intact();
+                         }},
+                        {"TAVRIN_GetFileByTime",
+                         [strFile](void* pvUser) {
+                             Guarded<tagTAVRINPlayBackCond> stCond;
+                             *stCond.get() = range();
+                             void* pvFile = TAVRIN_GetFileByTime(pvUser, stCond.get(), strFile.c_str(), 0);
+                             if (pvFile)
+                                 TAVRIN_StopGetFile(pvFile);
+                             return stCond.intact();
+                         }}},
+                       kRounds);
+    std::filesystem::remove(strFile);
 }
 
 } // namespace
