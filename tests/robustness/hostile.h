@@ -38,10 +38,9 @@ public:
     /** Whether the bytes before and after the record still hold the pattern. */
     bool intact() const
     {
-        for (std::size_t i = 0; i < m_bytes.size(); ++i)
-            if ((i < kGuard || i >= kGuard + m_size) && m_bytes[i] != kPattern)
-                return false;
-        return true;
+        const auto kept = [](unsigned char byte) { return byte == kPattern; };
+        return std::all_of(m_bytes.begin(), m_bytes.begin() + kGuard, kept) &&
+               std::all_of(m_bytes.end() - kGuard, m_bytes.end(), kept);
     }
 
 private:

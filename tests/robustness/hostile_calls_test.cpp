@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "hostile_fixture.h"
+#include "session/keep_alive.h"
 #include "simulator/cloud_service.h"
 #include "simulator/hyla_users.h"
 #include "simulator/rtsp_server.h"
@@ -311,12 +312,26 @@ TEST_F(HostileCloud, ListsOrganisationsAndSharing)
           }},
          cloudLookup<tagTAVRINCloudDevInfo>("TAVRIN_GetCloudDevInfoByRegCode", "REG-SN0002",
                                             TAVRIN_GetCloudDevInfoByRegCode),
+         cloudLookup<tagTAVRINCloudDevInfoEx>("TAVRIN_GetCloudDevInfoByRegCodeEx", "REG-SN0001",
+                                              TAVRIN_GetCloudDevInfoByRegCodeEx),
+         cloudLookup<tagTAVRINCloudDevBasicInfo>("TAVRIN_GetCloudDevBasicInfoByRegCode", "REG-SN0002",
+                                                 TAVRIN_GetCloudDevBasicInfoByRegCode),
+         cloudLookup<tagTAVRINCloudDevInfo>("TAVRIN_GetCloudDevInfoByName", "Camera SN0002",
+                                            TAVRIN_GetCloudDevInfoByName),
+         cloudLookup<tagTAVRINCloudDevInfoEx>("TAVRIN_GetCloudDevInfoByNameEx", "Camera SN0001",
+                                              TAVRIN_GetCloudDevInfoByNameEx),
          cloudLookup<tagTAVRINCloudDevBasicInfo>("TAVRIN_GetCloudDevBasicInfoByName", "Camera SN0001",
                                                  TAVRIN_GetCloudDevBasicInfoByName),
          {"TAVRIN_GetCloudOrgList",
           [](void* pvAccount) {
               Guarded<tagTAVRINCloudOrgList> stList;
               const std::int32_t iReturned = TAVRIN_GetCloudOrgList(pvAccount, stList.get());
+              return Outcome{stList.intact() && stList->dwOrgNum >= 0 && stList->dwOrgNum <= 64, iReturned};
+          }},
+         {"TAVRIN_GetCloudOrgListEx",
+          [](void* pvAccount) {
+              Guarded<tagTAVRINCloudOrgListEx> stList;
+              const std::int32_t iReturned = TAVRIN_GetCloudOrgListEx(pvAccount, stList.get());
               return Outcome{stList.intact() && stList->dwOrgNum >= 0 && stList->dwOrgNum <= 64, iReturned};
           }},
          {"TAVRIN_GetCloudDevPopulation",
@@ -339,6 +354,26 @@ TEST_F(HostileCloud, ListsOrganisationsAndSharing)
               return Outcome{stShare.intact() && stEntries.intact() && stShare->dwEntryNum >= 0 &&
                                  stShare->dwEntryNum <= 2,
                              iReturned};
+          }},
+         {"TAVRIN_FindShareDevInfoList",
+          [](void* pvAccount) {
+              void* pvFind = TAVRIN_FindShareDevInfoList(pvAccount);
+              if (!pvFind)
+                  return true;
+              bool bIntact = true;
+              for (int i = 0; i < 100; ++i) {
+                  GuardedBuffer stEntries(2 * 260);
+                  Guarded<tagTAVRINCloudDevShareInfo> stShare;
+                  stShare->dwEntryNum = 2;
+                  stShare->pszEntryList = static_cast<char(*)[260]>(stEntries.record());
+                  const bool bMore = TAVRIN_FindNextShareDevInfo(pvFind, stShare.get()) == TAVRIN_TRUE;
+                  bIntact = bIntact && stShare.intact() && stEntries.intact() && stShare->dwEntryNum >= 0 &&
+                            stShare->dwEntryNum <= 2;
+                  if (!bMore)
+                      break;
+              }
+              TAVRIN_FindCloseShareDevInfoList(pvFind);
+              return bIntact;
           }},
          {"TAVRIN_FindShareRecordList",
           [](void* pvAccount) {
@@ -375,6 +410,8 @@ protected:
         m_pvUser =
             TAVRIN_Login("127.0.0.1", static_cast<std::int16_t>(m_pCamera->port()), "admin", "Sim-Pa55word", &stInfo);
         ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        // A keep-alive probe would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAlivePool::deleteDevice(m_pvUser);
         // Playback and download take the recording that the channel's last search found.
         tagTAVRINFindCond stCond{};
         stCond.dwChannelID = 1;

@@ -140,29 +140,7 @@ TEST_F(HostileDevice, Ptz)
 
 TEST_F(HostileDevice, Alarms)
 {
-    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
-    stConfig.analytics = true;
-    const std::string strPolygon = "<tt:PolygonConfiguration><tt:Polygon><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" "
-                                   "y=\"4\"/><tt:Point x=\"5\" y=\"6\"/></tt:Polygon></tt:PolygonConfiguration>";
-    stConfig.model.rules = {
-        sim::AnalyticsConfig{"Tamper", "tt:TamperDetector", {{"Sensitivity", "50"}}, {}},
-        sim::AnalyticsConfig{"Motion", "tt:CellMotionDetector", {{"MinCount", "5"}}, {}},
-        sim::AnalyticsConfig{"Line",
-                             "tt:LineDetector",
-                             {{"LineEnable", "true"}, {"Sensitivity", "60"}, {"TriggerDirection", "1"}},
-                             {{"Segments", "<tt:Polyline><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" y=\"4\"/>"
-                                           "</tt:Polyline>"}}},
-        sim::AnalyticsConfig{"Field",
-                             "tt:FieldDetector",
-                             {{"FieldEnable", "true"}, {"Sensitivity", "40"}, {"Threshold", "PT5S"}, {"Percent", "20"}},
-                             {{"Field", strPolygon}}}};
-    stConfig.model.profiles.front().analytics = "VideoAnalytics_1";
-    stConfig.model.analyticsModules = {
-        sim::AnalyticsConfig{"TamperModule", "tt:TamperEngine", {{"Sensitivity", "20"}, {"Mode", "auto"}}, {}},
-        sim::AnalyticsConfig{"MotionModule", "tt:CellMotionEngine", {{"Sensitivity", "10"}}, {}},
-        sim::AnalyticsConfig{"LineModule", "tt:LineDetectorEngine", {{"Enable", "true"}}, {}},
-        sim::AnalyticsConfig{"FieldModule", "tt:FieldDetectorEngine", {{"Enable", "true"}}, {}}};
-    logIn(stConfig);
+    logIn(sim::DeviceKind::Recorder);
     // The device's own outputs are written back as it lists them.
     const auto firstOutput = [](void* pvDevice, tagTAVRINAlarmOutputInfo* pstOutput) {
         tagTAVRINAlarmOutputList stList{};
@@ -177,11 +155,6 @@ TEST_F(HostileDevice, Alarms)
          CONFIG_GET(TAVRIN_GET_ALARM_OUTPUTCFG, tagTAVRINAlarmOutputList,
                     countAtMost(&tagTAVRINAlarmOutputList::dwSize, TAVRIN_MAX_ALARM_IO_NUM)),
          CONFIG_GET(TAVRIN_GET_MANUAL_ALARM_CFG, tagTAVRINOutputSwitchesAlarmStatusList),
-         CONFIG_GET(TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
-         CONFIG_SET(TAVRIN_SET_TAMPERALARM, TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
-         CONFIG_SET(TAVRIN_SET_MOTIONALARM, TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
-         CONFIG_SET(TAVRIN_SET_CROSSLINEALARM, TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
-         CONFIG_SET(TAVRIN_SET_INTRUSIONALARM, TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo),
          hostile::writeBack<tagTAVRINAlarmOutputInfo>("TAVRIN_SET_ALARM_OUTPUTCFG", handle(), firstOutput,
                                                       [](void* pvDevice, tagTAVRINAlarmOutputInfo* pstOutput) {
                                                           return TAVRIN_SetDevConfig(pvDevice, 1,
@@ -210,9 +183,6 @@ TEST_F(HostileDevice, Alarms)
                   TAVRIN_SetDevConfig(pvDevice, 1, TAVRIN_SET_MANUAL_ALARM_CFG, stAction.get(), sizeof *stAction.get());
               return hostile::Outcome{stAction.intact(), iReturned};
           }},
-         CONFIG_GET(TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
-         CONFIG_GET(TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
-         CONFIG_GET(TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo),
          {"TAVRIN_FindAlarmInputList",
           [](void* pvUser) {
               return walk<tagTAVRINAlarmInputInfo>(TAVRIN_FindAlarmInputList(pvUser), TAVRIN_FindNextAlarmInputInfo,
@@ -222,6 +192,42 @@ TEST_F(HostileDevice, Alarms)
               return walk<tagTAVRINAlarmOutputInfo>(TAVRIN_FindAlarmOutputList(pvUser), TAVRIN_FindNextAlarmOutputInfo,
                                                     TAVRIN_FindCloseAlarmOutputList);
           }}});
+}
+
+// The rules of a channel's smart alarms, each read and written back, apart from the alarms for a shorter run.
+TEST_F(HostileDevice, SmartAlarmRules)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
+    stConfig.analytics = true;
+    const std::string strPolygon = "<tt:PolygonConfiguration><tt:Polygon><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" "
+                                   "y=\"4\"/><tt:Point x=\"5\" y=\"6\"/></tt:Polygon></tt:PolygonConfiguration>";
+    stConfig.model.rules = {
+        sim::AnalyticsConfig{"Tamper", "tt:TamperDetector", {{"Sensitivity", "50"}}, {}},
+        sim::AnalyticsConfig{"Motion", "tt:CellMotionDetector", {{"MinCount", "5"}}, {}},
+        sim::AnalyticsConfig{"Line",
+                             "tt:LineDetector",
+                             {{"LineEnable", "true"}, {"Sensitivity", "60"}, {"TriggerDirection", "1"}},
+                             {{"Segments", "<tt:Polyline><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" y=\"4\"/>"
+                                           "</tt:Polyline>"}}},
+        sim::AnalyticsConfig{"Field",
+                             "tt:FieldDetector",
+                             {{"FieldEnable", "true"}, {"Sensitivity", "40"}, {"Threshold", "PT5S"}, {"Percent", "20"}},
+                             {{"Field", strPolygon}}}};
+    stConfig.model.profiles.front().analytics = "VideoAnalytics_1";
+    stConfig.model.analyticsModules = {
+        sim::AnalyticsConfig{"TamperModule", "tt:TamperEngine", {{"Sensitivity", "20"}, {"Mode", "auto"}}, {}},
+        sim::AnalyticsConfig{"MotionModule", "tt:CellMotionEngine", {{"Sensitivity", "10"}}, {}},
+        sim::AnalyticsConfig{"LineModule", "tt:LineDetectorEngine", {{"Enable", "true"}}, {}},
+        sim::AnalyticsConfig{"FieldModule", "tt:FieldDetectorEngine", {{"Enable", "true"}}, {}}};
+    logIn(stConfig);
+    run({CONFIG_GET(TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_TAMPERALARM, TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_MOTIONALARM, TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_CROSSLINEALARM, TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_INTRUSIONALARM, TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo)});
 }
 
 TEST_F(HostileDevice, LogAndAlarmSearch)

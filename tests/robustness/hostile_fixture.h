@@ -12,6 +12,7 @@
 
 #include "hostile.h"
 #include "session/device_fixture.h"
+#include "session/keep_alive.h"
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
@@ -98,6 +99,8 @@ protected:
                                     stOnvif.user.c_str(), stOnvif.password.c_str(), &stInfo);
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
         m_pDevice = static_cast<ns_OstrelDEV::CVavUzeice*>(pvUser);
+        // A keep-alive probe would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvUser);
         m_pDevice->hyla().setlogininfo("127.0.0.1", static_cast<std::uint16_t>(m_pHyla->port()), stOnvif.user,
                                        stOnvif.password, static_cast<tagTAVRINDeviceType>(m_pDevice->getDevType()));
         m_oMutator.attach(m_pOnvif->http());
