@@ -55,6 +55,7 @@ TEST_F(HostileDevice, Setters)
     ASSERT_EQ(TAVRIN_SetDevConfig(pvUser, 1, TAVRIN_SET_AUDIOIN_CFG, &stAudio, sizeof stAudio), TAVRIN_TRUE);
     tagTAVRINPlanWeek stPlan{};
     ASSERT_EQ(TAVRIN_SetChnWeekPlan(pvUser, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, &stPlan), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetChnWeekPlanStatus(pvUser, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, 1), TAVRIN_TRUE);
     sim::SoapReply stProtocolsSet;
     stProtocolsSet.body = sim::envelope("<tds:SetNetworkProtocolsResponse/>");
     m_pOnvif->setReply("SetNetworkProtocols", stProtocolsSet);
@@ -102,6 +103,20 @@ TEST_F(HostileDevice, Setters)
              "TAVRIN_SetFullStrategy", pvUser,
              [](void* pvDevice, std::uint32_t* puiStrategy) { return TAVRIN_GetFullStrategy(pvDevice, puiStrategy); },
              [](void* pvDevice, std::uint32_t* puiStrategy) { return TAVRIN_SetFullStrategy(pvDevice, *puiStrategy); }),
+         writeBack<std::int32_t>(
+             "TAVRIN_SetChnWeekPlanStatus", pvUser,
+             [](void* pvDevice, std::int32_t* pbStatus) {
+                 return TAVRIN_GetChnWeekPlanStatus(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, pbStatus);
+             },
+             [](void* pvDevice, std::int32_t* pbStatus) {
+                 return TAVRIN_SetChnWeekPlanStatus(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, *pbStatus);
+             }),
+         {"TAVRIN_SetCapacity",
+          [](void* pvDevice) {
+              Guarded<tagTAVRINCISetQuotaInfo> stQuota;
+              *stQuota.get() = {20, 10, 1, 2, {1, 2}};
+              return Outcome{stQuota.intact(), TAVRIN_SetCapacity(pvDevice, stQuota.get())};
+          }},
          {"TAVRIN_ModifyDeviceName", [](void* pvDevice) {
               return Outcome{true, TAVRIN_ModifyDeviceName(pvDevice, "Yard")};
           }}});
