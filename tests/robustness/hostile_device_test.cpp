@@ -227,7 +227,9 @@ TEST_F(HostileDevice, SmartAlarmRules)
          CONFIG_SET(TAVRIN_SET_TAMPERALARM, TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
          CONFIG_SET(TAVRIN_SET_MOTIONALARM, TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
          CONFIG_SET(TAVRIN_SET_CROSSLINEALARM, TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
-         CONFIG_SET(TAVRIN_SET_INTRUSIONALARM, TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo)});
+         CONFIG_SET(TAVRIN_SET_INTRUSIONALARM, TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo)},
+        // Each kind on each of the four replies of a write, which are slow to read under the sanitizers.
+        4 * sim::kMutations);
 }
 
 TEST_F(HostileDevice, LogAndAlarmSearch)
