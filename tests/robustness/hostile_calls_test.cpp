@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "hostile_fixture.h"
+#include "session/cloud_threads.h"
 #include "session/keep_alive.h"
 #include "simulator/cloud_service.h"
 #include "simulator/hyla_users.h"
@@ -241,6 +242,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(TAVRIN_Init(), 1);
+        // The pull streams' refresh would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAliveRTMP::stop();
         m_oCloud.addAccount("alice", "s3cret&pw");
         for (const char* pszSerial : {"SN0001", "SN0002"}) {
             sim::CloudDevice stDevice;
