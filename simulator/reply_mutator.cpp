@@ -230,6 +230,23 @@ void eraseJsonEntry(std::string& body, const Span& span)
     body.erase(begin, end - begin);
 }
 
+// The operation that a SOAP request names (the first element of its body), or an empty text.
+std::string soapOperation(const std::string& request)
+{
+    std::size_t body = request.find(":Body");
+    if (body == std::string::npos)
+        body = request.find("<Body");
+    if (body == std::string::npos)
+        return {};
+    const std::size_t open = request.find('<', request.find('>', body));
+    if (open == std::string::npos || open + 1 >= request.size() || request[open + 1] == '/')
+        return {};
+    const std::size_t end = std::min(request.find_first_of(" \t\r\n/>", open + 1), request.size());
+    const std::string name = request.substr(open + 1, end - open - 1);
+    const std::size_t colon = name.find(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
 } // namespace
 
 std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
@@ -240,11 +257,20 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
     Pieces pieces;
     const std::size_t first = skipSpace(body, 0);
     const bool json = first < body.size() && (body[first] == '{' || body[first] == '[');
+    // Where what the reply says ends: the JSON value, or the last element inside the SOAP body. A cut past it
+    // leaves the content whole and only the envelope's closing tags or white space short.
+    std::size_t contentEnd = body.size();
     if (json) {
         std::size_t at = first;
-        JsonScan(body, pieces).value(at, "");
+        if (JsonScan(body, pieces).value(at, ""))
+            contentEnd = at;
     } else {
         pieces = scanXml(body);
+        if (!pieces.removable.empty()) {
+            contentEnd = 0;
+            for (const Span& span : pieces.removable)
+                contentEnd = std::max(contentEnd, span.end);
+        }
     }
 
     switch (kind) {
@@ -315,7 +341,7 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
     case Mutation::Cut: {
         const std::size_t at = body.size() < 2 ? 0 : 1 + random() % (body.size() - 1);
         body.resize(at);
-        return "cut the body after " + std::to_string(at) + " bytes";
+        return "cut the body after " + std::to_string(at) + " bytes" + (at >= contentEnd ? ", past its content" : "");
     }
     }
     return {};
@@ -378,7 +404,8 @@ void CReplyMutator::filter(const Request& request, Reply& reply)
     if (what.empty())
         what = "left the empty body";
     const std::lock_guard<std::mutex> lock(m_oMutex);
-    m_strDone = request.method + " " + request.path + ": " + what;
+    const std::string operation = soapOperation(request.body);
+    m_strDone = request.method + " " + request.path + (operation.empty() ? "" : " " + operation) + ": " + what;
 }
 
 } // namespace sim

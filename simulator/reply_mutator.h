@@ -18,7 +18,7 @@ enum class Mutation {
     Repeat,    ///< an element or array entry is given hundreds of times
     LongText,  ///< a text or string becomes 10 KB long, with printf directives in it
     WrongType, ///< a number becomes text, a text a huge number, an object or array a scalar
-    Cut,       ///< the body ends at a point inside it
+    Cut,       ///< the body ends at a point inside it ("past its content" when what it says is still whole)
     Extreme,   ///< a number becomes -1, 2^31, 2^32 - 1 or 1e308
 };
 
@@ -47,7 +47,8 @@ public:
     void arm(int target, Mutation kind, std::uint32_t seed);
     /** The replies counted since the last arm. */
     int replies() const;
-    /** What was done to the spoiled reply ("POST /onvif/media_service: dropped <tt:Name>"), or empty text. */
+    /** What was done to the spoiled reply, naming the SOAP operation that asked for it ("POST /onvif/media_service
+     *  GetOSD: dropped Name"), or empty text. */
     std::string done() const;
 
 private:

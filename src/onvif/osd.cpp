@@ -377,8 +377,12 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
         if (soap_call___trt__GetOSD(pstSoap, pszUrl, nullptr, &stRequest, stCurrent) != SOAP_OK) {
             if (pstSoap->error == SOAP_EOM)
                 return TAVRIN_E_NO_MEMORY;
-            // The device no longer knows the OSD: it is created anew.
+            // Only a fault says that the device no longer knows the OSD, which is then created anew; a reply that
+            // cannot be read says nothing, and creating would leave the device two of it.
+            const bool bRefused = soap_soap_error_check(pstSoap->error);
             stepFailed(pstSoap, "Get OSD Info fail", pszUrl);
+            if (!bRefused)
+                return TAVRIN_E_FAILED;
             stCurrent.OSD = nullptr;
         }
     }

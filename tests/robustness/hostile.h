@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +38,9 @@ public:
     /** Whether the bytes before and after the record still hold the pattern. */
     bool intact() const
     {
-        for (std::size_t i = 0; i < m_bytes.size(); ++i)
-            if ((i < kGuard || i >= kGuard + m_size) && m_bytes[i] != kPattern)
-                return false;
-        return true;
+        const auto kept = [](unsigned char byte) { return byte == kPattern; };
+        return std::all_of(m_bytes.begin(), m_bytes.begin() + kGuard, kept) &&
+               std::all_of(m_bytes.end() - kGuard, m_bytes.end(), kept);
     }
 
 private:
@@ -57,11 +57,23 @@ public:
     Record* operator->() { return get(); }
 };
 
-/** One exported call against the device; false when it wrote outside a record that it was given, or handed back a
- *  count beyond the entries that its array holds. */
+/** What a call did: whether it kept to its records and counts, and what it returned when that tells success. */
+struct Outcome {
+    // Implicit, so that a call which only checks its records returns a bool.
+    Outcome(bool bKept) : bIntact(bKept) {}
+    Outcome(bool bKept, std::int32_t iReturned) : bIntact(bKept), bKnown(true), bSucceeded(iReturned == TAVRIN_TRUE) {}
+
+    bool bIntact;
+    bool bKnown = false;
+    bool bSucceeded = false;
+};
+
+/** One exported call against the device; not intact when it wrote outside a record that it was given, or handed
+ *  back a count beyond the entries that its array holds. A call that tells its success must succeed unspoiled and
+ *  fail when its reply is cut short. */
 struct Operation {
     const char* pszName;
-    std::function<bool(void* pvUser)> fnCall;
+    std::function<Outcome(void* pvUser)> fnCall;
 };
 
 /** Whether a text field holds its terminating zero. */
@@ -163,7 +175,10 @@ inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vect
     std::vector<int> replies;
     for (const Operation& operation : operations) {
         mutator.arm(-1, sim::Mutation::Drop, 0);
-        EXPECT_TRUE(operation.fnCall(pvUser)) << operation.pszName << " overran its record unspoiled";
+        const Outcome stOutcome = operation.fnCall(pvUser);
+        EXPECT_TRUE(stOutcome.bIntact) << operation.pszName << " overran its record unspoiled";
+        EXPECT_TRUE(!stOutcome.bKnown || stOutcome.bSucceeded)
+            << operation.pszName << " failed unspoiled, code " << TAVRIN_GetLastError();
         replies.push_back(mutator.replies());
         EXPECT_GT(replies.back(), 0) << operation.pszName << " asked the device nothing, code "
                                      << TAVRIN_GetLastError();
@@ -177,12 +192,18 @@ inline void runRounds(sim::CReplyMutator& mutator, void* pvUser, const std::vect
             mutator.arm(round / sim::kMutations % replies[i], kind, seed);
             watchdog.begin(std::string(operations[i].pszName) + " in round " + std::to_string(round));
             const auto start = std::chrono::steady_clock::now();
-            const bool bIntact = operations[i].fnCall(pvUser);
+            const Outcome stOutcome = operations[i].fnCall(pvUser);
             const auto took = std::chrono::steady_clock::now() - start;
             watchdog.end();
-            EXPECT_TRUE(bIntact) << operations[i].pszName << " overran its record or array in round " << round << ": "
-                                 << mutator.done();
-            EXPECT_LT(took, kCallLimit) << operations[i].pszName << " in round " << round << ": " << mutator.done();
+            const std::string strDone = mutator.done();
+            EXPECT_TRUE(stOutcome.bIntact)
+                << operations[i].pszName << " overran its record or array in round " << round << ": " << strDone;
+            // A body cut short within what it says cannot be read whole, so nothing that it answers is known.
+            const bool bCut = strDone.find(": cut the body") != std::string::npos &&
+                              strDone.find("past its content") == std::string::npos;
+            EXPECT_FALSE(stOutcome.bSucceeded && bCut)
+                << operations[i].pszName << " succeeded in round " << round << ": " << strDone;
+            EXPECT_LT(took, kCallLimit) << operations[i].pszName << " in round " << round << ": " << strDone;
         }
     }
 }

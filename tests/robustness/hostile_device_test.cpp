@@ -11,101 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "hostile.h"
-#include "session/device_fixture.h"
+#include "hostile_fixture.h"
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
 
+using hostile::configGet;
+using hostile::countAtMost;
 using hostile::Guarded;
 using hostile::GuardedBuffer;
+using hostile::HostileDevice;
+using hostile::kRounds;
 using hostile::Operation;
 using hostile::walk;
-
-// Every call meets each kind of spoiling on each of its first eight replies.
-constexpr int kRounds = 8 * sim::kMutations;
-
-/** Whether a record's count lies within its array; the frame of a list record. */
-using CountCheck = std::function<bool(const void*)>;
-
-template <class Record, class Count>
-CountCheck countAtMost(Count Record::*pCount, long long llMost)
-{
-    return [=](const void* pvRecord) {
-        const long long llCount = static_cast<long long>(static_cast<const Record*>(pvRecord)->*pCount);
-        return llCount >= 0 && llCount <= llMost;
-    };
-}
-
-/** TAVRIN_GetDevConfig for a code into a guarded record of the code's size. */
-Operation configGet(const char* pszName, std::uint32_t uiCommand, std::uint32_t uiSize, CountCheck fnCount = {})
-{
-    return {pszName, [=](void* pvUser) {
-                GuardedBuffer stBuffer(uiSize);
-                std::uint32_t uiReturned = 0;
-                TAVRIN_GetDevConfig(pvUser, 1, uiCommand, stBuffer.record(), uiSize, &uiReturned);
-                return stBuffer.intact() && uiReturned <= uiSize && (!fnCount || fnCount(stBuffer.record()));
-            }};
-}
-
-#define CONFIG_GET(code, record, ...) configGet(#code, code, sizeof(record), ##__VA_ARGS__)
-
-/** A device logged in to its simulators, whose replies a mutator spoils on demand. */
-class HostileDevice : public session_test::SimulatedDevice {
-protected:
-    void start(sim::OnvifConfig stConfig, session_test::Identity stIdentity)
-    {
-        SimulatedDevice::start(std::move(stConfig), stIdentity);
-        m_oMutator.attach(m_pOnvif->http());
-        m_oMutator.attach(m_pHyla->server());
-    }
-    void start(sim::DeviceKind eKind, session_test::Identity stIdentity) { start(sim::OnvifConfig(eKind), stIdentity); }
-    /** Logs in through the exported function, which builds the channel tables, and points the HYLA adapter at the
-     *  HYLA simulator. */
-    void logIn(sim::OnvifConfig stConfig)
-    {
-        ASSERT_EQ(TAVRIN_Init(), 1);
-        m_pOnvif = std::make_unique<sim::OnvifDevice>(std::move(stConfig));
-        m_pHyla = std::make_unique<sim::CHylaDevice>();
-        ASSERT_TRUE(m_pOnvif->running());
-        const sim::OnvifConfig& stOnvif = m_pOnvif->config();
-        tagTAVRINDeviceInfo stInfo{};
-        void* pvUser = TAVRIN_Login(stOnvif.address.c_str(), static_cast<std::int16_t>(m_pOnvif->port()),
-                                    stOnvif.user.c_str(), stOnvif.password.c_str(), &stInfo);
-        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
-        m_pDevice = static_cast<ns_OstrelDEV::CVavUzeice*>(pvUser);
-        m_pDevice->hyla().setlogininfo("127.0.0.1", static_cast<std::uint16_t>(m_pHyla->port()), stOnvif.user,
-                                       stOnvif.password, static_cast<tagTAVRINDeviceType>(m_pDevice->getDevType()));
-        m_oMutator.attach(m_pOnvif->http());
-        m_oMutator.attach(m_pHyla->server());
-    }
-    void logIn(sim::DeviceKind eKind) { logIn(sim::OnvifConfig(eKind)); }
-    void TearDown() override
-    {
-        // The servers outlive the mutator, which is destroyed first.
-        if (m_pOnvif)
-            m_pOnvif->http().setReplyFilter({});
-        if (m_pHyla)
-            m_pHyla->server().setReplyFilter({});
-        SimulatedDevice::TearDown();
-    }
-    void run(const std::vector<Operation>& vecOperations, int iRounds = kRounds)
-    {
-        hostile::runRounds(m_oMutator, handle(), vecOperations, iRounds);
-    }
-    /** Answers a plus-service operation with its response element around `strContent`. */
-    void plusReply(const std::string& strOperation, const std::string& strContent)
-    {
-        sim::SoapReply stReply;
-        stReply.body = sim::plusEnvelope("<tpl:" + strOperation + "Response>" + strContent + "</tpl:" + strOperation +
-                                         "Response>");
-        m_pOnvif->setReply(strOperation, stReply);
-    }
-
-    sim::CReplyMutator m_oMutator;
-};
 
 TEST_F(HostileDevice, DeviceInformation)
 {
@@ -220,19 +140,49 @@ TEST_F(HostileDevice, Ptz)
 
 TEST_F(HostileDevice, Alarms)
 {
-    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
-    stConfig.analytics = true;
-    stConfig.model.rules = {sim::AnalyticsConfig{"Tamper", "tt:TamperDetector", {{"Sensitivity", "50"}}, {}}};
-    logIn(stConfig);
+    logIn(sim::DeviceKind::Recorder);
+    // The device's own outputs are written back as it lists them.
+    const auto firstOutput = [](void* pvDevice, tagTAVRINAlarmOutputInfo* pstOutput) {
+        tagTAVRINAlarmOutputList stList{};
+        std::uint32_t uiReturned = 0;
+        const std::int32_t iReturned =
+            TAVRIN_GetDevConfig(pvDevice, 0, TAVRIN_GET_ALARM_OUTPUTCFG, &stList, sizeof stList, &uiReturned);
+        *pstOutput = stList.astAlarmOutput[0];
+        return stList.dwSize > 0 ? iReturned : TAVRIN_FALSE;
+    };
     run({CONFIG_GET(TAVRIN_GET_ALARM_INPUTCFG, tagTAVRINAlarmInputInfoList,
                     countAtMost(&tagTAVRINAlarmInputInfoList::dwSize, TAVRIN_MAX_ALARM_IO_NUM)),
          CONFIG_GET(TAVRIN_GET_ALARM_OUTPUTCFG, tagTAVRINAlarmOutputList,
                     countAtMost(&tagTAVRINAlarmOutputList::dwSize, TAVRIN_MAX_ALARM_IO_NUM)),
          CONFIG_GET(TAVRIN_GET_MANUAL_ALARM_CFG, tagTAVRINOutputSwitchesAlarmStatusList),
-         CONFIG_GET(TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
-         CONFIG_GET(TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
-         CONFIG_GET(TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
-         CONFIG_GET(TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo),
+         hostile::writeBack<tagTAVRINAlarmOutputInfo>("TAVRIN_SET_ALARM_OUTPUTCFG", handle(), firstOutput,
+                                                      [](void* pvDevice, tagTAVRINAlarmOutputInfo* pstOutput) {
+                                                          return TAVRIN_SetDevConfig(pvDevice, 1,
+                                                                                     TAVRIN_SET_ALARM_OUTPUTCFG,
+                                                                                     pstOutput, sizeof *pstOutput);
+                                                      }),
+         hostile::writeBack<tagTAVRINTriggerAlarmOutput>(
+             "TAVRIN_TRIGGER_ALARM_OUTPUT", handle(),
+             [firstOutput](void* pvDevice, tagTAVRINTriggerAlarmOutput* pstTrigger) {
+                 tagTAVRINAlarmOutputInfo stOutput{};
+                 const std::int32_t iReturned = firstOutput(pvDevice, &stOutput);
+                 std::memcpy(pstTrigger->szToken, stOutput.szToken, sizeof pstTrigger->szToken);
+                 return iReturned;
+             },
+             [](void* pvDevice, tagTAVRINTriggerAlarmOutput* pstTrigger) {
+                 return TAVRIN_SetDevConfig(pvDevice, 1, TAVRIN_TRIGGER_ALARM_OUTPUT, pstTrigger, sizeof *pstTrigger);
+             }),
+         {"TAVRIN_SET_MANUAL_ALARM_CFG",
+          [](void* pvDevice) {
+              Guarded<tagTAVRINOutputSwitchesManualAlarmInfo> stAction;
+              stAction->iNum = 2;
+              stAction->aiIDs[0] = 1;
+              stAction->aiIDs[1] = 2;
+              stAction->iAlarmAction = 1;
+              const std::int32_t iReturned =
+                  TAVRIN_SetDevConfig(pvDevice, 1, TAVRIN_SET_MANUAL_ALARM_CFG, stAction.get(), sizeof *stAction.get());
+              return hostile::Outcome{stAction.intact(), iReturned};
+          }},
          {"TAVRIN_FindAlarmInputList",
           [](void* pvUser) {
               return walk<tagTAVRINAlarmInputInfo>(TAVRIN_FindAlarmInputList(pvUser), TAVRIN_FindNextAlarmInputInfo,
@@ -242,6 +192,44 @@ TEST_F(HostileDevice, Alarms)
               return walk<tagTAVRINAlarmOutputInfo>(TAVRIN_FindAlarmOutputList(pvUser), TAVRIN_FindNextAlarmOutputInfo,
                                                     TAVRIN_FindCloseAlarmOutputList);
           }}});
+}
+
+// The rules of a channel's smart alarms, each read and written back, apart from the alarms for a shorter run.
+TEST_F(HostileDevice, SmartAlarmRules)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
+    stConfig.analytics = true;
+    const std::string strPolygon = "<tt:PolygonConfiguration><tt:Polygon><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" "
+                                   "y=\"4\"/><tt:Point x=\"5\" y=\"6\"/></tt:Polygon></tt:PolygonConfiguration>";
+    stConfig.model.rules = {
+        sim::AnalyticsConfig{"Tamper", "tt:TamperDetector", {{"Sensitivity", "50"}}, {}},
+        sim::AnalyticsConfig{"Motion", "tt:CellMotionDetector", {{"MinCount", "5"}}, {}},
+        sim::AnalyticsConfig{"Line",
+                             "tt:LineDetector",
+                             {{"LineEnable", "true"}, {"Sensitivity", "60"}, {"TriggerDirection", "1"}},
+                             {{"Segments", "<tt:Polyline><tt:Point x=\"1\" y=\"2\"/><tt:Point x=\"3\" y=\"4\"/>"
+                                           "</tt:Polyline>"}}},
+        sim::AnalyticsConfig{"Field",
+                             "tt:FieldDetector",
+                             {{"FieldEnable", "true"}, {"Sensitivity", "40"}, {"Threshold", "PT5S"}, {"Percent", "20"}},
+                             {{"Field", strPolygon}}}};
+    stConfig.model.profiles.front().analytics = "VideoAnalytics_1";
+    stConfig.model.analyticsModules = {
+        sim::AnalyticsConfig{"TamperModule", "tt:TamperEngine", {{"Sensitivity", "20"}, {"Mode", "auto"}}, {}},
+        sim::AnalyticsConfig{"MotionModule", "tt:CellMotionEngine", {{"Sensitivity", "10"}}, {}},
+        sim::AnalyticsConfig{"LineModule", "tt:LineDetectorEngine", {{"Enable", "true"}}, {}},
+        sim::AnalyticsConfig{"FieldModule", "tt:FieldDetectorEngine", {{"Enable", "true"}}, {}}};
+    logIn(stConfig);
+    run({CONFIG_GET(TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
+         CONFIG_GET(TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_TAMPERALARM, TAVRIN_GET_TAMPERALARM, tagTAVRINTamperAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_MOTIONALARM, TAVRIN_GET_MOTIONALARM, tagTAVRINMotionAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_CROSSLINEALARM, TAVRIN_GET_CROSSLINEALARM, tagTAVRINCrossLineAlarmInfo),
+         CONFIG_SET(TAVRIN_SET_INTRUSIONALARM, TAVRIN_GET_INTRUSIONALARM, tagTAVRINIntrusionAlarmInfo)},
+        // Each kind on each of the four replies of a write, which are slow to read under the sanitizers.
+        4 * sim::kMutations);
 }
 
 TEST_F(HostileDevice, LogAndAlarmSearch)

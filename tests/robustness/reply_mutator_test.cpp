@@ -64,6 +64,23 @@ TEST(ReplyMutator, JsonStaysJsonUntilItIsCut)
     EXPECT_TRUE(nlohmann::json::parse(body, nullptr, false).is_discarded());
 }
 
+TEST(ReplyMutator, ACutSaysWhenWhatTheReplySaysIsStillWhole)
+{
+    int iPast = 0;
+    for (std::uint32_t seed = 0; seed < 200; ++seed) {
+        for (const std::string& strWhole : {kSoap, kJson + "\n"}) {
+            std::string body = strWhole;
+            const std::string what = sim::mutateBody(body, Mutation::Cut, seed);
+            const bool bPast = what.find("past its content") != std::string::npos;
+            const bool bWhole = strWhole == kSoap ? body.find("</x:GetResponse>") != std::string::npos
+                                                  : !nlohmann::json::parse(body, nullptr, false).is_discarded();
+            EXPECT_EQ(bPast, bWhole) << what;
+            iPast += bPast;
+        }
+    }
+    EXPECT_GT(iPast, 0);
+}
+
 TEST(ReplyMutator, OnlyTheAimedReplyIsSpoiled)
 {
     sim::CHttpServer server;

@@ -1,0 +1,510 @@
+// The setters, the user functions, the stream, replay and snapshot addresses and the cloud functions against a
+// hostile device or cloud. A setter's reply is short, but its status is still read: one that is cut short must not
+// pass for success.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "hostile_fixture.h"
+#include "session/cloud_threads.h"
+#include "session/keep_alive.h"
+#include "simulator/cloud_service.h"
+#include "simulator/hyla_users.h"
+#include "simulator/rtsp_server.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+using hostile::Guarded;
+using hostile::GuardedBuffer;
+using hostile::HostileDevice;
+using hostile::kRounds;
+using hostile::Operation;
+using hostile::Outcome;
+using hostile::walk;
+using hostile::writeBack;
+
+TEST_F(HostileDevice, Setters)
+{
+    logIn(sim::DeviceKind::Camera);
+    void* pvUser = handle();
+    // The stored video settings answer only once written.
+    tagTAVRINVideoModeInfo stMode{1280, 720, 30};
+    ASSERT_EQ(TAVRIN_SetDevConfig(pvUser, 1, TAVRIN_SET_VIDEOMODECFG, &stMode, sizeof stMode), TAVRIN_TRUE);
+    tagTAVRINVideoStreamInfoList stStreams{};
+    stStreams.num = 2;
+    for (std::uint32_t i = 0; i < 2; ++i)
+        stStreams.videoStreamInfos[i] = {1, i + 1, i, 1, 2, 1920 / (i + 1), 1080 / (i + 1), 4096u >> i, 1, 25,
+                                         2, 50,    3, 4, 1};
+    ASSERT_EQ(TAVRIN_SetDevConfig(pvUser, 1, TAVRIN_SET_STREAMCFG_EX, &stStreams, sizeof stStreams), TAVRIN_TRUE);
+    // So do the schedules and the audio input.
+    tagTAVRINRecordPlanCfgInfo stSchedule{};
+    ASSERT_EQ(TAVRIN_SetDevConfig(pvUser, 1, TAVRIN_SET_RECORDPLANINFO, &stSchedule, sizeof stSchedule), TAVRIN_TRUE);
+    tagTAVRINAudioInputCfgInfo stAudio{};
+    stAudio.udwSampleRate = 16000;
+    ASSERT_EQ(TAVRIN_SetDevConfig(pvUser, 1, TAVRIN_SET_AUDIOIN_CFG, &stAudio, sizeof stAudio), TAVRIN_TRUE);
+    tagTAVRINPlanWeek stPlan{};
+    ASSERT_EQ(TAVRIN_SetChnWeekPlan(pvUser, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, &stPlan), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetChnWeekPlanStatus(pvUser, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, 1), TAVRIN_TRUE);
+    sim::SoapReply stProtocolsSet;
+    stProtocolsSet.body = sim::envelope("<tds:SetNetworkProtocolsResponse/>");
+    m_pOnvif->setReply("SetNetworkProtocols", stProtocolsSet);
+
+    run({CONFIG_SET(TAVRIN_SET_NTPCFG, TAVRIN_GET_NTPCFG, tagTAVRINSystemNTPInfo),
+         CONFIG_SET(TAVRIN_SET_STREAMCFG, TAVRIN_GET_STREAMCFG, tagTAVRINVideoStreamInfo),
+         CONFIG_SET(TAVRIN_SET_STREAMCFG_EX, TAVRIN_GET_STREAMCFG_EX, tagTAVRINVideoStreamInfoList),
+         CONFIG_SET(TAVRIN_SET_VIDEOMODECFG, TAVRIN_GET_VIDEOMODECFG, tagTAVRINVideoModeInfo),
+         CONFIG_SET(TAVRIN_SET_OSDCFG, TAVRIN_GET_OSDCFG, tagTAVRINOsdCfgInfo),
+         CONFIG_SET(TAVRIN_SET_OSDCFG_EX, TAVRIN_GET_OSDCFG_EX, tagTAVRINChlOsdCfgList),
+         CONFIG_SET(TAVRIN_SET_OSD_CONTENT_CFG, TAVRIN_GET_OSD_CONTENT_CFG, tagTAVRINOsdContent),
+         CONFIG_SET(TAVRIN_SET_OSD_CONTENT_STYLE_CFG, TAVRIN_GET_OSD_CONTENT_STYLE_CFG, tagTAVRINOsdContentStyle),
+         CONFIG_SET(TAVRIN_SET_IMAGECFG, TAVRIN_GET_IMAGECFG, tagTAVRINImagingSetting),
+         CONFIG_SET(TAVRIN_SET_NETWORKCFG, TAVRIN_GET_NETWORKCFG, tagTAVRINNetworkInterfaces),
+         CONFIG_SET(TAVRIN_SET_PRIVACYMASKCFG, TAVRIN_GET_PRIVACYMASKCFG, tagPrivacyMaskPara),
+         CONFIG_SET(TAVRIN_SET_FOCUSINFO, TAVRIN_GET_FOCUSINFO, tagTAVRINFocusInfo),
+         CONFIG_SET(TAVRIN_SET_IRCUTFILTERINFO, TAVRIN_GET_IRCUTFILTERINFO, tagTAVRINIrFilterInfo),
+         CONFIG_SET(TAVRIN_SET_DEFOGGINGINFO, TAVRIN_GET_DEFOGGINGINFO, tagTAVRINDefoggingInfo),
+         CONFIG_SET(TAVRIN_SET_RECORDPLANINFO, TAVRIN_GET_RECORDPLANINFO, tagTAVRINRecordPlanCfgInfo),
+         CONFIG_SET(TAVRIN_SET_DST_CFG, TAVRIN_GET_DST_CFG, tagTAVRINDSTCfgInfo),
+         CONFIG_SET(TAVRIN_SET_AUDIOIN_CFG, TAVRIN_GET_AUDIOIN_CFG, tagTAVRINAudioInputCfgInfo),
+         CONFIG_SET(TAVRIN_SET_DNS_CFG, TAVRIN_GET_DNS_CFG, tagTAVRINDNSInfo),
+         CONFIG_SET(TAVRIN_SET_NETWORK_CARDS, TAVRIN_GET_NETWORK_CARDS, tagTAVRINNetworkCardsInfo),
+         writeBack<tagTAVRINSystemTimeInfo>("TAVRIN_SetSystemTimeCfg", pvUser, TAVRIN_GetSystemTimeCfg,
+                                            TAVRIN_SetSystemTimeCfg),
+         writeBack<tagTAVRINUpnpNatState>("TAVRIN_SetUpnpNatState", pvUser, TAVRIN_GetUpnpNatState,
+                                          TAVRIN_SetUpnpNatState),
+         writeBack<tagTAVRINImagingEnhance>(
+             "TAVRIN_SetChnImgEnhance", pvUser,
+             [](void* pvDevice, tagTAVRINImagingEnhance* pstRecord) {
+                 return TAVRIN_GetChnImgEnhance(pvDevice, 1, pstRecord);
+             },
+             [](void* pvDevice, tagTAVRINImagingEnhance* pstRecord) {
+                 return TAVRIN_SetChnImgEnhance(pvDevice, 1, pstRecord);
+             }),
+         writeBack<tagTAVRINPlanWeek>(
+             "TAVRIN_SetChnWeekPlan", pvUser,
+             [](void* pvDevice, tagTAVRINPlanWeek* pstRecord) {
+                 return TAVRIN_GetChnWeekPlan(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, pstRecord);
+             },
+             [](void* pvDevice, tagTAVRINPlanWeek* pstRecord) {
+                 return TAVRIN_SetChnWeekPlan(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, pstRecord);
+             }),
+         writeBack<std::uint32_t>(
+             "TAVRIN_SetFullStrategy", pvUser,
+             [](void* pvDevice, std::uint32_t* puiStrategy) { return TAVRIN_GetFullStrategy(pvDevice, puiStrategy); },
+             [](void* pvDevice, std::uint32_t* puiStrategy) { return TAVRIN_SetFullStrategy(pvDevice, *puiStrategy); }),
+         writeBack<std::int32_t>(
+             "TAVRIN_SetChnWeekPlanStatus", pvUser,
+             [](void* pvDevice, std::int32_t* pbStatus) {
+                 return TAVRIN_GetChnWeekPlanStatus(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, pbStatus);
+             },
+             [](void* pvDevice, std::int32_t* pbStatus) {
+                 return TAVRIN_SetChnWeekPlanStatus(pvDevice, 1, TAVRIN_WEEK_PLAN_MOTION_DETECT, *pbStatus);
+             }),
+         {"TAVRIN_SetCapacity",
+          [](void* pvDevice) {
+              Guarded<tagTAVRINCISetQuotaInfo> stQuota;
+              *stQuota.get() = {20, 10, 1, 2, {1, 2}};
+              return Outcome{stQuota.intact(), TAVRIN_SetCapacity(pvDevice, stQuota.get())};
+          }},
+         {"TAVRIN_ModifyDeviceName", [](void* pvDevice) {
+              return Outcome{true, TAVRIN_ModifyDeviceName(pvDevice, "Yard")};
+          }}});
+}
+
+// What the rounds found, each kept as it was met and mended.
+TEST_F(HostileDevice, AnOsdWhoseReadIsCutShortIsNotCreatedOnceMore)
+{
+    logIn(sim::DeviceKind::Camera);
+    tagTAVRINOsdCfgInfo stOsd{};
+    std::uint32_t uiReturned = 0;
+    ASSERT_EQ(TAVRIN_GetDevConfig(handle(), 1, TAVRIN_GET_OSDCFG, &stOsd, sizeof stOsd, &uiReturned), TAVRIN_TRUE);
+    ASSERT_EQ(stOsd.stTimeOsd.bEnabled, 1);
+    sim::SoapReply stCut;
+    stCut.body = sim::envelope("<trt:GetOSDResponse><trt:OSD token=\"OSD_1\"></trt:OSD></trt:GetOSDResponse>");
+    stCut.body.resize(stCut.body.size() / 2);
+    m_pOnvif->setReply("GetOSD", stCut);
+    m_pOnvif->clearRequests();
+    EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 1, TAVRIN_SET_OSDCFG, &stOsd, sizeof stOsd), TAVRIN_FALSE);
+    EXPECT_EQ(m_pOnvif->operations(), (std::vector<std::string>{"GetOSDs", "GetOSDs", "GetOSD"}));
+}
+
+TEST_F(HostileDevice, Users)
+{
+    start(sim::DeviceKind::Recorder, session_test::kRecorder);
+    const sim::CHylaUsers oUsers(*m_pHyla);
+    const auto fill = [](tagTAVRINUserDetailInfo& stUser, const char* pszName) {
+        std::strcpy(stUser.szUserName, pszName);
+        std::strcpy(stUser.szPassword, "Guest#1");
+        stUser.udwLevel = 2;
+        stUser.udwNum = 2;
+        stUser.astChnPermission[0] = {1, 7, {}};
+        stUser.astChnPermission[1] = {2, 3, {}};
+    };
+    const auto whole = [](const tagTAVRINUserDetailInfo& stUser) {
+        return hostile::terminated(stUser.szUserName) && hostile::terminated(stUser.szPassword) && stUser.udwNum <= 512;
+    };
+    // The device always holds "guest"; "visitor" comes and goes.
+    Guarded<tagTAVRINUserDetailInfo> stGuest;
+    fill(*stGuest.get(), "guest");
+    ASSERT_EQ(TAVRIN_CreateUser(handle(), stGuest.get()), TAVRIN_TRUE);
+    run({{"TAVRIN_CreateUser",
+          [fill](void* pvUser) {
+              Guarded<tagTAVRINUserDetailInfo> stUser;
+              fill(*stUser.get(), "visitor");
+              return Outcome{stUser.intact(), TAVRIN_CreateUser(pvUser, stUser.get())};
+          }},
+         {"TAVRIN_GetUserDetailInfo",
+          [whole](void* pvUser) {
+              Guarded<tagTAVRINUserDetailInfo> stUser;
+              std::strcpy(stUser->szUserName, "guest");
+              const std::int32_t iReturned = TAVRIN_GetUserDetailInfo(pvUser, stUser.get());
+              return Outcome{stUser.intact() && whole(*stUser.get()), iReturned};
+          }},
+         {"TAVRIN_GetUserDetailList",
+          [whole](void* pvUser) {
+              Guarded<tagTAVRINUserDetailList> stList;
+              const std::int32_t iReturned = TAVRIN_GetUserDetailList(pvUser, stList.get());
+              bool bWhole = stList.intact() && stList->udwNum <= 64;
+              for (std::uint32_t i = 0; bWhole && i < stList->udwNum; ++i)
+                  bWhole = whole(stList->astUserDetailInfo[i]);
+              return Outcome{bWhole, iReturned};
+          }},
+         {"TAVRIN_ModifyUser",
+          [fill](void* pvUser) {
+              Guarded<tagTAVRINUserModifyDetailInfo> stChange;
+              fill(stChange->stUserDetailInfo, "guest");
+              stChange->bModifyPassword = 1;
+              std::strcpy(stChange->szNewPassword, "Guest#2");
+              std::strcpy(stChange->szCurrentPassword, "Guest#1");
+              return Outcome{stChange.intact(), TAVRIN_ModifyUser(pvUser, stChange.get())};
+          }},
+         {"TAVRIN_DeleteUser", [](void* pvUser) {
+              return Outcome{true, TAVRIN_DeleteUser(pvUser, "visitor")};
+          }}});
+}
+
+TEST_F(HostileDevice, StreamReplayAndSnapshotAddresses)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
+    stConfig.search = true;
+    const long long llDay = 1796083200;
+    stConfig.model.recordings = {{"Rec_A", "VideoSource_1", llDay + 60, llDay + 600, {"Normal"}}};
+    logIn(stConfig);
+    // The replay address is that of the recording that the last search found.
+    tagTAVRINFindCond stCond{};
+    stCond.dwChannelID = 1;
+    stCond.beginTime = llDay;
+    stCond.endTime = llDay + 86400;
+    ASSERT_TRUE(walk<tagTAVRINFindData>(TAVRIN_FindFile(handle(), &stCond), TAVRIN_FindNextFile, TAVRIN_FindClose));
+    const std::filesystem::path oFolder =
+        std::filesystem::temp_directory_path() / ("tavrin-hostile-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(oFolder);
+    const std::string strShot = (oFolder / "shot").string();
+    m_pOnvif->http().setReply("GET", "/snapshot/Profile_1_1.jpg",
+                              {200, {{"Content-Type", "image/jpeg"}}, std::string("\xFF\xD8picture\xFF\xD9", 11)});
+    ASSERT_EQ(TAVRIN_CaptureNoPreview(handle(), 1, 0, strShot.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto address = [](const char* pszName, std::int32_t (*pfGet)(void*, std::int32_t, std::int32_t, char*)) {
+        return Operation{pszName, [pfGet](void* pvUser) {
+                             GuardedBuffer stUrl(260);
+                             const std::int32_t iReturned = pfGet(pvUser, 1, 0, static_cast<char*>(stUrl.record()));
+                             return Outcome{stUrl.intact() && std::memchr(stUrl.record(), 0, 260), iReturned};
+                         }};
+    };
+    run({address("TAVRIN_GetStreamUrl", TAVRIN_GetStreamUrl),
+         address("TAVRIN_GetReplayUrl", TAVRIN_GetReplayUrl),
+         {"TAVRIN_CaptureNoPreview", [strShot](void* pvUser) {
+              // A failed download leaves the file that was there.
+              std::ofstream(strShot + ".jpg", std::ios::binary | std::ios::trunc) << "before";
+              const std::int32_t iReturned = TAVRIN_CaptureNoPreview(pvUser, 1, 0, strShot.c_str(), 0);
+              std::ifstream oFile(strShot + ".jpg", std::ios::binary);
+              const std::string strLeft((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+              // A picture cut short cannot be told from a whole one, so success is not asked about.
+              return iReturned == TAVRIN_TRUE || strLeft == "before";
+          }}});
+    std::filesystem::remove_all(oFolder);
+}
+
+/** The library logged in to a cloud account whose service a mutator spoils. */
+class HostileCloud : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        // The pull streams' refresh would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAliveRTMP::stop();
+        m_oCloud.addAccount("alice", "s3cret&pw");
+        for (const char* pszSerial : {"SN0001", "SN0002"}) {
+            sim::CloudDevice stDevice;
+            stDevice.devUserName = std::string("dev-") + pszSerial;
+            stDevice.name = std::string("Camera ") + pszSerial;
+            stDevice.serial = pszSerial;
+            stDevice.regCode = std::string("REG-") + pszSerial;
+            stDevice.channels = {{1, 1, "Door", std::string(pszSerial) + "-1"}, {2, 0, "Yard", ""}};
+            m_oCloud.addDevice("alice", stDevice);
+        }
+        m_oCloud.addOrg("alice", 1, 0, "Depot");
+        m_oCloud.addOrg("alice", 2, 1, "Shed");
+        m_pvAccount = login();
+        ASSERT_NE(m_pvAccount, nullptr) << TAVRIN_GetLastError();
+        tagTAVRINCloudShareTarget stTarget{};
+        std::strcpy(stTarget.szTarget, "bob");
+        m_oCloud.addAccount("bob", "hunter2");
+        tagTAVRINCloudDevShareCfg stShare{};
+        std::strcpy(stShare.szShareCfgText1, "dev-SN0001");
+        stShare.dwSize = 1;
+        stShare.pstTargetList = &stTarget;
+        ASSERT_EQ(TAVRIN_StartCloudDevShare(m_pvAccount, &stShare), TAVRIN_TRUE);
+        m_oMutator.attach(m_oCloud.server());
+    }
+    void TearDown() override
+    {
+        m_oCloud.server().setReplyFilter({});
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    }
+    void* login() { return TAVRIN_LoginCloud(m_oCloud.url().c_str(), "alice", "s3cret&pw"); }
+
+    sim::CCloudService m_oCloud;
+    sim::CReplyMutator m_oMutator;
+    void* m_pvAccount = nullptr;
+};
+
+/** A lookup of one device into a guarded record. */
+template <class Record>
+Operation cloudLookup(const char* pszName, const char* pszKey, std::int32_t (*pfGet)(void*, const char*, Record*))
+{
+    return {pszName, [=](void* pvAccount) {
+                Guarded<Record> stRecord;
+                return Outcome{stRecord.intact(), pfGet(pvAccount, pszKey, stRecord.get())};
+            }};
+}
+
+TEST_F(HostileCloud, AccountLogin)
+{
+    hostile::runRounds(m_oMutator, nullptr,
+                       {{"TAVRIN_LoginCloud",
+                         [this](void*) -> Outcome {
+                             void* pvAccount = login();
+                             // The logout's reply comes after the login's: only a spoiled login may fail it.
+                             const bool bLoginSpoiled = !m_oMutator.done().empty();
+                             if (pvAccount)
+                                 TAVRIN_Logout(pvAccount);
+                             if (!bLoginSpoiled)
+                                 return true;
+                             return {true, pvAccount ? TAVRIN_TRUE : TAVRIN_FALSE};
+                         }}},
+                       kRounds);
+}
+
+TEST_F(HostileCloud, ListsOrganisationsAndSharing)
+{
+    hostile::runRounds(
+        m_oMutator, m_pvAccount,
+        {{"TAVRIN_FindCloudDevList",
+          [](void* pvAccount) {
+              return walk<tagTAVRINCloudDevInfo>(TAVRIN_FindCloudDevList(pvAccount), TAVRIN_FindNextCloudDevInfo,
+                                                 TAVRIN_FindCloseCloudDevList);
+          }},
+         {"TAVRIN_FindCloudDevListEx",
+          [](void* pvAccount) {
+              return walk<tagTAVRINCloudDevInfoEx>(TAVRIN_FindCloudDevListEx(pvAccount), TAVRIN_FindNextCloudDevInfoEx,
+                                                   TAVRIN_FindCloseCloudDevListEx);
+          }},
+         {"TAVRIN_FindCloudDevListV3",
+          [](void* pvAccount) {
+              tagTAVRINCloudDevPageFindCond stCond{};
+              stCond.dwPageSize = 1;
+              return walk<tagTAVRINCloudDevBasicInfo>(TAVRIN_FindCloudDevListV3(pvAccount, &stCond),
+                                                      TAVRIN_FindNextCloudDevInfoV3, TAVRIN_FindCloseCloudDevList);
+          }},
+         cloudLookup<tagTAVRINCloudDevInfo>("TAVRIN_GetCloudDevInfoByRegCode", "REG-SN0002",
+                                            TAVRIN_GetCloudDevInfoByRegCode),
+         cloudLookup<tagTAVRINCloudDevInfoEx>("TAVRIN_GetCloudDevInfoByRegCodeEx", "REG-SN0001",
+                                              TAVRIN_GetCloudDevInfoByRegCodeEx),
+         cloudLookup<tagTAVRINCloudDevBasicInfo>("TAVRIN_GetCloudDevBasicInfoByRegCode", "REG-SN0002",
+                                                 TAVRIN_GetCloudDevBasicInfoByRegCode),
+         cloudLookup<tagTAVRINCloudDevInfo>("TAVRIN_GetCloudDevInfoByName", "Camera SN0002",
+                                            TAVRIN_GetCloudDevInfoByName),
+         cloudLookup<tagTAVRINCloudDevInfoEx>("TAVRIN_GetCloudDevInfoByNameEx", "Camera SN0001",
+                                              TAVRIN_GetCloudDevInfoByNameEx),
+         cloudLookup<tagTAVRINCloudDevBasicInfo>("TAVRIN_GetCloudDevBasicInfoByName", "Camera SN0001",
+                                                 TAVRIN_GetCloudDevBasicInfoByName),
+         {"TAVRIN_GetCloudOrgList",
+          [](void* pvAccount) {
+              Guarded<tagTAVRINCloudOrgList> stList;
+              const std::int32_t iReturned = TAVRIN_GetCloudOrgList(pvAccount, stList.get());
+              return Outcome{stList.intact() && stList->dwOrgNum >= 0 && stList->dwOrgNum <= 64, iReturned};
+          }},
+         {"TAVRIN_GetCloudOrgListEx",
+          [](void* pvAccount) {
+              Guarded<tagTAVRINCloudOrgListEx> stList;
+              const std::int32_t iReturned = TAVRIN_GetCloudOrgListEx(pvAccount, stList.get());
+              return Outcome{stList.intact() && stList->dwOrgNum >= 0 && stList->dwOrgNum <= 64, iReturned};
+          }},
+         {"TAVRIN_GetCloudDevPopulation",
+          [](void* pvAccount) {
+              Guarded<tagTAVRINCloudDevPopulInfo> stPopulation;
+              return Outcome{stPopulation.intact(), TAVRIN_GetCloudDevPopulation(pvAccount, stPopulation.get())};
+          }},
+         {"TAVRIN_FindCloudDevChlList",
+          [](void* pvAccount) {
+              return walk<tagTAVRINCloudDevChlInfo>(TAVRIN_FindCloudDevChlList(pvAccount, "SN0001"),
+                                                    TAVRIN_FindNextCloudDevChlInfo, TAVRIN_FindCloseCloudDevChlList);
+          }},
+         {"TAVRIN_GetShareDevInfoByName",
+          [](void* pvAccount) {
+              GuardedBuffer stEntries(2 * 260);
+              Guarded<tagTAVRINCloudDevShareInfo> stShare;
+              stShare->dwEntryNum = 2;
+              stShare->pszEntryList = static_cast<char(*)[260]>(stEntries.record());
+              const std::int32_t iReturned = TAVRIN_GetShareDevInfoByName(pvAccount, "dev-SN0001", stShare.get());
+              return Outcome{stShare.intact() && stEntries.intact() && stShare->dwEntryNum >= 0 &&
+                                 stShare->dwEntryNum <= 2,
+                             iReturned};
+          }},
+         {"TAVRIN_FindShareDevInfoList",
+          [](void* pvAccount) {
+              void* pvFind = TAVRIN_FindShareDevInfoList(pvAccount);
+              if (!pvFind)
+                  return true;
+              bool bIntact = true;
+              for (int i = 0; i < 100; ++i) {
+                  GuardedBuffer stEntries(2 * 260);
+                  Guarded<tagTAVRINCloudDevShareInfo> stShare;
+                  stShare->dwEntryNum = 2;
+                  stShare->pszEntryList = static_cast<char(*)[260]>(stEntries.record());
+                  const bool bMore = TAVRIN_FindNextShareDevInfo(pvFind, stShare.get()) == TAVRIN_TRUE;
+                  bIntact = bIntact && stShare.intact() && stEntries.intact() && stShare->dwEntryNum >= 0 &&
+                            stShare->dwEntryNum <= 2;
+                  if (!bMore)
+                      break;
+              }
+              TAVRIN_FindCloseShareDevInfoList(pvFind);
+              return bIntact;
+          }},
+         {"TAVRIN_FindShareRecordList",
+          [](void* pvAccount) {
+              return walk<tagTAVRINCloudShareRecord>(TAVRIN_FindShareRecordList(pvAccount),
+                                                     TAVRIN_FindNextShareRecordInfo, TAVRIN_FindCloseShareRecordList);
+          }},
+         {"TAVRIN_AddCloudOrg",
+          [](void* pvAccount) {
+              Guarded<std::int32_t> stID;
+              return Outcome{stID.intact(), TAVRIN_AddCloudOrg(pvAccount, 0, "Depot 2", stID.get())};
+          }}},
+        kRounds);
+}
+
+/** A camera whose streams a real RTSP server serves, logged in through the library; its ONVIF replies, the stream
+ *  addresses among them, are spoiled. It plays, so it stays out of the thread sanitizer's run. */
+class HostilePlay : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+        m_pRtsp = std::make_unique<sim::RtspServer>();
+        m_pRtsp->requireCredentials("admin", "Sim-Pa55word");
+        m_pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "", 10));
+        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+        stConfig.user = "admin";
+        stConfig.password = "Sim-Pa55word";
+        stConfig.rtspPort = static_cast<std::uint16_t>(m_pRtsp->port());
+        stConfig.search = true;
+        stConfig.model.recordings = {{"Rec_A", "VideoSource_1", kBegin, kBegin + 600, {"Normal"}}};
+        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
+        ASSERT_TRUE(m_pCamera->running());
+        tagTAVRINDeviceInfo stInfo{};
+        m_pvUser =
+            TAVRIN_Login("127.0.0.1", static_cast<std::int16_t>(m_pCamera->port()), "admin", "Sim-Pa55word", &stInfo);
+        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        // A keep-alive probe would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAlivePool::deleteDevice(m_pvUser);
+        // Playback and download take the recording that the channel's last search found.
+        tagTAVRINFindCond stCond{};
+        stCond.dwChannelID = 1;
+        stCond.beginTime = kBegin - 60;
+        stCond.endTime = kBegin + 86400;
+        ASSERT_TRUE(walk<tagTAVRINFindData>(TAVRIN_FindFile(m_pvUser, &stCond), TAVRIN_FindNextFile, TAVRIN_FindClose));
+        m_oMutator.attach(m_pCamera->http());
+    }
+    void TearDown() override
+    {
+        m_pCamera->http().setReplyFilter({});
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    }
+
+    static tagTAVRINPlayBackCond range()
+    {
+        tagTAVRINPlayBackCond stCond{};
+        stCond.channelID = 1;
+        stCond.beginTime = kBegin;
+        stCond.endTime = kBegin + 10;
+        stCond.linkMode = 1;
+        return stCond;
+    }
+
+    static constexpr long long kBegin = 1796083260;
+    std::unique_ptr<sim::RtspServer> m_pRtsp;
+    std::unique_ptr<sim::OnvifDevice> m_pCamera;
+    sim::CReplyMutator m_oMutator;
+    void* m_pvUser = nullptr;
+};
+
+TEST_F(HostilePlay, LiveView)
+{
+    hostile::runRounds(m_oMutator, m_pvUser,
+                       {{"TAVRIN_RealPlay",
+                         [](void* pvUser) {
+                             Guarded<tagTAVRINPreviewInfo> stPreview;
+                             stPreview->dwChannelID = 1;
+                             stPreview->dwLinkMode = 1;
+                             stPreview->dwStreamMode = 2;
+                             void* pvPlay = TAVRIN_RealPlay(pvUser, stPreview.get(), nullptr, nullptr);
+                             if (pvPlay)
+                                 TAVRIN_StopRealPlay(pvPlay);
+                             return Outcome{stPreview.intact(), pvPlay ? TAVRIN_TRUE : TAVRIN_FALSE};
+                         }}},
+                       kRounds);
+}
+
+// The server serves no recording: these start from the replay address and fail at the stream, whatever it says.
+TEST_F(HostilePlay, PlaybackAndDownload)
+{
+    const std::string strFile = (std::filesystem::temp_directory_path() /
+                                 ("tavrin-hostile-" + std::to_string(static_cast<long>(::getpid())) + ".mp4"))
+                                    .string();
+    hostile::runRounds(m_oMutator, m_pvUser,
+                       {{"TAVRIN_PlayBackByTime",
+                         [](void* pvUser) {
+                             Guarded<tagTAVRINPlayBackCond> stCond;
+                             *stCond.get() = range();
+                             void* pvPlay = TAVRIN_PlayBackByTime(pvUser, stCond.get());
+                             if (pvPlay)
+                                 TAVRIN_StopPlayBack(pvPlay);
+                             return stCond.intact();
+                         }},
+                        {"TAVRIN_GetFileByTime",
+                         [strFile](void* pvUser) {
+                             Guarded<tagTAVRINPlayBackCond> stCond;
+                             *stCond.get() = range();
+                             void* pvFile = TAVRIN_GetFileByTime(pvUser, stCond.get(), strFile.c_str(), 0);
+                             if (pvFile)
+                                 TAVRIN_StopGetFile(pvFile);
+                             return stCond.intact();
+                         }}},
+                       kRounds);
+    std::filesystem::remove(strFile);
+}
+
+} // namespace
