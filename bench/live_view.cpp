@@ -23,9 +23,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,30 +117,42 @@ Run ffmpeg(const std::vector<std::string>& vecArgs)
     return run;
 }
 
+// The frames that a stream's callback counted. The waiter sleeps until the count reaches its target, so that its
+// own waking is not counted in the stream's CPU time.
 struct Counter {
     std::atomic<int> iFrames{0};
+    int iTarget = 0;
     Clock::time_point start;
     std::atomic<double> dFirst{-1};
+    std::mutex oMutex;
+    std::condition_variable oReached;
+
+    void count()
+    {
+        if (++iFrames == iTarget) {
+            std::lock_guard<std::mutex> guard(oMutex);
+            oReached.notify_all();
+        }
+    }
+
+    bool waitFor(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(oMutex);
+        return oReached.wait_for(lock, limit, [this] { return iFrames >= iTarget; });
+    }
 };
 
 void onDecoded(void*, const tagTAVRINPictureData*, void* pUser)
 {
     auto* pCounter = static_cast<Counter*>(pUser);
-    if (pCounter->iFrames++ == 0)
+    if (pCounter->iFrames == 0)
         pCounter->dFirst = secondsSince(pCounter->start);
+    pCounter->count();
 }
 
 void onParsed(void*, const tagTAVRINParseVideoData*, void* pUser)
 {
-    ++static_cast<Counter*>(pUser)->iFrames;
-}
-
-bool waitFor(const std::atomic<int>& iCount, int iTarget, std::chrono::seconds limit)
-{
-    const Clock::time_point end = Clock::now() + limit;
-    while (iCount < iTarget && Clock::now() < end)
-        std::this_thread::sleep_for(2ms);
-    return iCount >= iTarget;
+    static_cast<Counter*>(pUser)->count();
 }
 
 tagTAVRINPreviewInfo preview(int iStreamType)
@@ -155,6 +169,7 @@ tagTAVRINPreviewInfo preview(int iStreamType)
 Run playFrames(void* pvUser, int iFrames, bool bDecode)
 {
     Counter counter;
+    counter.iTarget = iFrames;
     counter.start = Clock::now();
     const double dCpu = cpuSeconds();
     tagTAVRINPreviewInfo stInfo = preview(0);
@@ -164,7 +179,7 @@ Run playFrames(void* pvUser, int iFrames, bool bDecode)
         return run;
     const bool bSet = bDecode ? TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE
                               : TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && waitFor(counter.iFrames, iFrames, 60s);
+    const bool bDone = bSet && counter.waitFor(60s);
     TAVRIN_StopRealPlay(pvPlay);
     if (bDone) {
         run.dCpu = cpuSeconds() - dCpu;
@@ -177,13 +192,14 @@ Run playFrames(void* pvUser, int iFrames, bool bDecode)
 double firstPicture(void* pvUser)
 {
     Counter counter;
+    counter.iTarget = 1;
     counter.start = Clock::now();
     tagTAVRINPreviewInfo stInfo = preview(0);
     void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
     if (!pvPlay)
         return -1;
     const bool bSet = TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && waitFor(counter.iFrames, 1, 30s);
+    const bool bDone = bSet && counter.waitFor(30s);
     TAVRIN_StopRealPlay(pvPlay);
     return bDone ? counter.dFirst.load() : -1;
 }
