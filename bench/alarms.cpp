@@ -14,7 +14,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -153,17 +152,7 @@ bool pushAll(int iReport, int iPort, const Options& options, Push push)
 [[noreturn]] void serve(int iReport, int iCommands, const Options& options)
 {
     sim::CHttpServer::setWorkerThreads(2);
-    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
-    std::string strPorts;
-    for (int i = 0; i < options.iDevices; ++i) {
-        auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Camera));
-        if (!pDevice->running())
-            _exit(1);
-        strPorts += std::to_string(pDevice->port()) + " ";
-        vecDevices.push_back(std::move(pDevice));
-    }
-    if (!writeAll(iReport, strPorts + "\n"))
-        _exit(1);
+    const std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices = serveCameras(options.iDevices, iReport);
     char cCommand = 0;
     while (read(iCommands, &cCommand, 1) == 1) {
         bool bWritten = false;
@@ -300,64 +289,21 @@ int freePort()
     return 0;
 }
 
-bool parse(int argc, char** argv, Options& options)
-{
-    if (argc % 2 != 1)
-        return false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string strName = argv[i];
-        const int iValue = std::atoi(argv[i + 1]);
-        if (strName == "--heading")
-            options.bHeading = iValue != 0;
-        else if (strName == "--silent" && iValue >= 0)
-            options.iSilent = iValue;
-        else if (iValue <= 0)
-            return false;
-        else if (strName == "--devices")
-            options.iDevices = iValue;
-        else if (strName == "--alarms")
-            options.iAlarms = iValue;
-        else
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--devices N] [--alarms N] [--silent N] [--heading 0]\n", argv[0]);
+    if (!parseOptions(argc, argv,
+                      {Option::number("--devices", options.iDevices), Option::number("--alarms", options.iAlarms),
+                       Option::number("--silent", options.iSilent, 0)},
+                      options.bHeading))
         return 2;
-    }
     std::signal(SIGPIPE, SIG_IGN);
-    int aiReport[2];
-    int aiCommands[2];
-    if (pipe(aiReport) != 0 || pipe(aiCommands) != 0)
-        return 1;
-    const pid_t server = fork();
-    if (server == 0) {
-        close(aiReport[0]);
-        close(aiCommands[1]);
-        serve(aiReport[1], aiCommands[0], options);
-    }
-    close(aiReport[1]);
-    close(aiCommands[0]);
-    std::vector<int> vecPorts;
-    const std::string strLine = server > 0 ? readLine(aiReport[0]) : std::string();
-    for (std::size_t uAt = 0; uAt < strLine.size();) {
-        const std::size_t uEnd = strLine.find(' ', uAt);
-        if (uEnd == std::string::npos)
-            break;
-        vecPorts.push_back(std::atoi(strLine.substr(uAt, uEnd - uAt).c_str()));
-        uAt = uEnd + 1;
-    }
+    Child server = forkChild([&](int iReport, int iCommands) { serve(iReport, iCommands, options); });
+    const std::vector<int> vecPorts = readPorts(server.iReport);
 
-    Table oTable;
-    if (options.bHeading)
-        Table::heading();
+    Table oTable(options.bHeading);
     const std::string strAlarms = std::to_string(options.iDevices * options.iAlarms) + " alarms pushed by " +
                                   std::to_string(options.iDevices) + " devices from " + std::to_string(kPushers) +
                                   " threads, " + std::to_string(options.iSilent) + " silent peers on ";
@@ -368,8 +314,7 @@ int main(int argc, char** argv)
         vecSlots.push_back(Slot{&oReceived, i});
     bool bReady = static_cast<int>(vecPorts.size()) == options.iDevices && TAVRIN_Init() == TAVRIN_TRUE;
     for (std::size_t i = 0; bReady && i < vecPorts.size(); ++i) {
-        tagTAVRINDeviceInfo stInfo{};
-        void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(vecPorts[i]), "admin", "Sim-Pa55word", &stInfo);
+        void* pvUser = login(vecPorts[i]);
         {
             std::lock_guard<std::mutex> guard(oReceived.oMutex);
             oReceived.vecUsers.push_back(pvUser);
@@ -379,8 +324,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "camera %zu: %d\n", i + 1, TAVRIN_GetLastError());
     }
     const std::string strOnvif = strAlarms + "the ONVIF event server";
-    if (bReady && write(aiCommands[1], "p", 1) == 1)
-        outcome(oTable, strOnvif, aiReport[0], oReceived, options);
+    if (bReady && write(server.iCommands, "p", 1) == 1)
+        outcome(oTable, strOnvif, server.iReport, oReceived, options);
     else
         oTable.absolute(strOnvif, "the cameras did not log in or subscribe", false, "none lost or misrouted");
 
@@ -390,8 +335,8 @@ int main(int argc, char** argv)
     const std::string strListen = strAlarms + "the alarm-listen server";
     if (bReady && iListenPort > 0 &&
         TAVRIN_StartAlarmListen("127.0.0.1", iListenPort, onListen, &oListened) == TAVRIN_TRUE &&
-        writeAll(aiCommands[1], "l" + std::to_string(iListenPort) + "\n"))
-        outcome(oTable, strListen, aiReport[0], oListened, options);
+        writeAll(server.iCommands, "l" + std::to_string(iListenPort) + "\n"))
+        outcome(oTable, strListen, server.iReport, oListened, options);
     else
         oTable.absolute(strListen, "the alarm-listen server did not start", false, "none lost or misrouted");
 
@@ -401,7 +346,6 @@ int main(int argc, char** argv)
                 TAVRIN_Logout(pvUser);
         TAVRIN_Cleanup();
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    endChild(server, true);
     return oTable.past() ? 1 : 0;
 }

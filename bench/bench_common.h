@@ -1,16 +1,25 @@
 // What the benchmark programs share: clocks, medians, the pipes to their child processes and the table they print.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "simulator/onvif_device.h"
+#include "tavrin/TavrinSDK.h"
 
 namespace bench {
 
@@ -118,6 +127,169 @@ inline std::string readField(int iFd)
     return strText;
 }
 
+/** An option `--name VALUE` of a program: a whole number of at least `iLeast`, or a text. */
+struct Option {
+    const char* pszName;
+    int* piNumber;
+    int iLeast;
+    std::string* pstrText;
+
+    static Option number(const char* pszName, int& iValue, int iLeast = 1)
+    {
+        return {pszName, &iValue, iLeast, nullptr};
+    }
+    static Option text(const char* pszName, std::string& strValue) { return {pszName, nullptr, 0, &strValue}; }
+};
+
+/**
+ * Reads the `--name VALUE` pairs of the command line into `options`, and `--heading 0`, which leaves the table's
+ * heading out (scripts/bench prints it once for all the programs). On a name it does not know or a value out of
+ * range it prints the usage and gives false.
+ */
+inline bool parseOptions(int argc, char** argv, const std::vector<Option>& vecOptions, bool& bHeading)
+{
+    bool bRead = argc % 2 == 1;
+    for (int i = 1; bRead && i + 1 < argc; i += 2) {
+        const std::string strName = argv[i];
+        const int iValue = std::atoi(argv[i + 1]);
+        bRead = strName == "--heading";
+        if (bRead)
+            bHeading = iValue != 0;
+        for (const Option& option : vecOptions)
+            if (strName == option.pszName) {
+                if (option.pstrText)
+                    *option.pstrText = argv[i + 1];
+                else if (iValue >= option.iLeast)
+                    *option.piNumber = iValue;
+                else
+                    break;
+                bRead = true;
+            }
+    }
+    if (!bRead) {
+        std::string strUsage = std::string("usage: ") + argv[0];
+        for (const Option& option : vecOptions)
+            strUsage +=
+                std::string(" [") + option.pszName + (option.pstrText ? " TEXT" : " N") +
+                (option.pstrText || option.iLeast == 1 ? "" : " (" + std::to_string(option.iLeast) + " or more)") + "]";
+        std::fprintf(stderr, "%s [--heading 0]\n", strUsage.c_str());
+    }
+    return bRead;
+}
+
+/** Raises this process's soft limit of open descriptors to the hard one: each device or stream holds some. */
+inline void raiseFileLimit()
+{
+    rlimit stFiles{};
+    if (getrlimit(RLIMIT_NOFILE, &stFiles) == 0) {
+        stFiles.rlim_cur = stFiles.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &stFiles);
+    }
+}
+
+/** A child process and this process's ends of the two pipes to it: its reports and its commands. */
+struct Child {
+    pid_t pid = -1;
+    int iReport = -1;
+    int iCommands = -1;
+};
+
+/**
+ * Forks a child that runs `run(report, commands)` on its ends of the pipes and ends there. It is forked before
+ * the caller starts a thread of its own, so that the child has no threads or locks of the library.
+ */
+template <typename Run>
+Child forkChild(Run run)
+{
+    Child child;
+    int aiReport[2];
+    int aiCommands[2];
+    if (pipe(aiReport) != 0)
+        return child;
+    if (pipe(aiCommands) != 0) {
+        close(aiReport[0]);
+        close(aiReport[1]);
+        return child;
+    }
+    child.pid = fork();
+    if (child.pid == 0) {
+        close(aiReport[0]);
+        close(aiCommands[1]);
+        run(aiReport[1], aiCommands[0]);
+        _exit(1);
+    }
+    close(aiReport[1]);
+    close(aiCommands[0]);
+    if (child.pid < 0) {
+        close(aiReport[0]);
+        close(aiCommands[1]);
+        return child;
+    }
+    // Nor does a program that this process runs hold them open.
+    fcntl(aiReport[0], F_SETFD, FD_CLOEXEC);
+    fcntl(aiCommands[1], F_SETFD, FD_CLOEXEC);
+    child.iReport = aiReport[0];
+    child.iCommands = aiCommands[1];
+    return child;
+}
+
+/** Closes the pipes to `child`, ends it (when it has not ended at the end of its commands) and waits for it. */
+inline void endChild(Child& child, bool bKill)
+{
+    close(child.iCommands);
+    close(child.iReport);
+    if (child.pid > 0) {
+        if (bKill)
+            kill(child.pid, SIGTERM);
+        waitpid(child.pid, nullptr, 0);
+    }
+    child = Child();
+}
+
+/** Ports that a child wrote on one line, apart by spaces. */
+inline std::vector<int> readPorts(int iFd)
+{
+    std::istringstream line(readLine(iFd));
+    std::vector<int> vecPorts;
+    for (int iPort = 0; line >> iPort;)
+        vecPorts.push_back(iPort);
+    return vecPorts;
+}
+
+/**
+ * In a child: starts `count` simulated cameras, `setUp(camera)` each, and writes their ports to `report` on one
+ * line; the child ends when one does not start.
+ */
+template <typename SetUp>
+std::vector<std::unique_ptr<sim::OnvifDevice>> serveCameras(int iCount, int iReport, SetUp setUp)
+{
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecCameras;
+    std::string strPorts;
+    for (int i = 0; i < iCount; ++i) {
+        auto pCamera = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Camera));
+        if (!pCamera->running())
+            _exit(1);
+        setUp(*pCamera);
+        strPorts += std::to_string(pCamera->port()) + " ";
+        vecCameras.push_back(std::move(pCamera));
+    }
+    if (!writeAll(iReport, strPorts + "\n"))
+        _exit(1);
+    return vecCameras;
+}
+
+inline std::vector<std::unique_ptr<sim::OnvifDevice>> serveCameras(int iCount, int iReport)
+{
+    return serveCameras(iCount, iReport, [](sim::OnvifDevice&) {});
+}
+
+/** Logs in to the simulated device on `port` of 127.0.0.1; null when that fails. */
+inline void* login(int iPort)
+{
+    tagTAVRINDeviceInfo stInfo{};
+    return TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+}
+
 /** The bound of a ratio: at most or at least `value`. */
 struct Limit {
     double dValue;
@@ -128,10 +300,16 @@ struct Limit {
 
 /**
  * The rows of the one table: figure, ours, reference, ratio, limit and whether it holds. The heading is printed
- * by whoever prints the first row (scripts/bench prints it once for all the programs); see `heading`.
+ * by whoever prints the first row (scripts/bench prints it once for all the programs).
  */
 class Table {
 public:
+    explicit Table(bool bHeading)
+    {
+        if (bHeading)
+            heading();
+    }
+
     static void heading()
     {
         std::printf("| figure | ours | reference | ratio | limit | |\n|---|---|---|---|---|---|\n");

@@ -14,7 +14,6 @@
 
 #include <curl/curl.h>
 #include <strings.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,19 +67,8 @@ sim::Reply audioInput()
 // device received, "d" writes them to `iReport`.
 [[noreturn]] void serve(int iReport, int iCommands)
 {
-    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
-    std::string strPorts;
-    for (int i = 0; i < kDevices; ++i) {
-        auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Camera));
-        if (!pDevice->running())
-            _exit(1);
-        pDevice->http().setReply("GET", kHylaPath, audioInput());
-        strPorts += std::to_string(pDevice->port()) + " ";
-        vecDevices.push_back(std::move(pDevice));
-    }
-    strPorts += "\n";
-    if (!writeAll(iReport, strPorts))
-        _exit(1);
+    const std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices = serveCameras(
+        kDevices, iReport, [](sim::OnvifDevice& camera) { camera.http().setReply("GET", kHylaPath, audioInput()); });
     char cCommand = 0;
     while (read(iCommands, &cCommand, 1) == 1) {
         sim::CHttpServer& oServer = vecDevices.front()->http();
@@ -102,42 +90,6 @@ sim::Reply audioInput()
     _exit(0);
 }
 
-struct Server {
-    pid_t pid = -1;
-    std::vector<int> vecPorts;
-    int iCommands = -1;
-    int iReport = -1;
-};
-
-bool startServer(Server& oServer)
-{
-    int aiReport[2];
-    int aiCommands[2];
-    if (pipe(aiReport) != 0 || pipe(aiCommands) != 0)
-        return false;
-    oServer.pid = fork();
-    if (oServer.pid == 0) {
-        close(aiReport[0]);
-        close(aiCommands[1]);
-        serve(aiReport[1], aiCommands[0]);
-    }
-    close(aiReport[1]);
-    close(aiCommands[0]);
-    oServer.iReport = aiReport[0];
-    oServer.iCommands = aiCommands[1];
-    if (oServer.pid < 0)
-        return false;
-    const std::string strLine = readLine(oServer.iReport);
-    for (std::size_t uAt = 0; uAt < strLine.size();) {
-        const std::size_t uEnd = strLine.find(' ', uAt);
-        if (uEnd == std::string::npos)
-            break;
-        oServer.vecPorts.push_back(std::atoi(strLine.substr(uAt, uEnd - uAt).c_str()));
-        uAt = uEnd + 1;
-    }
-    return oServer.vecPorts.size() == kDevices;
-}
-
 struct Exchange {
     std::string strMethod;
     std::string strTarget;
@@ -146,7 +98,7 @@ struct Exchange {
 };
 
 // What the first device received since the last "c".
-std::vector<Exchange> received(const Server& oServer)
+std::vector<Exchange> received(const Child& oServer)
 {
     std::vector<Exchange> vecExchanges;
     if (write(oServer.iCommands, "d", 1) != 1)
@@ -243,7 +195,7 @@ struct CallCost {
 };
 
 // Our CPU time per `call` against libcurl's per replay of the exchanges that one call made; medians of `runs`.
-CallCost callCost(const Server& oServer, void* pvUser, Call call, const Options& options)
+CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser, Call call, const Options& options)
 {
     CallCost stCost;
     if (!call(pvUser) || write(oServer.iCommands, "c", 1) != 1 || !call(pvUser))
@@ -252,7 +204,6 @@ CallCost callCost(const Server& oServer, void* pvUser, Call call, const Options&
     stCost.uExchanges = vecExchanges.size();
     if (vecExchanges.empty())
         return stCost;
-    const std::string strBase = "http://127.0.0.1:" + std::to_string(oServer.vecPorts.front());
     std::vector<double> vecOurs;
     std::vector<double> vecReference;
     for (int iRun = 0; iRun < options.iRuns; ++iRun) {
@@ -288,21 +239,13 @@ long callUntil(void* pvUser, Call call, Clock::time_point end)
     return lCalls;
 }
 
-struct Worker {
-    pid_t pid = -1;
-    int iCommands = -1;
-    int iReport = -1;
-};
-
 // A process with a device of its own: on "r" it calls for `seconds` and writes how many calls succeeded; it ends
 // at the end of its commands. The first line it writes says whether it logged in.
 [[noreturn]] void work(int iPort, int iSeconds, int iCommands, int iReport)
 {
     void* pvUser = nullptr;
-    if (TAVRIN_Init() == TAVRIN_TRUE) {
-        tagTAVRINDeviceInfo stInfo{};
-        pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
-    }
+    if (TAVRIN_Init() == TAVRIN_TRUE)
+        pvUser = login(iPort);
     if (!writeAll(iReport, pvUser ? "1\n" : "0\n") || !pvUser)
         _exit(1);
     char cCommand = 0;
@@ -316,47 +259,37 @@ struct Worker {
     _exit(0);
 }
 
-std::vector<Worker> startWorkers(const Server& oServer, int iSeconds)
+// One worker process per device, forked before this process starts a thread; a worker closes the pipes to the
+// others, so that each ends at the end of its own commands.
+std::vector<Child> startWorkers(const Child& oServer, const std::vector<int>& vecPorts, int iSeconds)
 {
-    std::vector<Worker> vecWorkers;
-    for (int i = 0; i < kDevices; ++i) {
-        int aiReport[2];
-        int aiCommands[2];
-        if (pipe(aiReport) != 0 || pipe(aiCommands) != 0)
-            break;
-        Worker stWorker;
-        stWorker.pid = fork();
-        if (stWorker.pid == 0) {
-            close(aiReport[0]);
-            close(aiCommands[1]);
+    std::vector<Child> vecWorkers;
+    for (const int iPort : vecPorts) {
+        Child worker = forkChild([&](int iReport, int iCommands) {
             close(oServer.iCommands);
             close(oServer.iReport);
-            for (const Worker& stOther : vecWorkers) {
-                close(stOther.iCommands);
-                close(stOther.iReport);
+            for (const Child& other : vecWorkers) {
+                close(other.iCommands);
+                close(other.iReport);
             }
-            work(oServer.vecPorts[static_cast<std::size_t>(i)], iSeconds, aiCommands[0], aiReport[1]);
-        }
-        close(aiReport[1]);
-        close(aiCommands[0]);
-        stWorker.iCommands = aiCommands[1];
-        stWorker.iReport = aiReport[0];
-        if (stWorker.pid < 0)
+            work(iPort, iSeconds, iCommands, iReport);
+        });
+        if (worker.pid < 0)
             break;
-        vecWorkers.push_back(stWorker);
+        vecWorkers.push_back(worker);
     }
     return vecWorkers;
 }
 
 // Calls per second of the worker processes at once; -1 when one failed.
-double processesRate(const std::vector<Worker>& vecWorkers, int iSeconds)
+double processesRate(const std::vector<Child>& vecWorkers, int iSeconds)
 {
-    for (const Worker& stWorker : vecWorkers)
-        if (write(stWorker.iCommands, "r", 1) != 1)
+    for (const Child& worker : vecWorkers)
+        if (write(worker.iCommands, "r", 1) != 1)
             return -1;
     long lCalls = 0;
-    for (const Worker& stWorker : vecWorkers) {
-        const std::string strLine = readLine(stWorker.iReport);
+    for (const Child& worker : vecWorkers) {
+        const std::string strLine = readLine(worker.iReport);
         if (strLine.empty())
             return -1;
         lCalls += std::atol(strLine.c_str());
@@ -387,8 +320,7 @@ double idleCleanup(int iPort, int iRuns)
     for (int i = 0; i < iRuns; ++i) {
         if (TAVRIN_Init() != TAVRIN_TRUE)
             return -1;
-        tagTAVRINDeviceInfo stInfo{};
-        void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+        void* pvUser = login(iPort);
         // Long enough for the keep-alive thread to be in the middle of its waits.
         std::this_thread::sleep_for(1500ms);
         const Clock::time_point start = Clock::now();
@@ -400,57 +332,34 @@ double idleCleanup(int iPort, int iRuns)
     return median(vecSeconds);
 }
 
-bool parse(int argc, char** argv, Options& options)
-{
-    if (argc % 2 != 1)
-        return false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string strName = argv[i];
-        const int iValue = std::atoi(argv[i + 1]);
-        if (strName == "--heading")
-            options.bHeading = iValue != 0;
-        else if (iValue <= 0)
-            return false;
-        else if (strName == "--calls")
-            options.iCalls = iValue;
-        else if (strName == "--runs")
-            options.iRuns = iValue;
-        else if (strName == "--seconds")
-            options.iSeconds = iValue;
-        else
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--calls N] [--runs N] [--seconds N] [--heading 0]\n", argv[0]);
+    if (!parseOptions(argc, argv,
+                      {Option::number("--calls", options.iCalls), Option::number("--runs", options.iRuns),
+                       Option::number("--seconds", options.iSeconds)},
+                      options.bHeading))
         return 2;
-    }
     std::signal(SIGPIPE, SIG_IGN);
-    Server oServer;
-    if (!startServer(oServer)) {
+    Child oServer = forkChild(serve);
+    const std::vector<int> vecPorts = readPorts(oServer.iReport);
+    if (vecPorts.size() != kDevices) {
         std::fprintf(stderr, "the simulated devices did not start\n");
+        endChild(oServer, true);
         return 1;
     }
-    const std::vector<Worker> vecWorkers = startWorkers(oServer, options.iSeconds);
+    std::vector<Child> vecWorkers = startWorkers(oServer, vecPorts, options.iSeconds);
     bool bWorkers = vecWorkers.size() == kDevices;
-    for (const Worker& stWorker : vecWorkers)
-        bWorkers = readLine(stWorker.iReport) == "1" && bWorkers;
+    for (const Child& worker : vecWorkers)
+        bWorkers = readLine(worker.iReport) == "1" && bWorkers;
 
-    Table oTable;
-    if (options.bHeading)
-        Table::heading();
+    Table oTable(options.bHeading);
     if (TAVRIN_Init() == TAVRIN_TRUE) {
         std::vector<void*> vecUsers;
-        for (const int iPort : oServer.vecPorts) {
-            tagTAVRINDeviceInfo stInfo{};
-            void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
+        for (const int iPort : vecPorts) {
+            void* pvUser = login(iPort);
             if (!pvUser) {
                 std::fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
                 break;
@@ -459,11 +368,12 @@ int main(int argc, char** argv)
         }
         if (vecUsers.size() == kDevices) {
             const std::string strRuns = ", median of " + std::to_string(options.iRuns);
-            const CallCost stOnvif = callCost(oServer, vecUsers.front(), onvifCall, options);
+            const std::string strBase = "http://127.0.0.1:" + std::to_string(vecPorts.front());
+            const CallCost stOnvif = callCost(oServer, strBase, vecUsers.front(), onvifCall, options);
             oTable.row("CPU of an ONVIF call (GetSystemDateAndTime, " + std::to_string(stOnvif.uExchanges) +
                            " exchange) against libcurl sending its bytes" + strRuns,
                        stOnvif.dOurs * 1e6, stOnvif.dReference * 1e6, "µs", Limit::atMost(1.5));
-            const CallCost stHyla = callCost(oServer, vecUsers.front(), hylaCall, options);
+            const CallCost stHyla = callCost(oServer, strBase, vecUsers.front(), hylaCall, options);
             oTable.row("CPU of a HYLA call (GET of the audio input, " + std::to_string(stHyla.uExchanges) +
                            " exchange) against libcurl sending its bytes" + strRuns,
                        stHyla.dOurs * 1e6, stHyla.dReference * 1e6, "µs", Limit::atMost(1.5));
@@ -481,17 +391,19 @@ int main(int argc, char** argv)
             TAVRIN_Logout(pvUser);
         TAVRIN_Cleanup();
     }
-    for (const Worker& stWorker : vecWorkers)
-        close(stWorker.iCommands);
-    for (const Worker& stWorker : vecWorkers)
-        waitpid(stWorker.pid, nullptr, 0);
+    // All end at once.
+    for (Child& worker : vecWorkers) {
+        close(worker.iCommands);
+        worker.iCommands = -1;
+    }
+    for (Child& worker : vecWorkers)
+        endChild(worker, false);
 
-    const double dCleanup = idleCleanup(oServer.vecPorts.front(), std::max(options.iRuns, 3));
+    const double dCleanup = idleCleanup(vecPorts.front(), std::max(options.iRuns, 3));
     oTable.row("wall time of an idle TAVRIN_Cleanup (one device logged in) against the keep-alive tick" +
                    std::string(", median of ") + std::to_string(std::max(options.iRuns, 3)),
                dCleanup * 1e3, kKeepAliveTick * 1e3, "ms", Limit::atMost(0.1));
 
-    kill(oServer.pid, SIGTERM);
-    waitpid(oServer.pid, nullptr, 0);
+    endChild(oServer, true);
     return oTable.past() ? 1 : 0;
 }

@@ -23,11 +23,11 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <csignal>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,12 +41,7 @@ extern char** environ;
 
 namespace {
 
-using bench::Clock;
-using bench::countOf;
-using bench::cpuSeconds;
-using bench::median;
-using bench::residentBytes;
-using bench::secondsSince;
+using namespace bench;
 using namespace std::chrono_literals;
 
 struct Options {
@@ -67,12 +62,8 @@ std::string fullHd(const std::string& strPreset)
            strPreset + " bitrate=4096 key-int-max=25 ! rtph264pay name=pay0 pt=96 )";
 }
 
-struct Ports {
-    int iOnvif = 0;
-    int iRtsp = 0;
-};
-
-// Serves a camera whose main stream is 1080p and whose sub stream is 640x360, until it is killed.
+// Serves a camera whose main stream is 1080p and whose sub stream is 640x360, until it is killed; its ONVIF and
+// RTSP ports go to `report` on one line.
 [[noreturn]] void serve(int iReport, const std::string& strPreset)
 {
     sim::RtspServer rtsp;
@@ -81,8 +72,8 @@ struct Ports {
     sim::OnvifConfig config(sim::DeviceKind::Camera);
     config.rtspPort = static_cast<std::uint16_t>(rtsp.port());
     sim::OnvifDevice camera(config);
-    const std::string strPorts = std::to_string(camera.port()) + " " + std::to_string(rtsp.port()) + "\n";
-    if (!camera.running() || write(iReport, strPorts.data(), strPorts.size()) < 0)
+    if (!camera.running() ||
+        !writeAll(iReport, std::to_string(camera.port()) + " " + std::to_string(rtsp.port()) + "\n"))
         _exit(1);
     close(iReport);
     for (;;)
@@ -126,30 +117,42 @@ Run ffmpeg(const std::vector<std::string>& vecArgs)
     return run;
 }
 
+// The frames that a stream's callback counted. The waiter sleeps until the count reaches its target, so that its
+// own waking is not counted in the stream's CPU time.
 struct Counter {
     std::atomic<int> iFrames{0};
+    int iTarget = 0;
     Clock::time_point start;
     std::atomic<double> dFirst{-1};
+    std::mutex oMutex;
+    std::condition_variable oReached;
+
+    void count()
+    {
+        if (++iFrames == iTarget) {
+            std::lock_guard<std::mutex> guard(oMutex);
+            oReached.notify_all();
+        }
+    }
+
+    bool waitFor(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(oMutex);
+        return oReached.wait_for(lock, limit, [this] { return iFrames >= iTarget; });
+    }
 };
 
 void onDecoded(void*, const tagTAVRINPictureData*, void* pUser)
 {
     auto* pCounter = static_cast<Counter*>(pUser);
-    if (pCounter->iFrames++ == 0)
+    if (pCounter->iFrames == 0)
         pCounter->dFirst = secondsSince(pCounter->start);
+    pCounter->count();
 }
 
 void onParsed(void*, const tagTAVRINParseVideoData*, void* pUser)
 {
-    ++static_cast<Counter*>(pUser)->iFrames;
-}
-
-bool waitFor(const std::atomic<int>& iCount, int iTarget, std::chrono::seconds limit)
-{
-    const Clock::time_point end = Clock::now() + limit;
-    while (iCount < iTarget && Clock::now() < end)
-        std::this_thread::sleep_for(2ms);
-    return iCount >= iTarget;
+    static_cast<Counter*>(pUser)->count();
 }
 
 tagTAVRINPreviewInfo preview(int iStreamType)
@@ -166,6 +169,7 @@ tagTAVRINPreviewInfo preview(int iStreamType)
 Run playFrames(void* pvUser, int iFrames, bool bDecode)
 {
     Counter counter;
+    counter.iTarget = iFrames;
     counter.start = Clock::now();
     const double dCpu = cpuSeconds();
     tagTAVRINPreviewInfo stInfo = preview(0);
@@ -175,7 +179,7 @@ Run playFrames(void* pvUser, int iFrames, bool bDecode)
         return run;
     const bool bSet = bDecode ? TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE
                               : TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && waitFor(counter.iFrames, iFrames, 60s);
+    const bool bDone = bSet && counter.waitFor(60s);
     TAVRIN_StopRealPlay(pvPlay);
     if (bDone) {
         run.dCpu = cpuSeconds() - dCpu;
@@ -188,13 +192,14 @@ Run playFrames(void* pvUser, int iFrames, bool bDecode)
 double firstPicture(void* pvUser)
 {
     Counter counter;
+    counter.iTarget = 1;
     counter.start = Clock::now();
     tagTAVRINPreviewInfo stInfo = preview(0);
     void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
     if (!pvPlay)
         return -1;
     const bool bSet = TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && waitFor(counter.iFrames, 1, 30s);
+    const bool bDone = bSet && counter.waitFor(30s);
     TAVRIN_StopRealPlay(pvPlay);
     return bDone ? counter.dFirst.load() : -1;
 }
@@ -260,79 +265,32 @@ Many manyStreams(void* pvUser, int iStreams, int iSeconds)
     return many;
 }
 
-bool parse(int argc, char** argv, Options& options)
-{
-    if (argc % 2 != 1)
-        return false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string strName = argv[i];
-        const std::string strValue = argv[i + 1];
-        const int iValue = std::atoi(strValue.c_str());
-        if (strName == "--preset")
-            options.strPreset = strValue;
-        else if (strName == "--heading")
-            options.bHeading = iValue != 0;
-        else if (iValue <= 0)
-            return false;
-        else if (strName == "--frames")
-            options.iFrames = iValue;
-        else if (strName == "--trials")
-            options.iTrials = iValue;
-        else if (strName == "--runs")
-            options.iRuns = iValue;
-        else if (strName == "--streams")
-            options.iStreams = iValue;
-        else if (strName == "--seconds")
-            options.iSeconds = iValue;
-        else
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: %s [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME] "
-                     "[--heading 0]\n",
-                     argv[0]);
+    if (!parseOptions(argc, argv,
+                      {Option::number("--frames", options.iFrames), Option::number("--runs", options.iRuns),
+                       Option::number("--trials", options.iTrials), Option::number("--streams", options.iStreams),
+                       Option::number("--seconds", options.iSeconds), Option::text("--preset", options.strPreset)},
+                      options.bHeading))
         return 2;
-    }
-    // Each stream holds some ten descriptors.
-    rlimit stFiles{};
-    if (getrlimit(RLIMIT_NOFILE, &stFiles) == 0) {
-        stFiles.rlim_cur = stFiles.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &stFiles);
-    }
+    raiseFileLimit();
 
     // The server is forked before this process starts any thread of its own.
-    int aiPipe[2];
-    if (pipe(aiPipe) != 0)
-        return 1;
-    const pid_t server = fork();
-    if (server == 0) {
-        close(aiPipe[0]);
-        serve(aiPipe[1], options.strPreset);
-    }
-    close(aiPipe[1]);
-    char szPorts[64] = {};
-    Ports ports;
-    const ssize_t iRead = read(aiPipe[0], szPorts, sizeof szPorts - 1);
-    close(aiPipe[0]);
-    if (server < 0 || iRead <= 0 || std::sscanf(szPorts, "%d %d", &ports.iOnvif, &ports.iRtsp) != 2) {
+    Child server = forkChild([&](int iReport, int) { serve(iReport, options.strPreset); });
+    const std::vector<int> vecPorts = readPorts(server.iReport);
+    if (vecPorts.size() != 2) {
         std::fprintf(stderr, "the simulated camera did not start\n");
+        endChild(server, true);
         return 1;
     }
-    const std::string strUrl = "rtsp://127.0.0.1:" + std::to_string(ports.iRtsp) + "/Profile_1";
+    const std::string strUrl = "rtsp://127.0.0.1:" + std::to_string(vecPorts[1]) + "/Profile_1";
 
     int iResult = 1;
     if (TAVRIN_Init() == TAVRIN_TRUE) {
-        tagTAVRINDeviceInfo stInfo{};
-        void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(ports.iOnvif), "admin", "Sim-Pa55word", &stInfo);
+        void* pvUser = login(vecPorts[0]);
         if (!pvUser) {
             std::fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
         } else {
@@ -361,18 +319,16 @@ int main(int argc, char** argv)
             }
             const Many many = manyStreams(pvUser, options.iStreams, options.iSeconds);
 
-            bench::Table oTable;
-            if (options.bHeading)
-                bench::Table::heading();
+            Table oTable(options.bHeading);
             const std::string strDecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
                                            ") decoded, against ffmpeg on one thread, median of " +
                                            std::to_string(options.iRuns);
             const std::string strUndecoded = "CPU, the same frames with no window and no decoded callback";
-            oTable.row(strDecoded, median(vecDecoded), median(vecReference), "s", bench::Limit::atMost(1.2));
-            oTable.row(strUndecoded, median(vecUndecoded), median(vecReference), "s", bench::Limit::atMost(0.3));
+            oTable.row(strDecoded, median(vecDecoded), median(vecReference), "s", Limit::atMost(1.2));
+            oTable.row(strUndecoded, median(vecUndecoded), median(vecReference), "s", Limit::atMost(0.3));
             const std::string strFirst =
                 "first decoded picture, against ffmpeg with its defaults, median of " + std::to_string(options.iTrials);
-            oTable.row(strFirst, median(vecOurs), median(vecTheirs), "s", bench::Limit::atMost(0.3));
+            oTable.row(strFirst, median(vecOurs), median(vecTheirs), "s", Limit::atMost(0.3));
             const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                         std::to_string(options.iSeconds) + " s: ";
             char szText[160];
@@ -391,7 +347,6 @@ int main(int argc, char** argv)
         }
         TAVRIN_Cleanup();
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    endChild(server, true);
     return iResult;
 }

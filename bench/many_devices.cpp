@@ -11,12 +11,9 @@
 // as rows of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one
 // is past its limit.
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -42,38 +39,13 @@ struct Options {
     bool bHeading = true;
 };
 
-void raiseFileLimit()
-{
-    rlimit stFiles{};
-    if (getrlimit(RLIMIT_NOFILE, &stFiles) == 0) {
-        stFiles.rlim_cur = stFiles.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &stFiles);
-    }
-}
-
 // Serves `devices` cameras until it is killed; their ports go to `report` on one line.
 [[noreturn]] void serve(int iReport, int iDevices)
 {
     sim::CHttpServer::setWorkerThreads(1);
-    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
-    std::string strPorts;
-    for (int i = 0; i < iDevices; ++i) {
-        auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Camera));
-        if (!pDevice->running())
-            _exit(1);
-        strPorts += std::to_string(pDevice->port()) + " ";
-        vecDevices.push_back(std::move(pDevice));
-    }
-    if (!writeAll(iReport, strPorts + "\n"))
-        _exit(1);
+    const std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices = serveCameras(iDevices, iReport);
     for (;;)
         pause();
-}
-
-void* login(int iPort)
-{
-    tagTAVRINDeviceInfo stInfo{};
-    return TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
 }
 
 // The calling thread's CPU time per call of `call` (the keep-alive threads' probes are not the call's) over `calls`
@@ -145,73 +117,26 @@ void logoutOthers(std::vector<void*>& vecUsers, std::vector<void*>& vecLists)
     vecLists.resize(1);
 }
 
-bool parse(int argc, char** argv, Options& options)
-{
-    if (argc % 2 != 1)
-        return false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string strName = argv[i];
-        const int iValue = std::atoi(argv[i + 1]);
-        if (strName == "--heading")
-            options.bHeading = iValue != 0;
-        else if (iValue <= 0)
-            return false;
-        else if (strName == "--devices")
-            options.iDevices = iValue;
-        else if (strName == "--calls")
-            options.iCalls = iValue;
-        else if (strName == "--runs")
-            options.iRuns = iValue;
-        else if (strName == "--settle")
-            options.iSettle = iValue;
-        else
-            return false;
-    }
-    return options.iDevices >= 2;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Options options;
-    if (!parse(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--devices N (2 or more)] [--calls N] [--runs N] [--settle N] [--heading 0]\n",
-                     argv[0]);
+    if (!parseOptions(argc, argv,
+                      {Option::number("--devices", options.iDevices, 2), Option::number("--calls", options.iCalls),
+                       Option::number("--runs", options.iRuns), Option::number("--settle", options.iSettle)},
+                      options.bHeading))
         return 2;
-    }
     raiseFileLimit();
-    int aiReport[2];
-    if (pipe(aiReport) != 0)
-        return 1;
-    const pid_t server = fork();
-    if (server == 0) {
-        close(aiReport[0]);
-        serve(aiReport[1], options.iDevices);
-    }
-    close(aiReport[1]);
-    std::vector<int> vecPorts;
-    const std::string strLine = server > 0 ? readLine(aiReport[0]) : std::string();
-    for (std::size_t uAt = 0; uAt < strLine.size();) {
-        const std::size_t uEnd = strLine.find(' ', uAt);
-        if (uEnd == std::string::npos)
-            break;
-        vecPorts.push_back(std::atoi(strLine.substr(uAt, uEnd - uAt).c_str()));
-        uAt = uEnd + 1;
-    }
-    close(aiReport[0]);
+    Child server = forkChild([&](int iReport, int) { serve(iReport, options.iDevices); });
+    const std::vector<int> vecPorts = readPorts(server.iReport);
     if (static_cast<int>(vecPorts.size()) != options.iDevices) {
         std::fprintf(stderr, "the simulated cameras did not start\n");
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
+        endChild(server, true);
         return 1;
     }
 
-    Table oTable;
-    if (options.bHeading)
-        Table::heading();
+    Table oTable(options.bHeading);
     const std::string strMany = std::to_string(options.iDevices);
     if (TAVRIN_Init() == TAVRIN_TRUE) {
         std::vector<void*> vecUsers{login(vecPorts.front())};
@@ -266,7 +191,6 @@ int main(int argc, char** argv)
                 TAVRIN_Logout(pvUser);
         TAVRIN_Cleanup();
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+    endChild(server, true);
     return oTable.past() ? 1 : 0;
 }
