@@ -429,7 +429,7 @@ protected:
             TAVRIN_Login("127.0.0.1", static_cast<std::int16_t>(m_pCamera->port()), "admin", "Sim-Pa55word", &stInfo);
         ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
         // A keep-alive probe would take a spoiled reply that was meant for a call.
-        ns_OstrelDEV::CKeepAlivePool::deleteDevice(m_pvUser);
+        ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(m_pvUser);
         // Playback and download take the recording that the channel's last search found.
         tagTAVRINFindCond stCond{};
         stCond.dwChannelID = 1;

@@ -100,7 +100,7 @@ protected:
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
         m_pDevice = static_cast<ns_OstrelDEV::CVavUzeice*>(pvUser);
         // A keep-alive probe would take a spoiled reply that was meant for a call.
-        ns_OstrelDEV::CKeepAlivePool::deleteDevice(pvUser);
+        ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvUser);
         m_pDevice->hyla().setlogininfo("127.0.0.1", static_cast<std::uint16_t>(m_pHyla->port()), stOnvif.user,
                                        stOnvif.password, static_cast<tagTAVRINDeviceType>(m_pDevice->getDevType()));
         m_oMutator.attach(m_pOnvif->http());
