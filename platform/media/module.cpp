@@ -584,6 +584,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
     default:
         break;
     }
+    // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
