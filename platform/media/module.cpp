@@ -52,9 +52,13 @@ struct Session {
     unsigned short usLocalPort = 0;
     ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
     std::string strHost;
+    // Written under both mutexes below, read under either.
     GstElement* pPipeline = nullptr;
     GstElement* pSource = nullptr;
 
+    // Held across every state change of the pipeline and across its teardown, so that a control which a stop
+    // overtakes finds the session torn down and leaves the pipeline alone. The streaming threads never take it.
+    std::mutex stateMutex;
     std::mutex mutex; // guards what follows, and the pipeline's pointers while it is torn down
     bool bTornDown = false;
     std::condition_variable cvStart;
@@ -584,6 +588,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
     default:
         break;
     }
+    // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
@@ -637,53 +643,63 @@ bool splitAddress(const char* url, std::string& location, std::string& user, std
     return ok;
 }
 
+// Runs `change(pipeline)` under the state lock while the session has its pipeline; ZEMP_RM_ERR_SESSION once it is
+// torn down.
+template <typename F>
+int onPipeline(Session& session, F change)
+{
+    std::lock_guard<std::mutex> state(session.stateMutex);
+    GstElement* pipeline;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        pipeline = session.bTornDown ? nullptr : session.pPipeline;
+    }
+    return pipeline ? change(pipeline) : ZEMP_RM_ERR_SESSION;
+}
+
+// The session's rtspsrc with a reference of the caller's, or null once the session is torn down.
+GstElement* sourceRef(Session& session)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    return session.bTornDown || !session.pSource ? nullptr : GST_ELEMENT(gst_object_ref(session.pSource));
+}
+
 // A stop and a failed start of the same session may both come here at once: only one tears the pipeline down.
 // The pipeline stays in place until it has stopped, as its streaming threads use it until then.
 void teardown(const std::shared_ptr<Session>& session)
 {
-    GstElement* pipeline;
     {
         std::lock_guard<std::mutex> lock(session->mutex);
         if (session->bTornDown)
             return;
         session->bTornDown = true;
-        pipeline = session->pPipeline;
+        session->cvStart.notify_all(); // a control that waits for its PAUSE to be sent gives up
     }
-    if (pipeline) {
-        GstBus* bus = gst_element_get_bus(pipeline);
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
-        {
-            std::lock_guard<std::mutex> lock(session->mutex);
-            session->pPipeline = nullptr;
-            session->pSource = nullptr;
-        }
-        gst_object_unref(pipeline);
+    std::lock_guard<std::mutex> state(session->stateMutex);
+    GstElement* pipeline = session->pPipeline;
+    if (!pipeline)
+        return;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        session->pPipeline = nullptr;
+        session->pSource = nullptr;
     }
+    gst_object_unref(pipeline);
 }
 
-// Starts the pipeline with a reference of its own, as a stop may tear it down meanwhile; a pipeline that was torn
-// down during the change is stopped again, so that none is left running or freed while it plays.
+// Under the state lock, so that a stop meanwhile tears down a pipeline that has made its change, never one that
+// is making it.
 bool startPipeline(Session& session)
 {
-    GstElement* pipeline = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(session.mutex);
-        if (session.bTornDown || !session.pPipeline)
-            return false;
-        pipeline = GST_ELEMENT(gst_object_ref(session.pPipeline));
-    }
-    const bool started = gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE;
-    bool torn;
-    {
-        std::lock_guard<std::mutex> lock(session.mutex);
-        torn = session.bTornDown;
-    }
-    if (torn)
-        gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_object_unref(pipeline);
-    return started && !torn;
+    return onPipeline(session, [](GstElement* pipeline) {
+               return gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE
+                          ? ZEMP_RM_ERR_CONNECT
+                          : ZEMP_RM_OK;
+           }) == ZEMP_RM_OK;
 }
 
 // Takes the session out and stops it; from inside its own callback the stop finishes on the worker.
@@ -697,36 +713,47 @@ void stopSession(const std::shared_ptr<Session>& session)
         teardown(session);
 }
 
+// Builds the pipeline aside and puts it in place unless a clean-up tore the session down meanwhile.
 bool buildPipeline(Session& session, const std::string& location, const std::string& user, const std::string& password,
                    int mode)
 {
-    session.pPipeline = gst_pipeline_new(nullptr);
-    session.pSource = gst_element_factory_make("rtspsrc", nullptr);
-    if (!session.pPipeline || !session.pSource) {
-        if (session.pSource)
-            gst_object_unref(gst_object_ref_sink(session.pSource));
-        session.pSource = nullptr;
+    GstElement* pipeline = gst_pipeline_new(nullptr);
+    GstElement* source = gst_element_factory_make("rtspsrc", nullptr);
+    if (!pipeline || !source) {
+        for (GstElement* element : {pipeline, source})
+            if (element)
+                gst_object_unref(gst_object_ref_sink(element));
         return false;
     }
-    gst_object_ref_sink(session.pPipeline);
-    g_object_set(session.pSource, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
+    gst_object_ref_sink(pipeline);
+    g_object_set(source, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
                  mode == 2 ? 0 : 100, nullptr);
     if (!user.empty())
-        g_object_set(session.pSource, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
+        g_object_set(source, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
     if (session.bWantBackchannel)
-        gst_util_set_object_arg(G_OBJECT(session.pSource), "backchannel", "onvif");
+        gst_util_set_object_arg(G_OBJECT(source), "backchannel", "onvif");
     // A download comes faster than its time stamps run: the jitter buffer must not pace it back to them.
     if (session.bDownload)
-        gst_util_set_object_arg(G_OBJECT(session.pSource), "buffer-mode", "none");
-    g_signal_connect(session.pSource, "select-stream", G_CALLBACK(onSelectStream), &session);
-    g_signal_connect(session.pSource, "pad-added", G_CALLBACK(onPadAdded), &session);
-    g_signal_connect(session.pSource, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
-    g_signal_connect(session.pSource, "before-send", G_CALLBACK(onBeforeSend), &session);
-    gst_bin_add(GST_BIN(session.pPipeline), session.pSource);
-    GstBus* bus = gst_element_get_bus(session.pPipeline);
+        gst_util_set_object_arg(G_OBJECT(source), "buffer-mode", "none");
+    g_signal_connect(source, "select-stream", G_CALLBACK(onSelectStream), &session);
+    g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &session);
+    g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
+    g_signal_connect(source, "before-send", G_CALLBACK(onBeforeSend), &session);
+    gst_bin_add(GST_BIN(pipeline), source);
+    GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, onBusMessage, &session, nullptr);
     gst_object_unref(bus);
-    return true;
+    {
+        std::lock_guard<std::mutex> state(session.stateMutex);
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (!session.bTornDown) {
+            session.pPipeline = pipeline;
+            session.pSource = source;
+            return true;
+        }
+    }
+    gst_object_unref(pipeline); // never started: it goes at once
+    return false;
 }
 
 } // namespace
@@ -1002,18 +1029,25 @@ bool validSpeed(int speed)
     return speed >= 0 && speed <= 36;
 }
 
+// The state that the pipeline is in or going to; null once the session is torn down.
 GstState currentState(Session& session)
 {
-    GstState state = GST_STATE_NULL;
-    GstState pending = GST_STATE_VOID_PENDING;
-    gst_element_get_state(session.pPipeline, &state, &pending, 0);
-    return pending != GST_STATE_VOID_PENDING ? pending : state;
+    GstState target = GST_STATE_NULL;
+    onPipeline(session, [&target](GstElement* pipeline) {
+        GstState state = GST_STATE_NULL;
+        GstState pending = GST_STATE_VOID_PENDING;
+        gst_element_get_state(pipeline, &state, &pending, 0);
+        target = pending != GST_STATE_VOID_PENDING ? pending : state;
+        return ZEMP_RM_OK;
+    });
+    return target;
 }
 
 int setState(Session& session, GstState state)
 {
-    return gst_element_set_state(session.pPipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL
-                                                                                       : ZEMP_RM_OK;
+    return onPipeline(session, [state](GstElement* pipeline) {
+        return gst_element_set_state(pipeline, state) == GST_STATE_CHANGE_FAILURE ? ZEMP_RM_ERR_CONTROL : ZEMP_RM_OK;
+    });
 }
 
 // PAUSE, then PLAY. rtspsrc drops a pause that a resume overtakes before it was sent, so the resume waits for it.
@@ -1121,7 +1155,11 @@ int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)
     std::shared_ptr<Session> session = findSession(ulSessionID);
     if (!session)
         return ZEMP_RM_ERR_SESSION;
-    g_object_set(session->pSource, "user-pw", pszPassword, nullptr);
+    GstElement* source = sourceRef(*session);
+    if (!source)
+        return ZEMP_RM_ERR_SESSION;
+    g_object_set(source, "user-pw", pszPassword, nullptr);
+    gst_object_unref(source);
     return ZEMP_RM_OK;
 }
 
@@ -1170,10 +1208,15 @@ bool pushBackchannel(std::uint32_t id, GstSample* sample)
     }
     if (stream < 0)
         return false;
+    // The voice pipeline's thread sends while a stop of the session may tear rtspsrc down.
+    GstElement* source = sourceRef(*session);
+    if (!source)
+        return false;
     GstFlowReturn result = GST_FLOW_ERROR;
     // rtspsrc takes the reference it is given.
-    g_signal_emit_by_name(session->pSource, "push-backchannel-sample", static_cast<guint>(stream),
-                          gst_sample_ref(sample), &result);
+    g_signal_emit_by_name(source, "push-backchannel-sample", static_cast<guint>(stream), gst_sample_ref(sample),
+                          &result);
+    gst_object_unref(source);
     return result == GST_FLOW_OK;
 }
 

@@ -228,6 +228,8 @@ GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
         g_free(debug);
         runMessage(static_cast<unsigned int>(value >> 16), static_cast<int>(value & 0xffff));
     }
+    // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

@@ -199,6 +199,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
     } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS && !stream.bStopping) {
         report(stream.uiId, RTMP_ERR_END_OF_STREAM);
     }
+    // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

@@ -257,7 +257,7 @@ private:
     int m_dwChannelID = 0;
     // Another holder of the handle may read these while the stream is being opened or closed.
     std::atomic<unsigned> m_enPlayMode{MEDIA_PLAY_NONE};
-    int m_iSpeed = 9;
+    std::atomic<int> m_iSpeed{9}; // a control on one thread may change it while another resumes
     long long m_llBeginTime = 0;
     std::atomic<long> m_lPlayerPort{0};
     tagOSTRELStreamMode m_enSessionMode = OSTREL_STREAM_RM;

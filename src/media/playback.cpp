@@ -180,6 +180,7 @@ int CNetMediaDEV::play(int iFromCurrent)
     const int iRoad = controlRoad("Resume", "Resume fail,wrong play mode");
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     void* pvHandle = this;
+    const int iSpeed = m_iSpeed; // one value for the call, while another thread may change it
     if (iRoad == 0) {
         const int iResult = playerResult(TRPlayer_PausePlay(uiPort, 0), "Resume");
         if (iResult == 0)
@@ -189,13 +190,13 @@ int CNetMediaDEV::play(int iFromCurrent)
     if (iRoad != 1)
         return iRoad;
     if (iFromCurrent == 0) {
-        const int iResult = ZEMP_RM_PlayStream(m_ulSessionID, m_iSpeed);
+        const int iResult = ZEMP_RM_PlayStream(m_ulSessionID, iSpeed);
         if (iResult != 0) {
             TLOG(4, "Resume fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d", iResult,
-                 m_ulSessionID, pvHandle, m_iSpeed);
+                 m_ulSessionID, pvHandle, iSpeed);
             return convertRmErr(iResult);
         }
-        TLOG(4, "Resume succeed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID, pvHandle, m_iSpeed);
+        TLOG(4, "Resume succeed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID, pvHandle, iSpeed);
         return 0;
     }
     unsigned int uiTime = 0;
@@ -209,15 +210,15 @@ int CNetMediaDEV::play(int iFromCurrent)
     const long long llTime = uiTime;
     // A live stream has no position: it resumes where it is.
     const int iResult = m_llBeginTime == 0 && m_enPlayMode == MEDIA_PLAY_LIVE
-                            ? ZEMP_RM_PlayStream(m_ulSessionID, m_iSpeed)
-                            : ZEMP_RM_PlayStreamWithTime(m_ulSessionID, m_iSpeed, llTime);
+                            ? ZEMP_RM_PlayStream(m_ulSessionID, iSpeed)
+                            : ZEMP_RM_PlayStreamWithTime(m_ulSessionID, iSpeed, llTime);
     if (iResult != 0) {
         TLOG(4, "Resume fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld",
-             iResult, m_ulSessionID, pvHandle, m_iSpeed, llTime);
+             iResult, m_ulSessionID, pvHandle, iSpeed, llTime);
         return convertRmErr(iResult);
     }
     TLOG(4, "Resume succeed, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld", m_ulSessionID,
-         pvHandle, m_iSpeed, llTime);
+         pvHandle, iSpeed, llTime);
     return 0;
 }
 
@@ -262,8 +263,8 @@ int CNetMediaDEV::setPlayTime(unsigned int uiPlayTime)
 
 int CNetMediaDEV::setDefaultSpeed()
 {
-    if (m_iSpeed == kFrameStep)
-        m_iSpeed = kDefaultSpeed;
+    int iStep = kFrameStep;
+    m_iSpeed.compare_exchange_strong(iStep, kDefaultSpeed);
     return 0;
 }
 
@@ -324,11 +325,12 @@ int CNetMediaDEV::setPlaySpeed(int iSpeedCode, int iFromCurrent)
 
 int CNetMediaDEV::getPlaySpeed(int& iSpeedCode)
 {
-    iSpeedCode = m_iSpeed;
+    const int iSpeed = m_iSpeed;
+    iSpeedCode = iSpeed;
     int iValue = 0;
-    if (!lookUp(gaOstrelRMPlaySpeedDev.ast, m_iSpeed, iValue)) {
+    if (!lookUp(gaOstrelRMPlaySpeedDev.ast, iSpeed, iValue)) {
         TLOG(4, "Unknow speed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID,
-             static_cast<void*>(this), m_iSpeed);
+             static_cast<void*>(this), iSpeed);
         return -1;
     }
     iSpeedCode = iValue;

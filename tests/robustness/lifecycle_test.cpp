@@ -131,6 +131,11 @@ void round(CRevivingCamera& camera, bool bPlay)
 /** Runs the rounds and checks that the last leaves the process as the warm-up left it. */
 void expectFlatAfterRounds(bool bPlay)
 {
+    // What the streaming threads free stays resident in the malloc arenas they took, one a thread up to eight times
+    // the cores; with two arenas the resident figure follows the library's memory, not how many arenas were touched.
+    // This must come before the first thread of the test starts.
+    if (!kSanitizerAllocator)
+        mallopt(M_ARENA_MAX, 2);
     sim::RtspServer oRtsp;
     oRtsp.mount("/Profile_2", sim::RtspServer::launch("h264", "", 10));
     sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
@@ -188,10 +193,8 @@ TEST(Lifecycle, HundredRoundsWithoutPlayLeaveThreadsDescriptorsAndMemoryFlat)
     expectFlatAfterRounds(false);
 }
 
-// Disabled while it fails: each live view keeps its media module pipeline after the stop (the pipeline holds 7
-// references after it reached the null state), with the pipeline's bus and about 270 KiB, so 97 rounds leave some
-// 470 descriptors and 25 MiB more than the warm-up. Enable it with the mend.
-TEST(LifecyclePlay, DISABLED_HundredRoundsLeaveThreadsDescriptorsAndMemoryFlat)
+// With a live view left open each round: its pipelines must be freed with their buses, whose messages hold them.
+TEST(LifecyclePlay, HundredRoundsLeaveThreadsDescriptorsAndMemoryFlat)
 {
     expectFlatAfterRounds(true);
 }
