@@ -40,12 +40,15 @@ struct CCallbacks {
     std::atomic<int> iData{0};
     std::atomic<int> iStopsInData{0};
     std::atomic<bool> bQuiet{false}; // once the storm is over the callbacks only count
+    // From the last death on the alarm callback only counts: a late alarm of the storm carries the handle of a
+    // session that has gone, and a new session may have been given the same handle.
+    std::atomic<bool> bAlarmsQuiet{false};
 
     static void alarm(void* lpUserID, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void* pUser)
     {
         auto& self = *static_cast<CCallbacks*>(pUser);
         const int iSeen = ++self.iAlarms;
-        if (self.bQuiet)
+        if (self.bQuiet || self.bAlarmsQuiet)
             return;
         // Every third alarm ends its own device's session, every third cancels its subscription, from inside.
         if (iSeen % 3 == 0 && TAVRIN_Logout(lpUserID) == TAVRIN_TRUE)
@@ -217,6 +220,7 @@ TEST_F(Concurrency, LoginsFindsAndCallbacksWhileDevicesDieAndReturn)
 
     // At last one camera dies under a session for certain: the keep-alive reports it, and the exception callback
     // logs out from inside.
+    m_oCallbacks.bAlarmsQuiet = true;
     ASSERT_TRUE(vecCameras[0]->revive());
     void* pvDoomed = nullptr;
     for (int iTry = 0; iTry < 50 && !pvDoomed; ++iTry)
