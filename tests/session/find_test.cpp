@@ -46,6 +46,15 @@ FindFamily<COtherList> otherFamily()
 }
 const FindFamily<COtherList> gstOthers = otherFamily();
 
+// The device goes with its last reference, which the library's own walks over the devices (the dynamic-password
+// thread makes one as soon as it starts) may hold for a moment when the logout comes.
+bool goneSoon(const std::atomic<bool>& bGone)
+{
+    for (int i = 0; i < 500 && !bGone; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return bGone;
+}
+
 tagThing thing(int iID)
 {
     tagThing stThing{};
@@ -201,7 +210,7 @@ TEST_F(Find, LogoutFreesTheDevicesLists)
     void* pvFind = TAVRIN_FindThingList(handle(), 2);
     ASSERT_NE(pvFind, nullptr);
     logOut();
-    EXPECT_TRUE(m_bDeviceGone);
+    EXPECT_TRUE(goneSoon(m_bDeviceGone));
     EXPECT_EQ(TAVRIN_FindNextThing(pvFind, &m_stThing), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FIND_HANDLE_NOT_FOUND);
     EXPECT_EQ(TAVRIN_FindCloseThing(pvFind), TAVRIN_TRUE);
@@ -217,7 +226,7 @@ TEST_F(Find, LogoutWhileTheDeviceAnswersLeavesNoList)
     void* lpUserID = handle();
     EXPECT_EQ(findCall("TAVRIN_FindThingList", gstThings, {ARG(lpUserID)}, logOutMeanwhile), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
-    EXPECT_TRUE(m_bDeviceGone);
+    EXPECT_TRUE(goneSoon(m_bDeviceGone));
 }
 
 TEST_F(Find, CleanupFreesOpenLists)
