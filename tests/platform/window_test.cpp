@@ -216,8 +216,8 @@ TEST_F(WindowTest, ALongViewKeepsNoMessagesOnTheBusesOfWindowAndSound)
         return port->pRender && port->pSound;
     };
     ASSERT_TRUE(waitFor(both));
-    // Every element posts its state changes, stream status and latency as it starts, and the sinks go on posting
-    // (QoS): left on the bus they would pile up for as long as the view plays.
+    // Every element posts its state changes, stream status and latency as it starts: left on the bus, each holding
+    // its element, they would stay for as long as the view plays.
     std::this_thread::sleep_for(3s);
     EXPECT_LE(queuedMessages(g_port, &trplayer::Port::pRender), 2);
     EXPECT_LE(queuedMessages(g_port, &trplayer::Port::pSound), 2);
