@@ -72,6 +72,8 @@ std::unique_ptr<FilePlayer> FilePlayer::open(Port& port, const std::string& path
         error = TRPLAYER_ERR_FORMAT;
         return nullptr;
     }
+    // A file that fails while it plays is reported; one that fails to open is the open's failure.
+    watchBus(player->m_pPipeline, port.uiId, TRPLAYER_ERR_FORMAT);
     gint64 duration = 0;
     if (gst_element_query_duration(player->m_pPipeline, GST_FORMAT_TIME, &duration) && duration > 0)
         player->m_uiLength = static_cast<unsigned int>((duration + GST_SECOND / 2) / GST_SECOND);

@@ -76,6 +76,39 @@ void runMessage(unsigned int port, int error)
     });
 }
 
+namespace {
+
+GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
+{
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        const auto value = reinterpret_cast<std::uintptr_t>(user);
+        const auto port = static_cast<unsigned int>(value >> 16);
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        PLOG(4, "Port %u: %s (%s)", port, error->message, debug ? debug : "");
+        g_error_free(error);
+        g_free(debug);
+        runMessage(port, static_cast<int>(value & 0xffff));
+    }
+    // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
+    gst_message_unref(message);
+    return GST_BUS_DROP;
+}
+
+} // namespace
+
+void watchBus(GstElement* pipeline, unsigned int port, int error)
+{
+    GstBus* bus = gst_element_get_bus(pipeline);
+    const std::uintptr_t value = (static_cast<std::uintptr_t>(port) << 16) | static_cast<std::uintptr_t>(error);
+    gst_bus_set_sync_handler(bus, onBusMessage, reinterpret_cast<gpointer>(value), nullptr);
+    // What the start posted is still queued; from here on nothing is.
+    while (GstMessage* message = gst_bus_pop(bus))
+        onBusMessage(bus, message, reinterpret_cast<gpointer>(value));
+    gst_object_unref(bus);
+}
+
 void RateWindow::trim(Clock::time_point now) const
 {
     auto& entries = const_cast<RateWindow*>(this)->m_entries;

@@ -25,6 +25,12 @@ void logLine(unsigned int level, int line, const char* format, ...) __attribute_
 /** Sends a run message for `port` from the worker. */
 void runMessage(unsigned int port, int error);
 
+/**
+ * Reads the bus of a pipeline that has started: an error becomes a run message `error` of `port`, every other
+ * message is dropped, as are those that the start left queued. Without it they pile up while the pipeline plays.
+ */
+void watchBus(GstElement* pipeline, unsigned int port, int error);
+
 template <typename F>
 struct Callback {
     F pfn = nullptr;

@@ -131,7 +131,11 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
         if (recorder->m_bReporting)
             runMessage(recorder->m_uiPort, TRPLAYER_ERR_FILE);
     }
-    return GST_BUS_PASS;
+    // The stop waits for the end or an error; the rest would pile up for as long as the recording runs.
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS || GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
+        return GST_BUS_PASS;
+    gst_message_unref(message);
+    return GST_BUS_DROP;
 }
 
 void Recorder::pushVideo(GstBuffer* buffer, bool key)

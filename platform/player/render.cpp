@@ -161,6 +161,7 @@ void pushPicture(Port& port, GstSample* sample)
                 runMessage(port.uiId, TRPLAYER_ERR_WINDOW);
                 return;
             }
+            watchBus(port.pRender, port.uiId, TRPLAYER_ERR_WINDOW); // a window that goes away, say
         }
         source = GST_ELEMENT(gst_object_ref(port.pRenderSource));
     }

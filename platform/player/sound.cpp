@@ -225,6 +225,7 @@ GstElement* makeVoice(Port& port, int mode, bool device)
         port.pVoiceSource = port.pVoiceVolume = nullptr;
         return nullptr;
     }
+    watchBus(pipeline, port.uiId, TRPLAYER_ERR_PIPELINE);
     return pipeline;
 }
 

@@ -613,6 +613,7 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
         trgst::dropPipeline(pipeline);
         return nullptr;
     }
+    watchBus(pipeline, port.uiId, TRPLAYER_ERR_DECODE);
     return pipeline;
 }
 
@@ -636,6 +637,7 @@ GstElement* makeFileSound(Port& port, bool device)
         port.pSoundSource = port.pSoundVolume = nullptr;
         return nullptr;
     }
+    watchBus(pipeline, port.uiId, TRPLAYER_ERR_DECODE);
     return pipeline;
 }
 

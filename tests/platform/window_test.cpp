@@ -81,6 +81,7 @@ protected:
         ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, nullptr, routeToPort, routeToPort, nullptr));
         ASSERT_EQ(1, TRPlayer_Init());
         m_server.mount("/bars", sim::RtspServer::launch("h264", ""));
+        m_server.mount("/talk", sim::RtspServer::launch("h264", "pcmu"));
     }
 
     void TearDown() override
@@ -158,6 +159,69 @@ TEST_F(WindowTest, LivePictureFillsTheWindowAndZoomShowsAQuarter)
         EXPECT_EQ(nullptr, port->pDecoder);
         EXPECT_EQ(nullptr, port->pRender);
     }
+    ZEMP_RM_StopStream(session);
+    EXPECT_EQ(1, TRPlayer_FreePort(g_port));
+}
+
+// Pops what waits on the bus of `pipeline` (taken under the port's mutex) and counts it.
+int queuedMessages(unsigned int id, GstElement* trplayer::Port::*member)
+{
+    GstBus* bus = nullptr;
+    {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(id);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        if (!((*port).*member))
+            return -1;
+        bus = gst_element_get_bus((*port).*member);
+    }
+    int count = 0;
+    while (GstMessage* message = gst_bus_pop(bus)) {
+        gst_message_unref(message);
+        ++count;
+    }
+    gst_object_unref(bus);
+    return count;
+}
+
+TEST_F(WindowTest, ALongViewKeepsNoMessagesOnTheBusesOfWindowAndSound)
+{
+    void* window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window));
+    ASSERT_EQ(1, TRPlayer_AllocPort(&g_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(g_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_StartPlay(g_port, window));
+    ASSERT_EQ(1, TRPlayer_OpenSound(g_port));
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+    const std::string url = m_server.url("/talk");
+    ASSERT_EQ(ZEMP_RM_OK,
+              ZEMP_RM_StartStreamBySession(session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routeToPort, 1, nullptr));
+    tagRMPayloadType entries[2] = {};
+    long long count = 2;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, entries));
+    ASSERT_EQ(2, count);
+    tagPlayerPayloadType payloads[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const bool video = entries[i].iEncodeType == 4; // H.264; the other is G.711 u-law
+        payloads[i] = {entries[i].byPayloadType,
+                       {},
+                       video ? TRPLAYER_MEDIA_VIDEO : TRPLAYER_MEDIA_AUDIO,
+                       video ? int{TRPLAYER_VIDEO_H264} : int{TRPLAYER_AUDIO_PCMU},
+                       video ? 90000 : 8000};
+    }
+    ASSERT_EQ(1, TRPlayer_SetPayloadType(g_port, 2, payloads));
+
+    auto both = [] {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(g_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        return port->pRender && port->pSound;
+    };
+    ASSERT_TRUE(waitFor(both));
+    // Every element posts its state changes, stream status and latency as it starts: left on the bus, each holding
+    // its element, they would stay for as long as the view plays.
+    std::this_thread::sleep_for(3s);
+    EXPECT_LE(queuedMessages(g_port, &trplayer::Port::pRender), 2);
+    EXPECT_LE(queuedMessages(g_port, &trplayer::Port::pSound), 2);
+
     ZEMP_RM_StopStream(session);
     EXPECT_EQ(1, TRPlayer_FreePort(g_port));
 }
