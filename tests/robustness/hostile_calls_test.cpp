@@ -321,6 +321,93 @@ TEST_F(HostileDevice, ABatchOfWindowsCountsTheResultsThatItsReplyHolds)
     EXPECT_EQ(astResults[0].udwID, 5u);
 }
 
+// The video-wall controller's writes: the creates read the new object's token, the rest the status alone.
+TEST_F(HostileDevice, VideoWallControllerSetters)
+{
+    start(sim::DeviceKind::Camera, {202, 1, 0});
+    plusReply("CreateDMCWindow", "<tpl:WindowToken>31</tpl:WindowToken><tpl:WindowToken>32</tpl:WindowToken>");
+    plusReply("CreateDMCVirtualLED", "<tpl:VirtualLEDConfigToken>12</tpl:VirtualLEDConfigToken>");
+    plusReply("CreateDMCVideoWall", "<tpl:VideoWallToken>21</tpl:VideoWallToken>");
+    for (const char* pszOperation : {"ModifyDMCWindow", "DeleteDMCWindow", "ModifyDMCVirtualLED", "DeleteDMCVirtualLED",
+                                     "ModifyDMCVideoWall", "DeleteDMCVideoWall", "SetDMCSceneInfo"})
+        plusReply(pszOperation, "");
+    tagTAVRINSenceWndInfo stWindow{};
+    stWindow.dwWndID = 31;
+    stWindow.dwVideoWallID = 2;
+    stWindow.dwRightDownX = 100;
+    stWindow.dwRightDownY = 120;
+    stWindow.dwPaneNum = 4;
+    stWindow.dwSequenceInterval = 10;
+    tagTAVRINLedInfo stLed{};
+    stLed.dwLedID = 12;
+    stLed.bEnable = 1;
+    stLed.dwRightDownX = 300;
+    stLed.dwRightDownY = 60;
+    std::strcpy(stLed.szContent, "Notice");
+    tagTAVRINTVWallCfg stWall{};
+    stWall.dwVideoWallID = 21;
+    std::strcpy(stWall.szVideoWallName, "Main");
+    stWall.dwRowNum = 1;
+    stWall.dwColumnNum = 1;
+    // Two windows each time, in guarded rows.
+    const auto windows = [stWindow](const char* pszName,
+                                    std::function<std::int32_t(void*, tagTAVRINSenceWndList*)> fnCall) {
+        return Operation{pszName, [=](void* pvUser) {
+                             GuardedBuffer stRows(2 * sizeof(tagTAVRINSenceWndInfo));
+                             auto* pstRows = static_cast<tagTAVRINSenceWndInfo*>(stRows.record());
+                             pstRows[0] = stWindow;
+                             pstRows[1] = stWindow;
+                             Guarded<tagTAVRINSenceWndList> stList;
+                             *stList.get() = {2, pstRows};
+                             const std::int32_t iReturned = fnCall(pvUser, stList.get());
+                             return Outcome{stRows.intact() && stList.intact(), iReturned};
+                         }};
+    };
+    run({windows(
+             "TAVRIN_CreateSceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_CreateSceneWnd(pvUser, 1, pstList); }),
+         windows(
+             "TAVRIN_ModifySceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_ModifySceneWnd(pvUser, 1, pstList); }),
+         windows(
+             "TAVRIN_DeleteSceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_DeleteSceneWnd(pvUser, 1, 2, pstList); }),
+         {"TAVRIN_CreateSceneLedInfo",
+          [stLed](void* pvUser) {
+              Guarded<tagTAVRINLedInfo> stRecord;
+              *stRecord.get() = stLed;
+              return Outcome{stRecord.intact(), TAVRIN_CreateSceneLedInfo(pvUser, 1, 2, stRecord.get())};
+          }},
+         {"TAVRIN_ModifySceneLedInfo",
+          [stLed](void* pvUser) {
+              return Outcome{true, TAVRIN_ModifySceneLedInfo(pvUser, 1, 2, &stLed)};
+          }},
+         {"TAVRIN_DeleteSceneLedInfo",
+          [](void* pvUser) {
+              return Outcome{true, TAVRIN_DeleteSceneLedInfo(pvUser, 1, 2, 12)};
+          }},
+         {"TAVRIN_CreateTVWallCfg",
+          [stWall](void* pvUser) {
+              Guarded<tagTAVRINTVWallCfg> stRecord;
+              *stRecord.get() = stWall;
+              return Outcome{stRecord.intact(), TAVRIN_CreateTVWallCfg(pvUser, 1, stRecord.get())};
+          }},
+         {"TAVRIN_ModifyTVWallCfg",
+          [stWall](void* pvUser) {
+              return Outcome{true, TAVRIN_ModifyTVWallCfg(pvUser, 1, &stWall)};
+          }},
+         {"TAVRIN_DeleteTVWallCfg",
+          [](void* pvUser) {
+              return Outcome{true, TAVRIN_DeleteTVWallCfg(pvUser, 1, 21)};
+          }},
+         {"TAVRIN_SetSceneInfo", [](void* pvUser) {
+              tagTAVRINSceneInfo stScene{};
+              stScene.dwSceneID = 1;
+              std::strcpy(stScene.szSceneName, "Lobby");
+              return Outcome{true, TAVRIN_SetSceneInfo(pvUser, 1, &stScene)};
+          }}});
+}
+
 TEST_F(HostileDevice, Users)
 {
     start(sim::DeviceKind::Recorder, session_test::kRecorder);
