@@ -302,7 +302,9 @@ TEST_F(HostileDevice, XWVideoWallSetters)
          write("TAVRIN_XW_DeleteLiveBind", stPane,
                [](void* pvUser, tagTAVRINXWDisplayerID* pstRecord, std::uint32_t* pudwLastChange) {
                    return TAVRIN_XW_DeleteLiveBind(pvUser, pstRecord, pudwLastChange);
-               })});
+               })},
+        // Each asks the device once: twelve rounds give its reply every kind twice.
+        2 * sim::kMutations);
 }
 
 // What the rounds found, each kept as it was met and mended.
@@ -400,12 +402,15 @@ TEST_F(HostileDevice, VideoWallControllerSetters)
           [](void* pvUser) {
               return Outcome{true, TAVRIN_DeleteTVWallCfg(pvUser, 1, 21)};
           }},
-         {"TAVRIN_SetSceneInfo", [](void* pvUser) {
+         {"TAVRIN_SetSceneInfo",
+          [](void* pvUser) {
               tagTAVRINSceneInfo stScene{};
               stScene.dwSceneID = 1;
               std::strcpy(stScene.szSceneName, "Lobby");
               return Outcome{true, TAVRIN_SetSceneInfo(pvUser, 1, &stScene)};
-          }}});
+          }}},
+        // Each asks the device once: twelve rounds give its reply every kind twice.
+        2 * sim::kMutations);
 }
 
 TEST_F(HostileDevice, Users)
