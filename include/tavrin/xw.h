@@ -620,7 +620,8 @@ TAVRIN_API int32_t TAVRIN_XW_DeleteWnd(void* lpUserID, uint32_t udwTVWallID, uin
                                        uint32_t* pudwLastChange);
 /**
  * Opens a batch of windows. The results fill at most one row per requested window, in the device's order, and
- * their count is the device's, but never above the request's; `udwLastChange` receives the change counter.
+ * their count is the device's, but never above the request's nor the results that the reply holds;
+ * `udwLastChange` receives the change counter.
  *
  * @param pstResultInfoList the application's rows, at least one per requested window.
  * @return as the file says; #TAVRIN_E_INVALID_PARAM also for a null row array with rows to hold (nothing is sent),

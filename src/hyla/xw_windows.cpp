@@ -156,6 +156,8 @@ int CHYLAPlus::createXWBatchWnd(std::uint32_t udwTVWallID, const tagTAVRINXWSenc
     for (const cJSON* pItem = pResults ? pResults->child : nullptr; pItem && k < stResults.udwNum;
          pItem = pItem->next, ++k)
         readFields(pItem, stResults.pstResultInfo[k], kResultFields);
+    // Nor more than the reply holds.
+    stResults.udwNum = k;
     return 0;
 }
 

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "cloud/cloud_device_fixture.h"
 #include "hostile_fixture.h"
 #include "session/cloud_threads.h"
 #include "session/keep_alive.h"
@@ -138,6 +139,278 @@ TEST_F(HostileDevice, AnOsdWhoseReadIsCutShortIsNotCreatedOnceMore)
     m_pOnvif->clearRequests();
     EXPECT_EQ(TAVRIN_SetDevConfig(handle(), 1, TAVRIN_SET_OSDCFG, &stOsd, sizeof stOsd), TAVRIN_FALSE);
     EXPECT_EQ(m_pOnvif->operations(), (std::vector<std::string>{"GetOSDs", "GetOSDs", "GetOSD"}));
+}
+
+// The wall's writes: those that the simulator keeps answer from their state, the rest with literal replies that
+// name a change counter.
+TEST_F(HostileDevice, XWVideoWallSetters)
+{
+    start(sim::DeviceKind::Decoder, {TAVRIN_DEVICE_DECODER, 1, 0});
+    const std::string strWall = "/HYLA/V1.0/System/Displayer/TVWalls/1/";
+    const sim::Reply stChanged = sim::hylaReply({{"LastChange", 9}});
+    for (const char* pszPath : {"Scenes/6", "Scenes/6/Name", "Scenes/Windows/3", "Scenes/VirtualLEDs/2",
+                                "Scenes/VirtualLEDs", "SceenControl", "TimingSwitchPower"})
+        for (const char* pszMethod : {"PUT", "DELETE"})
+            m_pHyla->server().setReply(pszMethod, strWall + pszPath, stChanged);
+    m_pHyla->server().setReply("POST", strWall + "Scenes/BatchWindows",
+                               sim::hylaReply({{"Num", 2},
+                                               {"LastChange", 9},
+                                               {"Result",
+                                                {{{"ReqSeq", 1}, {"ResultCode", 0}, {"ID", 5}},
+                                                 {{"ReqSeq", 2}, {"ResultCode", 0}, {"ID", 6}}}}}));
+    auto pstWall = std::make_shared<tagTAVRINXWTVWallCfg>();
+    std::strcpy(pstWall->szName, "Hall");
+    pstWall->udwRowScreenNum = 2;
+    pstWall->udwColumnScreenNum = 2;
+    pstWall->udwFormat = 14;
+    pstWall->stLEDResolution = {1920, 1080};
+    pstWall->udwVideoOutInfoNum = 1;
+    pstWall->astVideoOutInfo[0] = {1, 11, {}};
+    std::uint32_t udwLastChange = 0;
+    ASSERT_EQ(TAVRIN_XW_CreateTVWallCfg(handle(), pstWall.get(), &udwLastChange), TAVRIN_TRUE);
+    ASSERT_EQ(pstWall->udwID, 1u);
+    // Windows and LEDs open in the current scene.
+    tagTAVRINXWSceneInfoBase stCurrent{};
+    std::strcpy(stCurrent.szName, "Day");
+    ASSERT_EQ(TAVRIN_XW_CreateSceneInfo(handle(), 1, &stCurrent, &udwLastChange), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_XW_SetCurrentSceneID(handle(), 1, stCurrent.udwID, &udwLastChange), TAVRIN_TRUE);
+    tagTAVRINXWSceneWndInfo stWindow{};
+    std::strcpy(stWindow.szName, "W3");
+    stWindow.udwID = 3;
+    stWindow.udwSplitScreenMod = 4;
+    stWindow.stArea = {{10, 20}, {100, 200}};
+    tagTAVRINXWVirtualLEDInfo stLED{};
+    stLED.udwID = 2;
+    std::strcpy(stLED.szContent, "Notice");
+    // A write that gives the device's ID and counter back into guarded records.
+    const auto write = [](const char* pszName, auto stModel, auto fnCall) {
+        return Operation{pszName, [=](void* pvUser) {
+                             Guarded<decltype(stModel)> stRecord;
+                             *stRecord.get() = stModel;
+                             Guarded<std::uint32_t> stLastChange;
+                             const std::int32_t iReturned = fnCall(pvUser, stRecord.get(), stLastChange.get());
+                             return Outcome{stRecord.intact() && stLastChange.intact(), iReturned};
+                         }};
+    };
+    // The same with no record of its own.
+    const auto change = [](const char* pszName, std::function<std::int32_t(void*, std::uint32_t*)> fnCall) {
+        return Operation{pszName, [=](void* pvUser) {
+                             Guarded<std::uint32_t> stLastChange;
+                             const std::int32_t iReturned = fnCall(pvUser, stLastChange.get());
+                             return Outcome{stLastChange.intact(), iReturned};
+                         }};
+    };
+    tagTAVRINXWSceneInfoBase stScene{};
+    std::strcpy(stScene.szName, "Morning");
+    tagTAVRINXWSceneModifyInfo stRename{};
+    stRename.udwID = 6;
+    std::strcpy(stRename.szName, "Evening");
+    stRename.udwModifyType = TAVRIN_XW_SCENE_RENAME;
+    tagTAVRINXWScenePlan stPlan{};
+    stPlan.bEnable = 1;
+    stPlan.astPlans[1].udwTimeSectionNum = 1;
+    stPlan.astPlans[1].astTimeSection[0] = {"08:00:00", "12:00:00", 4};
+    tagTAVRINXWScreenCtrlParamInfo stControl{};
+    stControl.udwControlType = 1;
+    stControl.udwAddressType = 2;
+    std::strcpy(stControl.szIPAddress, "127.0.0.7");
+    stControl.udwPort = 4001;
+    const tagTAVRINXWTimingSwitchPower stTiming{0, 0, "07:00:00", "23:30:00"};
+    const tagTAVRINXWDisplayerID stPane{1, 2, 0};
+    tagTAVRINXWVideoSource stSource{};
+    stSource.udwVideoInChannelID = 3;
+    std::strcpy(stSource.szURL, "rtsp://127.0.0.9:554/live");
+    stSource.udwStreamID = 1;
+    const tagTAVRINXWTVWallCfg stWallModel = *pstWall;
+    run({write("TAVRIN_XW_ModifyTVWallCfg", stWallModel,
+               [](void* pvUser, tagTAVRINXWTVWallCfg* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_ModifyTVWallCfg(pvUser, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_SetScenePlan", stPlan,
+               [](void* pvUser, tagTAVRINXWScenePlan* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_SetScenePlan(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_CreateSceneInfo", stScene,
+               [](void* pvUser, tagTAVRINXWSceneInfoBase* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_CreateSceneInfo(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_ModifySceneInfo", stRename,
+               [](void* pvUser, tagTAVRINXWSceneModifyInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_ModifySceneInfo(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         change("TAVRIN_XW_DeleteSceneInfo",
+                [](void* pvUser, std::uint32_t* pudwLastChange) {
+                    return TAVRIN_XW_DeleteSceneInfo(pvUser, 1, 6, pudwLastChange);
+                }),
+         write("TAVRIN_XW_CreateWnd", stWindow,
+               [](void* pvUser, tagTAVRINXWSceneWndInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_CreateWnd(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_ModifyWnd", stWindow,
+               [](void* pvUser, tagTAVRINXWSceneWndInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_ModifyWnd(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         change("TAVRIN_XW_DeleteWnd",
+                [](void* pvUser, std::uint32_t* pudwLastChange) {
+                    return TAVRIN_XW_DeleteWnd(pvUser, 1, 3, pudwLastChange);
+                }),
+         {"TAVRIN_XW_CreateBatchWnd",
+          [stWindow](void* pvUser) {
+              GuardedBuffer stRows(2 * sizeof(tagTAVRINXWSenceBatchWndInfo));
+              auto* pstRows = static_cast<tagTAVRINXWSenceBatchWndInfo*>(stRows.record());
+              pstRows[0] = {1, stWindow, {}};
+              pstRows[1] = {2, stWindow, {}};
+              Guarded<tagTAVRINXWSenceBatchWndList> stList;
+              *stList.get() = {2, pstRows};
+              GuardedBuffer stResults(2 * sizeof(tagTAVRINXWSenceBatchResultInfo));
+              Guarded<tagTAVRINXWSenceBatchResultList> stResultList;
+              stResultList->pstResultInfo = static_cast<tagTAVRINXWSenceBatchResultInfo*>(stResults.record());
+              const std::int32_t iReturned = TAVRIN_XW_CreateBatchWnd(pvUser, 1, stList.get(), stResultList.get());
+              return Outcome{stRows.intact() && stList.intact() && stResults.intact() && stResultList.intact() &&
+                                 stResultList->udwNum <= 2,
+                             iReturned};
+          }},
+         write("TAVRIN_XW_CreateVirtualLED", stLED,
+               [](void* pvUser, tagTAVRINXWVirtualLEDInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_CreateVirtualLED(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_SetVirtualLED", stLED,
+               [](void* pvUser, tagTAVRINXWVirtualLEDInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_SetVirtualLED(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         change("TAVRIN_XW_DeleteOneVirtualLED",
+                [](void* pvUser, std::uint32_t* pudwLastChange) {
+                    return TAVRIN_XW_DeleteOneVirtualLED(pvUser, 1, 2, pudwLastChange);
+                }),
+         change("TAVRIN_XW_DeleteAllVirtualLED",
+                [](void* pvUser, std::uint32_t* pudwLastChange) {
+                    return TAVRIN_XW_DeleteAllVirtualLED(pvUser, 1, pudwLastChange);
+                }),
+         write("TAVRIN_XW_SetSceenCtrlParam", stControl,
+               [](void* pvUser, tagTAVRINXWScreenCtrlParamInfo* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_SetSceenCtrlParam(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_SetTimingSwitchPower", stTiming,
+               [](void* pvUser, tagTAVRINXWTimingSwitchPower* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_SetTimingSwitchPower(pvUser, 1, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_CreateLiveBind", stSource,
+               [stPane](void* pvUser, tagTAVRINXWVideoSource* pstRecord, std::uint32_t* pudwLastChange) {
+                   tagTAVRINXWDisplayerID stID = stPane;
+                   return TAVRIN_XW_CreateLiveBind(pvUser, &stID, pstRecord, pudwLastChange);
+               }),
+         write("TAVRIN_XW_DeleteLiveBind", stPane,
+               [](void* pvUser, tagTAVRINXWDisplayerID* pstRecord, std::uint32_t* pudwLastChange) {
+                   return TAVRIN_XW_DeleteLiveBind(pvUser, pstRecord, pudwLastChange);
+               })},
+        // Each asks the device once: twelve rounds give its reply every kind twice.
+        2 * sim::kMutations);
+}
+
+// What the rounds found, each kept as it was met and mended.
+TEST_F(HostileDevice, ABatchOfWindowsCountsTheResultsThatItsReplyHolds)
+{
+    start(sim::DeviceKind::Decoder, {TAVRIN_DEVICE_DECODER, 1, 0});
+    m_pHyla->server().setReply(
+        "POST", "/HYLA/V1.0/System/Displayer/TVWalls/1/Scenes/BatchWindows",
+        sim::hylaReply({{"Num", 2}, {"LastChange", 9}, {"Result", {{{"ReqSeq", 1}, {"ResultCode", 0}, {"ID", 5}}}}}));
+    tagTAVRINXWSenceBatchWndInfo astRows[2] = {};
+    tagTAVRINXWSenceBatchWndList stList{2, astRows};
+    tagTAVRINXWSenceBatchResultInfo astResults[2] = {};
+    tagTAVRINXWSenceBatchResultList stResultList{0, 0, astResults};
+    ASSERT_EQ(TAVRIN_XW_CreateBatchWnd(handle(), 1, &stList, &stResultList), TAVRIN_TRUE);
+    EXPECT_EQ(stResultList.udwNum, 1u);
+    EXPECT_EQ(astResults[0].udwID, 5u);
+}
+
+// The video-wall controller's writes: the creates read the new object's token, the rest the status alone.
+TEST_F(HostileDevice, VideoWallControllerSetters)
+{
+    start(sim::DeviceKind::Camera, {202, 1, 0});
+    plusReply("CreateDMCWindow", "<tpl:WindowToken>31</tpl:WindowToken><tpl:WindowToken>32</tpl:WindowToken>");
+    plusReply("CreateDMCVirtualLED", "<tpl:VirtualLEDConfigToken>12</tpl:VirtualLEDConfigToken>");
+    plusReply("CreateDMCVideoWall", "<tpl:VideoWallToken>21</tpl:VideoWallToken>");
+    for (const char* pszOperation : {"ModifyDMCWindow", "DeleteDMCWindow", "ModifyDMCVirtualLED", "DeleteDMCVirtualLED",
+                                     "ModifyDMCVideoWall", "DeleteDMCVideoWall", "SetDMCSceneInfo"})
+        plusReply(pszOperation, "");
+    tagTAVRINSenceWndInfo stWindow{};
+    stWindow.dwWndID = 31;
+    stWindow.dwVideoWallID = 2;
+    stWindow.dwRightDownX = 100;
+    stWindow.dwRightDownY = 120;
+    stWindow.dwPaneNum = 4;
+    stWindow.dwSequenceInterval = 10;
+    tagTAVRINLedInfo stLed{};
+    stLed.dwLedID = 12;
+    stLed.bEnable = 1;
+    stLed.dwRightDownX = 300;
+    stLed.dwRightDownY = 60;
+    std::strcpy(stLed.szContent, "Notice");
+    tagTAVRINTVWallCfg stWall{};
+    stWall.dwVideoWallID = 21;
+    std::strcpy(stWall.szVideoWallName, "Main");
+    stWall.dwRowNum = 1;
+    stWall.dwColumnNum = 1;
+    // Two windows each time, in guarded rows.
+    const auto windows = [stWindow](const char* pszName,
+                                    std::function<std::int32_t(void*, tagTAVRINSenceWndList*)> fnCall) {
+        return Operation{pszName, [=](void* pvUser) {
+                             GuardedBuffer stRows(2 * sizeof(tagTAVRINSenceWndInfo));
+                             auto* pstRows = static_cast<tagTAVRINSenceWndInfo*>(stRows.record());
+                             pstRows[0] = stWindow;
+                             pstRows[1] = stWindow;
+                             Guarded<tagTAVRINSenceWndList> stList;
+                             *stList.get() = {2, pstRows};
+                             const std::int32_t iReturned = fnCall(pvUser, stList.get());
+                             return Outcome{stRows.intact() && stList.intact(), iReturned};
+                         }};
+    };
+    run({windows(
+             "TAVRIN_CreateSceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_CreateSceneWnd(pvUser, 1, pstList); }),
+         windows(
+             "TAVRIN_ModifySceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_ModifySceneWnd(pvUser, 1, pstList); }),
+         windows(
+             "TAVRIN_DeleteSceneWnd",
+             [](void* pvUser, tagTAVRINSenceWndList* pstList) { return TAVRIN_DeleteSceneWnd(pvUser, 1, 2, pstList); }),
+         {"TAVRIN_CreateSceneLedInfo",
+          [stLed](void* pvUser) {
+              Guarded<tagTAVRINLedInfo> stRecord;
+              *stRecord.get() = stLed;
+              return Outcome{stRecord.intact(), TAVRIN_CreateSceneLedInfo(pvUser, 1, 2, stRecord.get())};
+          }},
+         {"TAVRIN_ModifySceneLedInfo",
+          [stLed](void* pvUser) {
+              return Outcome{true, TAVRIN_ModifySceneLedInfo(pvUser, 1, 2, &stLed)};
+          }},
+         {"TAVRIN_DeleteSceneLedInfo",
+          [](void* pvUser) {
+              return Outcome{true, TAVRIN_DeleteSceneLedInfo(pvUser, 1, 2, 12)};
+          }},
+         {"TAVRIN_CreateTVWallCfg",
+          [stWall](void* pvUser) {
+              Guarded<tagTAVRINTVWallCfg> stRecord;
+              *stRecord.get() = stWall;
+              return Outcome{stRecord.intact(), TAVRIN_CreateTVWallCfg(pvUser, 1, stRecord.get())};
+          }},
+         {"TAVRIN_ModifyTVWallCfg",
+          [stWall](void* pvUser) {
+              return Outcome{true, TAVRIN_ModifyTVWallCfg(pvUser, 1, &stWall)};
+          }},
+         {"TAVRIN_DeleteTVWallCfg",
+          [](void* pvUser) {
+              return Outcome{true, TAVRIN_DeleteTVWallCfg(pvUser, 1, 21)};
+          }},
+         {"TAVRIN_SetSceneInfo",
+          [](void* pvUser) {
+              tagTAVRINSceneInfo stScene{};
+              stScene.dwSceneID = 1;
+              std::strcpy(stScene.szSceneName, "Lobby");
+              return Outcome{true, TAVRIN_SetSceneInfo(pvUser, 1, &stScene)};
+          }}},
+        // Each asks the device once: twelve rounds give its reply every kind twice.
+        2 * sim::kMutations);
 }
 
 TEST_F(HostileDevice, Users)
@@ -406,6 +679,72 @@ TEST_F(HostileCloud, ListsOrganisationsAndSharing)
         kRounds);
 }
 
+/** A camera of a cloud account, reached through the cloud in network mode 5 alone, whose password is the dynamic
+ *  one; the cloud's replies are spoiled, the camera's are not. */
+class HostileCloudDevice : public cloudtest::CloudDeviceLogin {
+protected:
+    void SetUp() override
+    {
+        CloudDeviceLogin::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The pull streams' refresh would take a spoiled reply that was meant for a call.
+        ns_OstrelDEV::CKeepAliveRTMP::stop();
+        addCamera({5});
+        m_oMutator.attach(m_oCloud.server());
+    }
+    void TearDown() override
+    {
+        m_oCloud.server().setReplyFilter({});
+        CloudDeviceLogin::TearDown();
+    }
+    /** A login and the logout after it. A login that asks for one connection only must fail when a reply that it
+     *  read was cut short; one that tries every mode may still win in another. */
+    Operation login(const char* pszName, std::function<void*(void*, tagTAVRINDeviceInfo*)> fnLogin, bool bOneTry)
+    {
+        return {pszName, [this, fnLogin, bOneTry](void* pvAccount) -> Outcome {
+                    Guarded<tagTAVRINDeviceInfo> stInfo;
+                    void* pvDevice = fnLogin(pvAccount, stInfo.get());
+                    // The logout's replies come after the login's, and a connection that a login lets go is
+                    // closed whenever it ends: a cut reply to a closing tells nothing of the login.
+                    const std::string strDone = m_oMutator.done();
+                    const bool bLoginSpoiled =
+                        !strDone.empty() && strDone.find("/device/disconnect") == std::string::npos;
+                    if (pvDevice)
+                        TAVRIN_Logout(pvDevice);
+                    const Outcome stKnown{stInfo.intact(), pvDevice ? TAVRIN_TRUE : TAVRIN_FALSE};
+                    if (m_oMutator.done().empty() || (bLoginSpoiled && bOneTry))
+                        return stKnown;
+                    return stInfo.intact();
+                }};
+    }
+
+    sim::CReplyMutator m_oMutator;
+};
+
+TEST_F(HostileCloudDevice, Login)
+{
+    const std::string strPassword = m_pCamera->config().password;
+    const tagTAVRINCloudDevLoginInfoEx stOneMode = record(strPassword.c_str(), 2);
+    const tagTAVRINCloudDevLoginInfoEx stDynamic = record();
+    hostile::runRounds(m_oMutator, m_pAccount,
+                       {login(
+                            "TAVRIN_LoginCloudDeviceByDynamic",
+                            [stOneMode](void* pvAccount, tagTAVRINDeviceInfo* pstInfo) {
+                                return TAVRIN_LoginCloudDeviceByDynamic(pvAccount, &stOneMode, pstInfo);
+                            },
+                            true),
+                        login(
+                            "TAVRIN_LoginByDynamicEx",
+                            [stDynamic](void* pvAccount, tagTAVRINDeviceInfo* pstInfo) {
+                                return TAVRIN_LoginByDynamicEx(pvAccount, &stDynamic, pstInfo);
+                            },
+                            false)},
+                       // A login in one mode reads two of the cloud's replies, the walk through every mode seven:
+                       // each kind on each of the first two, as each round also logs in to the camera, which is slow.
+                       2 * sim::kMutations);
+}
+
 /** A camera whose streams a real RTSP server serves, logged in through the library; its ONVIF replies, the stream
  *  addresses among them, are spoiled. It plays, so it stays out of the thread sanitizer's run. */
 class HostilePlay : public testing::Test {
@@ -476,6 +815,47 @@ TEST_F(HostilePlay, LiveView)
                              return Outcome{stPreview.intact(), pvPlay ? TAVRIN_TRUE : TAVRIN_FALSE};
                          }}},
                        kRounds);
+}
+
+// The live view opens unspoiled; the controls then reach the device and channel of its handle.
+TEST_F(HostilePlay, PtzOverAPlayHandle)
+{
+    tagTAVRINPreviewInfo stPreview{};
+    stPreview.dwChannelID = 1;
+    stPreview.dwLinkMode = 1;
+    stPreview.dwStreamMode = 2;
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stPreview, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    const auto control = [](const char* pszName, std::int32_t (*pfCall)(void*)) {
+        return Operation{pszName, [pfCall](void* pvHandle) { return Outcome{true, pfCall(pvHandle)}; }};
+    };
+    hostile::runRounds(m_oMutator, pvPlay,
+                       {control("TAVRIN_PTZControl",
+                                [](void* pvHandle) { return TAVRIN_PTZControl(pvHandle, TAVRIN_PTZ_LEFT_UP, 9); }),
+                        control("TAVRIN_PTZControl stop",
+                                [](void* pvHandle) { return TAVRIN_PTZControl(pvHandle, TAVRIN_PTZ_STOP_ALL, 0); }),
+                        {"TAVRIN_PTZPreset",
+                         [](void* pvHandle) {
+                             GuardedBuffer stName(8);
+                             std::strcpy(static_cast<char*>(stName.record()), "gate");
+                             const std::int32_t iReturned = TAVRIN_PTZPreset(pvHandle, TAVRIN_PTZ_PRESET_SET,
+                                                                             static_cast<char*>(stName.record()), 7);
+                             return Outcome{stName.intact(), iReturned};
+                         }},
+                        control("TAVRIN_PTZHomePosition",
+                                [](void* pvHandle) { return TAVRIN_PTZHomePosition(pvHandle, TAVRIN_PTZ_HOME_GOTO); }),
+                        {"TAVRIN_PTZCruise",
+                         [](void* pvHandle) {
+                             Guarded<tagTAVRINCruiseInfo> stCruise;
+                             std::strcpy(stCruise->szCruiseName, "round");
+                             stCruise->iPointNum = 1;
+                             stCruise->astCruisePoint[0] = {7, 500, 0, 0};
+                             const std::int32_t iReturned =
+                                 TAVRIN_PTZCruise(pvHandle, TAVRIN_PTZ_CRUISE_CREATE, stCruise.get());
+                             return Outcome{stCruise.intact(), iReturned};
+                         }}},
+                       kRounds);
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
 // The server serves no recording: these start from the replay address and fail at the stream, whatever it says.
