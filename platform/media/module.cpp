@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -31,7 +32,8 @@ using namespace std::chrono_literals;
 constexpr int kMaxSessions = 128;
 constexpr std::size_t kUdpQueuePackets = 2000;
 constexpr auto kStartLimit = 10s;
-constexpr auto kControlLimit = 5s; // for rtspsrc to send a PAUSE
+constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
+constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
 
 struct Session;
 
@@ -93,6 +95,7 @@ struct Session {
     double dClockScale = 1;
 
     std::atomic<bool> bStopping{false};
+    std::atomic<int> iDelivering{0}; // threads inside `deliver`, which a stop that gives up on its pipeline awaits
 
     // UDP: the player's sink, and what arrived before it attached.
     std::mutex deliveryMutex;
@@ -118,6 +121,8 @@ struct Module {
     ZEMP_RM_LOG_CALLBACK pfnLog = nullptr;
     std::unordered_set<std::uint32_t> spare;
     std::unordered_map<std::uint32_t, std::shared_ptr<Session>> sessions;
+    std::condition_variable cvStopped;
+    int iStopping = 0; // pipelines being stopped on threads of their own
 };
 
 Module& module()
@@ -207,8 +212,12 @@ gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
 
 void deliver(Session& session, const std::uint8_t* data, std::size_t length)
 {
-    if (session.bStopping)
+    // Counted before the flag is read, so that a stop which set the flag and then sees no delivery sees none later.
+    ++session.iDelivering;
+    if (session.bStopping) {
+        --session.iDelivering;
         return;
+    }
     t_uiDelivering = session.uiId;
     if (!session.bUdp) {
         ZEMP_RM_DATA_CALLBACK callback = session.pfnData;
@@ -224,6 +233,7 @@ void deliver(Session& session, const std::uint8_t* data, std::size_t length)
             session.queue.emplace_back(reinterpret_cast<const char*>(data), length);
     }
     t_uiDelivering = 0;
+    --session.iDelivering;
 }
 
 constexpr std::uint32_t kSecondsTo1970 = 2208988800U;
@@ -664,8 +674,30 @@ GstElement* sourceRef(Session& session)
     return session.bTornDown || !session.pSource ? nullptr : GST_ELEMENT(gst_object_ref(session.pSource));
 }
 
+// Sets the pipeline to null and lets it go. The pipeline stays in place until it has stopped, as its streaming
+// threads use it until then.
+void stopPipeline(Session& session)
+{
+    std::lock_guard<std::mutex> state(session.stateMutex);
+    GstElement* pipeline = session.pPipeline;
+    if (!pipeline)
+        return;
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        session.pPipeline = nullptr;
+        session.pSource = nullptr;
+    }
+    gst_object_unref(pipeline);
+}
+
 // A stop and a failed start of the same session may both come here at once: only one tears the pipeline down.
-// The pipeline stays in place until it has stopped, as its streaming threads use it until then.
+// rtspsrc's jitter buffer can fail to wake for the change to null when its stream had stalled, so the change runs on
+// a thread of its own and a stop waits for it a while: then it leaves the pipeline to stop alone, once no delivery is
+// under way, and no data comes from the session after the stop.
 void teardown(const std::shared_ptr<Session>& session)
 {
     {
@@ -675,20 +707,39 @@ void teardown(const std::shared_ptr<Session>& session)
         session->bTornDown = true;
         session->cvStart.notify_all(); // a control that waits for its PAUSE to be sent gives up
     }
-    std::lock_guard<std::mutex> state(session->stateMutex);
-    GstElement* pipeline = session->pPipeline;
-    if (!pipeline)
-        return;
-    GstBus* bus = gst_element_get_bus(pipeline);
-    gst_element_set_state(pipeline, GST_STATE_NULL);
-    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-    gst_object_unref(bus);
+    struct Done {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool bDone = false;
+    };
+    auto done = std::make_shared<Done>();
     {
-        std::lock_guard<std::mutex> lock(session->mutex);
-        session->pPipeline = nullptr;
-        session->pSource = nullptr;
+        std::lock_guard<std::mutex> lock(module().mutex);
+        ++module().iStopping;
     }
-    gst_object_unref(pipeline);
+    auto stop = [session, done] {
+        stopPipeline(*session);
+        {
+            std::lock_guard<std::mutex> lock(done->mutex);
+            done->bDone = true;
+            done->cv.notify_all();
+        }
+        std::lock_guard<std::mutex> lock(module().mutex);
+        --module().iStopping;
+        module().cvStopped.notify_all();
+    };
+    try {
+        std::thread(stop).detach();
+    } catch (const std::system_error&) {
+        stop(); // no thread to be had: the stop waits as long as the pipeline takes
+    }
+    std::unique_lock<std::mutex> lock(done->mutex);
+    if (done->cv.wait_for(lock, kTeardownLimit, [&] { return done->bDone; }))
+        return;
+    lock.unlock();
+    RMLOG(4, "RTSP session %u: its pipeline did not stop in time and is left to stop alone", session->uiId);
+    while (session->iDelivering != 0)
+        std::this_thread::sleep_for(1ms);
 }
 
 // Under the state lock, so that a stop meanwhile tears down a pipeline that has made its change, never one that
@@ -789,7 +840,9 @@ int ZEMP_RM_Cleanup()
     for (auto& entry : open)
         stopSession(entry.second);
     trgst::drain();
-    std::lock_guard<std::mutex> lock(module().mutex);
+    std::unique_lock<std::mutex> lock(module().mutex);
+    // A pipeline left to stop alone gets a last while; one that never stops is given up, not waited for.
+    module().cvStopped.wait_for(lock, kTeardownLimit, [] { return module().iStopping == 0; });
     module().bReady = false;
     module().pfnError = nullptr;
     module().pfnData = nullptr;

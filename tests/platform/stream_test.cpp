@@ -354,7 +354,11 @@ TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
-    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3; }));
+    // The decoder starts with the frames since the last key frame, while the parsed frames wait for the next one.
+    ASSERT_TRUE(waitFor([&] {
+        return seen.count(&Seen::decoded) >= 3 && seen.count(&Seen::parsedAudio) >= 3 &&
+               seen.count(&Seen::parsedVideo) >= 1;
+    }));
     EXPECT_TRUE(seen.firstParsedKey);
     unsigned short rtp = 1, rtcp = 1;
     char address[64] = {};

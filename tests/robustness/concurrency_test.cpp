@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -111,19 +113,25 @@ protected:
                             camera.config().password.c_str(), &stInfo);
     }
 
-    /** Runs `body(thread index, random generator)` on each of `iThreads` threads until `duration` has passed. */
+    /** Runs `body(thread index, random generator)` on each of `iThreads` threads until `duration` has passed, and
+     *  on, for at most a minute more, until `enough()`: a loaded machine gets through less in the same time. */
     template <typename Body>
-    void storm(int iThreads, std::chrono::milliseconds duration, Body body)
+    void storm(int iThreads, std::chrono::milliseconds duration, Body body, const std::function<bool()>& enough = {})
     {
         const auto end = std::chrono::steady_clock::now() + duration;
+        const auto limit = end + 60s;
         std::vector<std::thread> vecThreads;
         for (int i = 0; i < iThreads; ++i)
             vecThreads.emplace_back([&, i] {
                 std::mt19937 random(static_cast<unsigned>(1000 + i));
-                while (std::chrono::steady_clock::now() < end)
+                for (;;) {
+                    const auto now = std::chrono::steady_clock::now();
+                    if (now >= limit || (now >= end && (!enough || enough())))
+                        break;
                     body(i, random);
+                }
             });
-        const CWatchdog watchdog(duration + 60s, "the threads of the storm");
+        const CWatchdog watchdog(duration + 120s, "the threads of the storm");
         for (std::thread& thread : vecThreads)
             thread.join();
     }
@@ -265,6 +273,30 @@ TEST_F(Concurrency, LoginsFindsAndCallbacksWhileDevicesDieAndReturn)
 // from inside.
 using ConcurrencyPlay = Concurrency;
 
+/** The pause before a thread's next blow (a drop, a death, a logout): it doubles, up to a few seconds, while no play
+ *  has come through since the last blow, so that a loaded machine, on which a play takes longer than the usual pause,
+ *  still gets plays in between. One per thread. */
+class CBackOff {
+public:
+    CBackOff(std::chrono::milliseconds base, const std::atomic<int>& iPlays)
+        : m_base(base), m_pause(base), m_iPlays(iPlays)
+    {
+    }
+    std::chrono::milliseconds next()
+    {
+        const int iPlays = m_iPlays;
+        m_pause = iPlays == m_iSeen ? std::min(m_pause * 2, std::chrono::milliseconds(4s)) : m_base;
+        m_iSeen = iPlays;
+        return m_pause;
+    }
+
+private:
+    const std::chrono::milliseconds m_base;
+    std::chrono::milliseconds m_pause;
+    const std::atomic<int>& m_iPlays;
+    int m_iSeen = 0;
+};
+
 TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
 {
     sim::RtspServer oRtsp;
@@ -281,8 +313,9 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
 
     std::thread oKiller([&] {
         std::mt19937 random(11);
+        CBackOff backOff(300ms, iPlays);
         while (!bStop) {
-            std::this_thread::sleep_for(300ms);
+            std::this_thread::sleep_for(backOff.next());
             if (random() % 3 == 0) {
                 camera.kill();
                 ++iDeaths;
@@ -294,10 +327,12 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
         }
     });
 
-    storm(kWorkers, 5s, [&](int iThread, std::mt19937& random) {
+    CBackOff aLoggers[] = {{200ms, iPlays}, {200ms, iPlays}};
+    const auto enough = [&] { return iPlays > 0 && m_oCallbacks.iData > 0 && m_oCallbacks.iStopsInData > 0; };
+    const auto play = [&](int iThread, std::mt19937& random) {
         if (iThread >= 6) {
             // Two threads log in again and out now and then, and set the alarm callback on the new session.
-            std::this_thread::sleep_for(std::chrono::milliseconds(200 + random() % 400));
+            std::this_thread::sleep_for(aLoggers[iThread - 6].next() + std::chrono::milliseconds(random() % 400));
             if (random() % 2) {
                 TAVRIN_Logout(pvHandle.load());
             } else if (void* pvNew = login(camera)) {
@@ -317,7 +352,8 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
         ++iPlays;
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 300));
         TAVRIN_StopRealPlay(pvPlay);
-    });
+    };
+    storm(kWorkers, 5s, play, enough);
     bStop = true;
     oKiller.join();
 
@@ -325,7 +361,7 @@ TEST_F(ConcurrencyPlay, PlaysAndStopsWhileStreamsDropAndCallbacksStop)
                 "the alarm callback\n",
                 iDeaths.load(), iPlays.load(), m_oCallbacks.iData.load(), m_oCallbacks.iStopsInData.load(),
                 m_oCallbacks.iAlarms.load(), m_oCallbacks.iLogoutsInAlarm.load());
-    // How many plays the storm allows depends on the machine's load; some must have come through.
+    // The storm goes on until these came through, whatever the machine's load.
     EXPECT_GT(iPlays, 0);
     EXPECT_GT(m_oCallbacks.iData, 0);
     EXPECT_GT(m_oCallbacks.iStopsInData, 0);
