@@ -17,23 +17,14 @@
 #include "session/sigleObject.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 // The controller's login, whose password must be percent-encoded on the way to its RTSP server.
 constexpr const char* kUser = "admin";

@@ -13,23 +13,14 @@
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace live_test {
 
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 15s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 inline std::string readFile(const std::string& strPath)
 {

@@ -6,6 +6,7 @@
 #include "platform/rtmp/trrtmp.h"
 #include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -31,18 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits for `condition`, checking it often, for at most `limit`.
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 std::string readFile(const std::string& path)
 {

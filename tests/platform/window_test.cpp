@@ -4,6 +4,7 @@
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 unsigned int g_port = 0;
 int routeToPort(unsigned long, const void* data, int length)

@@ -19,23 +19,14 @@
 #include "recording/recorder.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 constexpr long long kBegin = kDay + 60; // the recording: 2026-12-01 00:01:00 to 00:01:10 UTC
 constexpr long long kEnd = kBegin + 10;

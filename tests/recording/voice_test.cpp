@@ -14,23 +14,14 @@
 
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 15s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "Sim-Pa55word";

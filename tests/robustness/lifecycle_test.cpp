@@ -15,6 +15,7 @@
 
 #include "robustness/reviving_camera.h"
 #include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -70,17 +71,7 @@ Holdings holdings()
             static_cast<long long>(mallinfo2().uordblks)};
 }
 
-template <typename F>
-bool waitFor(F condition, std::chrono::milliseconds limit = 15s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
+using test_support::waitFor;
 
 struct Seen {
     std::atomic<int> iAlarms{0};
