@@ -17,6 +17,7 @@
 #include "session/sigleObject.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/suite_recording.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -56,21 +57,16 @@ tagTAVRINDMCPlaybackInfo source(const char* pszUser, const char* pszPassword, in
 
 class DMCPlayback : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::filesystem::temp_directory_path() / ("tavrin-dmc-playback-" + std::to_string(getpid()));
-        std::filesystem::create_directories(s_dir);
-        s_bRecorded = sim::RtspServer::writeRecording((s_dir / "recording.mp4").string(), 10);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_dir); }
+    static void SetUpTestSuite() { s_oRecording.write("dmc-playback"); }
+    static void TearDownTestSuite() { s_oRecording.remove(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_bRecorded);
+        ASSERT_TRUE(s_oRecording.bWritten);
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
         m_pRtsp = std::make_unique<sim::RtspServer>();
         m_pRtsp->requireCredentials(kUser, kPassword);
-        m_pRtsp->mountRecording("/replay/dmc", (s_dir / "recording.mp4").string(), kBegin);
+        m_pRtsp->mountRecording("/replay/dmc", s_oRecording.file(), kBegin);
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
         stConfig.user = kUser;
         stConfig.password = kPassword;
@@ -105,16 +101,14 @@ protected:
                 EXPECT_EQ(strLine.find(pszText), std::string::npos) << strLine;
     }
 
-    static std::filesystem::path s_dir;
-    static bool s_bRecorded;
+    static test_support::SuiteRecording s_oRecording;
     LogCapture m_oLog;
     std::unique_ptr<sim::RtspServer> m_pRtsp;
     std::unique_ptr<sim::OnvifDevice> m_pController;
     void* m_pvUser = nullptr;
 };
 
-std::filesystem::path DMCPlayback::s_dir;
-bool DMCPlayback::s_bRecorded = false;
+test_support::SuiteRecording DMCPlayback::s_oRecording;
 
 TEST_F(DMCPlayback, ReplaysThePaneAndItsControlsKeepTheSpeed)
 {

@@ -19,6 +19,7 @@
 #include "recording/recorder.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/suite_recording.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -91,17 +92,12 @@ int frameCount(const std::string& strPath)
 
 class Playback : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::filesystem::temp_directory_path() / ("tavrin-playback-" + std::to_string(getpid()));
-        std::filesystem::create_directories(s_dir);
-        s_bRecorded = sim::RtspServer::writeRecording((s_dir / "recording.mp4").string(), 10);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_dir); }
+    static void SetUpTestSuite() { s_oRecording.write("playback"); }
+    static void TearDownTestSuite() { s_oRecording.remove(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_bRecorded);
+        ASSERT_TRUE(s_oRecording.bWritten);
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
         m_pRtsp = std::make_unique<sim::RtspServer>();
         m_pRtsp->requireCredentials(kUser, kPassword);
@@ -150,7 +146,7 @@ protected:
         const std::string strUrl = szUrl;
         const std::size_t uPath = strUrl.find('/', std::strlen("rtsp://"));
         ASSERT_NE(uPath, std::string::npos) << strUrl;
-        m_pRtsp->mountRecording(strUrl.substr(uPath), (s_dir / "recording.mp4").string(), kBegin);
+        m_pRtsp->mountRecording(strUrl.substr(uPath), s_oRecording.file(), kBegin);
     }
 
     static tagTAVRINPlayBackCond range(long long llBegin, long long llEnd)
@@ -169,15 +165,13 @@ protected:
         return vecPlays.empty() ? sim::RtspServer::Play{} : vecPlays.back();
     }
 
-    static std::filesystem::path s_dir;
-    static bool s_bRecorded;
+    static test_support::SuiteRecording s_oRecording;
     std::unique_ptr<sim::RtspServer> m_pRtsp;
     std::unique_ptr<sim::OnvifDevice> m_pCamera;
     void* m_pvUser = nullptr;
 };
 
-std::filesystem::path Playback::s_dir;
-bool Playback::s_bRecorded = false;
+test_support::SuiteRecording Playback::s_oRecording;
 
 // A recorder names the recording that its search found first, and ends its searches over the private service.
 class RecorderPlayback : public Playback {
@@ -269,7 +263,7 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     EXPECT_EQ(TAVRIN_GetFileByTime(m_pvUser, &stCond, std::string(260, 'x').c_str(), 0), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
 
-    const std::string strPath = (s_dir / "download.mp4").string();
+    const std::string strPath = (s_oRecording.dir / "download.mp4").string();
     std::ofstream(strPath) << "an older file";
     const auto start = std::chrono::steady_clock::now();
     void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 0);
@@ -303,7 +297,7 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
     search();
     tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
     stCond.downloadSpeed = 0; // the recording's own pace
-    const std::string strPath = (s_dir / "cut.mkv").string();
+    const std::string strPath = (s_oRecording.dir / "cut.mkv").string();
     void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 1);
     ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
     EXPECT_EQ(lastPlay().speed, "");
@@ -324,7 +318,7 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
 
 TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
 {
-    m_pRtsp->mountRecording("/replay/Rec_A", (s_dir / "recording.mp4").string(), kBegin);
+    m_pRtsp->mountRecording("/replay/Rec_A", s_oRecording.file(), kBegin);
     tagTAVRINPlayBackInfo stInfo{};
     std::strcpy(stInfo.name, "Rec_A");
     stInfo.beginTime = kBegin + 2;
@@ -339,7 +333,7 @@ TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
     EXPECT_EQ(TAVRIN_StopPlayBack(pvByName), TAVRIN_TRUE);
 
     // A download by name holds its range from the key frame at its begin; a voice stop closes it as a download.
-    const std::string strPath = (s_dir / "by-name.mp4").string();
+    const std::string strPath = (s_oRecording.dir / "by-name.mp4").string();
     stInfo.beginTime = kBegin + 5;
     stInfo.downloadSpeed = 8;
     void* pvDownload = TAVRIN_GetFileByName(m_pvUser, &stInfo, strPath.c_str(), 0);

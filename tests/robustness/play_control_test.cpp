@@ -22,6 +22,7 @@
 
 #include "robustness/reviving_camera.h"
 #include "simulator/rtsp_server.h"
+#include "support/suite_recording.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -44,19 +45,14 @@ struct Tally {
 
 class ConcurrencyPlayControl : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = std::filesystem::temp_directory_path() / ("tavrin-play-control-" + std::to_string(getpid()));
-        std::filesystem::create_directories(s_dir);
-        s_bRecorded = sim::RtspServer::writeRecording((s_dir / "recording.mp4").string(), 10);
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_dir); }
+    static void SetUpTestSuite() { s_oRecording.write("play-control"); }
+    static void TearDownTestSuite() { s_oRecording.remove(); }
 
     void SetUp() override
     {
-        ASSERT_TRUE(s_bRecorded);
+        ASSERT_TRUE(s_oRecording.bWritten);
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        m_oRtsp.mountRecording("/replay/Rec_A", (s_dir / "recording.mp4").string(), kBegin);
+        m_oRtsp.mountRecording("/replay/Rec_A", s_oRecording.file(), kBegin);
         m_oRtsp.mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu", 10));
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
         stConfig.rtspPort = static_cast<std::uint16_t>(m_oRtsp.port());
@@ -131,15 +127,13 @@ protected:
         }
     }
 
-    static std::filesystem::path s_dir;
-    static bool s_bRecorded;
+    static test_support::SuiteRecording s_oRecording;
     sim::RtspServer m_oRtsp;
     std::unique_ptr<CRevivingCamera> m_pCamera;
     void* m_pvUser = nullptr;
 };
 
-std::filesystem::path ConcurrencyPlayControl::s_dir;
-bool ConcurrencyPlayControl::s_bRecorded = false;
+test_support::SuiteRecording ConcurrencyPlayControl::s_oRecording;
 
 TEST_F(ConcurrencyPlayControl, PausesResumesSeeksAndSpeedsWhileAnotherThreadStops)
 {
