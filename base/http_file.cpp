@@ -14,6 +14,7 @@
 #include "base/bp_log.h"
 #include "base/network_param.h"
 #include "base/nonce.h"
+#include "base/pending_file.h"
 
 namespace ns_OstrelDEV {
 
@@ -27,63 +28,6 @@ const char* shown(const char* pszText)
 {
     return pszText ? pszText : "(null)";
 }
-
-// A download's file beside its target, which replaces the target only when committed. Its name is short and of its
-// own, not the target's with a suffix, so that any target name that fits its folder also has a pending file.
-class PendingFile {
-public:
-    explicit PendingFile(const char* pszTarget) : m_strTarget(pszTarget)
-    {
-        const std::string::size_type uiSlash = m_strTarget.rfind('/');
-        const std::string strFolder = uiSlash == std::string::npos ? std::string() : m_strTarget.substr(0, uiSlash + 1);
-        for (int attempt = 0; attempt < 16 && !m_pFile; ++attempt) {
-            char name[24];
-            std::snprintf(name, sizeof name, ".tavrin-%08" PRIx32 "~", randomU32());
-            m_strPath = strFolder + name;
-            const int fd = open(m_strPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                if (errno != EEXIST)
-                    break;
-                continue;
-            }
-            m_pFile = fdopen(fd, "wb");
-            if (!m_pFile) {
-                close(fd);
-                unlink(m_strPath.c_str());
-            }
-        }
-    }
-    ~PendingFile() { discard(); }
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    std::FILE* file() const { return m_pFile; }
-
-    /** Closes the file and moves it over the target; false, with nothing left behind, when either fails. */
-    bool commit()
-    {
-        const bool closed = std::fclose(m_pFile) == 0;
-        m_pFile = nullptr;
-        if (closed && std::rename(m_strPath.c_str(), m_strTarget.c_str()) == 0)
-            return true;
-        unlink(m_strPath.c_str());
-        return false;
-    }
-
-    void discard()
-    {
-        if (!m_pFile)
-            return;
-        std::fclose(m_pFile);
-        m_pFile = nullptr;
-        unlink(m_strPath.c_str());
-    }
-
-private:
-    std::string m_strTarget;
-    std::string m_strPath;
-    std::FILE* m_pFile = nullptr;
-};
 
 HttpRequest downloadRequest(const char* pszLogName, const std::string& strUrl, std::FILE* pFile)
 {
@@ -160,12 +104,12 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
         TLOG(4, "Http get file. Invalid param, pszFile : %s", shown(pszFile));
         return -1;
     }
-    PendingFile pending(pszFile);
-    if (!pending.file()) {
+    const std::unique_ptr<PendingFile> pending = PendingFile::reserve(pszFile);
+    if (!pending) {
         TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
-    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
+    HttpRequest request = downloadRequest(__func__, strUrl, pending->stream());
     request.vecHeaders = {"Content-Type: application/octet-stream"};
     request.pszUser = pszUser;
     request.pszPassword = pszPassword;
@@ -177,7 +121,7 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
              reply.lStatus);
         return -1;
     }
-    if (!pending.commit()) {
+    if (!pending->commit()) {
         TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
@@ -191,12 +135,12 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
         TLOG(4, "httpGetFileByHeader. Invalid param, pszFile : %s", shown(pszFile));
         return -1;
     }
-    PendingFile pending(pszFile);
-    if (!pending.file()) {
+    const std::unique_ptr<PendingFile> pending = PendingFile::reserve(pszFile);
+    if (!pending) {
         TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }
-    HttpRequest request = downloadRequest(__func__, strUrl, pending.file());
+    HttpRequest request = downloadRequest(__func__, strUrl, pending->stream());
     request.vecHeaders = {"Content-Type: application/json", strHeader};
     request.bCaptureChallenge = true;
     const HttpReply reply = exchange(request);
@@ -210,7 +154,7 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
              reply.iCurlCode, reply.lStatus);
         return -1;
     }
-    if (reply.lStatus == kStatusOk && !pending.commit()) {
+    if (reply.lStatus == kStatusOk && !pending->commit()) {
         TLOG(4, "httpGetFileByHeader, Http get file. Create file on disk fail, pszFile : %s", pszFile);
         return -1;
     }

@@ -1,6 +1,7 @@
 // Inside the player: one port, and what its parts (stream, decoding, window, recording, file) share.
 #pragma once
 
+#include "base/pending_file.h"
 #include "platform/common/gst_runtime.h"
 #include "platform/player/trplayer.h"
 
@@ -72,29 +73,7 @@ struct Track {
 class Recorder;
 class FilePlayer;
 
-/**
- * A recording's file, written under a name of its own beside its target and given the target's name only when it
- * is whole: a recording that fails (a full disk) leaves the file that had the name as it was, and nothing beside it.
- */
-class PendingFile {
-public:
-    /** Creates the file, empty, beside `target`; null when the folder takes no file. */
-    static std::unique_ptr<PendingFile> reserve(const std::string& target);
-    PendingFile(std::string target, std::string path) : m_target(std::move(target)), m_path(std::move(path)) {}
-    /** Removes the file unless it took the target's name. */
-    ~PendingFile();
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    const std::string& path() const { return m_path; }
-    /** Gives the file the target's name, replacing what had it; false when it cannot. */
-    bool commit();
-
-private:
-    std::string m_target;
-    std::string m_path;
-    bool m_bCommitted = false;
-};
+using ns_OstrelDEV::PendingFile;
 
 struct Port : std::enable_shared_from_this<Port> {
     explicit Port(unsigned int id) : uiId(id) {}

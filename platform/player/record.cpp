@@ -19,8 +19,6 @@ namespace {
 constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
 // How long a stop waits for the parsers of a stream that has ended.
 constexpr int kDrainSeconds = 10;
-// Names tried beside a recording's target for its file while it is written.
-constexpr int kPendingNames = 100;
 
 const char* videoParserOf(int codec)
 {
@@ -45,34 +43,6 @@ GstBuffer* rebased(GstBuffer* buffer, GstClockTime base)
 }
 
 } // namespace
-
-std::unique_ptr<PendingFile> PendingFile::reserve(const std::string& target)
-{
-    // A name that is taken, even by a file that an earlier process left, is never written over.
-    for (int attempt = 0; attempt < kPendingNames; ++attempt) {
-        std::string path = target + ".part" + (attempt ? std::to_string(attempt) : std::string());
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return std::make_unique<PendingFile>(target, std::move(path));
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return nullptr;
-}
-
-PendingFile::~PendingFile()
-{
-    if (!m_bCommitted)
-        std::remove(m_path.c_str());
-}
-
-bool PendingFile::commit()
-{
-    m_bCommitted = std::rename(m_path.c_str(), m_target.c_str()) == 0;
-    return m_bCommitted;
-}
 
 std::shared_ptr<Recorder> Recorder::start(std::unique_ptr<PendingFile> file, int format, GstCaps* videoCaps,
                                           int videoCodec, GstCaps* audioCaps, unsigned int port, unsigned int& error)
@@ -260,6 +230,7 @@ int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, 
     std::unique_ptr<PendingFile> file = PendingFile::reserve(pszPath);
     if (!file)
         return fail(TRPLAYER_ERR_FILE);
+    file->close(); // the recorder's file sink writes it by its path
     if (!formatKnown(*port)) {
         // Nothing parsed yet: the file starts with the first key frame that comes.
         port->bRecordPending = true;

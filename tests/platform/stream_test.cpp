@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -433,15 +434,21 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= from + 60; }));
     ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
     EXPECT_EQ(0, TRPlayer_StopRecord(m_port));
-    // Matroska takes the same tracks.
-    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mkv", 1, nullptr));
+    // Matroska takes the same tracks, here into a file whose name fills its folder entry (255 bytes).
+    const std::filesystem::path mkvFolder = "long-name-" + std::to_string(::getpid());
+    std::filesystem::create_directory(mkvFolder);
+    const std::string mkvName = (mkvFolder / ("clip" + std::string(247, 'x') + ".mkv")).string();
+    ASSERT_EQ(1, TRPlayer_StartRecord(m_port, mkvName.c_str(), 1, nullptr)) << TRPlayer_GetLastError();
     const int mkvFrom = seen.count(&Seen::parsedVideo);
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= mkvFrom + 30; }));
     ASSERT_EQ(1, TRPlayer_StopRecord(m_port));
     unsigned int mkv = 0;
     ASSERT_EQ(1, TRPlayer_AllocPort(&mkv));
-    EXPECT_EQ(1, TRPlayer_OpenMediaFile(mkv, "clip.mkv"));
+    EXPECT_EQ(1, TRPlayer_OpenMediaFile(mkv, mkvName.c_str()));
     EXPECT_EQ(1, TRPlayer_FreePort(mkv));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mkvFolder), std::filesystem::directory_iterator()), 1)
+        << "a pending file was left beside the recording";
+    std::filesystem::remove_all(mkvFolder);
 
     unsigned int file = 0;
     ASSERT_EQ(1, TRPlayer_AllocPort(&file));

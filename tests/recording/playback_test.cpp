@@ -279,7 +279,8 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     ASSERT_EQ(TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwSpeed), TAVRIN_TRUE);
     EXPECT_EQ(dwSpeed, 9); // the download speed is not the play speed
     ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
-    EXPECT_FALSE(std::filesystem::exists(strPath + ".part"));
+    for (const auto& entry : std::filesystem::directory_iterator(s_oRecording.dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".tavrin-", 0), 0u) << "left beside it: " << entry.path();
 
     void* pvFile = TAVRIN_OpenMediaFile(strPath.c_str());
     ASSERT_NE(pvFile, nullptr) << TAVRIN_GetLastError();
