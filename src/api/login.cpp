@@ -308,7 +308,7 @@ int32_t TAVRIN_Logout(void* lpUserID)
             return TAVRIN_FALSE;
         }
         CVavUzeice& oDevice = *device.get();
-        // No callback carries the handle once the logout has returned: a later session may get the same address.
+        // No callback carries the handle once the logout has returned: a later session may get the same handle.
         CAlarmThreads::endDeviceReports(oDevice);
         // Its media sessions close only once the device is out of the map: a play on another thread that opens
         // meanwhile can no longer register a session under a device that has gone.

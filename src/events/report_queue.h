@@ -94,7 +94,7 @@ public:
      * Drops every queued item that `fnMatch` picks, then waits until a delivery of such an item that is under way
      * has returned, so that none of them reaches the application once this returns. `fnMatch` reads only what a
      * delivery leaves as it is (the item's handle). A caller that is itself inside a delivery of any report queue
-     * does not wait: the delivery under way may be its own, or may be waiting in turn for the caller's. Gives the
+     * does not wait: the delivery under way may be its own, or may itself be waiting for the caller. Gives the
      * number of items dropped.
      */
     template <typename Match>
