@@ -116,9 +116,14 @@ TAVRIN_API int32_t TAVRIN_GetDeviceInfo(void* lpUserID, tagTAVRINDeviceInfo* pst
 
 /**
  * Ends a session: the device leaves the library at once, so its handle and its find lists are invalid from now on;
- * then its play handles are closed and, unless the keep-alive counts it offline, its alarm subscriptions are
- * cancelled. A call that another thread is still running on the device finishes on it, and the device is freed when
- * that call lets go. An account handle of TAVRIN_LoginCloud() ends that account; its devices stay logged in.
+ * the reports of the device that are still queued (alarms, counts, TMS records, exceptions) are dropped, and a
+ * callback with one of them that runs on another of the library's threads is waited for; then its play handles are
+ * closed and, unless the keep-alive counts it offline, its alarm subscriptions are cancelled. Once the logout has
+ * returned no callback is called with the handle, which a later login may return again; so do not call it while
+ * holding a lock that such a callback takes. Called from inside a report callback, it waits for no other callback
+ * that is under way at that moment (that callback may be waiting in turn), and none starts after it. A call that
+ * another thread is still running on the device finishes on it, and the device is freed when that call lets go. An
+ * account handle of TAVRIN_LoginCloud() ends that account; its devices stay logged in.
  *
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for null, #TAVRIN_E_USER_NOT_ONLINE for a
  *         handle that is not logged in (also a second logout).

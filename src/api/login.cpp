@@ -12,6 +12,7 @@
 #include "base/last_error.h"
 #include "device/cloud_ddns.h"
 #include "platform/cloud/cirra.h"
+#include "session/alarm_handlers.h"
 #include "session/keep_alive.h"
 #include "tavrin/alarm_io.h"
 #include "tavrin/device_info.h"
@@ -307,6 +308,8 @@ int32_t TAVRIN_Logout(void* lpUserID)
             return TAVRIN_FALSE;
         }
         CVavUzeice& oDevice = *device.get();
+        // No callback carries the handle once the logout has returned: a later session may get the same handle.
+        CAlarmThreads::endDeviceReports(oDevice);
         // Its media sessions close only once the device is out of the map: a play on another thread that opens
         // meanwhile can no longer register a session under a device that has gone.
         closeDeviceMedia(lpUserID, oDevice.getCloudHandle());

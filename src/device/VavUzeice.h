@@ -1031,6 +1031,14 @@ public:
     /** Renews it, subscribing anew when that fails; 0 when there is none. */
     int HylaAlarmReNew();
     CAlarmCallbacks getAlarmCallbacks() const;
+    /**
+     * Runs `fnQueue`, which hands a report of this device to a report queue, unless the session's reports have
+     * ended; both take one lock of the device, so that no report of it is queued once `endReports` has returned.
+     * Gives whether it ran. `fnQueue` only queues: it never calls the application.
+     */
+    bool queueReport(const std::function<void()>& fnQueue);
+    /** From now on `queueReport` queues nothing: the session is ending. */
+    void endReports();
     /** The subscription reference that the device gave the alarm subscription; empty without one. */
     std::string getAlarmID() const;
     /**
@@ -1177,6 +1185,8 @@ private:
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
     std::mutex m_oSubscribeMutex; // one subscription operation at a time
+    std::mutex m_oReportMutex;    // orders the queueing of reports against their end
+    bool m_bReportsEnded = false; // under m_oReportMutex
     std::atomic<int> m_iAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmType{0};
     std::atomic<int> m_iWanSubscribeType{1};

@@ -151,6 +151,21 @@ CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
     return m_stAlarmCallbacks;
 }
 
+bool CVavUzeice::queueReport(const std::function<void()>& fnQueue)
+{
+    std::lock_guard<std::mutex> guard(m_oReportMutex);
+    if (m_bReportsEnded)
+        return false;
+    fnQueue();
+    return true;
+}
+
+void CVavUzeice::endReports()
+{
+    std::lock_guard<std::mutex> guard(m_oReportMutex);
+    m_bReportsEnded = true;
+}
+
 std::string CVavUzeice::getAlarmID() const
 {
     JReadAutoLock guard(m_oAlarmIDLock);

@@ -122,9 +122,9 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
                     stItem.pfnAlarm = callbacks.m_pfAlarmCB;
                     stItem.pvUser = callbacks.m_pAlarmCBUser;
                 }
-                pReport->reportAlarmEvent(std::move(stItem));
-                TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
-                     stInfo.dwChannelID, stInfo.dwAlarmType);
+                if (pDevice->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
+                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
+                         stInfo.dwChannelID, stInfo.dwAlarmType);
             }
         }
         CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -153,7 +153,7 @@ void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const ch
         return;
     }
     stItem.pvHandle = &device;
-    report.reportHylaAlarmInfo(std::move(stItem));
+    device.queueReport([&] { report.reportHylaAlarmInfo(std::move(stItem)); });
 }
 
 } // namespace
@@ -227,7 +227,7 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         stItem.pvUser = callbacks.m_pPassengerFlowCBUser;
         TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
              stItem.stData.dwChannelID);
-        pReport->reportPassengerFlowInfo(std::move(stItem));
+        pDevice->queueReport([&] { pReport->reportPassengerFlowInfo(std::move(stItem)); });
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
@@ -265,9 +265,8 @@ void StreamErrorReportCallBack(const StreamError& stError)
         return;
     }
     CAlarmReportThread* pReport = CAlarmReportThread::current();
-    if (!pReport)
+    if (!pReport || !device.get()->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
         return;
-    pReport->reportAlarmEvent(std::move(stItem));
     if (bPlayer)
         TLOG(4, "Report TRPlayer error, TRPlayer port : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
              stError.ulSource, stError.iChannel, stError.iAlarmType, stError.lpDevHandle, stError.lpPlayHandle);
@@ -360,6 +359,27 @@ void CAlarmThreads::closePermanentChannels()
         pDevice->closeWanAlarm();
         CSingleObjectDEV::releaseDeviceRef(pDevice);
     }
+}
+
+void CAlarmThreads::endDeviceReports(CVavUzeice& device)
+{
+    device.endReports();
+    const void* pvHandle = &device;
+    const auto ofDevice = [pvHandle](const auto& stItem) { return stItem.pvHandle == pvHandle; };
+    if (CAlarmReportThread* pReport = CAlarmReportThread::current())
+        pReport->queue().discard(ofDevice);
+    if (CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current())
+        pReport->queue().discard(ofDevice);
+    if (CPassengerFlowReportThread* pReport = CPassengerFlowReportThread::current())
+        pReport->queue().discard(ofDevice);
+    if (CTmsInterfaceReportThread* pReport = CTmsInterfaceReportThread::current()) {
+        pReport->faceQueue().discard(ofDevice);
+        pReport->heatMapQueue().discard(ofDevice);
+        pReport->carPlateQueue().discard(ofDevice);
+    }
+    // Its offline reports too: the logout has taken it from the keep-alive threads.
+    if (CExceptionReportThread* pReport = CExceptionReportThread::current())
+        pReport->queue().discard(ofDevice);
 }
 
 void CAlarmThreads::stopAll()

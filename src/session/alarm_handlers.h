@@ -10,6 +10,8 @@
 
 namespace ns_OstrelDEV {
 
+class CVavUzeice;
+
 /**
  * The messages of one Notify: each goes to the device whose subscription it names, or without a reference to the
  * device at the sender's address, and is queued with that device's callback (V2 before classic). Messages of an
@@ -54,6 +56,13 @@ public:
     static int ensurePassengerFlowServer(const char* pszNotStarted);
     static int ensurePassengerFlowReport(const char* pszNotStarted);
     static int ensureTmsReport(const char* pszNotStarted);
+    /**
+     * Ends the reports of a device that has left the registry: none is queued any more, what every report queue
+     * holds for it is dropped, and a delivery of one of them that is under way is waited for, unless the caller is
+     * inside a report delivery itself. Afterwards no callback carries the device's handle, which a later session
+     * may get again.
+     */
+    static void endDeviceReports(CVavUzeice& device);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
     /**

@@ -26,10 +26,10 @@ constexpr int kWanAlarmFailures = 3;
 
 std::atomic<std::chrono::milliseconds::rep> s_iTickMs{1000};
 
-void reportException(void* pvHandle, int iType)
+void reportException(CVavUzeice& device, int iType)
 {
     if (CExceptionReportThread* pReport = CExceptionReportThread::current())
-        pReport->reportExceptionEvent(pvHandle, iType);
+        device.queueReport([&] { pReport->reportExceptionEvent(&device, iType); });
 }
 
 /** One thread of the pool and the devices it probes. */
@@ -102,7 +102,7 @@ private:
             }
             TLOG(4, "Device keep alive fail, IP : %s, userID : %p", device.getAddr().c_str(), pvHandle);
             device.setKeepAliveCnt(iLimit);
-            reportException(pvHandle, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
+            reportException(device, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
             return;
         }
         device.reNewPassengerFlow();
@@ -115,7 +115,7 @@ private:
                 return;
             }
             TLOG(4, "wan Alarm keepalive faild device: %s", device.getAddr().c_str());
-            reportException(pvHandle, TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST);
+            reportException(device, TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST);
             return;
         }
         device.setWanAlarmKeepAliveCnt(0);

@@ -148,20 +148,26 @@ void TmsInterfaceMessCallBack_PF(const std::string& strAddress, int iSocket, cha
     if (!callbacks.m_pfFaceSnapshotCB && !callbacks.m_pfHeatMapCB && !callbacks.m_pfCarPlateCB) {
         TLOG(4, "pfFunctionCB is NULL, IP: %s", pDevice->getAddr().c_str());
     } else if (pReport) {
-        if (callbacks.m_pfFaceSnapshotCB) {
-            pReport->reportFaceSnapshotInfo(pDevice, stTms, callbacks.m_pfFaceSnapshotCB,
-                                            callbacks.m_pFaceSnapshotCBUser);
+        const bool bFace = callbacks.m_pfFaceSnapshotCB != nullptr;
+        const bool bHeatMap = callbacks.m_pfHeatMapCB && stTms.stHeatMapInfo.udwPicNum > 0;
+        const bool bCarPlate = callbacks.m_pfCarPlateCB && stTms.stCarPlateInfo.udwPicNum > 0;
+        // Only the queueing runs under the device's report lock; the log lines may reach the application.
+        const bool bQueued = pDevice->queueReport([&] {
+            if (bFace)
+                pReport->reportFaceSnapshotInfo(pDevice, stTms, callbacks.m_pfFaceSnapshotCB,
+                                                callbacks.m_pFaceSnapshotCBUser);
+            if (bHeatMap)
+                pReport->reportHeatMapInfo(pDevice, stTms, callbacks.m_pfHeatMapCB, callbacks.m_pHeatMapCBUser);
+            if (bCarPlate)
+                pReport->reportCarPlateInfo(pDevice, stTms, callbacks.m_pfCarPlateCB, callbacks.m_pCarPlateCBUser);
+        });
+        if (bQueued && bFace)
             TLOG(2, "Face Snapshot info, userID : %p, Face Picture num : %d", static_cast<void*>(pDevice),
                  static_cast<int>(stTms.stFaceInfo.udwPicNum));
-        }
-        if (callbacks.m_pfHeatMapCB && stTms.stHeatMapInfo.udwPicNum > 0) {
-            pReport->reportHeatMapInfo(pDevice, stTms, callbacks.m_pfHeatMapCB, callbacks.m_pHeatMapCBUser);
+        if (bQueued && bHeatMap)
             TLOG(2, "Report Heat Map info, userID : %p", static_cast<void*>(pDevice));
-        }
-        if (callbacks.m_pfCarPlateCB && stTms.stCarPlateInfo.udwPicNum > 0) {
-            pReport->reportCarPlateInfo(pDevice, stTms, callbacks.m_pfCarPlateCB, callbacks.m_pCarPlateCBUser);
+        if (bQueued && bCarPlate)
             TLOG(2, "Report Car Plate info, userID : %p", static_cast<void*>(pDevice));
-        }
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }

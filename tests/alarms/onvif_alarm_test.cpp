@@ -15,9 +15,11 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log_capture.h"
+#include "events/alarm_report.h"
 #include "peer.h"
 #include "session/keep_alive.h"
 #include "session/sigleObject.h"
@@ -496,6 +498,89 @@ TEST_F(OnvifAlarms, CleanupFromInsideAnAlarmCallbackReturns)
     EXPECT_EQ(s_iCleanups, 1) << "the second alarm of the first round was dropped with its queue";
 }
 
+// The alarms of the device under test: the third one is held inside its callback until a logout has been called,
+// and then for 200 ms more.
+struct CHeldAlarms {
+    CCollector collector;
+    std::atomic<int> iCalls{0};
+    std::atomic<bool> bInside{false};
+    std::atomic<bool> bLogoutCalled{false};
+
+    static void callback(void* lpUserID, int32_t dwChannel, tagTAVRINAlarmInfo stInfo, void* pBuf, int32_t dwBufLen,
+                         void* pUser)
+    {
+        auto* self = static_cast<CHeldAlarms*>(pUser);
+        if (++self->iCalls == 3) {
+            self->bInside = true;
+            eventually([&] { return self->bLogoutCalled.load(); });
+            std::this_thread::sleep_for(200ms);
+            self->bInside = false;
+        }
+        CCollector::classic(lpUserID, dwChannel, stInfo, pBuf, dwBufLen, &self->collector);
+    }
+};
+
+TEST_F(OnvifAlarms, LogoutDropsTheDevicesQueuedAlarmsAndWaitsForItsCallbackUnderWay)
+{
+    std::unique_ptr<sim::OnvifDevice> pLeaving, pStaying;
+    void* pvLeaving = camera(pLeaving);
+    void* pvStaying = camera(pStaying);
+    CHeldAlarms leaving;
+    CCollector staying;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvLeaving, &CHeldAlarms::callback, &leaving), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvStaying, &CCollector::classic, &staying), TAVRIN_TRUE);
+    // Forty alarms: two seconds' worth at the report pace.
+    for (int i = 0; i < 10; ++i) {
+        post(*pLeaving, {motion(*pLeaving, true), motion(*pLeaving, false)});
+        post(*pStaying, {motion(*pStaying, true), motion(*pStaying, false)});
+    }
+    ASSERT_TRUE(eventually([&] { return leaving.bInside.load(); }));
+
+    leaving.bLogoutCalled = true;
+    EXPECT_EQ(TAVRIN_Logout(pvLeaving), TAVRIN_TRUE);
+    EXPECT_FALSE(leaving.bInside) << "the logout returned while a callback with its handle was running";
+    const int iCalls = leaving.iCalls;
+    EXPECT_EQ(iCalls, 3);
+
+    // The other device's alarms all come, and none of the logged-out device's after them.
+    ASSERT_TRUE(staying.waitFor(20));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(leaving.iCalls, iCalls);
+    EXPECT_EQ(staying.alarms().size(), 20u);
+    for (const CAlarm& alarm : staying.alarms())
+        EXPECT_EQ(alarm.pvHandle, pvStaying);
+    for (const CAlarm& alarm : leaving.collector.alarms())
+        EXPECT_EQ(alarm.pvHandle, pvLeaving);
+}
+
+TEST_F(OnvifAlarms, ALogoutFromInsideTheDevicesAlarmCallbackEndsItsAlarms)
+{
+    std::unique_ptr<sim::OnvifDevice> pLeaving, pStaying;
+    void* pvLeaving = camera(pLeaving);
+    void* pvStaying = camera(pStaying);
+    static std::atomic<int> s_iCalls{0};
+    static std::atomic<int> s_iLogouts{0};
+    s_iCalls = 0;
+    s_iLogouts = 0;
+    const TAVRINAlarmCallBack pfnLogout = [](void* lpUserID, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {
+        ++s_iCalls;
+        EXPECT_EQ(TAVRIN_Logout(lpUserID), TAVRIN_TRUE);
+        ++s_iLogouts;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvLeaving, pfnLogout, nullptr), TAVRIN_TRUE);
+    CCollector staying;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvStaying, &CCollector::classic, &staying), TAVRIN_TRUE);
+    for (int i = 0; i < 5; ++i)
+        post(*pLeaving, {motion(*pLeaving, true), motion(*pLeaving, false)});
+    ASSERT_TRUE(eventually([] { return s_iLogouts == 1; })) << "the logout from inside its callback returned";
+
+    // The queue goes on for the other device, and the rest of the first one's alarms are gone.
+    post(*pStaying, {motion(*pStaying, true)});
+    ASSERT_TRUE(staying.waitFor(1));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(s_iCalls, 1);
+}
+
 } // namespace
 
 namespace {
@@ -598,6 +683,32 @@ TEST_F(KeepAlive, ASilentDeviceIsReportedOfflineEachRoundUntilItAnswers)
     pDevice->clearRequests();
     ASSERT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
     EXPECT_EQ(countOf(*pDevice, "Unsubscribe"), 0u);
+}
+
+TEST_F(KeepAlive, AnOfflineReportOfADeviceThatLogsOutIsDroppedWithIt)
+{
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 1), TAVRIN_TRUE);
+    CExceptions exceptions;
+    // A report thread without a callback: the exceptions wait in its queue.
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(nullptr, nullptr), TAVRIN_TRUE);
+    std::unique_ptr<sim::OnvifDevice> pLeaving, pStaying;
+    void* pvLeaving = camera(pLeaving);
+    void* pvStaying = camera(pStaying);
+    const auto pending = [] { return ns_OstrelDEV::CExceptionReportThread::current()->queue().pending(); };
+
+    pLeaving->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    ASSERT_TRUE(eventually([&] { return pending() >= 1; }));
+    pStaying->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}, "Busy"));
+    ASSERT_EQ(TAVRIN_Logout(pvLeaving), TAVRIN_TRUE);
+
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
+    ASSERT_TRUE(eventually([&] { return !exceptions.seen().empty(); }));
+    for (const auto& seen : exceptions.seen()) {
+        EXPECT_EQ(seen.first, pvStaying);
+        EXPECT_EQ(seen.second, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
+    }
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(nullptr, nullptr), TAVRIN_TRUE);
 }
 
 } // namespace

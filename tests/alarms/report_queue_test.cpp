@@ -1,9 +1,11 @@
-// The report queue: delivery in order at its pace, waiting reports, and a stop that never waits long.
+// The report queue: delivery in order at its pace, waiting reports, a stop that never waits long, and a discard that
+// leaves nothing of what it picked to be delivered.
 
 #include <gmock/gmock.h>
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -102,6 +104,80 @@ TEST(ReportQueue, AStopFromADeliveryDoesNotWaitForItself)
     ASSERT_TRUE(eventually([&] { return !queue.IsRunning(); }));
     EXPECT_EQ(delivered.count(), 1u);
     EXPECT_EQ(queue.pending(), 1u);
+}
+
+TEST(ReportQueue, ADiscardDropsWhatItPicksAndWaitsOutAPickedDeliveryUnderWay)
+{
+    // Item 1 is held inside its delivery until the test lets it go.
+    CDelivered delivered;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> bHolding{false};
+    CReportQueue<int> queue([&](int& iItem) {
+        if (iItem == 1) {
+            bHolding = true;
+            released.wait();
+        }
+        delivered.add(iItem);
+    });
+    queue.SetInterval(1ms);
+    for (int i = 1; i <= 6; ++i)
+        queue.push(i);
+    ASSERT_EQ(queue.start(), 0);
+    ASSERT_TRUE(eventually([&] { return bHolding.load(); }));
+
+    // A discard that does not pick the item under way neither waits for it nor touches what it leaves.
+    EXPECT_EQ(queue.discard([](const int& iItem) { return iItem == 4; }), 1u);
+    EXPECT_EQ(queue.pending(), 4u);
+
+    auto discarding =
+        std::async(std::launch::async, [&] { return queue.discard([](const int& iItem) { return iItem % 2 == 1; }); });
+    EXPECT_EQ(discarding.wait_for(100ms), std::future_status::timeout) << "it waits for the delivery of item 1";
+    EXPECT_EQ(queue.pending(), 2u) << "what it picks is dropped at once";
+    release.set_value();
+    EXPECT_EQ(discarding.get(), 2u);
+    EXPECT_EQ(delivered.count(), 1u) << "item 1 has been delivered by the time the discard returns";
+    ASSERT_TRUE(eventually([&] { return delivered.count() == 3; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_THAT(delivered.vecItems, testing::ElementsAre(1, 2, 6));
+}
+
+TEST(ReportQueue, ADiscardFromADeliveryWaitsForNoDeliveryOfAnyQueue)
+{
+    // The first queue's delivery discards from both queues while the second one's delivery of a picked item is
+    // under way, and that delivery waits for the first: waiting would never end.
+    CDelivered first, second;
+    std::atomic<bool> bSecondHolding{false};
+    std::atomic<bool> bFirstDone{false};
+    CReportQueue<int>* pFirst = nullptr;
+    CReportQueue<int>* pSecond = nullptr;
+    CReportQueue<int> queueSecond([&](int& iItem) {
+        bSecondHolding = true;
+        eventually([&] { return bFirstDone.load(); });
+        second.add(iItem);
+    });
+    CReportQueue<int> queueFirst([&](int& iItem) {
+        eventually([&] { return bSecondHolding.load(); });
+        const auto all = [](const int&) { return true; };
+        EXPECT_EQ(pFirst->discard(all), 1u);
+        EXPECT_EQ(pSecond->discard(all), 1u);
+        bFirstDone = true;
+        first.add(iItem);
+    });
+    pFirst = &queueFirst;
+    pSecond = &queueSecond;
+    queueFirst.SetInterval(1ms);
+    queueSecond.SetInterval(1ms);
+    queueFirst.push(1);
+    queueFirst.push(2);
+    queueSecond.push(10);
+    queueSecond.push(20);
+    ASSERT_EQ(queueSecond.start(), 0);
+    ASSERT_EQ(queueFirst.start(), 0);
+    ASSERT_TRUE(eventually([&] { return first.count() == 1 && second.count() == 1; }, 3s));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_THAT(first.vecItems, testing::ElementsAre(1));
+    EXPECT_THAT(second.vecItems, testing::ElementsAre(10));
 }
 
 } // namespace
