@@ -186,7 +186,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "ending the recording failed: %d\n", TAVRIN_GetLastError());
         goto stop;
     }
-    printf("Saved a snapshot: %s\nSaved a 3-second clip: %s\n", snapshot, clip);
+    printf("Saved a snapshot: %s\nSaved a clip of up to 3 seconds, from its first key frame on: %s\n", snapshot, clip);
     /* Through the play handle, the camera of the channel that plays turns right for half a second. */
     if (TAVRIN_PTZControl(play, TAVRIN_PTZ_PAN_RIGHT, 3)) {
         pause_ms(500);
