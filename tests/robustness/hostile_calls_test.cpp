@@ -21,6 +21,7 @@
 #include "session/cloud_threads.h"
 #include "session/keep_alive.h"
 #include "simulator/cloud_service.h"
+#include "simulator/http_server.h"
 #include "simulator/hyla_users.h"
 #include "simulator/rtsp_server.h"
 #include "tavrin/TavrinSDK.h"
@@ -152,6 +153,8 @@ TEST_F(HostileDevice, XWVideoWallSetters)
                                 "Scenes/VirtualLEDs", "SceenControl", "TimingSwitchPower"})
         for (const char* pszMethod : {"PUT", "DELETE"})
             m_pHyla->server().setReply(pszMethod, strWall + pszPath, stChanged);
+    // A second wall, which only the delete names.
+    m_pHyla->server().setReply("DELETE", "/HYLA/V1.0/System/Displayer/TVWalls/2", stChanged);
     m_pHyla->server().setReply("POST", strWall + "Scenes/BatchWindows",
                                sim::hylaReply({{"Num", 2},
                                                {"LastChange", 9},
@@ -226,6 +229,10 @@ TEST_F(HostileDevice, XWVideoWallSetters)
                [](void* pvUser, tagTAVRINXWTVWallCfg* pstRecord, std::uint32_t* pudwLastChange) {
                    return TAVRIN_XW_ModifyTVWallCfg(pvUser, pstRecord, pudwLastChange);
                }),
+         change("TAVRIN_XW_DeleteTVWallCfg",
+                [](void* pvUser, std::uint32_t* pudwLastChange) {
+                    return TAVRIN_XW_DeleteTVWallCfg(pvUser, 2, pudwLastChange);
+                }),
          write("TAVRIN_XW_SetScenePlan", stPlan,
                [](void* pvUser, tagTAVRINXWScenePlan* pstRecord, std::uint32_t* pudwLastChange) {
                    return TAVRIN_XW_SetScenePlan(pvUser, 1, pstRecord, pudwLastChange);
@@ -411,6 +418,125 @@ TEST_F(HostileDevice, VideoWallControllerSetters)
           }}},
         // Each asks the device once: twelve rounds give its reply every kind twice.
         2 * sim::kMutations);
+}
+
+// The controller's base maps, scene plan, sources and scenes: writes answered by their status, or by the address
+// that a picture travels to. A picture cut short cannot be told from a whole one, so only a spoiled address or
+// status must fail its call.
+TEST_F(HostileDevice, VideoWallControllerBaseMapsPlanAndSources)
+{
+    start(sim::DeviceKind::Camera, {202, 1, 0});
+    for (const char* pszOperation :
+         {"CreateDMCBaseMap", "ModifyDMCBaseMap", "DeleteDMCBaseMap", "SetDMCBaseMapSrcInfo", "SetDMCScenePlan",
+          "SetDMCWindowVideoSource", "OperateDMCWindowSequence", "OperateDMCSceneStatus", "CopyDMCScene",
+          "ClearDMCScene", "SetDMCVideoOutConfiguration"})
+        plusReply(pszOperation, "");
+    const auto slot = [](int iScene, int iHour) {
+        return "<tplt:PlanTime><tplt:BeginTime><tt:Hour>" + std::to_string(iHour) +
+               "</tt:Hour><tt:Minute>1</tt:Minute><tt:Second>2</tt:Second></tplt:BeginTime><tplt:EndTime><tt:Hour>" +
+               std::to_string(iHour + 1) +
+               "</tt:Hour><tt:Minute>3</tt:Minute><tt:Second>4</tt:Second></tplt:EndTime><tplt:SceneToken>" +
+               std::to_string(iScene) + "</tplt:SceneToken></tplt:PlanTime>";
+    };
+    plusReply("GetDMCScenePlan", "<tpl:ScenePlan><tplt:Enable>true</tplt:Enable><tplt:PlanConfig>" + slot(1, 0) +
+                                     slot(2, 2) + "</tplt:PlanConfig><tplt:PlanConfig>" + slot(12, 6) +
+                                     "</tplt:PlanConfig></tpl:ScenePlan>");
+    // The pictures travel to and from a web server of their own, whose replies are spoiled too.
+    sim::CHttpServer oFiles;
+    ASSERT_TRUE(oFiles.isRunning());
+    const std::string strPicture = std::string("\xff\xd8\xff\xe0", 4) + std::string(3000, 'j') + "\xff\xd9";
+    oFiles.setReply("POST", "/maps/12", {});
+    oFiles.setReply("GET", "/maps/12", {200, {}, strPicture});
+    plusReply("GetDMCUploadBaseMapURL", "<tpl:UploadBaseMapURL>" + oFiles.url("/maps") + "</tpl:UploadBaseMapURL>");
+    plusReply("GetDMCDownloadBaseMapURL",
+              "<tpl:DownloadBaseMapURL>" + oFiles.url("/maps") + "</tpl:DownloadBaseMapURL>");
+    m_oMutator.attach(oFiles);
+    const std::filesystem::path oFolder = std::filesystem::temp_directory_path() /
+                                          ("tavrin-hostile-maps-" + std::to_string(static_cast<long>(::getpid())));
+    std::filesystem::create_directories(oFolder);
+    const std::string strSource = (oFolder / "picture.bin").string();
+    std::ofstream(strSource, std::ios::binary) << strPicture;
+    const std::string strTarget = (oFolder / "map").string();
+
+    tagTAVRINBaseMapConfigList stPlacements{};
+    stPlacements.dwSize = 2;
+    stPlacements.astBaseMapConfig[0] = {1, 99, 98, 12, 0, 0, 100, 50};
+    stPlacements.astBaseMapConfig[1] = {0, 99, 7, 13, 5, 5, 20, 20};
+    const auto placements =
+        [stPlacements](const char* pszName,
+                       std::int32_t (*pfCall)(void*, std::int32_t, std::int32_t, const tagTAVRINBaseMapConfigList*)) {
+            return Operation{pszName, [=](void* pvUser) {
+                                 Guarded<tagTAVRINBaseMapConfigList> stList;
+                                 *stList.get() = stPlacements;
+                                 return Outcome{stList.intact(), pfCall(pvUser, 1, 2, stList.get())};
+                             }};
+        };
+    tagTAVRINBaseMapInfoList stNames{};
+    stNames.dwSize = 2;
+    stNames.astBaseMapInfo[0] = {12, "Lobby"};
+    stNames.astBaseMapInfo[1] = {13, "Gate"};
+    tagTAVRINDMCWndResInfos stSources{};
+    stSources.dwSize = 1;
+    tagTAVRINDMCWndResInfo& stSource = stSources.astWndResInfo[0];
+    stSource.dwVideoSourceType = TAVRIN_DMC_SOURCE_NETWORK;
+    stSource.dwVideoSourceID = 7;
+    stSource.dwVideoStreamType = TAVRIN_DMC_STREAM_AUXILIARY;
+    std::strcpy(stSource.szSerialNumber, "SN-1");
+    stSource.stLiveInfo = {554, 3, "u", "p@ss", "192.168.1.20"};
+    const auto status = [](const char* pszName, std::function<std::int32_t(void*)> fnCall) {
+        return Operation{pszName, [fnCall](void* pvUser) { return Outcome{true, fnCall(pvUser)}; }};
+    };
+    run({placements("TAVRIN_CreateDMCBaseMapConfig", TAVRIN_CreateDMCBaseMapConfig),
+         placements("TAVRIN_ModifyDMCBaseMapConfig", TAVRIN_ModifyDMCBaseMapConfig),
+         status("TAVRIN_DeleteDMCBaseMapConfig",
+                [](void* pvUser) { return TAVRIN_DeleteDMCBaseMapConfig(pvUser, 1, 2, 7); }),
+         {"TAVRIN_SetDMCBaseMapInfoList",
+          [stNames](void* pvUser) {
+              Guarded<tagTAVRINBaseMapInfoList> stList;
+              *stList.get() = stNames;
+              return Outcome{stList.intact(), TAVRIN_SetDMCBaseMapInfoList(pvUser, stList.get())};
+          }},
+         {"TAVRIN_UploadDMCBaseMap",
+          [this, strSource](void* pvUser) -> Outcome {
+              const std::int32_t iReturned = TAVRIN_UploadDMCBaseMap(pvUser, 12, strSource.c_str());
+              if (m_oMutator.done().find("/maps/") != std::string::npos)
+                  return true;
+              return {true, iReturned};
+          }},
+         {"TAVRIN_DownloadDMCBaseMap",
+          [this, strTarget, strPicture](void* pvUser) -> Outcome {
+              // A failed download leaves the picture that was there.
+              std::ofstream(strTarget + ".jpg", std::ios::binary | std::ios::trunc) << "before";
+              const std::int32_t iReturned = TAVRIN_DownloadDMCBaseMap(pvUser, 12, strTarget.c_str(), 0);
+              std::ifstream oFile(strTarget + ".jpg", std::ios::binary);
+              const std::string strLeft((std::istreambuf_iterator<char>(oFile)), std::istreambuf_iterator<char>());
+              const bool bKept = iReturned == TAVRIN_TRUE || strLeft == "before";
+              if (m_oMutator.done().find("/maps/") != std::string::npos)
+                  return bKept;
+              return {bKept && (iReturned != TAVRIN_TRUE || strLeft == strPicture), iReturned};
+          }},
+         hostile::writeBack<tagTAVRINDMCScenePane>(
+             "TAVRIN_SetDMCScenePlanInfo", handle(), TAVRIN_GetDMCScenePlanInfo,
+             [](void* pvUser, tagTAVRINDMCScenePane* pstPlan) { return TAVRIN_SetDMCScenePlanInfo(pvUser, pstPlan); }),
+         {"TAVRIN_SetWndVideoSource",
+          [stSources](void* pvUser) {
+              Guarded<tagTAVRINDMCWndResInfos> stRecord;
+              *stRecord.get() = stSources;
+              return Outcome{stRecord.intact(), TAVRIN_SetWndVideoSource(pvUser, 1, 2, 3, stRecord.get())};
+          }},
+         status("TAVRIN_CtrlSceneWndSrv", [](void* pvUser) { return TAVRIN_CtrlSceneWndSrv(pvUser, 1, 2, 3, 0); }),
+         status("TAVRIN_OperateSceneStatus", [](void* pvUser) { return TAVRIN_OperateSceneStatus(pvUser, 7, 1); }),
+         status("TAVRIN_CopySceneInfo", [](void* pvUser) { return TAVRIN_CopySceneInfo(pvUser, 3, 5); }),
+         status("TAVRIN_ClearScene", [](void* pvUser) { return TAVRIN_ClearScene(pvUser, 5); }),
+         status("TAVRIN_SetDMCVideoOutCfg",
+                [](void* pvUser) {
+                    const std::int32_t dwHeight = 1080;
+                    const std::int32_t dwWidth = 1920;
+                    return TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth);
+                })},
+        // At most two replies each: twelve rounds give each of them every kind.
+        2 * sim::kMutations);
+    std::filesystem::remove_all(oFolder);
 }
 
 TEST_F(HostileDevice, Users)
@@ -727,6 +853,9 @@ TEST_F(HostileCloudDevice, Login)
     const std::string strPassword = m_pCamera->config().password;
     const tagTAVRINCloudDevLoginInfoEx stOneMode = record(strPassword.c_str(), 2);
     const tagTAVRINCloudDevLoginInfoEx stDynamic = record();
+    tagTAVRINCloudDevLoginInfo stShort{};
+    std::strcpy(stShort.szDevUserName, "dev-0001");
+    std::strcpy(stShort.szPassword, strPassword.c_str());
     hostile::runRounds(m_oMutator, m_pAccount,
                        {login(
                             "TAVRIN_LoginCloudDeviceByDynamic",
@@ -738,6 +867,18 @@ TEST_F(HostileCloudDevice, Login)
                             "TAVRIN_LoginByDynamicEx",
                             [stDynamic](void* pvAccount, tagTAVRINDeviceInfo* pstInfo) {
                                 return TAVRIN_LoginByDynamicEx(pvAccount, &stDynamic, pstInfo);
+                            },
+                            false),
+                        login(
+                            "TAVRIN_LoginCloudDev",
+                            [stShort](void* pvAccount, tagTAVRINDeviceInfo* pstInfo) {
+                                return TAVRIN_LoginCloudDev(pvAccount, &stShort, pstInfo);
+                            },
+                            false),
+                        login(
+                            "TAVRIN_LoginByDynamic",
+                            [stShort](void* pvAccount, tagTAVRINDeviceInfo* pstInfo) {
+                                return TAVRIN_LoginByDynamic(pvAccount, &stShort, pstInfo);
                             },
                             false)},
                        // A login in one mode reads two of the cloud's replies, the walk through every mode seven:
@@ -754,7 +895,10 @@ protected:
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
         m_pRtsp = std::make_unique<sim::RtspServer>();
         m_pRtsp->requireCredentials("admin", "Sim-Pa55word");
-        m_pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "", 10));
+        if (m_bBackChannel)
+            m_pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu", 10));
+        else
+            m_pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "", 10));
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
         stConfig.user = "admin";
         stConfig.password = "Sim-Pa55word";
@@ -794,6 +938,7 @@ protected:
     }
 
     static constexpr long long kBegin = 1796083260;
+    bool m_bBackChannel = false; // whether the stream takes voice, with G.711 sound beside its video
     std::unique_ptr<sim::RtspServer> m_pRtsp;
     std::unique_ptr<sim::OnvifDevice> m_pCamera;
     sim::CReplyMutator m_oMutator;
@@ -856,6 +1001,38 @@ TEST_F(HostilePlay, PtzOverAPlayHandle)
                          }}},
                        kRounds);
     EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
+/** The same camera, whose stream has a back channel for voice. */
+class HostileVoice : public HostilePlay {
+protected:
+    HostileVoice() { m_bBackChannel = true; }
+};
+
+// Each start reads the channel's stream address, spoiled, and opens the stream with its back channel.
+TEST_F(HostileVoice, TalkInputAndBroadcastStarts)
+{
+    const auto voice = [](const char* pszName, std::function<void*(void*)> fnStart, std::int32_t (*pfStop)(void*)) {
+        return Operation{pszName, [=](void* pvUser) {
+                             void* pvVoice = fnStart(pvUser);
+                             if (pvVoice)
+                                 EXPECT_EQ(pfStop(pvVoice), TAVRIN_TRUE) << pszName;
+                             return Outcome{true, pvVoice ? TAVRIN_TRUE : TAVRIN_FALSE};
+                         }};
+    };
+    hostile::runRounds(
+        m_oMutator, m_pvUser,
+        {voice(
+             "TAVRIN_StartVoiceCom", [](void* pvUser) { return TAVRIN_StartVoiceCom(pvUser, 1, nullptr, nullptr); },
+             TAVRIN_StopVoiceCom),
+         voice(
+             "TAVRIN_StartInputVoiceSrv", [](void* pvUser) { return TAVRIN_StartInputVoiceSrv(pvUser, 1); },
+             TAVRIN_StopInputVoiceSrv),
+         voice(
+             "TAVRIN_StartVoiceBroadcast", [](void* pvUser) { return TAVRIN_StartVoiceBroadcast(pvUser, 1); },
+             TAVRIN_StopVoiceBroadcast)},
+        // Each reads one reply: twelve rounds give it every kind twice.
+        2 * sim::kMutations);
 }
 
 // The server serves no recording: these start from the replay address and fail at the stream, whatever it says.
