@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -30,6 +31,7 @@ struct RtspServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<long long> voiceBytes{0};
+    std::atomic<int> lingerMs{0};
 
     mutable std::mutex mutex; // guards what follows
     std::string voice;
@@ -103,6 +105,28 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
     return GST_RTSP_STS_OK;
 }
 
+// Runs on the server's loop after the PAUSE was answered, so that nothing else of the client is handled meanwhile:
+// the recording plays on for a while and is paused again.
+void onPause(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    const int linger = impl.lingerMs;
+    if (linger <= 0 || !context->sessmedia)
+        return;
+    {
+        const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        bool recording = false;
+        for (const auto& entry : impl.recordings)
+            recording = recording || path.compare(0, entry.first.size(), entry.first) == 0;
+        if (!recording)
+            return;
+    }
+    gst_rtsp_session_media_set_state(context->sessmedia, GST_STATE_PLAYING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(linger));
+    gst_rtsp_session_media_set_state(context->sessmedia, GST_STATE_PAUSED);
+}
+
 void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
@@ -119,6 +143,7 @@ void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
+    g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
 }
 
 } // namespace
@@ -285,6 +310,11 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+void RtspServer::lingerAfterPause(int milliseconds)
+{
+    m_impl->lingerMs = milliseconds;
 }
 
 std::vector<RtspServer::Play> RtspServer::plays() const

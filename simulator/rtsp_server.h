@@ -44,6 +44,12 @@ public:
         std::string speed;
         std::string rateControl;
     };
+    /**
+     * Makes every recording go on streaming for `milliseconds` after it answered a PAUSE, as a recorder whose
+     * send queue empties late does: the client finds packets of before the PAUSE on its connection when it plays
+     * again. 0, the default, stops at once.
+     */
+    void lingerAfterPause(int milliseconds);
     /** Every PLAY of a recording so far, in order. */
     std::vector<Play> plays() const;
     /** The address, path and query, that each DESCRIBE so far named, in order. */

@@ -45,6 +45,11 @@ struct Track {
     int iClockRate = 0;
     int iChannels = 0;
     GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
+    // A download's track delivers nothing until the first packet of the PLAY that starts the download; stream
+    // thread only, but for the start, which is set before the track has a pad.
+    bool bHeld = false;
+    bool bHeldBaseKnown = false;
+    std::uint32_t uiHeldBase = 0; // the first sequence number that the reply to the held PLAY named
 };
 
 struct Session {
@@ -84,6 +89,7 @@ struct Session {
     int iPauses = 0;    // PAUSE requests sent
     // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
     std::atomic<bool> bHeld{false};
+    std::atomic<bool> bHoldEnds{false}; // that PLAY was sent; each track waits for its first packet
 
     // The recording's clock: the time of the range start belongs to the first video packet after a ranged PLAY.
     bool bClockPending = false;
@@ -315,8 +321,8 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
         from = session.llNextFrom;
         speed = session.iSpeed;
         download = session.bDownload;
-        if (++session.iPlays > 1)
-            session.bHeld = false;
+        if (++session.iPlays > 1 && session.bHeld)
+            session.bHoldEnds = true;
         if (!range.empty()) {
             session.bClockPending = true;
             session.uiClockStart = static_cast<std::uint32_t>(from + kSecondsTo1970);
@@ -385,6 +391,39 @@ void markStarted(Session& session, int result)
     }
 }
 
+// Whether a packet of a download still belongs to the first PLAY. A server may go on sending for that PLAY after it
+// answered the PAUSE, and rtspsrc reads what it sent in place of the next reply, so those packets come after the
+// PLAY that starts the download was sent. The first packet of that PLAY bears the sequence number that its reply
+// named, which rtspsrc puts in the caps of what follows: until then, a packet is held back.
+bool stillHeld(Session& session, Track& track, GstSample* sample)
+{
+    guint base = 0;
+    const GstCaps* caps = gst_sample_get_caps(sample);
+    const bool hasBase = caps && gst_structure_get_uint(gst_caps_get_structure(caps, 0), "seqnum-base", &base);
+    if (!session.bHoldEnds) {
+        if (hasBase) {
+            track.bHeldBaseKnown = true;
+            track.uiHeldBase = base;
+        }
+        return true;
+    }
+    // With no sequence number named for the first PLAY there is nothing better to go by than the PLAY's sending.
+    if (track.bHeldBaseKnown && hasBase) {
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        std::uint8_t header[4];
+        if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header)
+            return true;
+        const std::uint16_t seq = static_cast<std::uint16_t>((header[2] << 8) | header[3]);
+        const bool ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - base)) >= 0;
+        // A server that numbers every PLAY from the same point shows its new PLAY only by that first number.
+        if (seq != base && (base == track.uiHeldBase || !ahead))
+            return true;
+    }
+    track.bHeld = false;
+    session.bHeld = false;
+    return false;
+}
+
 GstFlowReturn onSample(GstAppSink* sink, gpointer user)
 {
     Track& track = *static_cast<Track*>(user);
@@ -392,7 +431,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
-    if (session.bStopping || session.bHeld) {
+    if (session.bStopping || (track.bHeld && stillHeld(session, track, sample))) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
@@ -450,6 +489,12 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer user)
         track->pSession = &session;
         track->bVideo = media == "video";
         track->iEncodeType = code;
+        track->bHeld = session.bHeld;
+        guint base = 0;
+        if (gst_structure_get_uint(structure, "seqnum-base", &base)) {
+            track->bHeldBaseKnown = true;
+            track->uiHeldBase = base;
+        }
         gst_structure_get_int(structure, "payload", &track->iPayloadType);
         gst_structure_get_int(structure, "clock-rate", &track->iClockRate);
         const std::string channels = fieldText(structure, "encoding-params");

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "recording/recorder.h"
@@ -290,6 +291,30 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
 
     // Every frame of the recording, once, in a file that an ordinary player reads.
     EXPECT_EQ(frameCount(strPath), 250);
+}
+
+// A download pauses its first PLAY and plays again from the range's start; packets of the first PLAY that the server
+// sends after it answered the PAUSE must not reach the file after the restart (in Matroska they came as frames held
+// twice, in MP4 they failed the download).
+TEST_F(Playback, ADownloadKeepsNothingOfWhatTheServerSentLateForItsFirstPlay)
+{
+    search();
+    m_pRtsp->lingerAfterPause(2200); // beyond the second key frame
+    for (const auto& [pszName, iFormat] : {std::pair<const char*, int>{"late.mkv", 1}, {"late.mp4", 0}}) {
+        SCOPED_TRACE(pszName);
+        tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+        stCond.downloadSpeed = 8;
+        const std::string strPath = (s_oRecording.dir / pszName).string();
+        const std::size_t uPlays = m_pRtsp->plays().size();
+        void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), iFormat);
+        ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return m_pRtsp->plays().size() == uPlays + 2; }));
+        ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+        ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+        EXPECT_EQ(frameCount(strPath), 250);
+        std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
 }
 
 TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
