@@ -14,6 +14,7 @@ extern "C" {
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -38,6 +39,10 @@ struct RtspServer::Impl {
     std::map<std::string, long long> recordings; // path to the time its recording began
     std::vector<Play> plays;
     std::vector<std::string> describes;
+    std::vector<GstElement*> shared; // the pipelines of mount(), for hang()
+    bool hung = false;
+    std::condition_variable cvHung;
+    std::vector<std::pair<GstPad*, gulong>> blocked;
 };
 
 namespace {
@@ -166,6 +171,16 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
 
 RtspServer::~RtspServer()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->hung = false;
+        m_impl->cvHung.notify_all();
+        for (auto& [pad, probe] : m_impl->blocked) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+        m_impl->blocked.clear();
+    }
     dropClients();
     // Quit from inside the loop: a loop that has not started running yet would miss a quit from here.
     GSource* quit = g_idle_source_new();
@@ -194,13 +209,28 @@ RtspServer::~RtspServer()
     m_impl->describes.clear();
     m_impl->recordings.clear();
     m_impl->voice.clear();
+    for (GstElement* bin : m_impl->shared)
+        gst_object_unref(bin);
+    m_impl->shared.clear();
 }
+
+namespace {
+
+void onSharedConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    impl.shared.push_back(gst_rtsp_media_get_element(media));
+}
+
+} // namespace
 
 void RtspServer::mount(const std::string& path, const std::string& launch)
 {
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(factory, launch.c_str());
     gst_rtsp_media_factory_set_shared(factory, TRUE);
+    g_signal_connect(factory, "media-configure", G_CALLBACK(onSharedConfigure), m_impl.get());
     if (m_impl->auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -303,6 +333,7 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     g_signal_connect_data(
         factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
         [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    g_signal_connect(factory, "media-configure", G_CALLBACK(onSharedConfigure), m_impl.get());
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->recordings[path] = begin;
@@ -372,6 +403,46 @@ void RtspServer::requireCredentials(const std::string& user, const std::string& 
     g_free(basic);
     gst_rtsp_auth_add_digest(m_impl->auth, user.c_str(), password.c_str(), token);
     gst_rtsp_token_unref(token);
+}
+
+void RtspServer::hang()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    if (m_impl->hung)
+        return;
+    m_impl->hung = true;
+    for (GstElement* bin : m_impl->shared) {
+        GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+            gchar* name = gst_element_get_name(element);
+            if (g_str_has_prefix(name, "pay")) {
+                GstPad* pad = gst_element_get_static_pad(element, "src");
+                const gulong probe = gst_pad_add_probe(
+                    pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                    [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+                m_impl->blocked.emplace_back(pad, probe);
+            }
+            g_free(name);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+    }
+    // The server's loop reads and answers every request: it waits until the destructor.
+    GSource* wait = g_idle_source_new();
+    g_source_set_callback(
+        wait,
+        [](gpointer user) {
+            auto& impl = *static_cast<RtspServer::Impl*>(user);
+            std::unique_lock<std::mutex> lock(impl.mutex);
+            impl.cvHung.wait(lock, [&] { return !impl.hung; });
+            return G_SOURCE_REMOVE;
+        },
+        m_impl.get(), nullptr);
+    g_source_attach(wait, m_impl->context);
+    g_source_unref(wait);
 }
 
 void RtspServer::dropClients()

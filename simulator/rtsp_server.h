@@ -58,6 +58,11 @@ public:
     static bool writeRecording(const std::string& file, int seconds);
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
+    /**
+     * Makes the server hang as a device that locks up does: the streams of mount() stop without an end, and no
+     * request is read or answered any more; the connections stay open. Undone by the destructor.
+     */
+    void hang();
     /** Closes the connection of every client, as a device that goes away does. */
     void dropClients();
     /** The port the server listens on. */
