@@ -33,6 +33,7 @@ struct RtspServer::Impl {
     int port = 0;
     std::atomic<long long> voiceBytes{0};
     std::atomic<int> lingerMs{0};
+    std::atomic<bool> noRtpInfo{false};
 
     mutable std::mutex mutex; // guards what follows
     std::string voice;
@@ -144,8 +145,22 @@ void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.describes.push_back(address);
 }
 
+// Drops RTP-Info from the replies to every PLAY of a client but its first.
+void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    if (!impl.noRtpInfo || !context || context->method != GST_RTSP_PLAY ||
+        gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
+        return;
+    const gintptr plays = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(client), "sim-plays"));
+    g_object_set_data(G_OBJECT(client), "sim-plays", GINT_TO_POINTER(plays + 1));
+    if (plays > 0)
+        gst_rtsp_message_remove_header(message, GST_RTSP_HDR_RTP_INFO, -1);
+}
+
 void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
+    g_signal_connect(client, "send-message", G_CALLBACK(onSendMessage), user);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
     g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
@@ -341,6 +356,11 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+void RtspServer::omitRtpInfo()
+{
+    m_impl->noRtpInfo = true;
 }
 
 void RtspServer::lingerAfterPause(int milliseconds)

@@ -50,6 +50,9 @@ public:
      * again. 0, the default, stops at once.
      */
     void lingerAfterPause(int milliseconds);
+    /** Answers every PLAY of a client but its first without RTP-Info, as servers that name the stream's first
+     *  packet only once do. */
+    void omitRtpInfo();
     /** Every PLAY of a recording so far, in order. */
     std::vector<Play> plays() const;
     /** The address, path and query, that each DESCRIBE so far named, in order. */
