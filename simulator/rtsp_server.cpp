@@ -34,6 +34,7 @@ struct RtspServer::Impl {
     std::atomic<long long> voiceBytes{0};
     std::atomic<int> lingerMs{0};
     std::atomic<bool> noRtpInfo{false};
+    std::weak_ptr<Impl> self;
 
     mutable std::mutex mutex; // guards what follows
     std::string voice;
@@ -160,6 +161,11 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
 
 void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
+    // A client that the server dropped may still answer a last request on a thread of its own after the server
+    // went: it keeps the state that its handlers use.
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    g_object_set_data_full(G_OBJECT(client), "sim-state", new std::shared_ptr<RtspServer::Impl>(impl.self.lock()),
+                           [](gpointer state) { delete static_cast<std::shared_ptr<RtspServer::Impl>*>(state); });
     g_signal_connect(client, "send-message", G_CALLBACK(onSendMessage), user);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
@@ -168,8 +174,9 @@ void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 
 } // namespace
 
-RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
+RtspServer::RtspServer(const std::string& address) : m_impl(std::make_shared<Impl>())
 {
+    m_impl->self = m_impl;
     static const bool s_bStarted = gst_init_check(nullptr, nullptr, nullptr);
     (void)s_bStarted;
     m_impl->address = address;

@@ -82,7 +82,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<Impl> m_impl; // shared with the clients, which may outlive the server by a message
 };
 
 } // namespace sim
