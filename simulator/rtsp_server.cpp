@@ -12,6 +12,7 @@ extern "C" {
 #include <gst/rtsp-server/rtsp-onvif-server.h>
 }
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -41,7 +42,6 @@ struct RtspServer::Impl {
     std::map<std::string, long long> recordings; // path to the time its recording began
     std::vector<Play> plays;
     std::vector<std::string> describes;
-    std::vector<GstElement*> shared; // the pipelines of mount(), for hang()
     bool hung = false;
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
@@ -146,10 +146,15 @@ void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.describes.push_back(address);
 }
 
-// Drops RTP-Info from the replies to every PLAY of a client but its first.
+// Holds every reply of a hung server back until the server goes, and drops RTP-Info from the replies to every PLAY
+// of a client but its first.
 void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
+    {
+        std::unique_lock<std::mutex> lock(impl.mutex);
+        impl.cvHung.wait(lock, [&] { return !impl.hung; });
+    }
     if (!impl.noRtpInfo || !context || context->method != GST_RTSP_PLAY ||
         gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
@@ -231,28 +236,13 @@ RtspServer::~RtspServer()
     m_impl->describes.clear();
     m_impl->recordings.clear();
     m_impl->voice.clear();
-    for (GstElement* bin : m_impl->shared)
-        gst_object_unref(bin);
-    m_impl->shared.clear();
 }
-
-namespace {
-
-void onSharedConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
-{
-    auto& impl = *static_cast<RtspServer::Impl*>(user);
-    std::lock_guard<std::mutex> lock(impl.mutex);
-    impl.shared.push_back(gst_rtsp_media_get_element(media));
-}
-
-} // namespace
 
 void RtspServer::mount(const std::string& path, const std::string& launch)
 {
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(factory, launch.c_str());
     gst_rtsp_media_factory_set_shared(factory, TRUE);
-    g_signal_connect(factory, "media-configure", G_CALLBACK(onSharedConfigure), m_impl.get());
     if (m_impl->auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -355,7 +345,6 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     g_signal_connect_data(
         factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
         [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
-    g_signal_connect(factory, "media-configure", G_CALLBACK(onSharedConfigure), m_impl.get());
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->recordings[path] = begin;
@@ -438,14 +427,31 @@ void RtspServer::hang()
     if (m_impl->hung)
         return;
     m_impl->hung = true;
-    for (GstElement* bin : m_impl->shared) {
+    // Every stream that a client has set up stops at its payloaders.
+    std::vector<GstElement*> bins;
+    GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(m_impl->server);
+    GList* sessions = gst_rtsp_session_pool_filter(pool, nullptr, nullptr);
+    for (GList* session = sessions; session; session = session->next) {
+        GList* medias = gst_rtsp_session_filter(GST_RTSP_SESSION(session->data), nullptr, nullptr);
+        for (GList* media = medias; media; media = media->next)
+            bins.push_back(
+                gst_rtsp_media_get_element(gst_rtsp_session_media_get_media(GST_RTSP_SESSION_MEDIA(media->data))));
+        g_list_free_full(medias, g_object_unref);
+    }
+    g_list_free_full(sessions, g_object_unref);
+    g_object_unref(pool);
+    for (GstElement* bin : bins) {
         GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
         GValue item = G_VALUE_INIT;
         while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
             GstElement* element = GST_ELEMENT(g_value_get_object(&item));
             gchar* name = gst_element_get_name(element);
-            if (g_str_has_prefix(name, "pay")) {
-                GstPad* pad = gst_element_get_static_pad(element, "src");
+            GstPad* pad = g_str_has_prefix(name, "pay") ? gst_element_get_static_pad(element, "src") : nullptr;
+            const bool known = std::any_of(m_impl->blocked.begin(), m_impl->blocked.end(),
+                                           [pad](const auto& entry) { return entry.first == pad; });
+            if (pad && known)
+                gst_object_unref(pad);
+            else if (pad) {
                 const gulong probe = gst_pad_add_probe(
                     pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
                     [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
@@ -456,20 +462,8 @@ void RtspServer::hang()
         }
         g_value_unset(&item);
         gst_iterator_free(it);
+        gst_object_unref(bin);
     }
-    // The server's loop reads and answers every request: it waits until the destructor.
-    GSource* wait = g_idle_source_new();
-    g_source_set_callback(
-        wait,
-        [](gpointer user) {
-            auto& impl = *static_cast<RtspServer::Impl*>(user);
-            std::unique_lock<std::mutex> lock(impl.mutex);
-            impl.cvHung.wait(lock, [&] { return !impl.hung; });
-            return G_SOURCE_REMOVE;
-        },
-        m_impl.get(), nullptr);
-    g_source_attach(wait, m_impl->context);
-    g_source_unref(wait);
 }
 
 void RtspServer::dropClients()

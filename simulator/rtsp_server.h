@@ -62,8 +62,8 @@ public:
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
     /**
-     * Makes the server hang as a device that locks up does: the streams of mount() stop without an end, and no
-     * request is read or answered any more; the connections stay open. Undone by the destructor.
+     * Makes the server hang as a device that locks up does: every stream set up so far stops without an end, and no
+     * request is answered any more; the connections stay open. Undone by the destructor.
      */
     void hang();
     /** Closes the connection of every client, as a device that goes away does. */
