@@ -12,7 +12,10 @@ extern "C" {
 #include <gst/rtsp-server/rtsp-onvif-server.h>
 }
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
 #include <map>
@@ -30,12 +33,18 @@ struct RtspServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<long long> voiceBytes{0};
+    std::atomic<int> lingerMs{0};
+    std::atomic<bool> noRtpInfo{false};
+    std::weak_ptr<Impl> self;
 
     mutable std::mutex mutex; // guards what follows
     std::string voice;
     std::map<std::string, long long> recordings; // path to the time its recording began
     std::vector<Play> plays;
     std::vector<std::string> describes;
+    bool hung = false;
+    std::condition_variable cvHung;
+    std::vector<std::pair<GstPad*, gulong>> blocked;
 };
 
 namespace {
@@ -103,6 +112,28 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
     return GST_RTSP_STS_OK;
 }
 
+// Runs on the server's loop after the PAUSE was answered, so that nothing else of the client is handled meanwhile:
+// the recording plays on for a while and is paused again.
+void onPause(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    const int linger = impl.lingerMs;
+    if (linger <= 0 || !context->sessmedia)
+        return;
+    {
+        const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        bool recording = false;
+        for (const auto& entry : impl.recordings)
+            recording = recording || path.compare(0, entry.first.size(), entry.first) == 0;
+        if (!recording)
+            return;
+    }
+    gst_rtsp_session_media_set_state(context->sessmedia, GST_STATE_PLAYING);
+    std::this_thread::sleep_for(std::chrono::milliseconds(linger));
+    gst_rtsp_session_media_set_state(context->sessmedia, GST_STATE_PAUSED);
+}
+
 void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
@@ -115,16 +146,42 @@ void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.describes.push_back(address);
 }
 
+// Holds every reply of a hung server back until the server goes, and drops RTP-Info from the replies to every PLAY
+// of a client but its first.
+void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    {
+        std::unique_lock<std::mutex> lock(impl.mutex);
+        impl.cvHung.wait(lock, [&] { return !impl.hung; });
+    }
+    if (!impl.noRtpInfo || !context || context->method != GST_RTSP_PLAY ||
+        gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
+        return;
+    const gintptr plays = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(client), "sim-plays"));
+    g_object_set_data(G_OBJECT(client), "sim-plays", GINT_TO_POINTER(plays + 1));
+    if (plays > 0)
+        gst_rtsp_message_remove_header(message, GST_RTSP_HDR_RTP_INFO, -1);
+}
+
 void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
 {
+    // A client that the server dropped may still answer a last request on a thread of its own after the server
+    // went: it keeps the state that its handlers use.
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    g_object_set_data_full(G_OBJECT(client), "sim-state", new std::shared_ptr<RtspServer::Impl>(impl.self.lock()),
+                           [](gpointer state) { delete static_cast<std::shared_ptr<RtspServer::Impl>*>(state); });
+    g_signal_connect(client, "send-message", G_CALLBACK(onSendMessage), user);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
+    g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
 }
 
 } // namespace
 
-RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Impl>())
+RtspServer::RtspServer(const std::string& address) : m_impl(std::make_shared<Impl>())
 {
+    m_impl->self = m_impl;
     static const bool s_bStarted = gst_init_check(nullptr, nullptr, nullptr);
     (void)s_bStarted;
     m_impl->address = address;
@@ -141,6 +198,16 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_unique<Imp
 
 RtspServer::~RtspServer()
 {
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->hung = false;
+        m_impl->cvHung.notify_all();
+        for (auto& [pad, probe] : m_impl->blocked) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+        m_impl->blocked.clear();
+    }
     dropClients();
     // Quit from inside the loop: a loop that has not started running yet would miss a quit from here.
     GSource* quit = g_idle_source_new();
@@ -287,6 +354,16 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     g_object_unref(mounts);
 }
 
+void RtspServer::omitRtpInfo()
+{
+    m_impl->noRtpInfo = true;
+}
+
+void RtspServer::lingerAfterPause(int milliseconds)
+{
+    m_impl->lingerMs = milliseconds;
+}
+
 std::vector<RtspServer::Play> RtspServer::plays() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -342,6 +419,51 @@ void RtspServer::requireCredentials(const std::string& user, const std::string& 
     g_free(basic);
     gst_rtsp_auth_add_digest(m_impl->auth, user.c_str(), password.c_str(), token);
     gst_rtsp_token_unref(token);
+}
+
+void RtspServer::hang()
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    if (m_impl->hung)
+        return;
+    m_impl->hung = true;
+    // Every stream that a client has set up stops at its payloaders.
+    std::vector<GstElement*> bins;
+    GstRTSPSessionPool* pool = gst_rtsp_server_get_session_pool(m_impl->server);
+    GList* sessions = gst_rtsp_session_pool_filter(pool, nullptr, nullptr);
+    for (GList* session = sessions; session; session = session->next) {
+        GList* medias = gst_rtsp_session_filter(GST_RTSP_SESSION(session->data), nullptr, nullptr);
+        for (GList* media = medias; media; media = media->next)
+            bins.push_back(
+                gst_rtsp_media_get_element(gst_rtsp_session_media_get_media(GST_RTSP_SESSION_MEDIA(media->data))));
+        g_list_free_full(medias, g_object_unref);
+    }
+    g_list_free_full(sessions, g_object_unref);
+    g_object_unref(pool);
+    for (GstElement* bin : bins) {
+        GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+        GValue item = G_VALUE_INIT;
+        while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+            GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+            gchar* name = gst_element_get_name(element);
+            GstPad* pad = g_str_has_prefix(name, "pay") ? gst_element_get_static_pad(element, "src") : nullptr;
+            const bool known = std::any_of(m_impl->blocked.begin(), m_impl->blocked.end(),
+                                           [pad](const auto& entry) { return entry.first == pad; });
+            if (pad && known)
+                gst_object_unref(pad);
+            else if (pad) {
+                const gulong probe = gst_pad_add_probe(
+                    pad, GST_PAD_PROBE_TYPE_BLOCK_DOWNSTREAM,
+                    [](GstPad*, GstPadProbeInfo*, gpointer) { return GST_PAD_PROBE_OK; }, nullptr, nullptr);
+                m_impl->blocked.emplace_back(pad, probe);
+            }
+            g_free(name);
+            g_value_reset(&item);
+        }
+        g_value_unset(&item);
+        gst_iterator_free(it);
+        gst_object_unref(bin);
+    }
 }
 
 void RtspServer::dropClients()

@@ -44,6 +44,15 @@ public:
         std::string speed;
         std::string rateControl;
     };
+    /**
+     * Makes every recording go on streaming for `milliseconds` after it answered a PAUSE, as a recorder whose
+     * send queue empties late does: the client finds packets of before the PAUSE on its connection when it plays
+     * again. 0, the default, stops at once.
+     */
+    void lingerAfterPause(int milliseconds);
+    /** Answers every PLAY of a client but its first without RTP-Info, as servers that name the stream's first
+     *  packet only once do. */
+    void omitRtpInfo();
     /** Every PLAY of a recording so far, in order. */
     std::vector<Play> plays() const;
     /** The address, path and query, that each DESCRIBE so far named, in order. */
@@ -52,6 +61,11 @@ public:
     static bool writeRecording(const std::string& file, int seconds);
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
+    /**
+     * Makes the server hang as a device that locks up does: every stream set up so far stops without an end, and no
+     * request is answered any more; the connections stay open. Undone by the destructor.
+     */
+    void hang();
     /** Closes the connection of every client, as a device that goes away does. */
     void dropClients();
     /** The port the server listens on. */
@@ -68,7 +82,7 @@ public:
     struct Impl;
 
 private:
-    std::unique_ptr<Impl> m_impl;
+    std::shared_ptr<Impl> m_impl; // shared with the clients, which may outlive the server by a message
 };
 
 } // namespace sim

@@ -45,6 +45,12 @@ struct Track {
     int iClockRate = 0;
     int iChannels = 0;
     GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
+    // A track delivers nothing that a PLAY of a new range overtook, and for a download nothing of its first PLAY.
+    // Stream thread only, but for the start, which is set before the track has a pad.
+    bool bHeld = false; // a download's first PLAY
+    int iRange = 0;     // the PLAY of a new range whose first packet has come
+    bool bBaseKnown = false;
+    std::uint32_t uiBase = 0; // the first sequence number that the reply to the PLAY of what came so far named
 };
 
 struct Session {
@@ -84,6 +90,7 @@ struct Session {
     int iPauses = 0;    // PAUSE requests sent
     // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
     std::atomic<bool> bHeld{false};
+    std::atomic<int> iRanges{0}; // PLAYs of a new range sent after the first
 
     // The recording's clock: the time of the range start belongs to the first video packet after a ranged PLAY.
     bool bClockPending = false;
@@ -315,8 +322,8 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
         from = session.llNextFrom;
         speed = session.iSpeed;
         download = session.bDownload;
-        if (++session.iPlays > 1)
-            session.bHeld = false;
+        if (++session.iPlays > 1 && (!range.empty() || session.bHeld))
+            ++session.iRanges;
         if (!range.empty()) {
             session.bClockPending = true;
             session.uiClockStart = static_cast<std::uint32_t>(from + kSecondsTo1970);
@@ -385,6 +392,47 @@ void markStarted(Session& session, int result)
     }
 }
 
+// Whether a packet still belongs to a PLAY that the latest PLAY of a new range overtook, or to a download's first
+// PLAY. A server may go on sending a while after it answered the PAUSE, and rtspsrc reads what it sent in place of
+// the next reply, so such packets come after the new PLAY was sent and its flush delivered. The new PLAY's first
+// packet is the one that rtspsrc marks as a break in the stream, and bears the sequence number that the PLAY's reply
+// named, which rtspsrc puts in the caps of what follows.
+bool beforeItsRange(Session& session, Track& track, GstSample* sample)
+{
+    guint base = 0;
+    const GstCaps* caps = gst_sample_get_caps(sample);
+    const bool hasBase = caps && gst_structure_get_uint(gst_caps_get_structure(caps, 0), "seqnum-base", &base);
+    const int ranges = session.iRanges;
+    if (track.iRange == ranges) {
+        if (hasBase) {
+            track.bBaseKnown = true;
+            track.uiBase = base;
+        }
+        return track.bHeld;
+    }
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    const bool brk = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT);
+    // With no sequence number ever named there is nothing better to go by than the PLAY's sending.
+    if (!brk && track.bBaseKnown && hasBase) {
+        std::uint8_t header[4];
+        if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header)
+            return true;
+        const std::uint16_t seq = static_cast<std::uint16_t>((header[2] << 8) | header[3]);
+        const bool ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - base)) >= 0;
+        // A server that numbers every PLAY from the same point shows its new PLAY only by that first number.
+        if (seq != base && (base == track.uiBase || !ahead))
+            return true;
+    }
+    track.iRange = ranges;
+    track.bHeld = false;
+    session.bHeld = false;
+    if (hasBase) {
+        track.bBaseKnown = true;
+        track.uiBase = base;
+    }
+    return false;
+}
+
 GstFlowReturn onSample(GstAppSink* sink, gpointer user)
 {
     Track& track = *static_cast<Track*>(user);
@@ -392,7 +440,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
-    if (session.bStopping || session.bHeld) {
+    if (session.bStopping || beforeItsRange(session, track, sample)) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
     }
@@ -450,6 +498,13 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer user)
         track->pSession = &session;
         track->bVideo = media == "video";
         track->iEncodeType = code;
+        track->bHeld = session.bHeld;
+        track->iRange = session.iRanges;
+        guint base = 0;
+        if (gst_structure_get_uint(structure, "seqnum-base", &base)) {
+            track->bBaseKnown = true;
+            track->uiBase = base;
+        }
         gst_structure_get_int(structure, "payload", &track->iPayloadType);
         gst_structure_get_int(structure, "clock-rate", &track->iClockRate);
         const std::string channels = fieldText(structure, "encoding-params");
@@ -566,8 +621,9 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         break;
     }
     case GST_MESSAGE_EOS:
-        // A live stream has no end: the server closed it.
-        if (!session.bStopping && !session.bHeld) {
+        // A live stream has no end: the server closed it. A download's first PLAY ends unheard, but not once the
+        // PLAY that starts the download was sent.
+        if (!session.bStopping && !(session.bHeld && session.iRanges == 0)) {
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
             reportError(session.uiId,

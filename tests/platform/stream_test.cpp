@@ -6,6 +6,7 @@
 #include "platform/rtmp/trrtmp.h"
 #include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
+#include "support/suite_recording.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <netinet/in.h>
@@ -819,3 +821,58 @@ TEST(RtmpTest, StartFailsWithoutAServerAndStopsOnlyWhatIsOpen)
 }
 
 } // namespace
+
+namespace {
+
+std::atomic<int> g_hungPackets{0};
+int countHungPacket(unsigned long, const void*, int)
+{
+    ++g_hungPackets;
+    return 0;
+}
+
+} // namespace
+
+// A device that locks up mid-stream answers neither the TEARDOWN nor anything else: the stop and the module's
+// clean-up still return in time (a stop waits at most 5 s for its pipeline), and nothing arrives after the stop.
+TEST_F(StreamTest, AStopOfAStreamWhoseDeviceHungReturnsInTime)
+{
+    test_support::SuiteRecording recording;
+    recording.write("hung");
+    ASSERT_TRUE(recording.bWritten);
+    const long long begin = 1796083200;
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "download" : "live");
+        auto device = std::make_unique<sim::RtspServer>();
+        device->mount("/live", sim::RtspServer::launch("h264", "pcmu"));
+        device->mountRecording("/rec", recording.file(), begin);
+        unsigned long session = 0;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+        g_hungPackets = 0;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(session, device->url(download ? "/rec" : "/live").c_str(),
+                                                           download ? ZEMP_RM_FLAG_DOWNLOAD : 0, "", 0, 1, 1.0,
+                                                           download ? begin : 0, download ? begin + 10 : 0, 0,
+                                                           countHungPacket, 1, m_buffer));
+        if (download) {
+            ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_PlayStreamWithTime(session, 9, begin));
+        }
+        ASSERT_TRUE(waitFor([] { return g_hungPackets > 50; }));
+        device->hang();
+        // The stream stalls: what was under way has arrived.
+        int seen = -1;
+        ASSERT_TRUE(waitFor([&] {
+            const int now = g_hungPackets;
+            std::this_thread::sleep_for(300ms);
+            return std::exchange(seen, now) == now;
+        }));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_StopStream(session));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 6s);
+        const int atStop = g_hungPackets;
+        EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_Cleanup());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 12s);
+        EXPECT_EQ(atStop, g_hungPackets.load());
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_Init(128, onModuleError, routePacket, routePacket, nullptr));
+    }
+    recording.remove();
+}

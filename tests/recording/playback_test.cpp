@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "recording/recorder.h"
@@ -293,6 +294,30 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
     EXPECT_EQ(frameCount(strPath), 250);
 }
 
+// A download pauses its first PLAY and plays again from the range's start; packets of the first PLAY that the server
+// sends after it answered the PAUSE must not reach the file after the restart (in Matroska they came as frames held
+// twice, in MP4 they failed the download).
+TEST_F(Playback, ADownloadKeepsNothingOfWhatTheServerSentLateForItsFirstPlay)
+{
+    search();
+    m_pRtsp->lingerAfterPause(2200); // beyond the second key frame
+    for (const auto& [pszName, iFormat] : {std::pair<const char*, int>{"late.mkv", 1}, {"late.mp4", 0}}) {
+        SCOPED_TRACE(pszName);
+        tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+        stCond.downloadSpeed = 8;
+        const std::string strPath = (s_oRecording.dir / pszName).string();
+        const std::size_t uPlays = m_pRtsp->plays().size();
+        void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), iFormat);
+        ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return m_pRtsp->plays().size() == uPlays + 2; }));
+        ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+        ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+        EXPECT_EQ(frameCount(strPath), 250);
+        std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
+}
+
 TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
 {
     search();
@@ -358,3 +383,59 @@ TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
 }
 
 } // namespace
+
+// A jump while the stream plays is a PAUSE and a PLAY of the new range: what the server sent late for the old one
+// must not set the position, which comes from the first packet of the new range.
+TEST_F(Playback, AJumpTakesNothingThatTheServerSentLateBeforeIt)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    m_pRtsp->lingerAfterPause(1500);
+    int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return m_pRtsp->plays().size() == 2; }));
+    const int iJumped = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iJumped + 25; }));
+    for (int i = 0; i < 10; ++i) {
+        uint32_t udwTime = 0;
+        ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime), TAVRIN_TRUE);
+        EXPECT_GE(udwTime, kBegin + 5);
+        EXPECT_LE(udwTime, kEnd);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
+// A server may name the first packet of its stream only in the reply to the first PLAY: a download and a jump then
+// go on from the PLAY that followed.
+TEST_F(Playback, ADownloadAndAJumpGoOnWhenLaterPlaysNameNoFirstPacket)
+{
+    search();
+    m_pRtsp->omitRtpInfo();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 8;
+    const std::string strPath = (s_oRecording.dir / "unnamed.mkv").string();
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 1);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+    EXPECT_EQ(frameCount(strPath), 250);
+
+    stCond.downloadSpeed = 0;
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return lastPlay().range == "clock=20261201T000105Z-20261201T000110Z"; }));
+    const int iJumped = g_iFrames;
+    EXPECT_TRUE(waitFor([&] { return g_iFrames > iJumped + 10; }));
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
