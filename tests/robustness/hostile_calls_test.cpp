@@ -1015,8 +1015,9 @@ TEST_F(HostileVoice, TalkInputAndBroadcastStarts)
     const auto voice = [](const char* pszName, std::function<void*(void*)> fnStart, std::int32_t (*pfStop)(void*)) {
         return Operation{pszName, [=](void* pvUser) {
                              void* pvVoice = fnStart(pvUser);
-                             if (pvVoice)
+                             if (pvVoice) {
                                  EXPECT_EQ(pfStop(pvVoice), TAVRIN_TRUE) << pszName;
+                             }
                              return Outcome{true, pvVoice ? TAVRIN_TRUE : TAVRIN_FALSE};
                          }};
     };
