@@ -3,6 +3,11 @@
 // rtmpsrc rather than rtmp2src: rtmp2src drops every media message whose message stream is not the one that
 // createStream returned, and some servers send their media on stream 0 after a play on stream 1, so nothing ever
 // arrives. rtmpsrc plays either.
+//
+// rtmpsrc closes its client connection when it is told to stop waiting (on the way to null), while its streaming
+// thread may still be reading from that connection; the read then writes into, or frees once more, the packets
+// that the close freed. So a stop first parks the streaming thread: the next sample is refused, which ends the
+// thread's loop, and only then does the pipeline go to null.
 
 #include "platform/rtmp/trrtmp.h"
 
@@ -42,6 +47,10 @@ struct Stream {
     std::condition_variable cvStart;
     int iStartResult = -1;
     std::atomic<bool> bStopping{false};
+    // Set under `mutex` once the streaming thread has left the client for good: it refused a sample after the stop
+    // began, or its loop ended with an error or the end of the stream.
+    bool bParked = false;
+    std::condition_variable cvParked;
 };
 
 struct Library {
@@ -131,6 +140,13 @@ std::shared_ptr<Stream> findStream(unsigned int id)
     return it == library().streams.end() ? nullptr : it->second;
 }
 
+void markParked(Stream& stream)
+{
+    std::lock_guard<std::mutex> lock(stream.mutex);
+    stream.bParked = true;
+    stream.cvParked.notify_all();
+}
+
 void markStarted(Stream& stream, int result)
 {
     std::lock_guard<std::mutex> lock(stream.mutex);
@@ -145,8 +161,11 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     Stream& stream = *static_cast<Stream*>(user);
     blockSigpipeForGood();
     GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
+    if (!sample) {
+        if (stream.bStopping)
+            markParked(stream);
         return GST_FLOW_FLUSHING;
+    }
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstMapInfo map;
     if (!stream.bStopping && buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
@@ -158,7 +177,11 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
         gst_buffer_unmap(buffer, &map);
     }
     gst_sample_unref(sample);
-    return GST_FLOW_OK;
+    if (!stream.bStopping)
+        return GST_FLOW_OK;
+    // Refused: the source's loop ends without reading again, and waits for the stop.
+    markParked(stream);
+    return GST_FLOW_FLUSHING;
 }
 
 void report(std::uint32_t id, tagRtmpErrorType type)
@@ -196,8 +219,11 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
             report(stream.uiId, RTMP_ERR_CONNECTION_LOST);
         g_error_free(error);
         g_free(debug);
-    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS && !stream.bStopping) {
-        report(stream.uiId, RTMP_ERR_END_OF_STREAM);
+        markParked(stream); // posted as the streaming thread's loop ends
+    } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+        markParked(stream);
+        if (!stream.bStopping)
+            report(stream.uiId, RTMP_ERR_END_OF_STREAM);
     }
     // A dropped message is the handler's to release: the bus keeps none, and each holds its sender.
     gst_message_unref(message);
@@ -208,6 +234,13 @@ void teardown(const std::shared_ptr<Stream>& stream)
 {
     if (!stream->pPipeline)
         return;
+    {
+        // A start that failed to connect left no streaming thread in the client (it posted its error, or none ran);
+        // a stalled stream's thread leaves its read within the read timeout.
+        std::unique_lock<std::mutex> lock(stream->mutex);
+        if (stream->iStartResult != TRRTMP_ERR_CONNECT)
+            stream->cvParked.wait_for(lock, std::chrono::seconds(kReadTimeout + 1), [&] { return stream->bParked; });
+    }
     GstBus* bus = gst_element_get_bus(stream->pPipeline);
     withoutSigpipe([&] { gst_element_set_state(stream->pPipeline, GST_STATE_NULL); });
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);

@@ -63,6 +63,18 @@ bool alarmed(void* pvUser, int iMode, int iType, int iChannel = 1)
     return false;
 }
 
+/** The alarms that a session got, as "type/mode/channel" in their order, for a failure's message. */
+std::string alarmsOf(void* pvUser)
+{
+    std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+    std::string strList;
+    for (const Alarm& stAlarm : g_vecAlarms)
+        if (stAlarm.pvUser == pvUser)
+            strList += std::to_string(stAlarm.stInfo.dwAlarmType) + "/" + std::to_string(stAlarm.stInfo.dwMode) + "/" +
+                       std::to_string(stAlarm.stInfo.dwChannelID) + " ";
+    return strList.empty() ? "none" : strList;
+}
+
 std::atomic<int> g_iFrames{0};
 
 void countFrame(void*, const tagTAVRINParseVideoData*, void*)
@@ -327,18 +339,19 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
     void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 1);
     ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
     EXPECT_EQ(lastPlay().speed, "");
+    uint32_t udwTime = 0;
     ASSERT_TRUE(waitFor([&] {
-        uint32_t udwTime = 0;
         return TAVRIN_PlayBackControl(pvDownload, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime) && udwTime >= kBegin + 3;
     }));
     m_pRtsp->dropClients();
-    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 200); }));
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 200); }))
+        << "alarms (type/mode/channel): " << alarmsOf(m_pvUser);
     // The stop that hands back a path finishes the file as the plain stop does, and names no other file.
     char szPath[260] = "unchanged";
     ASSERT_EQ(TAVRIN_StopGetFileRtPath(pvDownload, szPath), TAVRIN_TRUE);
     EXPECT_STREQ(szPath, "");
     const int iFrames = frameCount(strPath);
-    EXPECT_GE(iFrames, 50);
+    EXPECT_GE(iFrames, 50) << "the play time had reached " << static_cast<long long>(udwTime) - kBegin << " s";
     EXPECT_LT(iFrames, 250);
 }
 

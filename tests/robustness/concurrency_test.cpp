@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "events/alarm_report.h"
 #include "robustness/reviving_camera.h"
 #include "session/keep_alive.h"
 #include "simulator/rtsp_server.h"
@@ -235,17 +236,26 @@ TEST_F(Concurrency, LoginsFindsAndCallbacksWhileDevicesDieAndReturn)
         pvDoomed = login(*vecCameras[0]);
     ASSERT_NE(pvDoomed, nullptr) << TAVRIN_GetLastError();
     const int iLogoutsBefore = m_oCallbacks.iLogoutsInException;
+    const int iExceptionsBefore = m_oCallbacks.iExceptions;
+    const std::size_t nQueuedBefore = ns_OstrelDEV::CExceptionReportThread::current()->queue().pending();
     vecCameras[0]->kill();
-    const auto limit = std::chrono::steady_clock::now() + 20s;
+    const auto death = std::chrono::steady_clock::now();
+    const auto limit = death + 20s;
     while (m_oCallbacks.iLogoutsInException == iLogoutsBefore && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(5ms);
-    EXPECT_GT(m_oCallbacks.iLogoutsInException, iLogoutsBefore) << "no exception came for the dead camera";
+    const long long llReportMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - death).count();
+    EXPECT_GT(m_oCallbacks.iLogoutsInException, iLogoutsBefore)
+        << "no exception came for the dead camera: " << iExceptionsBefore << " exceptions and " << nQueuedBefore
+        << " queued before its death, " << m_oCallbacks.iExceptions << " and "
+        << ns_OstrelDEV::CExceptionReportThread::current()->queue().pending() << " after";
 
     std::printf("%d deaths, %d logins, %d recordings found, %d alarms pushed, %d delivered, %d logouts and %d "
-                "cancellations in the alarm callback, %d exceptions, %d logouts in the exception callback\n",
+                "cancellations in the alarm callback, %d exceptions, %d logouts in the exception callback, the last "
+                "death reported after %lld ms\n",
                 iDeaths.load(), iLogins.load(), iFound.load(), iPushed.load(), m_oCallbacks.iAlarms.load(),
                 m_oCallbacks.iLogoutsInAlarm.load(), m_oCallbacks.iUnsubscribesInAlarm.load(),
-                m_oCallbacks.iExceptions.load(), m_oCallbacks.iLogoutsInException.load());
+                m_oCallbacks.iExceptions.load(), m_oCallbacks.iLogoutsInException.load(), llReportMs);
     // The storm went through the paths that it is meant to try.
     EXPECT_GT(iDeaths, 2);
     EXPECT_GT(iLogins, 10);
