@@ -570,8 +570,13 @@ TEST_F(OnvifAlarms, ALogoutFromInsideTheDevicesAlarmCallbackEndsItsAlarms)
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvLeaving, pfnLogout, nullptr), TAVRIN_TRUE);
     CCollector staying;
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvStaying, &CCollector::classic, &staying), TAVRIN_TRUE);
-    for (int i = 0; i < 5; ++i)
-        post(*pLeaving, {motion(*pLeaving, true), motion(*pLeaving, false)});
+    // One Notify: the first alarm's logout ends the subscription that a second one would be posted to.
+    std::vector<std::string> vecMessages;
+    for (int i = 0; i < 5; ++i) {
+        vecMessages.push_back(motion(*pLeaving, true));
+        vecMessages.push_back(motion(*pLeaving, false));
+    }
+    post(*pLeaving, vecMessages);
     ASSERT_TRUE(eventually([] { return s_iLogouts == 1; })) << "the logout from inside its callback returned";
 
     // The queue goes on for the other device, and the rest of the first one's alarms are gone.
