@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -46,6 +48,18 @@ double frequencyOf(const std::string& strMuLaw)
             iLast = iSample;
     }
     return iCrossings / 2.0 / (static_cast<double>(strMuLaw.size()) / 8000.0);
+}
+
+long threadCount()
+{
+    DIR* pDir = opendir("/proc/self/task");
+    if (!pDir)
+        return -1;
+    long lCount = 0;
+    while (const dirent* pEntry = readdir(pDir))
+        lCount += pEntry->d_name[0] != '.';
+    closedir(pDir);
+    return lCount;
 }
 
 struct SoundSeen {
@@ -168,6 +182,31 @@ TEST_F(Voice, BroadcastsAreIndependentAndADeviceWithoutABackChannelRefusesVoice)
     start(false);
     EXPECT_EQ(TAVRIN_StartVoiceCom(m_pvUser, 1, nullptr, nullptr), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), 2001);
+}
+
+// Whatever the host has for sound (a server, a device or nothing), voice starts that end leave no thread each.
+// The RTSP sessions of the camera and of the simulator may keep a thread or two for a while after they close.
+TEST_F(Voice, StartsLeaveNoThreadBehind)
+{
+    start(true);
+    const auto round = [&] {
+        void* pvTalk = TAVRIN_StartVoiceCom(m_pvUser, 1, nullptr, nullptr);
+        ASSERT_NE(pvTalk, nullptr) << TAVRIN_GetLastError();
+        void* pvBroadcast = TAVRIN_StartVoiceBroadcast(m_pvUser, 1);
+        ASSERT_NE(pvBroadcast, nullptr) << TAVRIN_GetLastError();
+        EXPECT_EQ(TAVRIN_StopVoiceBroadcast(pvBroadcast), TAVRIN_TRUE);
+        EXPECT_EQ(TAVRIN_StopVoiceCom(pvTalk), TAVRIN_TRUE);
+    };
+    // The first round starts the threads that stay for the life of the library.
+    round();
+    std::this_thread::sleep_for(1s);
+    const long lBefore = threadCount();
+    constexpr int kRounds = 4;
+    for (int i = 0; i < kRounds; ++i)
+        round();
+    long lAfter = 0;
+    EXPECT_TRUE(waitFor([&] { return (lAfter = threadCount()) <= lBefore + 2; }, 10s))
+        << lAfter - lBefore << " threads more after " << 2 * kRounds << " voice starts";
 }
 
 } // namespace
