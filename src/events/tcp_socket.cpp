@@ -205,6 +205,8 @@ int CTCPSocket::sendData(int iLength, const char* pszData)
     {
         std::lock_guard<std::mutex> lock(m_oMutex);
         iSocket = m_iSocket;
+        if (iSocket >= 0)
+            ++m_iSending;
     }
     int iSent = 0;
     while (iSocket >= 0 && pszData && iSent < iLength) {
@@ -214,6 +216,11 @@ int CTCPSocket::sendData(int iLength, const char* pszData)
         if (lSent <= 0)
             break;
         iSent += static_cast<int>(lSent);
+    }
+    if (iSocket >= 0) {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        if (--m_iSending == 0)
+            m_oSent.notify_all();
     }
     if (iSocket < 0 || iSent < iLength || iLength < 0) {
         TLOG(5, "socket send data fail");
@@ -254,6 +261,11 @@ int CTCPSocket::disConnect()
     if (!m_oRecvThread.onItsThread())
         m_oRecvThread.Close();
     if (iSocket >= 0) {
+        {
+            // The shutdown ends a send that waits for room.
+            std::unique_lock<std::mutex> lock(m_oMutex);
+            m_oSent.wait(lock, [this] { return m_iSending == 0; });
+        }
         close(iSocket);
         TLOG(4, "clear socket success.");
     }

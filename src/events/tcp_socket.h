@@ -1,6 +1,7 @@
 // A blocking IPv4 TCP client socket with a receive thread of its own.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -72,13 +73,17 @@ public:
      */
     int setRecvDataCB(PfnRecvData pfnCallBack, void* pUser);
     /**
-     * Shuts the socket down, waits for the receive thread (unless called from it) and closes the socket; 0. After
-     * it returns no callback runs for this connection.
+     * Shuts the socket down, waits for the receive thread (unless called from it) and for a send under way, and
+     * closes the socket; 0. After it returns no callback runs for this connection.
      */
     int disConnect();
 
 private:
     std::mutex m_oMutex;
+    // Sends under way on the descriptor, which is closed only once they have returned, so that a send never
+    // reaches another file that took its number.
+    int m_iSending = 0;
+    std::condition_variable m_oSent;
     std::string m_strIP;
     std::int16_t m_sPort = 0;
     CRecvThread m_oRecvThread;
