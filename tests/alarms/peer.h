@@ -12,17 +12,13 @@
 #include <string>
 #include <thread>
 
+#include "support/wait_for.h"
+
 /** Waits up to 10 s for `condition`; true once it holds. */
 inline bool eventually(const std::function<bool()>& condition,
                        std::chrono::milliseconds limit = std::chrono::milliseconds(10000))
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return test_support::waitFor(condition, limit);
 }
 
 /** A client connection to 127.0.0.1. */

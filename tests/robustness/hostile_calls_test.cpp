@@ -161,14 +161,7 @@ TEST_F(HostileDevice, XWVideoWallSetters)
                                                {"Result",
                                                 {{{"ReqSeq", 1}, {"ResultCode", 0}, {"ID", 5}},
                                                  {{"ReqSeq", 2}, {"ResultCode", 0}, {"ID", 6}}}}}));
-    auto pstWall = std::make_shared<tagTAVRINXWTVWallCfg>();
-    std::strcpy(pstWall->szName, "Hall");
-    pstWall->udwRowScreenNum = 2;
-    pstWall->udwColumnScreenNum = 2;
-    pstWall->udwFormat = 14;
-    pstWall->stLEDResolution = {1920, 1080};
-    pstWall->udwVideoOutInfoNum = 1;
-    pstWall->astVideoOutInfo[0] = {1, 11, {}};
+    const std::shared_ptr<tagTAVRINXWTVWallCfg> pstWall = hostile::hallWall();
     std::uint32_t udwLastChange = 0;
     ASSERT_EQ(TAVRIN_XW_CreateTVWallCfg(handle(), pstWall.get(), &udwLastChange), TAVRIN_TRUE);
     ASSERT_EQ(pstWall->udwID, 1u);

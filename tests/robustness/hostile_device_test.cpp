@@ -350,14 +350,7 @@ TEST_F(HostileDevice, VideoWallController)
 TEST_F(HostileDevice, XWVideoWall)
 {
     start(sim::DeviceKind::Decoder, {TAVRIN_DEVICE_DECODER, 1, 0});
-    auto pstWall = std::make_unique<tagTAVRINXWTVWallCfg>();
-    std::strcpy(pstWall->szName, "Hall");
-    pstWall->udwRowScreenNum = 2;
-    pstWall->udwColumnScreenNum = 2;
-    pstWall->udwFormat = 14;
-    pstWall->stLEDResolution = {1920, 1080};
-    pstWall->udwVideoOutInfoNum = 1;
-    pstWall->astVideoOutInfo[0] = {1, 11, {}};
+    const std::unique_ptr<tagTAVRINXWTVWallCfg> pstWall = hostile::hallWall();
     m_pHyla->setData("System/Displayer/Capabilities", {{"MaxTVWallsNum", 4},
                                                        {"MaxScenesNum", 16},
                                                        {"MaxRowNum", 8},

@@ -132,4 +132,18 @@ protected:
     sim::CReplyMutator m_oMutator;
 };
 
+/** A 2 by 2 wall "Hall" at 1920x1080 with one output, as the replayed decoder stores it. */
+inline std::unique_ptr<tagTAVRINXWTVWallCfg> hallWall()
+{
+    auto pstWall = std::make_unique<tagTAVRINXWTVWallCfg>();
+    std::strcpy(pstWall->szName, "Hall");
+    pstWall->udwRowScreenNum = 2;
+    pstWall->udwColumnScreenNum = 2;
+    pstWall->udwFormat = 14;
+    pstWall->stLEDResolution = {1920, 1080};
+    pstWall->udwVideoOutInfoNum = 1;
+    pstWall->astVideoOutInfo[0] = {1, 11, {}};
+    return pstWall;
+}
+
 } // namespace hostile

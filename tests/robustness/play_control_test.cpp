@@ -43,6 +43,17 @@ struct Tally {
     std::atomic<int> iLastWrong{0}; // the last error of the last of those
 };
 
+/** Some rounds opened, some calls went through before their stop and some came after it, all of those refused. */
+void expectStopsOvertookCalls(const Tally& tally, const char* pszCalls)
+{
+    std::printf("%d of %d rounds opened; %d %s went through before the stops, %d came after them\n", tally.iOpened,
+                kRounds, tally.iSucceeded.load(), pszCalls, tally.iLate.load());
+    ASSERT_GT(tally.iOpened, 0);
+    EXPECT_GT(tally.iSucceeded, 0);
+    EXPECT_GT(tally.iLate, 0);
+    EXPECT_EQ(tally.iLateWrong, 0) << "last error " << tally.iLastWrong;
+}
+
 class ConcurrencyPlayControl : public testing::Test {
 protected:
     static void SetUpTestSuite() { s_oRecording.write("play-control"); }
@@ -161,12 +172,9 @@ TEST_F(ConcurrencyPlayControl, PausesResumesSeeksAndSpeedsWhileAnotherThreadStop
     };
     Tally tally;
     roundsOfStops([this] { return openPlayBack(); }, control, &TAVRIN_StopPlayBack, tally);
-    std::printf("%d of %d rounds opened; %d controls went through before the stops, %d came after them\n",
-                tally.iOpened, kRounds, tally.iSucceeded.load(), tally.iLate.load());
-    ASSERT_GT(tally.iOpened, 0);
-    EXPECT_GT(tally.iSucceeded, 0);
-    EXPECT_GT(tally.iLate, 0);
-    EXPECT_EQ(tally.iLateWrong, 0) << "last error " << tally.iLastWrong;
+    expectStopsOvertookCalls(tally, "controls");
+    if (HasFatalFailure())
+        return;
 
     // The stream layer is whole afterwards: a new playback pauses and resumes.
     void* pvPlay = nullptr;
@@ -197,12 +205,7 @@ TEST_F(ConcurrencyPlayControl, PushesVoiceAndSetsSoundWhileAnotherThreadStops)
     };
     Tally tally;
     roundsOfStops([this] { return TAVRIN_StartInputVoiceSrv(m_pvUser, 1); }, control, &TAVRIN_StopInputVoiceSrv, tally);
-    std::printf("%d of %d rounds opened; %d voice calls went through before the stops, %d came after them\n",
-                tally.iOpened, kRounds, tally.iSucceeded.load(), tally.iLate.load());
-    ASSERT_GT(tally.iOpened, 0);
-    EXPECT_GT(tally.iSucceeded, 0);
-    EXPECT_GT(tally.iLate, 0);
-    EXPECT_EQ(tally.iLateWrong, 0) << "last error " << tally.iLastWrong;
+    expectStopsOvertookCalls(tally, "voice calls");
 }
 
 } // namespace
