@@ -35,6 +35,8 @@ constexpr KindName gastKinds[] = {
     {"decoder", sim::DeviceKind::Decoder, "a decoder with four video outputs and an XW video wall"},
     {"plain", sim::DeviceKind::PlainCamera, "another make's camera: standard scopes only, no web pages"},
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
+    {"standard", sim::DeviceKind::StandardCamera,
+     "another make's camera that keeps to the published standards where the vendor's devices do not"},
 };
 constexpr const char* kHylaKind = "hyla";
 // The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.

@@ -23,6 +23,8 @@ enum class DeviceKind {
     Decoder,       ///< a decoder with video outputs and no sources
     PlainCamera,   ///< a camera of another make: standard scopes, other prefixes, unknown elements
     FishEyeCamera, ///< the vendor's fish-eye camera: one source seen in four "Quad" views, a profile per view
+    /** A strict camera of another make that does what the published standards say, where the vendor's differ. */
+    StandardCamera,
 };
 
 /** One media profile. A profile without `fixed` leaves the attribute out. */
@@ -293,6 +295,11 @@ struct DeviceModel {
     DecoderState decoder;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
+    /**
+     * A strict standard camera: it behaves as the published standards say where the vendor's devices take a
+     * shortcut of their own, and refuses what the standards do not allow.
+     */
+    bool standard = false;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
     EventSubscription subscription;

@@ -134,6 +134,31 @@ DeviceModel plainCamera()
     return m;
 }
 
+DeviceModel standardCamera()
+{
+    DeviceModel m;
+    m.manufacturer = "Standard Make";
+    m.model = "SC-1";
+    m.firmware = "1.0.3";
+    m.serial = "SC1-000007";
+    m.hardwareId = "SC-1-A";
+    m.hostname = "sc-1";
+    m.scopes = scopes({"type/video_encoder", "type/ptz", "Profile/Streaming", "Profile/T", "hardware/SC-1", "name/Gate",
+                       "location/city/nowhere"});
+    m.videoSources = {"VideoSourceToken"};
+    m.audioSources = {"AudioSourceToken"};
+    m.profiles = {
+        profile("MainStreamProfileToken", "MainStream", true, "VideoSourceToken", "AudioSourceToken", 1920, 1080, 25,
+                4096),
+        profile("SubStreamProfileToken", "SubStream", true, "VideoSourceToken", "", 640, 360, 25, 512),
+    };
+    m.digitalInputs = {"DigitalInputToken"};
+    m.relays = {relay("RelayOutputToken")};
+    m.standard = true;
+    m.webPages = false;
+    return m;
+}
+
 DeviceModel fishEyeCamera()
 {
     DeviceModel m = camera();
@@ -166,6 +191,8 @@ DeviceModel modelOf(DeviceKind kind)
         return plainCamera();
     case DeviceKind::FishEyeCamera:
         return fishEyeCamera();
+    case DeviceKind::StandardCamera:
+        return standardCamera();
     case DeviceKind::Camera:
         break;
     }
