@@ -295,7 +295,8 @@ void* CListener::Thread()
         }
     };
     // Makes room for a new peer: the open connection that has been open longest, of its address when that address
-    // has its share, of all when the listener is full. A peer that sends its message at once is never that one.
+    // has its share, of all when the listener is full. A peer that sends its message at once is read long before
+    // it could be that one, while a slow one soon is.
     const auto makeRoom = [&](const std::string& strAddress) {
         std::size_t nOpen = 0;
         std::size_t nOfAddress = 0;

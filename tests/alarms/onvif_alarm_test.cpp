@@ -488,6 +488,25 @@ TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLogge
     ASSERT_TRUE(collector.waitFor(1));
     std::this_thread::sleep_for(200ms);
     EXPECT_THAT(collector.types(), testing::ElementsAre(1001));
+
+    // A device behind a mapping names another host in its subscription reference, which is heard too.
+    sim::OnvifConfig stMapped;
+    stMapped.address = "127.0.0.4";
+    stMapped.reportedHost = "127.0.0.9:80";
+    sim::OnvifDevice mapped(stMapped);
+    ASSERT_TRUE(mapped.running());
+    void* pvMapped = TAVRIN_Login(mapped.address().c_str(), static_cast<std::int16_t>(mapped.port()),
+                                  mapped.config().user.c_str(), mapped.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvMapped, nullptr);
+    CCollector mappedAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvMapped, &CCollector::classic, &mappedAlarms), TAVRIN_TRUE);
+    ASSERT_THAT(mapped.subscription().reference, testing::StartsWith("http://127.0.0.9:80/"));
+    CTestPeer inner(iPort, "127.0.0.9");
+    ASSERT_TRUE(inner.send(notifyRequest(sim::notifyEnvelope({motion(mapped, true)}))));
+    EXPECT_EQ(inner.receive(2s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(mappedAlarms.waitFor(1));
+    EXPECT_THAT(mappedAlarms.types(), testing::ElementsAre(1));
+
     std::size_t nLines = 0;
     for (const std::string& message : log.all())
         nLines += message.find("refused a peer") != std::string::npos ? 1 : 0;
