@@ -20,21 +20,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
-} // namespace
-
-std::size_t httpHeaderEnd(std::string_view data)
-{
-    const std::size_t nCrLf = data.find("\r\n\r\n");
-    const std::size_t nLf = data.find("\n\n");
-    if (nCrLf == std::string_view::npos && nLf == std::string_view::npos)
-        return 0;
-    if (nLf == std::string_view::npos || (nCrLf != std::string_view::npos && nCrLf < nLf))
-        return nCrLf + 4;
-    return nLf + 2;
-}
-
-namespace {
-
 /** Finds the value of the first header line called `name` (in any letter case), without the blanks before it. */
 bool headerValue(std::string_view header, std::string_view name, std::string_view& value)
 {
@@ -55,21 +40,6 @@ bool headerValue(std::string_view header, std::string_view name, std::string_vie
     }
     return false;
 }
-
-} // namespace
-
-bool httpChunked(std::string_view header)
-{
-    std::string_view value;
-    if (!headerValue(header, "Transfer-Encoding", value))
-        return false;
-    for (std::size_t i = 0; i + 7 <= value.size(); ++i)
-        if (startsWithNoCase(value.substr(i), "chunked"))
-            return true;
-    return false;
-}
-
-namespace {
 
 /** The end of the line that starts at `nStart` (behind its LF), 0 while it has not come, npos beyond `nMax`. */
 std::size_t lineEnd(std::string_view data, std::size_t nStart, std::size_t nMax)
@@ -137,6 +107,28 @@ long walkChunks(std::string_view data, std::size_t nBody, std::string* pJoined)
 }
 
 } // namespace
+
+std::size_t httpHeaderEnd(std::string_view data)
+{
+    const std::size_t nCrLf = data.find("\r\n\r\n");
+    const std::size_t nLf = data.find("\n\n");
+    if (nCrLf == std::string_view::npos && nLf == std::string_view::npos)
+        return 0;
+    if (nLf == std::string_view::npos || (nCrLf != std::string_view::npos && nCrLf < nLf))
+        return nCrLf + 4;
+    return nLf + 2;
+}
+
+bool httpChunked(std::string_view header)
+{
+    std::string_view value;
+    if (!headerValue(header, "Transfer-Encoding", value))
+        return false;
+    for (std::size_t i = 0; i + 7 <= value.size(); ++i)
+        if (startsWithNoCase(value.substr(i), "chunked"))
+            return true;
+    return false;
+}
 
 long httpContentLength(std::string_view header)
 {
