@@ -63,6 +63,10 @@ int takenRangesInOwnNamespace()
     stFiles.rlim_cur = stFiles.rlim_max;
     if (setrlimit(RLIMIT_NOFILE, &stFiles) != 0 || stFiles.rlim_cur < 4000)
         return 12;
+    // First, while nothing else has a port here, so that no connection's own port falls into a range.
+    std::vector<int> vecTaken;
+    if (!takeRange(52000, 52998, vecTaken) || !takeRange(53000, 53998, vecTaken) || !takeRange(55000, 55998, vecTaken))
+        return 16;
     sim::OnvifDevice device;
     if (!device.running())
         return 13;
@@ -73,9 +77,6 @@ int takenRangesInOwnNamespace()
                                   device.config().user.c_str(), device.config().password.c_str(), &stInfo);
     if (!pvHandle)
         return 15;
-    std::vector<int> vecTaken;
-    if (!takeRange(52000, 52998, vecTaken) || !takeRange(53000, 53998, vecTaken) || !takeRange(55000, 55998, vecTaken))
-        return 16;
     int iResult = 0;
     const int aiResults[] = {
         TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr) == TAVRIN_FALSE ? TAVRIN_GetLastError() : 0,
