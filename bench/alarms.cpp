@@ -110,7 +110,7 @@ bool sendListenAlarm(int iPort, int d, int k)
     if (iSocket < 0)
         return false;
     const bool bSent = writeAll(iSocket, strRequest);
-    // The listener sends nothing back: it closes once it has the message.
+    // The listener answers the request and closes once this side has closed.
     shutdown(iSocket, SHUT_WR);
     char c = 0;
     while (read(iSocket, &c, 1) > 0) {

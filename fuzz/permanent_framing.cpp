@@ -43,6 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     httpHeaderEnd(strStream);
     httpContentLength(strStream);
     frameHttpMessage(strStream);
+    // A message that a listener frames is joined when chunked; the chunks of anything else are read as they come.
+    const long lWhole = frameHttpMessage(strStream, true);
+    if (lWhole > 0)
+        httpJoinedChunks(std::string_view(strStream).substr(0, static_cast<std::size_t>(lWhole)));
+    httpJoinedChunks(strStream);
     frameJsonObject(strStream);
 
     CHttpProtocol oConnection;

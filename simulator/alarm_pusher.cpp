@@ -47,9 +47,8 @@ void CAlarmPusher::run()
         for (OnvifDevice* pDevice : m_vecDevices) {
             const EventSubscription subscription = pDevice->subscription();
             if (!subscription.consumer.empty())
-                postNotify(subscription.consumer,
-                           notifyEnvelope({notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm",
-                                                               motionMessage(bState, utcNow()))}));
+                pDevice->notify({notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm",
+                                                     motionMessage(bState, utcNow()))});
         }
         bState = !bState;
         lock.lock();

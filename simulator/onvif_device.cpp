@@ -69,6 +69,7 @@ struct OnvifDevice::Impl {
     std::map<std::string, SoapReply> replies;
     std::vector<SoapRequest> requests;
     std::set<std::string> nonces;
+    NotifyCount notified;
 };
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
@@ -254,6 +255,26 @@ EventSubscription OnvifDevice::subscription() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.subscription;
+}
+
+int OnvifDevice::notify(const std::vector<std::string>& messages)
+{
+    const EventSubscription now = subscription();
+    if (now.consumer.empty())
+        return -1;
+    const int status = postNotify(now.consumer, notifyEnvelope(messages),
+                                  impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    ++impl_->notified.sent;
+    if (status < 200 || status > 299)
+        ++impl_->notified.failed;
+    return status;
+}
+
+NotifyCount OnvifDevice::notifications() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->notified;
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

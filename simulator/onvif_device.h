@@ -90,6 +90,12 @@ struct EventSubscription {
     int number = 0;          ///< the subscriptions made so far
 };
 
+/** The Notify deliveries of a device so far: a delivery that no 2xx answer acknowledged has failed. */
+struct NotifyCount {
+    int sent = 0;
+    int failed = 0;
+};
+
 /** A recording that the search, replay and plus services know. */
 struct Recording {
     std::string token;
@@ -423,6 +429,13 @@ public:
 
     /** The base subscription as it is now. */
     EventSubscription subscription() const;
+    /**
+     * Sends `messages` in one Notify to the base subscription's consumer as the device writes its pushes (a
+     * standard camera in chunks, as its HTTP client does), and waits for the answer: its HTTP status, 0 when none
+     * came, -1 without a consumer or a connection.
+     */
+    int notify(const std::vector<std::string>& messages);
+    NotifyCount notifications() const;
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;

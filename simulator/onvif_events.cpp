@@ -1,7 +1,13 @@
 // The event service of the simulated device: one base subscription at a time, and the Notify that a test has it
 // send to the consumer address that the subscription named.
 #include <httplib.h>
+#include <netdb.h>
 #include <pugixml.hpp>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
@@ -122,7 +128,59 @@ std::string notifyEnvelope(const std::vector<std::string>& messages)
     return envelope(body + "</wsnt:Notify>");
 }
 
-int postNotify(const std::string& consumer, const std::string& envelopeText)
+namespace {
+
+constexpr const char* kSoapType = "application/soap+xml; charset=utf-8";
+
+/** The status of an answer "HTTP/1.x NNN ...", 0 for anything else. */
+int statusOf(const std::string& answer)
+{
+    if (answer.compare(0, 7, "HTTP/1.") != 0 || answer.size() < 12)
+        return 0;
+    return std::atoi(answer.c_str() + 9);
+}
+
+/** An HTTP/1.0 POST whose body ends with the shut-down sending side, then whatever comes back until the close. */
+int postUntilClose(const std::string& host, const std::string& port, const std::string& path, const std::string& body)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
+        return -1;
+    const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool connected = fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+    freeaddrinfo(found);
+    if (!connected) {
+        if (fd >= 0)
+            close(fd);
+        return -1;
+    }
+    const timeval wait{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    const std::string request = "POST " + path + " HTTP/1.0\r\nHost: " + host + ":" + port +
+                                "\r\nContent-Type: " + kSoapType + "\r\n\r\n" + body;
+    std::size_t sent = 0;
+    while (sent < request.size()) {
+        const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n <= 0)
+            break;
+        sent += static_cast<std::size_t>(n);
+    }
+    shutdown(fd, SHUT_WR);
+    std::string answer;
+    char buffer[1024];
+    ssize_t n = 0;
+    while ((n = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return sent < request.size() ? -1 : statusOf(answer);
+}
+
+} // namespace
+
+int postNotify(const std::string& consumer, const std::string& envelopeText, NotifyFraming framing)
 {
     // "http://host:port/path"
     const std::size_t hostStart = consumer.find("://");
@@ -131,11 +189,33 @@ int postNotify(const std::string& consumer, const std::string& envelopeText)
     const std::size_t pathStart = consumer.find('/', hostStart + 3);
     const std::string origin = consumer.substr(0, pathStart);
     const std::string path = pathStart == std::string::npos ? "/" : consumer.substr(pathStart);
+    if (framing == NotifyFraming::UntilClose) {
+        const std::string authority = origin.substr(hostStart + 3);
+        const std::size_t colon = authority.rfind(':');
+        std::string host = authority.substr(0, colon);
+        if (host.size() > 1 && host.front() == '[')
+            host = host.substr(1, host.size() - 2);
+        return postUntilClose(host, colon == std::string::npos ? "80" : authority.substr(colon + 1), path,
+                              envelopeText);
+    }
     httplib::Client client(origin);
     client.set_connection_timeout(5);
     client.set_read_timeout(2);
-    const httplib::Result result = client.Post(path, envelopeText, "application/soap+xml; charset=utf-8");
-    // The consumer answers nothing: a closed connection after the request was sent is the usual end.
+    // Three chunks, so that a reader which takes only the first one loses the end of the envelope.
+    const std::size_t third = envelopeText.size() / 3 + 1;
+    const httplib::Result result =
+        framing == NotifyFraming::Chunked
+            ? client.Post(
+                  path,
+                  [&](std::size_t offset, httplib::DataSink& sink) {
+                      if (offset < envelopeText.size())
+                          sink.write(envelopeText.data() + offset, std::min(third, envelopeText.size() - offset));
+                      else
+                          sink.done();
+                      return true;
+                  },
+                  kSoapType)
+            : client.Post(path, envelopeText, kSoapType);
     if (!result)
         return result.error() == httplib::Error::Read ? 0 : -1;
     return result->status;

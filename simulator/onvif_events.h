@@ -18,10 +18,18 @@ std::string motionMessage(bool state, const std::string& utcTime, const std::str
 /** A whole Notify envelope holding `messages`. */
 std::string notifyEnvelope(const std::vector<std::string>& messages);
 
+/** How a device writes the body of the Notify it POSTs. */
+enum class NotifyFraming {
+    Length,     ///< HTTP/1.1 with a Content-Length
+    Chunked,    ///< HTTP/1.1 with Transfer-Encoding: chunked, the body in several chunks
+    UntilClose, ///< HTTP/1.0 without a length: the body ends where the device shuts its sending side
+};
+
 /**
- * POSTs `envelopeText` to a consumer address: the HTTP status, 0 when the consumer closed without answering (as
- * the library's event server does), -1 when it could not be reached.
+ * POSTs `envelopeText` to a consumer address and waits up to 2 s for the answer: its HTTP status, 0 when the
+ * consumer closed or fell silent without answering, -1 when it could not be reached.
  */
-int postNotify(const std::string& consumer, const std::string& envelopeText);
+int postNotify(const std::string& consumer, const std::string& envelopeText,
+               NotifyFraming framing = NotifyFraming::Length);
 
 } // namespace sim

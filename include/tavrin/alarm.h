@@ -289,8 +289,10 @@ typedef struct tagTAVRINSubscribeInfo {
  * Receives the ONVIF alarms of a device through `pfnAlarmCallBack`. The device is subscribed anew (for one hour,
  * renewed while it answers) with this host's event server as consumer; the server runs from the first
  * registration until TAVRIN_Cleanup(), on the first free port from 52000 unless TAVRIN_SetAlarmServerParam()
- * moves it. Each alarm reaches the callback of its own device with the user data given here, in the order the
- * device sent them; a V2 callback of the same device takes precedence.
+ * moves it. The server takes notifications only from the addresses of subscribed devices: the one that a device was
+ * logged in by, or the one that its subscription reply names. Each alarm reaches the callback of its own device
+ * with the user data given here, in the order the device sent them; a V2 callback of the same device takes
+ * precedence.
  *
  * @param lpUserID the device handle.
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription and stops the alarms.
@@ -298,6 +300,7 @@ typedef struct tagTAVRINSubscribeInfo {
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
  *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_BIND_NOTIFY when the device refuses
  *         the subscription (the old one is cancelled then), the device's code when a cancellation fails,
+ *         #TAVRIN_E_SOCKET_BIND when the server is not running and no port of its range can be bound,
  *         #TAVRIN_E_CREATE_THREAD when a thread of the library cannot be started.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser);
@@ -321,7 +324,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_SOCKET_BIND when no
+ *         port of the listener's range can be bound, #TAVRIN_E_CREATE_THREAD.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
 
@@ -334,7 +338,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBack
  * @param pfnCallBack the callback; NULL cancels the subscription.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_SOCKET_BIND when no
+ *         port of the listener's range can be bound, #TAVRIN_E_CREATE_THREAD.
  */
 TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack,
                                                             void* pUser);

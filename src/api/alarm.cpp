@@ -20,8 +20,9 @@ template <class Store>
 OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, int iType, Store&& fnStore)
 {
     const std::string strName = pszFunction;
-    if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
-        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+    const int iServer = CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str());
+    if (iServer != 0)
+        return OpResult::logged(iServer);
     if (bSet) {
         // Sets the report mode that the bind reads; a failed read binds as for a device without NAT.
         device.getNatIPAddr();
@@ -80,9 +81,11 @@ int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarm
 {
     return alarmCall(__func__, {ARG(lpUserID), ARG(pstSubscribeInfo)}, [&](CVavUzeice& device) -> OpResult {
         // HYLA pushes reach the V2 callback too.
-        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start") !=
-                0 ||
-            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
+        const int iServer =
+            CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start");
+        if (iServer != 0)
+            return OpResult::logged(iServer);
+        if (CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
@@ -93,9 +96,11 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
 {
     const Frame frame = Frame(__func__).prefix("TAVRIN_SetHylaAlarmCallBack");
     return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
-        if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start") !=
-                0 ||
-            CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
+        const int iServer =
+            CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start");
+        if (iServer != 0)
+            return OpResult::logged(iServer);
+        if (CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
                 0 ||
             CAlarmThreads::ensureReSubscribe("TAVRIN_SetHylaAlarmCallBack, ReSubScribe thread thread not start.") != 0)
             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
@@ -122,9 +127,10 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
 {
     const Frame frame = Frame(__func__);
     return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
-        if (CAlarmThreads::ensurePassengerFlowServer(
-                "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        const int iServer = CAlarmThreads::ensurePassengerFlowServer(
+            "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start");
+        if (iServer != 0)
+            return OpResult::logged(iServer);
         if (pfnCallBack) {
             device.unBindPassengerFlowNotify();
             const int iResult = device.bindPassengerFlowNotify();

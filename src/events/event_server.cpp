@@ -17,8 +17,19 @@ namespace {
 
 std::mutex s_oInstanceMutex; // guards the instance and the listener it holds
 
-std::mutex s_oCallbackMutex; // guards the two callbacks
+std::mutex s_oCallbackMutex; // guards the callbacks and the sender check
 std::function<void(int)> s_fnPortChanged;
+PeerFilter s_fnSubscribed;
+
+bool subscribedSender(const std::string& strAddress)
+{
+    PeerFilter fnSubscribed;
+    {
+        std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+        fnSubscribed = s_fnSubscribed;
+    }
+    return !fnSubscribed || fnSubscribed(strAddress);
+}
 
 void portChanged(int iPortType)
 {
@@ -35,6 +46,7 @@ std::unique_ptr<CListener> makeListener(int iPort)
 {
     CListenerParam param = eventServerParam();
     param.iPort = iPort;
+    param.fnAccept = &subscribedSender;
     return std::make_unique<CListener>(std::move(param), &CEventServerThread::handleMessage);
 }
 
@@ -70,15 +82,19 @@ std::atomic<int> CEventServerThread::m_dwEventReportLocalPort{0};
 std::atomic<int> CEventServerThread::m_dwEventReportNatPort{0};
 NotifyHandler CEventServerThread::m_pEventfuncAlarmCB;
 
-CEventServerThread* CEventServerThread::GetInstance()
+CEventServerThread* CEventServerThread::GetInstance(int* piResult)
 {
     std::lock_guard<std::mutex> guard(s_oInstanceMutex);
+    if (piResult)
+        *piResult = TAVRIN_E_SUCCEED;
     if (sm_pInstance)
         return sm_pInstance;
     std::unique_ptr<CEventServerThread> pServer(new CEventServerThread());
     pServer->m_pListener = makeListener(0);
     const int iResult = pServer->m_pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
+        if (piResult)
+            *piResult = iResult;
         if (iResult == TAVRIN_E_SOCKET_BIND)
             TLOG(4, "Bind port in eventServer fail, port invalid : %d", eventServerParam().iLastPort);
         TLOG(4, "Bind port in eventServer fail, retcode : %d", iResult);
@@ -109,6 +125,12 @@ void CEventServerThread::setAlarmEventCallBack(NotifyHandler fnHandler)
 {
     std::lock_guard<std::mutex> guard(s_oCallbackMutex);
     m_pEventfuncAlarmCB = std::move(fnHandler);
+}
+
+void CEventServerThread::setSenderCheck(PeerFilter fnSubscribed)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnSubscribed = std::move(fnSubscribed);
 }
 
 void CEventServerThread::setPortChangeCallBack(std::function<void(int)> fnChanged)

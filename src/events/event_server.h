@@ -20,16 +20,24 @@ using NotifyHandler = std::function<void(const std::string& strSender, const std
 
 /**
  * One server per process. It listens on the first free port from 52000 (or the one set since), reads one Notify
- * per HTTP request and answers nothing. Every entry point is safe from any thread.
+ * per HTTP request and answers each "200 OK". Every entry point is safe from any thread.
  */
 class CEventServerThread {
 public:
-    /** The server, created, bound and started on first call; null when no port can be bound (nothing is kept). */
-    static CEventServerThread* GetInstance();
+    /**
+     * The server, created, bound and started on first call; null when it cannot be (nothing is kept), with the
+     * reason in `piResult` when given: 9 when no port can be bound, 25 when its thread cannot start (0 otherwise).
+     */
+    static CEventServerThread* GetInstance(int* piResult = nullptr);
     /** Stops and frees the server; its ports read 0 afterwards. From the handler itself it does not wait. */
     static void ReleaseInstance();
     /** The consumer of every Notify; null drops them. */
     static void setAlarmEventCallBack(NotifyHandler fnHandler);
+    /**
+     * Whose notifications are taken: the addresses for which `fnSubscribed` is true (those of the devices that
+     * subscribed with this server), the others being closed before anything of theirs is read; none takes all.
+     */
+    static void setSenderCheck(PeerFilter fnSubscribed);
     /** Told the port type (0 local, 1 NAT) whenever a port has changed, so that subscriptions can follow. */
     static void setPortChangeCallBack(std::function<void(int)> fnChanged);
     /** The port that subscriptions advertise: type 0 the bound local port, 1 the NAT port; 0 otherwise. */

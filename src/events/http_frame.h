@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace ns_OstrelDEV {
@@ -18,18 +19,32 @@ std::size_t httpHeaderEnd(std::string_view data);
  */
 long httpContentLength(std::string_view header);
 
+/** Whether a header says that its body comes in chunks (Transfer-Encoding: chunked). */
+bool httpChunked(std::string_view header);
+
+/** Whether the bytes begin with an HTTP request line ("POST /path HTTP/1.1"), whole or still coming. */
+bool isHttpRequest(std::string_view data);
+
 /**
- * Frames one HTTP message: its header, then as many body bytes as the header's own Content-Length says (none
- * without one). The length of the whole message, 0 while it is incomplete, -1 when the first line is neither a
- * request nor a status line or the length is unusable.
+ * Frames one HTTP message: its header, then its body, as long as the header's Content-Length says, or in chunks
+ * up to the last one and its trailer (Transfer-Encoding: chunked, which wins over a length). A request with
+ * neither has its body up to the peer's close, so it is whole only once `bEnded` says that the peer has closed; a
+ * status line with neither ends with its header. The length of the whole message, 0 while it is incomplete, -1
+ * when the first line is neither a request nor a status line or a length or chunk size is unusable.
  */
-long frameHttpMessage(std::string_view data);
+long frameHttpMessage(std::string_view data, bool bEnded = false);
+
+/**
+ * A whole message as its reader wants it: a chunked body joined into one, under a Content-Length header in place
+ * of the Transfer-Encoding one; any other message as it is.
+ */
+std::string httpJoinedChunks(std::string_view message);
 
 /**
  * Frames everything up to the end of the first complete JSON object (whatever precedes its "{", such as an HTTP
  * header, belongs to the message): its length, or 0 while the object is incomplete. Braces inside strings count
- * for nothing.
+ * for nothing, and so does the peer's close.
  */
-long frameJsonObject(std::string_view data);
+long frameJsonObject(std::string_view data, bool bEnded = false);
 
 } // namespace ns_OstrelDEV

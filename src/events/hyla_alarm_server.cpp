@@ -55,15 +55,19 @@ void CHylaAlarmServerThread::handleMessage(const CPeer& peer, const std::string&
         fnHandler(peer.strAddress, 0, strMessage);
 }
 
-CHylaAlarmServerThread* CHylaAlarmServerThread::GetInstance()
+CHylaAlarmServerThread* CHylaAlarmServerThread::GetInstance(int* piResult)
 {
     std::lock_guard<std::mutex> guard(s_oInstanceMutex);
+    if (piResult)
+        *piResult = TAVRIN_E_SUCCEED;
     if (sm_pInstance)
         return sm_pInstance;
     std::unique_ptr<CHylaAlarmServerThread> pServer(new CHylaAlarmServerThread());
     pServer->m_pListener = std::make_unique<CListener>(hylaAlarmServerParam(), &CHylaAlarmServerThread::handleMessage);
     const int iResult = pServer->m_pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
+        if (piResult)
+            *piResult = iResult;
         TLOG(4, "Bind port in HylaAlarmServer fail, retcode : %d", iResult);
         return nullptr;
     }
@@ -152,15 +156,19 @@ void CHylaAlarmReportThread::deliver(CHylaAlarmReportInfo& stItem)
     }
 }
 
-bool CPassengerFlowServerThread::GetInstance()
+bool CPassengerFlowServerThread::GetInstance(int* piResult)
 {
     std::lock_guard<std::mutex> guard(s_oFlowMutex);
+    if (piResult)
+        *piResult = TAVRIN_E_SUCCEED;
     if (s_pFlowListener)
         return true;
     auto pListener =
         std::make_unique<CListener>(passengerFlowServerParam(), &CPassengerFlowServerThread::handleMessage);
     const int iResult = pListener->start();
     if (iResult != TAVRIN_E_SUCCEED) {
+        if (piResult)
+            *piResult = iResult;
         TLOG(4, "Bind port in PassengerFlowServer fail, retcode : %d", iResult);
         return false;
     }

@@ -17,11 +17,14 @@ namespace ns_OstrelDEV {
 /** Receives one push: the sender's address, a port to match (0: any) and the pushed text. */
 using HylaAlarmHandler = std::function<void(const std::string& strAddress, int iPort, const std::string& strText)>;
 
-/** One per process, on the first free port from 55000; it answers nothing. */
+/** One per process, on the first free port from 55000; it answers each HTTP push "200 OK". */
 class CHylaAlarmServerThread {
 public:
-    /** The listener, created, bound and started on first call; null when no port can be bound. */
-    static CHylaAlarmServerThread* GetInstance();
+    /**
+     * The listener, created, bound and started on first call; null when it cannot be, with the reason in
+     * `piResult` when given: 9 when no port can be bound, 25 when its thread cannot start (0 otherwise).
+     */
+    static CHylaAlarmServerThread* GetInstance(int* piResult = nullptr);
     static void ReleaseInstance();
     static void setHylaAlarmMsgCallBack(HylaAlarmHandler fnHandler);
     /** The bound port; 0 while there is no listener. */
@@ -40,11 +43,11 @@ private:
 /** Receives one passenger-flow push: the sender's address and the pushed text. */
 using PassengerFlowHandler = std::function<void(const std::string& strAddress, const std::string& strText)>;
 
-/** One per process, on the first free port from 53000; it answers nothing. */
+/** One per process, on the first free port from 53000; it answers each HTTP push "200 OK". */
 class CPassengerFlowServerThread {
 public:
-    /** True once the listener runs; false when no port can be bound (nothing is kept). */
-    static bool GetInstance();
+    /** True once the listener runs; false when it cannot run (nothing is kept), with the reason as above. */
+    static bool GetInstance(int* piResult = nullptr);
     static void ReleaseInstance();
     static void setPassengerFlowMsgCallBack(PassengerFlowHandler fnHandler);
     /** The bound port; 0 while there is no listener. */

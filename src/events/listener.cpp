@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "events/http_frame.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -77,6 +78,32 @@ struct CConnection {
     Clock::time_point oAccepted;
     Clock::time_point oLastData;
     bool bDone = false;
+};
+
+// The answer to every HTTP request read: the push is taken, and there is nothing to say back.
+constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+constexpr char kLastAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+
+/** Counts what a flood of peers makes happen, and says so in one log line a second at most. */
+class CThrottledLog {
+public:
+    explicit CThrottledLog(const char* pszWhat) : m_pszWhat(pszWhat) {}
+    void add(const std::string& strName, const std::string& strAddress)
+    {
+        ++m_nCount;
+        const Clock::time_point oNow = Clock::now();
+        if (oNow < m_oNext)
+            return;
+        TLOG(4, "%s %s %zu time(s) in the last second, the last for %s", strName.c_str(), m_pszWhat, m_nCount,
+             strAddress.c_str());
+        m_nCount = 0;
+        m_oNext = oNow + std::chrono::seconds(1);
+    }
+
+private:
+    const char* m_pszWhat;
+    std::size_t m_nCount = 0;
+    Clock::time_point m_oNext{};
 };
 
 } // namespace
@@ -214,19 +241,30 @@ void* CListener::Thread()
     std::vector<char> vecChunk(65536);
     Clock::time_point oPausedUntil{};
 
-    const auto deliver = [this](const CConnection& connection, const std::string& strMessage) {
+    CThrottledLog oRefused("refused a peer that it does not serve");
+    CThrottledLog oMadeRoom("closed a connection open longest to take a new one");
+
+    const auto deliver = [this](const CConnection& connection, const std::string& strMessage, bool bLast) {
+        const bool bHttp = isHttpRequest(strMessage);
         if (m_fnHandler)
-            m_fnHandler(connection.oPeer, strMessage);
+            m_fnHandler(connection.oPeer, bHttp ? httpJoinedChunks(strMessage) : strMessage);
+        if (!bHttp)
+            return;
+        // Small enough for any socket's buffer; a peer that has gone away loses nothing by a failed answer.
+        const char* pszAnswer = bLast ? kLastAnswer : kAnswer;
+        const std::size_t nAnswer = bLast ? sizeof(kLastAnswer) - 1 : sizeof(kAnswer) - 1;
+        if (send(connection.iSocket, pszAnswer, nAnswer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(nAnswer))
+            TLOG(3, "%s could not answer %s: %d", m_oParam.strName.c_str(), connection.oPeer.strAddress.c_str(), errno);
     };
     // What the peer left when it is closed: a message where the listener takes the rest as one.
     const auto finish = [&](CConnection& connection) {
         if (m_oParam.bDeliverRest && !onlyBlanks(connection.strData))
-            deliver(connection, connection.strData);
+            deliver(connection, connection.strData, true);
         connection.bDone = true;
     };
-    const auto frame = [&](CConnection& connection) {
+    const auto frame = [&](CConnection& connection, bool bEnded) {
         while (m_oParam.fnFramer && !connection.strData.empty()) {
-            const long lLength = m_oParam.fnFramer(connection.strData);
+            const long lLength = m_oParam.fnFramer(connection.strData, bEnded);
             if (lLength < 0) {
                 TLOG(4, "%s drops a message that cannot be read, peer : %s", m_oParam.strName.c_str(),
                      connection.oPeer.strAddress.c_str());
@@ -239,7 +277,7 @@ void* CListener::Thread()
             const std::size_t nLength = std::min(static_cast<std::size_t>(lLength), connection.strData.size());
             const std::string strMessage = connection.strData.substr(0, nLength);
             connection.strData.erase(0, nLength);
-            deliver(connection, strMessage);
+            deliver(connection, strMessage, m_oParam.bOneMessage || bEnded);
             if (m_oParam.bOneMessage) {
                 connection.strData.clear();
                 connection.bDone = true;
@@ -256,16 +294,44 @@ void* CListener::Thread()
             }
         }
     };
+    // Makes room for a new peer: the open connection that has been open longest, of its address when that address
+    // has its share, of all when the listener is full. A peer that sends its message at once is read long before
+    // it could be that one, while a slow one soon is.
+    const auto makeRoom = [&](const std::string& strAddress) {
+        std::size_t nOpen = 0;
+        std::size_t nOfAddress = 0;
+        CConnection* pOldest = nullptr;
+        CConnection* pOldestOfAddress = nullptr;
+        for (CConnection& connection : vecConnections) {
+            if (connection.bDone)
+                continue;
+            ++nOpen;
+            if (!pOldest || connection.oAccepted < pOldest->oAccepted)
+                pOldest = &connection;
+            if (connection.oPeer.strAddress == strAddress) {
+                ++nOfAddress;
+                if (!pOldestOfAddress || connection.oAccepted < pOldestOfAddress->oAccepted)
+                    pOldestOfAddress = &connection;
+            }
+        }
+        CConnection* pLeaving = nOfAddress >= m_oParam.nMaxPerAddress ? pOldestOfAddress
+                                : nOpen >= m_oParam.nMaxConnections   ? pOldest
+                                                                      : nullptr;
+        if (pLeaving) {
+            oMadeRoom.add(m_oParam.strName, pLeaving->oPeer.strAddress);
+            pLeaving->bDone = true;
+        }
+    };
 
     bool bStop = false;
     while (!bStop) {
         const Clock::time_point oNow = Clock::now();
         vecPoll.clear();
         vecPoll.push_back({iWakeFd, POLLIN, 0});
-        const bool bAccepting = vecConnections.size() < m_oParam.nMaxConnections && oNow >= oPausedUntil;
+        const bool bAccepting = oNow >= oPausedUntil;
         vecPoll.push_back({bAccepting ? iListenSocket : -1, POLLIN, 0});
         Clock::time_point oWake = Clock::time_point::max();
-        if (!bAccepting && vecConnections.size() < m_oParam.nMaxConnections)
+        if (!bAccepting)
             oWake = oPausedUntil;
         for (const CConnection& connection : vecConnections) {
             vecPoll.push_back({connection.iSocket, POLLIN, 0});
@@ -297,8 +363,12 @@ void* CListener::Thread()
                 if (connection.oPeer.strAddress.empty()) {
                     TLOG(4, "invalid iPV4 address");
                     close(iSocket);
+                } else if (m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress)) {
+                    oRefused.add(m_oParam.strName, connection.oPeer.strAddress);
+                    close(iSocket);
                 } else {
                     TLOG(2, "Peer ip address: %s", connection.oPeer.strAddress.c_str());
+                    makeRoom(connection.oPeer.strAddress);
                     vecConnections.push_back(std::move(connection));
                 }
             } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
@@ -309,18 +379,21 @@ void* CListener::Thread()
 
         // Only the connections polled this round have an entry; those accepted just now come next round.
         for (std::size_t i = 2; i < vecPoll.size(); ++i) {
-            if (vecPoll[i].revents == 0)
-                continue;
             CConnection& connection = vecConnections[i - 2];
+            if (vecPoll[i].revents == 0 || connection.bDone)
+                continue;
             const std::size_t nRoom =
                 std::min(vecChunk.size(), std::max<std::size_t>(m_oParam.nMaxMessage - connection.strData.size(), 1));
             const ssize_t lRead = recv(connection.iSocket, vecChunk.data(), nRoom, 0);
             if (lRead > 0) {
                 connection.strData.append(vecChunk.data(), static_cast<std::size_t>(lRead));
                 connection.oLastData = Clock::now();
-                frame(connection);
+                frame(connection, false);
             } else if (lRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                finish(connection);
+                // A message that runs to the close is whole now; the peer may still read the answer.
+                frame(connection, lRead == 0);
+                if (!connection.bDone)
+                    finish(connection);
             }
             // A stop asked for by the handler ends the loop before the next peer is read.
             pollfd wake{iWakeFd, POLLIN, 0};

@@ -15,9 +15,13 @@ namespace ns_OstrelDEV {
 
 /**
  * Tells where the first message of a connection's bytes ends: its length when the bytes hold a whole message, 0
- * while more must come, -1 when they can never become one (the connection is then dropped).
+ * while more must come, -1 when they can never become one (the connection is then dropped). `bEnded` says that the
+ * peer has closed its side, which ends a message that runs to the close.
  */
-using MessageFramer = std::function<long(std::string_view data)>;
+using MessageFramer = std::function<long(std::string_view data, bool bEnded)>;
+
+/** Whether the listener serves a peer at this address. */
+using PeerFilter = std::function<bool(const std::string& strAddress)>;
 
 /** What a listener serves and how patient it is with its peers. */
 struct CListenerParam {
@@ -39,10 +43,17 @@ struct CListenerParam {
     std::size_t nMaxMessage = 65535;
     /** A connection is closed after this long without a byte, */
     std::chrono::milliseconds oIdleTimeout{5000};
-    /** and after this long in all, so that a peer that trickles bytes holds nothing for ever. */
-    std::chrono::milliseconds oDeadline{30000};
-    /** The most connections held open at once; more wait in the listen backlog. */
+    /**
+     * and after this long in all: a peer sends its whole message at once, so one that trickles its bytes holds its
+     * place for no longer than this.
+     */
+    std::chrono::milliseconds oDeadline{5000};
+    /** The most connections held open at once; a new one beyond them takes the place of the one open longest, */
     std::size_t nMaxConnections = 64;
+    /** and the most from one address, beyond which a new one takes the place of that address's oldest. */
+    std::size_t nMaxPerAddress = 8;
+    /** Who may connect; none: every peer. A refused peer is closed before a byte of it is read. */
+    PeerFilter fnAccept;
     /** The pause after an accept failed (out of descriptors, say), so that the loop does not spin. */
     std::chrono::milliseconds oAcceptPause{100};
 };
@@ -55,8 +66,10 @@ struct CPeer {
 
 /**
  * Binds a port and serves every connection on it from one thread, which watches all open connections at once: a
- * silent or slow peer delays nobody else. Each whole message goes to the handler on that thread, one at a time; the
- * handler copies what it keeps. Nothing is ever sent back.
+ * silent or slow peer delays nobody else, and a new peer is taken at once even when slow ones fill the listener.
+ * Each whole message goes to the handler on that thread, one at a time; the handler copies what it keeps. A message
+ * that is an HTTP request comes with its chunks joined (`httpJoinedChunks`) and is answered "200 OK" with an empty
+ * body once the handler has returned; nothing else is ever sent back.
  */
 class CListener : public JThread {
 public:

@@ -1,10 +1,29 @@
 #include "events/push_servers.h"
 
+#include <algorithm>
+
 #include "events/http_frame.h"
 
 namespace ns_OstrelDEV {
 
-using std::chrono::milliseconds;
+namespace {
+
+/** HTTP pushes as they come, and what is no HTTP request read up to the close as before. */
+long frameHttpOrRest(std::string_view data, bool bEnded)
+{
+    return std::max(frameHttpMessage(data, bEnded), 0L);
+}
+
+/** A JSON object, whole when its braces close, or an HTTP request whose body comes in chunks. */
+long frameJsonOrChunks(std::string_view data, bool bEnded)
+{
+    const std::size_t nBody = httpHeaderEnd(data);
+    if (nBody > 0 && isHttpRequest(data) && httpChunked(data.substr(0, nBody)))
+        return frameHttpMessage(data, bEnded);
+    return frameJsonObject(data, bEnded);
+}
+
+} // namespace
 
 CListenerParam eventServerParam()
 {
@@ -15,7 +34,6 @@ CListenerParam eventServerParam()
     param.fnFramer = &frameHttpMessage;
     param.nMaxMessage = 3 * 1024 * 1024;
     param.bOneMessage = true;
-    param.oIdleTimeout = milliseconds(10000);
     return param;
 }
 
@@ -25,7 +43,9 @@ CListenerParam hylaAlarmServerParam()
     param.strName = "HylaAlarmServerThread";
     param.iFirstPort = 55000;
     param.iLastPort = 55999;
+    param.fnFramer = &frameHttpOrRest;
     param.bDeliverRest = true;
+    param.bOneMessage = true;
     param.nMaxMessage = 3145728 - 1;
     return param;
 }
@@ -36,7 +56,9 @@ CListenerParam passengerFlowServerParam()
     param.strName = "PassengerFlowServerThread";
     param.iFirstPort = 53000;
     param.iLastPort = 53999;
+    param.fnFramer = &frameHttpOrRest;
     param.bDeliverRest = true;
+    param.bOneMessage = true;
     param.nMaxMessage = 65535 - 1;
     return param;
 }
@@ -47,11 +69,9 @@ CListenerParam alarmListenParam(const std::string& strAddress, int iPort)
     param.strName = "AlarmListenThread";
     param.strAddress = strAddress;
     param.iPort = iPort;
-    param.fnFramer = &frameJsonObject;
+    param.fnFramer = &frameJsonOrChunks;
     param.bDeliverRest = true;
     param.nMaxMessage = 65535;
-    param.oIdleTimeout = milliseconds(10000);
-    param.oDeadline = milliseconds(10000);
     return param;
 }
 

@@ -7,15 +7,21 @@
 
 namespace ns_OstrelDEV {
 
-/** ONVIF notifications: one HTTP request (a Notify of at most 3 MiB) per message, first free port from 52000. */
+// Every listener answers an HTTP request "200 OK" once it has read it, holds a connection for 5 s at most, and
+// takes at most 8 connections from one address and 64 in all at once (a new one takes the place of the oldest).
+
+/** ONVIF notifications: one HTTP request (a Notify of at most 3 MiB) per connection, first free port from 52000. */
 CListenerParam eventServerParam();
-/** HYLA alarm pushes: what a peer sends until it closes or falls silent for 5 s, first free port from 55000. */
+/**
+ * HYLA alarm pushes: one HTTP request per connection, or what a peer that speaks no HTTP sends until it closes or
+ * falls silent; at most 3 MiB, first free port from 55000.
+ */
 CListenerParam hylaAlarmServerParam();
 /** Passenger-flow pushes: as the HYLA alarms, at most 65534 bytes, first free port from 53000. */
 CListenerParam passengerFlowServerParam();
 /**
  * Alarms sent to the alarm-listen address (empty: every IPv4 address) and port: up to the end of the message's JSON
- * object, the peer's close, 65535 bytes or 10 s.
+ * object, the peer's close or 65535 bytes.
  */
 CListenerParam alarmListenParam(const std::string& strAddress, int iPort);
 

@@ -286,12 +286,52 @@ int started(bool bRunning, const char* pszNotStarted)
     return -1;
 }
 
+/** 0 for a listener that runs; else the "not started" line and why it does not (9 or 25). */
+int serverStarted(int iResult, const char* pszNotStarted)
+{
+    if (iResult == 0)
+        return 0;
+    TLOG(5, "%s", pszNotStarted);
+    return iResult;
+}
+
+/** The host of an address "http://host:port/path", without the brackets of an IPv6 one. */
+std::string hostOf(const std::string& strUrl)
+{
+    const std::size_t nScheme = strUrl.find("://");
+    const std::size_t nStart = nScheme == std::string::npos ? 0 : nScheme + 3;
+    if (strUrl.compare(nStart, 1, "[") == 0) {
+        const std::size_t nClose = strUrl.find(']', nStart);
+        return nClose == std::string::npos ? std::string() : strUrl.substr(nStart + 1, nClose - nStart - 1);
+    }
+    return strUrl.substr(nStart, strUrl.find_first_of(":/?", nStart) - nStart);
+}
+
+// Whether a device that has a subscription with the event server is at this address: the one it was logged in
+// by, or the one its subscription reply named.
+bool subscribedSender(const std::string& strSender)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return false;
+    CVavUzeice* pDevice = registry->findDeviceRef([&](CVavUzeice& device) {
+        const std::string strReference = device.getAlarmID();
+        return !strReference.empty() && (device.getAddr() == strSender || hostOf(strReference) == strSender);
+    });
+    if (!pDevice)
+        return false;
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+    return true;
+}
+
 } // namespace
 
 int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
 {
     CPassengerFlowServerThread::setPassengerFlowMsgCallBack(&PassengerFlowMessCallBack_PF);
-    return started(CPassengerFlowServerThread::GetInstance(), pszNotStarted);
+    int iResult = 0;
+    CPassengerFlowServerThread::GetInstance(&iResult);
+    return serverStarted(iResult, pszNotStarted);
 }
 
 int CAlarmThreads::ensurePassengerFlowReport(const char* pszNotStarted)
@@ -303,7 +343,9 @@ int CAlarmThreads::ensureHylaAlarmServer(const char* pszNotStarted)
 {
     CHylaAlarmServerThread::setHylaAlarmMsgCallBack(&Hyla_AlarmMsgCallBack_PF);
     CWanAlarm::setAlarmEventCallBack(&WanAlarmMessCallBack_PF);
-    return started(CHylaAlarmServerThread::GetInstance(), pszNotStarted);
+    int iResult = 0;
+    CHylaAlarmServerThread::GetInstance(&iResult);
+    return serverStarted(iResult, pszNotStarted);
 }
 
 int CAlarmThreads::ensureHylaAlarmReport(const char* pszNotStarted)
@@ -322,7 +364,10 @@ int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
-    return started(CEventServerThread::GetInstance(), pszNotStarted);
+    CEventServerThread::setSenderCheck(&subscribedSender);
+    int iResult = 0;
+    CEventServerThread::GetInstance(&iResult);
+    return serverStarted(iResult, pszNotStarted);
 }
 
 int CAlarmThreads::ensureAlarmReport(const char* pszNotStarted)

@@ -43,7 +43,8 @@ void StreamErrorReportCallBack(const StreamError& stError);
 
 /**
  * The alarm threads of the process. Each `ensure` creates what is missing and gives 0, or the level-5 line
- * `pszNotStarted` and -1 when it cannot be started.
+ * `pszNotStarted` and -1 when it cannot be started; those of the listeners give 9 (no port could be bound) or 25
+ * (no thread) in place of -1.
  */
 class CAlarmThreads {
 public:

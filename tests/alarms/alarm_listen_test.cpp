@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -109,6 +110,28 @@ TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
     ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
     EXPECT_EQ(heard()[1].stAlarm.dwAlarmType, 0xFFFF);
     EXPECT_EQ(heard()[1].stDevice.dwSrcID, 0) << "only source types 8 and 9 name the source";
+}
+
+TEST_F(AlarmListen, AChunkedAlarmIsReadWholeAndEveryRequestAnswered)
+{
+    const int iPort = freePort();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    // Cut inside a name, so that a reader that does not join the chunks reads no alarm.
+    char szSizes[64] = {};
+    std::snprintf(szSizes, sizeof(szSizes), "%zX\r\n", kBody.size() - 20);
+    const std::string strChunked = "POST /Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                   "14\r\n" +
+                                   kBody.substr(0, 20) + "\r\n" + szSizes + kBody.substr(20) + "\r\n0\r\n\r\n";
+    CTestPeer peer(iPort);
+    ASSERT_TRUE(peer.send(strChunked));
+    EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    ASSERT_TRUE(eventually([] { return !heard().empty(); }));
+    EXPECT_EQ(heard()[0].stAlarm.dwAlarmType, 1001);
+    EXPECT_EQ(heard()[0].stAlarm.dwAlarmSrcID, 12);
+    // The connection stays open for the next push, which is answered as well.
+    ASSERT_TRUE(peer.send(kHeader + kBody));
+    EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+    ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
 }
 
 TEST_F(AlarmListen, StartStopAndTakenPorts)

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,34 @@ std::unique_ptr<CListener> listenInOwnBand(CListener::Handler fnHandler)
     }
     return nullptr;
 }
+
+/** Starts a push server on its own port range, or the alarm-listen one in its band; null when it cannot start. */
+std::unique_ptr<CListener> startServer(const CListenerParam& param, const CListener::Handler& fnHandler)
+{
+    if (param.iFirstPort == 0)
+        return listenInOwnBand(fnHandler);
+    auto pListener = std::make_unique<CListener>(param, fnHandler);
+    return pListener->start() == 0 ? std::move(pListener) : nullptr;
+}
+
+/** Every message that a server's handler got. */
+struct CReceived {
+    std::mutex oMutex;
+    std::vector<std::string> vecMessages;
+
+    CListener::Handler handler()
+    {
+        return [this](const CPeer&, const std::string& strMessage) {
+            std::lock_guard<std::mutex> lock(oMutex);
+            vecMessages.push_back(strMessage);
+        };
+    }
+    std::vector<std::string> messages()
+    {
+        std::lock_guard<std::mutex> lock(oMutex);
+        return vecMessages;
+    }
+};
 
 const std::string kBody = "{\"AlarmInfo\":{\"AlarmType\":\"MotionAlarmOn\"}}";
 const std::string kHeader = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -184,22 +213,58 @@ TEST_F(ListenerTest, ATricklingPeerIsCutOffAtItsDeadlineAndAnOversizedOneAtOnce)
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(ListenerTest, BoundsItsConnections)
+TEST_F(ListenerTest, WhenFullANewPeerTakesThePlaceOfTheOneOpenLongest)
 {
     CListenerParam param = http();
     param.nMaxConnections = 1;
     // Long enough that a loaded machine does not time the silent peer out before the second one is checked.
-    param.oIdleTimeout = 1500ms;
+    param.oIdleTimeout = 3000ms;
     CListener& listener = listen(param);
     CTestPeer silent(listener.port());
     ASSERT_TRUE(eventually([&] { return silent.connected(); }));
     std::this_thread::sleep_for(50ms);
-    // Waits in the backlog until the silent peer's time is up.
-    CTestPeer waiting(listener.port());
-    ASSERT_TRUE(waiting.send(kPush));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(messages().empty());
+    const auto before = std::chrono::steady_clock::now();
+    CTestPeer next(listener.port());
+    ASSERT_TRUE(next.send(kPush));
     ASSERT_TRUE(arrived(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 1s) << "the new peer did not wait for the silent one";
+    EXPECT_TRUE(silent.closedByListener());
+}
+
+TEST_F(ListenerTest, HoldsEightConnectionsOfOneAddressAtMostAndLetsTheNewestStay)
+{
+    CListenerParam param = http();
+    param.oIdleTimeout = 3000ms;
+    CListener& listener = listen(param);
+    std::vector<std::unique_ptr<CTestPeer>> vecSame;
+    for (int i = 0; i < 12; ++i) {
+        vecSame.push_back(std::make_unique<CTestPeer>(listener.port()));
+        ASSERT_TRUE(vecSame.back()->send("POST / HTTP/1.1\r\n"));
+        std::this_thread::sleep_for(5ms); // an order of arrival
+    }
+    CTestPeer other(listener.port(), "127.0.0.2");
+    ASSERT_TRUE(other.send("POST / HTTP/1.1\r\n"));
+    ASSERT_TRUE(eventually([&] { return vecSame[3]->closedByListener(); }, 2s));
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(vecSame[i]->closedByListener()) << i;
+    for (int i = 4; i < 12; ++i)
+        EXPECT_FALSE(vecSame[i]->closedByListener()) << i;
+    EXPECT_FALSE(other.closedByListener());
+}
+
+TEST_F(ListenerTest, APeerThatItDoesNotServeIsClosedUnread)
+{
+    CListenerParam param = http();
+    param.fnAccept = [](const std::string& strAddress) { return strAddress == "127.0.0.1"; };
+    CListener& listener = listen(param);
+    CTestPeer stranger(listener.port(), "127.0.0.2");
+    stranger.send(kPush);
+    EXPECT_EQ(stranger.receive(2s), "");
+    CTestPeer known(listener.port());
+    ASSERT_TRUE(known.send(kPush));
+    ASSERT_TRUE(arrived(1));
+    EXPECT_THAT(messages(), testing::ElementsAre(kPush));
+    EXPECT_EQ(m_vecPeers[0].strAddress, "127.0.0.1");
 }
 
 TEST_F(ListenerTest, ATakenPortGivesNineAndLeavesThePortAsItWas)
@@ -301,6 +366,102 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
     }
 }
 
+const CListenerParam kServers[] = {ns_OstrelDEV::eventServerParam(), ns_OstrelDEV::hylaAlarmServerParam(),
+                                   ns_OstrelDEV::passengerFlowServerParam(),
+                                   ns_OstrelDEV::alarmListenParam("127.0.0.1", 0)};
+
+TEST(PushServers, EachAnswersEveryRequestAndReadsChunkedAndCloseEndedBodies)
+{
+    const std::string kChunkedHeader = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                       "Transfer-Encoding: chunked\r\n\r\n";
+    char szRest[16] = {};
+    std::snprintf(szRest, sizeof(szRest), "%zX", kBody.size() - 5);
+    const std::string kChunked = kChunkedHeader + "5\r\n" + kBody.substr(0, 5) + "\r\n" + szRest + ";x=y\r\n" +
+                                 kBody.substr(5) + "\r\n0\r\n\r\n";
+    const std::string kHttp10 = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.0\r\n\r\n" + kBody;
+    const struct {
+        const char* pszName;
+        std::string strSent;
+        bool bEndSending;
+        std::string strReceived;
+    } cases[] = {
+        {"length", kPush, false, kPush},
+        {"chunked", kChunked, false, kPush},
+        {"HTTP/1.0 up to the close", kHttp10, true, kHttp10},
+    };
+    for (const CListenerParam& param : kServers) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(param.strName + ", " + c.pszName);
+            CReceived received;
+            const std::unique_ptr<CListener> pListener = startServer(param, received.handler());
+            ASSERT_TRUE(pListener);
+            CTestPeer peer(pListener->port());
+            ASSERT_TRUE(peer.send(c.strSent));
+            if (c.bEndSending)
+                peer.endSending();
+            EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }));
+            EXPECT_THAT(received.messages(), testing::ElementsAre(c.strReceived));
+        }
+    }
+}
+
+TEST(PushServers, ASiegeOfTricklingPeersDelaysNoPushAndEndsWithinSeconds)
+{
+    // 64 connections on each server from eight addresses, each sending the start of a request a byte a second.
+    constexpr int kSiege = 64;
+    const std::string kTrickle = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nX-Slow: ";
+    std::vector<std::unique_ptr<CReceived>> vecReceived;
+    std::vector<std::unique_ptr<CListener>> vecServers;
+    std::vector<std::unique_ptr<CTestPeer>> vecSiege;
+    for (const CListenerParam& param : kServers) {
+        vecReceived.push_back(std::make_unique<CReceived>());
+        vecServers.push_back(startServer(param, vecReceived.back()->handler()));
+        ASSERT_TRUE(vecServers.back()) << param.strName;
+        for (int i = 0; i < kSiege; ++i) {
+            const std::string strFrom = "127.0.1." + std::to_string(1 + i % 8);
+            vecSiege.push_back(std::make_unique<CTestPeer>(vecServers.back()->port(), strFrom.c_str()));
+            ASSERT_TRUE(vecSiege.back()->send(kTrickle.substr(0, 1)));
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t nSent = 1;
+    const auto trickle = [&] {
+        const std::size_t nDue =
+            1 + static_cast<std::size_t>(
+                    std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        for (; nSent < nDue && nSent < kTrickle.size(); ++nSent)
+            for (const auto& pPeer : vecSiege)
+                pPeer->send(kTrickle.substr(nSent, 1));
+    };
+    std::this_thread::sleep_for(200ms); // every siege connection is taken by now
+
+    for (std::size_t i = 0; i < vecServers.size(); ++i) {
+        SCOPED_TRACE(kServers[i].strName);
+        const auto before = std::chrono::steady_clock::now();
+        CTestPeer good(vecServers[i]->port());
+        ASSERT_TRUE(good.send(kPush));
+        EXPECT_TRUE(eventually(
+            [&] {
+                trickle();
+                return !vecReceived[i]->messages().empty();
+            },
+            2s));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+    }
+    // Trickling on, each connection is closed once its few seconds have passed.
+    EXPECT_TRUE(eventually(
+        [&] {
+            trickle();
+            for (const auto& pPeer : vecSiege)
+                if (!pPeer->closedByListener())
+                    return false;
+            return true;
+        },
+        8s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
+}
+
 TEST(PushServers, TheAlarmListenAddressRefusesATakenPortAndServesItAgainAfterAStop)
 {
     std::unique_ptr<CListener> pHolder = listenInOwnBand(nullptr);
@@ -332,9 +493,25 @@ TEST(HttpFrame, FindsTheEndOfAMessage)
         {"POST / HTTP/1.1\r\nContent-Length: x\r\n\r\n", -1},
         {"garbage line\r\n", -1},
         {"POST /partial", 0},
+        // Chunks: the last one and its trailer end the message, whatever a length says.
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n\r\nnext", 59},
+        {"POST / HTTP/1.1\r\nContent-Length: 1\r\nTransfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\nX: "
+         "1\r\n\r\n",
+         92},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}\r\n0\r\n", 0},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}", 0},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", -1},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}}\r\n", -1},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFF\r\n", -1},
+        // A request without a length runs to the close.
+        {"POST / HTTP/1.0\r\n\r\n{\"a\":1}", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ns_OstrelDEV::frameHttpMessage(c.strData), c.lLength) << c.strData;
+    EXPECT_EQ(ns_OstrelDEV::frameHttpMessage("POST / HTTP/1.0\r\n\r\n{\"a\":1}", true), 26);
+    EXPECT_EQ(ns_OstrelDEV::httpJoinedChunks("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nHost: h\r\n\r\n"
+                                             "2\r\n{\"\r\n4;ext\r\na\":1\r\n1\r\n}\r\n0\r\n\r\n"),
+              "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
 }
 
 } // namespace

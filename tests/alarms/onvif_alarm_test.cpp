@@ -179,7 +179,7 @@ protected:
         std::vector<std::string> vecWrapped;
         const sim::EventSubscription subscription = device.subscription();
         ASSERT_FALSE(subscription.consumer.empty());
-        EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages)), 0);
+        EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages)), 200);
     }
     static std::string motion(const sim::OnvifDevice& device, bool bState)
     {
@@ -448,6 +448,120 @@ TEST_F(OnvifAlarms, ServerPortMovesEverySubscriptionOrStaysWhenTaken)
     EXPECT_THAT(collector.types(), testing::ElementsAre(1, 1001));
     EXPECT_EQ(TAVRIN_SetAlarmServerParam(0, -1), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+/** A Notify as one HTTP request, for peers that the test writes byte by byte. */
+std::string notifyRequest(const std::string& strEnvelope)
+{
+    return "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/soap+xml\r\nContent-Length: " +
+           std::to_string(strEnvelope.size()) + "\r\n\r\n" + strEnvelope;
+}
+
+TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLoggedOnce)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    // A device logged in at another address, without a subscription.
+    sim::OnvifConfig stOther;
+    stOther.address = "127.0.0.3";
+    sim::OnvifDevice other(stOther);
+    ASSERT_TRUE(other.running());
+    tagTAVRINDeviceInfo stInfo{};
+    ASSERT_NE(TAVRIN_Login(other.address().c_str(), static_cast<std::int16_t>(other.port()),
+                           other.config().user.c_str(), other.config().password.c_str(), &stInfo),
+              nullptr);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    const int iPort = portOf(pDevice->subscription().consumer);
+
+    // Notifications that name the subscribed device's reference, from addresses without a subscription.
+    const LogCapture log;
+    const std::string strForged = notifyRequest(sim::notifyEnvelope({motion(*pDevice, true)}));
+    std::vector<std::unique_ptr<CTestPeer>> vecStrangers;
+    for (int i = 0; i < 20; ++i) {
+        vecStrangers.push_back(std::make_unique<CTestPeer>(iPort, i % 2 ? "127.0.0.2" : "127.0.0.3"));
+        vecStrangers.back()->send(strForged);
+    }
+    for (const auto& pStranger : vecStrangers)
+        EXPECT_EQ(pStranger->receive(2s), "") << "a refused peer is answered nothing";
+    post(*pDevice, {motion(*pDevice, false)});
+    ASSERT_TRUE(collector.waitFor(1));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_THAT(collector.types(), testing::ElementsAre(1001));
+
+    // A device behind a mapping names another host in its subscription reference, which is heard too.
+    sim::OnvifConfig stMapped;
+    stMapped.address = "127.0.0.4";
+    stMapped.reportedHost = "127.0.0.9:80";
+    sim::OnvifDevice mapped(stMapped);
+    ASSERT_TRUE(mapped.running());
+    void* pvMapped = TAVRIN_Login(mapped.address().c_str(), static_cast<std::int16_t>(mapped.port()),
+                                  mapped.config().user.c_str(), mapped.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvMapped, nullptr);
+    CCollector mappedAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvMapped, &CCollector::classic, &mappedAlarms), TAVRIN_TRUE);
+    ASSERT_THAT(mapped.subscription().reference, testing::StartsWith("http://127.0.0.9:80/"));
+    CTestPeer inner(iPort, "127.0.0.9");
+    ASSERT_TRUE(inner.send(notifyRequest(sim::notifyEnvelope({motion(mapped, true)}))));
+    EXPECT_EQ(inner.receive(2s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    ASSERT_TRUE(mappedAlarms.waitFor(1));
+    EXPECT_THAT(mappedAlarms.types(), testing::ElementsAre(1));
+
+    std::size_t nLines = 0;
+    for (const std::string& message : log.all())
+        nLines += message.find("refused a peer") != std::string::npos ? 1 : 0;
+    EXPECT_GE(nLines, 1u);
+    EXPECT_LE(nLines, 2u) << "at most one line a second";
+}
+
+TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
+    const int iPort = portOf(pDevice->subscription().consumer);
+
+    // 64 connections from the device's own address, each sending a request a byte a second.
+    const std::string strSlow = notifyRequest(sim::notifyEnvelope({motion(*pDevice, true)}));
+    std::vector<std::unique_ptr<CTestPeer>> vecSiege;
+    for (int i = 0; i < 64; ++i) {
+        vecSiege.push_back(std::make_unique<CTestPeer>(iPort));
+        ASSERT_TRUE(vecSiege.back()->send(strSlow.substr(0, 1)));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t nSent = 1;
+    const auto trickle = [&] {
+        const auto nDue = static_cast<std::size_t>(
+            1 + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+        for (; nSent < nDue; ++nSent)
+            for (const auto& pPeer : vecSiege)
+                pPeer->send(strSlow.substr(nSent, 1));
+    };
+    std::this_thread::sleep_for(200ms);
+
+    const auto before = std::chrono::steady_clock::now();
+    std::thread poster([&] { post(*pDevice, {motion(*pDevice, false)}); });
+    const bool bArrived = eventually([&] {
+        trickle();
+        return !collector.alarms().empty();
+    });
+    const auto delay = std::chrono::steady_clock::now() - before;
+    poster.join();
+    ASSERT_TRUE(bArrived);
+    EXPECT_LT(delay, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(delay).count() << " ms";
+    EXPECT_THAT(collector.types(), testing::ElementsAre(1001));
+    // Trickling on, none holds its connection for more than a few seconds.
+    EXPECT_TRUE(eventually(
+        [&] {
+            trickle();
+            for (const auto& pPeer : vecSiege)
+                if (!pPeer->closedByListener())
+                    return false;
+            return true;
+        },
+        8s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);
 }
 
 TEST_F(OnvifAlarms, CleanupIsPromptWithASilentPeerAndQueuedAlarms)

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -21,12 +22,18 @@ inline bool eventually(const std::function<bool()>& condition,
     return test_support::waitFor(condition, limit);
 }
 
-/** A client connection to 127.0.0.1. */
+/** A client connection to 127.0.0.1, from 127.0.0.1 or another loopback address of the caller's choice. */
 class CTestPeer {
 public:
-    explicit CTestPeer(int iPort)
+    explicit CTestPeer(int iPort, const char* pszFrom = nullptr)
     {
         m_iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (pszFrom) {
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            inet_pton(AF_INET, pszFrom, &source.sin_addr);
+            bind(m_iSocket, reinterpret_cast<sockaddr*>(&source), sizeof(source));
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(iPort));
@@ -56,8 +63,8 @@ public:
         }
         return true;
     }
-    /** Whatever arrives within `limit`, up to the peer's close. */
-    std::string receive(std::chrono::milliseconds limit) const
+    /** Whatever arrives within `limit`, up to the peer's close or, when given, the first `until` received. */
+    std::string receive(std::chrono::milliseconds limit, const std::string& until = std::string()) const
     {
         timeval timeout{static_cast<time_t>(limit.count() / 1000),
                         static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
@@ -65,9 +72,23 @@ public:
         std::string strData;
         char szBuffer[4096];
         ssize_t lRead = 0;
-        while ((lRead = recv(m_iSocket, szBuffer, sizeof(szBuffer), 0)) > 0)
+        while ((until.empty() || strData.find(until) == std::string::npos) &&
+               (lRead = recv(m_iSocket, szBuffer, sizeof(szBuffer), 0)) > 0)
             strData.append(szBuffer, static_cast<std::size_t>(lRead));
         return strData;
+    }
+    /** Shuts the sending side, as a peer does whose message ends with its close, and goes on reading. */
+    void endSending() const { shutdown(m_iSocket, SHUT_WR); }
+    /** Whether the listener has closed the connection (or reset it) by now; what it sent before is skipped. */
+    bool closedByListener() const
+    {
+        char szBuffer[256];
+        for (;;) {
+            const ssize_t lRead = recv(m_iSocket, szBuffer, sizeof(szBuffer), MSG_DONTWAIT);
+            if (lRead > 0)
+                continue;
+            return lRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
     }
     void hangUp()
     {

@@ -1,0 +1,118 @@
+// A listener whose every port is taken: the call that needs it says that no port could be bound.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "simulator/onvif_device.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+void onAlarm(void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {}
+void onHylaAlarm(void*, tagTAVRINAlarmDataEx*, void*) {}
+void onFlow(void*, tagTAVRINPassengerFlowStatisticData*, void*) {}
+
+/** Takes every port from `iFirst` to `iLast` on every address; false when one is already taken. */
+bool takeRange(int iFirst, int iLast, std::vector<int>& vecSockets)
+{
+    for (int iPort = iFirst; iPort <= iLast; ++iPort) {
+        const int iSocket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+        if (iSocket < 0 || bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            listen(iSocket, 1) != 0)
+            return false;
+        vecSockets.push_back(iSocket);
+    }
+    return true;
+}
+
+// In a network namespace of its own, where nothing else takes the listeners' ranges: 0, or the step that failed.
+// A callback that was refused gives 100 + its number * 10 + its last error's place in {9: 0, 25: 1, else 2}.
+int takenRangesInOwnNamespace()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return 10;
+    const int iControl = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq stLoopback{};
+    std::strcpy(stLoopback.ifr_name, "lo");
+    stLoopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
+    if (iControl < 0 || ioctl(iControl, SIOCSIFFLAGS, &stLoopback) != 0)
+        return 11;
+    close(iControl);
+    rlimit stFiles{};
+    getrlimit(RLIMIT_NOFILE, &stFiles);
+    stFiles.rlim_cur = stFiles.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &stFiles) != 0 || stFiles.rlim_cur < 4000)
+        return 12;
+    // First, while nothing else has a port here, so that no connection's own port falls into a range.
+    std::vector<int> vecTaken;
+    if (!takeRange(52000, 52998, vecTaken) || !takeRange(53000, 53998, vecTaken) || !takeRange(55000, 55998, vecTaken))
+        return 16;
+    sim::OnvifDevice device;
+    if (!device.running())
+        return 13;
+    if (TAVRIN_Init() != 1)
+        return 14;
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
+                                  device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    if (!pvHandle)
+        return 15;
+    int iResult = 0;
+    const int aiResults[] = {
+        TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr) == TAVRIN_FALSE ? TAVRIN_GetLastError() : 0,
+        TAVRIN_SetAlarmCallBackEx(pvHandle, &onHylaAlarm, nullptr) == TAVRIN_FALSE ? TAVRIN_GetLastError() : 0,
+        TAVRIN_SetPassengerFlowStatisticCallBack(pvHandle, &onFlow, nullptr) == TAVRIN_FALSE ? TAVRIN_GetLastError()
+                                                                                             : 0,
+    };
+    for (int i = 0; i < 3 && iResult == 0; ++i)
+        if (aiResults[i] != TAVRIN_E_SOCKET_BIND)
+            iResult = 100 + i * 10 + (aiResults[i] == TAVRIN_E_CREATE_THREAD ? 1 : 2);
+    for (const int iSocket : vecTaken)
+        close(iSocket);
+    TAVRIN_Cleanup();
+    return iResult;
+}
+
+TEST(ServerPorts, EveryPortOfAListenersRangeTakenGivesBindFailed)
+{
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(takenRangesInOwnNamespace());
+    int iStatus = 0;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t done = 0;
+    while ((done = waitpid(child, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &iStatus, 0);
+        FAIL() << "the calls in their own namespace did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    if (WEXITSTATUS(iStatus) == 10 || WEXITSTATUS(iStatus) == 11)
+        GTEST_SKIP() << "no network namespace of our own can be made here";
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the step that failed";
+}
+
+} // namespace
