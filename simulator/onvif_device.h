@@ -428,6 +428,8 @@ public:
     std::vector<RelayOutput> relays() const;
     /** The PTZ state as it is now. */
     PtzState ptz() const;
+    /** The network and clock settings as they are now. */
+    NetworkState network() const;
     /** The media profiles as they are now, with their encoders. */
     std::vector<MediaProfile> profiles() const;
     /** The imaging state as it is now. */
