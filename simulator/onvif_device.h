@@ -142,7 +142,8 @@ struct PtzState {
     std::vector<PtzPreset> presets;
     std::vector<PtzTour> tours;
     int maxPresets = 255;
-    int nextTour = 1; ///< the number in the token of the next tour created
+    int nextTour = 1;   ///< the number in the token of the next tour created
+    int nextPreset = 1; ///< a standard camera's number in the token of the next preset created ("PresetToken_N")
 };
 
 /** A range of the imaging options. */

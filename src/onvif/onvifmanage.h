@@ -335,9 +335,14 @@ public:
     {
         return m_oPTZ.getPTZStatus(strProfileToken, oStatus);
     }
-    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken)
+    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken,
+                     std::string* pstrReplyToken = nullptr)
     {
-        return m_oPTZ.setPTZPreset(strProfileToken, strName, strToken);
+        return m_oPTZ.setPTZPreset(strProfileToken, strName, strToken, pstrReplyToken);
+    }
+    int createPTZPreset(const std::string& strProfileToken, const std::string& strName, std::string& strNewToken)
+    {
+        return m_oPTZ.createPTZPreset(strProfileToken, strName, strNewToken);
     }
     int getPTZPresets(const std::string& strProfileToken, COnvifPTZAllPresets& oPresets)
     {
