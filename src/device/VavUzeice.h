@@ -1202,7 +1202,7 @@ private:
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
     std::mutex m_oSubscribeMutex;                    // one subscription operation at a time
-    std::mutex m_oPresetMutex;                       // guards the table below, never held over a request
+    CRWLock m_oPresetLock;                           // guards the tables, never held over a request
     std::map<int, tagPresetTable> m_mapPresetTables; ///< by channel
     std::mutex m_oReportMutex;                       // orders the queueing of reports against their end
     bool m_bReportsEnded = false;                    // under m_oReportMutex

@@ -76,7 +76,7 @@ bool decimal(const std::string& strToken)
 
 std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets)
 {
-    std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
+    JWriteAutoLock oGuard(m_oPresetLock);
     tagPresetTable& stTable = m_mapPresetTables[iChannel];
     std::map<std::string, int> mapKnown;
     for (const auto& [iNumber, strToken] : stTable.mapTokens)
@@ -121,8 +121,9 @@ std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPrese
 void CVavUzeice::fillPresetTable(int iChannel, const std::string& strProfileToken)
 {
     {
-        std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
-        if (m_mapPresetTables[iChannel].bFilled)
+        JReadAutoLock oGuard(m_oPresetLock);
+        const auto itTable = m_mapPresetTables.find(iChannel);
+        if (itTable != m_mapPresetTables.end() && itTable->second.bFilled)
             return;
     }
     auto pPresets = std::make_unique<COnvifPTZAllPresets>();
@@ -133,11 +134,15 @@ void CVavUzeice::fillPresetTable(int iChannel, const std::string& strProfileToke
 
 std::string CVavUzeice::presetToken(int iChannel, int iNumber, bool& bKnown, bool& bDeviceTokens)
 {
-    std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
-    const tagPresetTable& stTable = m_mapPresetTables[iChannel];
-    bDeviceTokens = stTable.bDeviceTokens;
-    const auto itFound = stTable.mapTokens.find(iNumber);
-    bKnown = itFound != stTable.mapTokens.end();
+    JReadAutoLock oGuard(m_oPresetLock);
+    bKnown = false;
+    bDeviceTokens = false;
+    const auto itTable = m_mapPresetTables.find(iChannel);
+    if (itTable == m_mapPresetTables.end())
+        return numberToken(iNumber);
+    bDeviceTokens = itTable->second.bDeviceTokens;
+    const auto itFound = itTable->second.mapTokens.find(iNumber);
+    bKnown = itFound != itTable->second.mapTokens.end();
     return bKnown ? itFound->second : numberToken(iNumber);
 }
 
@@ -150,10 +155,10 @@ int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, c
     std::string strNewToken;
     if (bKnown || !bDeviceTokens) {
         const int iRet = m_oOnvif.setPTZPreset(strProfileToken, pszPresetName, strToken, &strNewToken);
-        // A device that names its presets itself refuses a number that it did not hand out.
-        if (iRet != TAVRIN_E_INVALID_PARAM || bKnown) {
+        // A device that names its presets itself refuses a token that it did not hand out, or no longer has.
+        if (iRet != TAVRIN_E_INVALID_PARAM || (bKnown && !bDeviceTokens)) {
             if (iRet == 0) {
-                std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
+                JWriteAutoLock oGuard(m_oPresetLock);
                 m_mapPresetTables[iChannel].mapTokens[iPresetID] = strNewToken.empty() ? strToken : strNewToken;
             }
             return iRet;
@@ -162,7 +167,7 @@ int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, c
     const int iRet = m_oOnvif.createPTZPreset(strProfileToken, pszPresetName, strNewToken);
     if (iRet != 0)
         return iRet;
-    std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
+    JWriteAutoLock oGuard(m_oPresetLock);
     tagPresetTable& stTable = m_mapPresetTables[iChannel];
     stTable.bDeviceTokens = true;
     stTable.mapTokens[iPresetID] = strNewToken;
@@ -221,7 +226,7 @@ int CVavUzeice::ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetN
     case TAVRIN_PTZ_PRESET_CLEAR:
         iRet = m_oOnvif.removePTZPreset(strProfileToken, strToken);
         if (iRet == 0) {
-            std::lock_guard<std::mutex> oGuard(m_oPresetMutex);
+            JWriteAutoLock oGuard(m_oPresetLock);
             m_mapPresetTables[iChannel].mapTokens.erase(iPresetID);
         }
         break;
