@@ -289,6 +289,12 @@ PtzState OnvifDevice::ptz() const
     return impl_->model.ptz;
 }
 
+NetworkState OnvifDevice::network() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.network;
+}
+
 std::vector<MediaProfile> OnvifDevice::profiles() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);

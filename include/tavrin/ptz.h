@@ -102,7 +102,8 @@ typedef enum tagTAVRINTrackCruiseState {
 
 /** One preset of a channel. */
 typedef struct tagTAVRINPtzPreset {
-    int32_t dwPresetID;    /**< The preset's number; 0 when the device names it otherwise than by a number. */
+    int32_t dwPresetID;    /**< The preset's number. A preset that the device names otherwise, one made by another
+                                client, gets the lowest number from 1 that no other preset of the channel has. */
     char szPresetName[32]; /**< Its name, at most 31 characters and a terminating zero. */
 } tagTAVRINPtzPreset;
 
@@ -186,7 +187,9 @@ TAVRIN_BEGIN_DECLS
  * @param dwPTZPresetCmd #TAVRIN_PTZ_PRESET_SET, #TAVRIN_PTZ_PRESET_CLEAR or #TAVRIN_PTZ_PRESET_GOTO; another
  *        command fails with #TAVRIN_E_INVALID_PARAM and sends nothing.
  * @param pszPresetName the name of a preset being set (must not be null then); read only, ignored otherwise.
- * @param dwPresetID the preset's number, which names it on the device.
+ * @param dwPresetID the preset's number. The device is sent it as the preset's token; a device that names its
+ *        presets itself (it refuses such a token, or lists others) has a new preset made without one, and the
+ *        number is then kept with the token it chose, as the presets read through #TAVRIN_GET_PTZPRESETS are.
  * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
  */
 TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZPresetCmd,

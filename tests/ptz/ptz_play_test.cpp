@@ -90,7 +90,7 @@ TEST_F(PtzPlayTest, EachFormReachesTheChannelOfThePlayHandle)
          {"Stop"}},
         {"preset",
          [](void* pv, char* psz, tagTAVRINCruiseInfo*) { return TAVRIN_PTZPreset(pv, TAVRIN_PTZ_PRESET_SET, psz, 7); },
-         {"SetPreset"}},
+         {"GetPresets", "SetPreset"}}, // the channel's presets are read at the first use
         {"home",
          [](void* pv, char*, tagTAVRINCruiseInfo*) { return TAVRIN_PTZHomePosition(pv, TAVRIN_PTZ_HOME_GOTO); },
          {"GotoHomePosition"}},

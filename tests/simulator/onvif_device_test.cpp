@@ -454,3 +454,33 @@ TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OnvifDevice, AStandardCameraHasItsRelaysOnTheDeviceIOServiceOnly)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    const Token token = goodToken(device);
+    Reply services;
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope(
+                      "<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability></tds:GetServices>", &token),
+                  services);
+    ASSERT_EQ(services.status, 200);
+    const pugi::xml_node capabilities = services.find("Capabilities").first_child();
+    EXPECT_STREQ(capabilities.attribute("RelayOutputs").value(), "1");
+
+    const std::string deviceIO = mediaUrl(device, "/onvif/deviceio_service");
+    const Token second = goodToken(device);
+    Reply refused;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetRelayOutputs/>", &second), refused);
+    EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
+    const Token third = goodToken(device);
+    Reply listed;
+    simtest::post(deviceIO, simtest::envelope("<tds:GetRelayOutputs/>", &third), listed);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_STREQ(listed.find("RelayOutputs").attribute("token").value(), "RelayOutputToken");
+}
+
+} // namespace
