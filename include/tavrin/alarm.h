@@ -297,8 +297,8 @@ typedef struct tagTAVRINSubscribeInfo {
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
  *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_BIND_NOTIFY when the device refuses
- *         the subscription (the old one is cancelled then), the device's code when a cancellation fails,
- *         #TAVRIN_E_CREATE_THREAD when a thread of the library cannot be started.
+ *         the subscription (the old one is cancelled then), the device's code when a cancellation fails. When a
+ *         thread of the library cannot be started the call fails with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser);
 
@@ -321,7 +321,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ *         the device's code when the subscription or its cancellation fails; a thread of the library that cannot
+ *         be started fails the call with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
 
@@ -334,7 +335,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBack
  * @param pfnCallBack the callback; NULL cancels the subscription.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_CREATE_THREAD.
+ *         the device's code when the subscription or its cancellation fails; a thread of the library that cannot
+ *         be started fails the call with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack,
                                                             void* pUser);
@@ -376,8 +378,8 @@ TAVRIN_API int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t*
  * @param pfnCallBack the callback; NULL stops the face snapshots of this device.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
- *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_CREATE_THREAD when the report thread
- *         cannot be started.
+ *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in; a report thread that cannot be started fails
+ *         the call with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetFaceSnapshotCallBack(void* lpUserID, TAVRINFaceSnapshotCallBack pfnCallBack, void* pUser);
 

@@ -15,13 +15,19 @@ using namespace ns_OstrelDEV;
 
 namespace {
 
+// A report thread or server that cannot start fails the registration with its line alone: the last error stays.
+OpResult threadNotStarted()
+{
+    return OpResult::loggedKeepingLastError(TAVRIN_E_CREATE_THREAD);
+}
+
 // Binds the device's alarm subscription anew with `iType`, or cancels it; then stores the callback with `fnStore`.
 template <class Store>
 OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, int iType, Store&& fnStore)
 {
     const std::string strName = pszFunction;
     if (CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str()) != 0)
-        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        return threadNotStarted();
     if (bSet) {
         // Sets the report mode that the bind reads; a failed read binds as for a device without NAT.
         device.getNatIPAddr();
@@ -33,7 +39,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
             return OpResult::logged(TAVRIN_E_BIND_NOTIFY);
         }
         if (CAlarmThreads::ensureReSubscribe((strName + ", ReSubScribe thread thread not start.").c_str()) != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         if (!device.isWanAlarmType())
             device.setReSubscribe(true);
     } else {
@@ -46,7 +52,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
         device.setReSubscribe(false);
     }
     if (CAlarmThreads::ensureAlarmReport((strName + ", Alarm report thread not start").c_str()) != 0)
-        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        return threadNotStarted();
     fnStore();
     return OpResult(TAVRIN_E_SUCCEED);
 }
@@ -83,7 +89,7 @@ int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarm
         if (CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start") !=
                 0 ||
             CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
     });
@@ -98,7 +104,7 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
             CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
                 0 ||
             CAlarmThreads::ensureReSubscribe("TAVRIN_SetHylaAlarmCallBack, ReSubScribe thread thread not start.") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         int iResult = device.HylaAlarmUnSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "%s, retcode: %d, userID: %p",
@@ -124,7 +130,7 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
     return alarmCall(frame, {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")}, [&](CVavUzeice& device) -> OpResult {
         if (CAlarmThreads::ensurePassengerFlowServer(
                 "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         if (pfnCallBack) {
             device.unBindPassengerFlowNotify();
             const int iResult = device.bindPassengerFlowNotify();
@@ -141,7 +147,7 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
         }
         if (CAlarmThreads::ensurePassengerFlowReport(
                 "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow report thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         device.setPassengerFlowCBFunc(pfnCallBack, pUser);
         return OpResult(TAVRIN_E_SUCCEED);
     });
@@ -156,7 +162,7 @@ std::int32_t tmsCall(const char* pszFunction, void* lpUserID, const std::string&
     return alarmCall(Frame(pszFunction), {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")},
                      [&](CVavUzeice& device) -> OpResult {
                          if (CAlarmThreads::ensureTmsReport(strNotStarted.c_str()) != 0)
-                             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+                             return threadNotStarted();
                          fnStore(device);
                          return OpResult(TAVRIN_E_SUCCEED);
                      });
