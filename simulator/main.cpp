@@ -279,7 +279,7 @@ int main(int argc, char** argv)
     // What a snapshot address gives: one test picture, for every profile.
     const std::string strPicture = sim::RtspServer::picture();
 
-    // Declared before the ONVIF devices, so that the HYLA routes on their servers go after the servers.
+    // Declared before the ONVIF devices, so that their servers, whose HYLA routes call these, end first.
     std::vector<std::unique_ptr<sim::CHylaUsers>> vecUsers;
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
