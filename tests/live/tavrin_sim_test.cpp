@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -44,7 +45,19 @@ public:
         posix_spawn_file_actions_init(&stActions);
         posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&stActions, aiPipe[0]);
-        if (posix_spawn(&m_iPid, vecArgv[0], &stActions, nullptr, vecArgv.data(), environ) != 0)
+        // GStreamer keeps its one-time allocations at the program's exit, which a leak check would report.
+        std::vector<std::string> vecEnv;
+        for (char** ppszVar = environ; *ppszVar; ++ppszVar)
+            if (std::strncmp(*ppszVar, "ASAN_OPTIONS=", 13) != 0)
+                vecEnv.emplace_back(*ppszVar);
+        const char* pszAsan = std::getenv("ASAN_OPTIONS");
+        vecEnv.push_back(std::string("ASAN_OPTIONS=") + (pszAsan && *pszAsan ? std::string(pszAsan) + ":" : "") +
+                         "detect_leaks=0");
+        std::vector<char*> vecEnvp;
+        for (std::string& strVar : vecEnv)
+            vecEnvp.push_back(strVar.data());
+        vecEnvp.push_back(nullptr);
+        if (posix_spawn(&m_iPid, vecArgv[0], &stActions, nullptr, vecArgv.data(), vecEnvp.data()) != 0)
             m_iPid = -1;
         posix_spawn_file_actions_destroy(&stActions);
         close(aiPipe[1]);
