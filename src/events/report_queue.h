@@ -44,7 +44,7 @@ struct ReportLimits {
  */
 constexpr ReportLimits kReportLimits{6000, 16u << 20, 1500, 4u << 20};
 /** The bounds of the queues of pictures (faces, heat maps, car plates), whose items carry their images. */
-constexpr ReportLimits kPictureReportLimits{6000, 256u << 20, 1500, 64u << 20};
+constexpr ReportLimits kPictureReportLimits{6000, 64u << 20, 1500, 16u << 20};
 
 namespace report_queue_detail {
 // The source of an item is its device handle where it has one; items without one share the null source.
