@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "events/alarm_report.h"
@@ -202,6 +203,47 @@ TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
         EXPECT_EQ(stEntry.stDropped.dwReportKind, TAVRIN_REPORT_KIND_ALARM);
     }
     EXPECT_THAT(floodAlarms.handles(), testing::Each(pvFlooding));
+}
+
+// Exceptions wait while no exception callback is set; those beyond their queue's bound are counted, and the count
+// comes in the same queue once the callback takes the others.
+TEST_F(Flood, ExceptionsHeldWithoutACallbackAreBoundedAndTheRestCounted)
+{
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(nullptr, nullptr), TAVRIN_TRUE);
+    ns_OstrelDEV::CExceptionReportThread* pReport = ns_OstrelDEV::CExceptionReportThread::current();
+    ASSERT_NE(pReport, nullptr);
+    pReport->queue().setLimits({4, 1u << 20, 2, 1u << 20});
+    pReport->setInterval(1ms);
+    int iNoisy = 0;
+    int iOther = 0;
+    for (int i = 0; i < 5; ++i)
+        pReport->reportExceptionEvent(&iNoisy, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
+    pReport->reportExceptionEvent(&iOther, TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(pReport->queue().pending(), 3u);
+
+    CExceptions exceptions;
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
+    ASSERT_TRUE(eventually([&] { return exceptions.entries().size() == 4; }));
+    std::this_thread::sleep_for(20ms);
+    const std::vector<CExceptions::Entry> vecEntries = exceptions.entries();
+    ASSERT_EQ(vecEntries.size(), 4u);
+    int iOffline = 0;
+    for (const CExceptions::Entry& stEntry : vecEntries) {
+        if (stEntry.iType == TAVRIN_EXCEPTION_DEVICE_OFFLINE) {
+            EXPECT_EQ(stEntry.pvHandle, &iNoisy);
+            ++iOffline;
+        } else if (stEntry.iType == TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST) {
+            EXPECT_EQ(stEntry.pvHandle, &iOther);
+        } else {
+            EXPECT_EQ(stEntry.iType, TAVRIN_EXCEPTION_REPORTS_DROPPED);
+            EXPECT_EQ(stEntry.pvHandle, &iNoisy);
+            EXPECT_EQ(stEntry.stDropped.dwReportKind, TAVRIN_REPORT_KIND_EXCEPTION);
+            EXPECT_EQ(stEntry.stDropped.dwCount, 3u);
+        }
+    }
+    EXPECT_EQ(iOffline, 2);
+    EXPECT_EQ(vecEntries.back().iType, TAVRIN_EXCEPTION_REPORTS_DROPPED) << "the count comes after what was kept";
 }
 
 } // namespace
