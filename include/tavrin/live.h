@@ -3,7 +3,8 @@
  * statistics, snapshots, zoom, picture adjustment and the stream data callbacks.
  *
  * A play handle is valid from the open function that returned it until its stop, or until the device is logged
- * out or the library cleaned up; after that every function on it fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND.
+ * out or the library cleaned up; after that every function on it fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND, also
+ * when other streams have been opened since, since no play handle is given twice.
  *
  * Player failures are reported as the player's code plus 1000 (1801 to 1899); a media-module failure as 2001, the
  * device's refusal of the credentials as 2004 and a device out of resources as 2301.

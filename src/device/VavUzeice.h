@@ -980,11 +980,12 @@ public:
     /** The replay address of a recording token, asked for over RTSP. */
     int getReplayUrlByToken(const std::string& strRecordingToken, std::string& strUrl);
 
-    // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
-    // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
+    // Find lists (find.cpp). Each open list is keyed by its find handle, which the registry's find index issued.
+    // They are reached through that index, which keeps its handle-to-device entries in step with these maps.
 
-    /** Takes `pList` into the device's lists; false, and the list stays the caller's, once they are closed. */
-    bool addFindList(CBaseQuery* pList);
+    /** Takes `pList` into the device's lists under `pvHandle`; false, and the list stays the caller's, once they
+     *  are closed. */
+    bool addFindList(const void* pvHandle, CBaseQuery* pList);
     /** Runs `fnUse` on the list behind `pvHandle` under the lists' lock; false when the device holds none. */
     bool useFindList(const void* pvHandle, const std::function<void(CBaseQuery&)>& fnUse);
     /** Takes the list behind `pvHandle` out when `fnOfKind` accepts it; on Taken `pList` is the caller's. */

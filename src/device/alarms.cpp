@@ -62,7 +62,7 @@ int CVavUzeice::bindPassengerFlowNotify()
     const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iPassengerFlowSubscribed = 1;
@@ -76,7 +76,7 @@ int CVavUzeice::unBindPassengerFlowNotify()
     const int iResult = m_oOnvif.unSubscribePassengerFlow();
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Unsubscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iPassengerFlowSubscribed = 0;
@@ -90,12 +90,12 @@ int CVavUzeice::reNewPassengerFlow()
     const int iUnbind = unBindPassengerFlowNotify();
     if (iUnbind != TAVRIN_E_SUCCEED)
         TLOG(4, "Unbind passenger flow notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     const int iResult = bindPassengerFlowNotify();
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iPassengerFlowSubscribed = 0;
         TLOG(4, "Subscribe passenger flow failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -106,7 +106,7 @@ int CVavUzeice::HylaAlarmSubscribe()
     const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iHylaAlarmSubscribed = 1;
@@ -119,7 +119,7 @@ int CVavUzeice::HylaAlarmUnSubscribe()
         const int iResult = m_oHylaPlus.unSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "unSubscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+                 handle());
             return iResult;
         }
     }
@@ -134,12 +134,11 @@ int CVavUzeice::HylaAlarmReNew()
     const int iUnbind = m_oHylaPlus.unSubscribe();
     if (iUnbind != TAVRIN_E_SUCCEED)
         TLOG(4, "unSubscribe HYLA Alarm  failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iHylaAlarmSubscribed = 0;
-        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -189,13 +188,13 @@ int CVavUzeice::bindNotifyLocked(int iType)
         const int iResult = m_oWanAlarm.wanSubscribe(static_cast<std::uint32_t>(iType));
         if (iResult == TAVRIN_E_SUCCEED) {
             TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode : %d, userID : %p", 0, m_strAddr.c_str(),
-                 static_cast<int>(m_iReportMode), static_cast<void*>(this));
+                 static_cast<int>(m_iReportMode), handle());
             m_iWanAlarmType = 1;
             m_iAlarmSubscribed = 1;
             return TAVRIN_E_SUCCEED;
         }
         TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<int>(m_iReportMode), static_cast<void*>(this));
+             static_cast<int>(m_iReportMode), handle());
     }
     int iPortType = 0;
     if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
@@ -216,7 +215,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
     const int iPort = CEventServerThread::GetEventReportPort(iPortType);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, handle());
         return iResult;
     }
     {
@@ -224,7 +223,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
         m_strAlarmID = strReference;
     }
     TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
-         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, handle());
     m_iAlarmSubscribed = 1;
     return TAVRIN_E_SUCCEED;
 }
@@ -242,8 +241,7 @@ int CVavUzeice::unBindNotifyLocked()
     const bool bWan = m_iWanAlarmType == 1;
     const int iResult = bWan ? m_oWanAlarm.wanUnSubscribe() : m_oOnvif.unSubscribe();
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     if (bWan)
@@ -262,16 +260,15 @@ int CVavUzeice::logout(int iTryTimes)
         return TAVRIN_E_SUCCEED;
     int iResult = unBindNotify();
     if (iResult != TAVRIN_E_SUCCEED)
-        TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
     iResult = unBindPassengerFlowNotify();
     if (iResult != TAVRIN_E_SUCCEED)
         TLOG(4, "Logout. Unbind passenger flow notify fail, retcode : %d, IP : %s, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
     iResult = HylaAlarmUnSubscribe();
     if (iResult != TAVRIN_E_SUCCEED)
         TLOG(4, "Logout. unSubscribe HYLA alarm fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     return TAVRIN_E_SUCCEED;
 }
 
@@ -287,13 +284,11 @@ int CVavUzeice::reNew()
         return TAVRIN_E_SUCCEED;
     const int iUnbind = unBindNotifyLocked();
     if (iUnbind != TAVRIN_E_SUCCEED)
-        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(), handle());
     const int iResult = bindNotifyLocked(m_iWanSubscribeType);
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iAlarmSubscribed = 0;
-        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -306,14 +301,14 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
     int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Pull alarm. Create pull point sub fail, retcode : %d, IP : %s, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         return iResult;
     }
     std::vector<std::string> vecChannels;
     iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
@@ -330,7 +325,7 @@ int CVavUzeice::getNatIPAddr()
     if (iResult == TAVRIN_E_SUCCEED && strAddr.empty())
         iResult = -1;
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, static_cast<void*>(this));
+        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, handle());
         m_iReportMode = 0;
         return -1;
     }

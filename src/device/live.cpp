@@ -54,8 +54,7 @@ int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileN
     const std::string strPath = std::string(pszFileName) + ".jpg";
     // A longer path would be cut and another file written.
     if (strPath.size() > kMaxPath) {
-        TLOG(4, "Save snapshot file. Invalid param, file path too long : %zu, userID : %p", strPath.size(),
-             static_cast<void*>(this));
+        TLOG(4, "Save snapshot file. Invalid param, file path too long : %zu, userID : %p", strPath.size(), handle());
         return 5;
     }
     CCommonFuncDEV::CreateDirectory(strPath.c_str());
@@ -64,7 +63,7 @@ int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileN
     if (iResult != 0) {
         TLOG(4,
              "Save snapshot file. Http Get snapshot file fail, retcode : %d, IP : %s, snapshot url : %s, userID : %p",
-             iResult, m_strAddr.c_str(), CCommonFuncDEV::MaskUrl(strUrl).c_str(), static_cast<void*>(this));
+             iResult, m_strAddr.c_str(), CCommonFuncDEV::MaskUrl(strUrl).c_str(), handle());
         return iResult;
     }
     return 0;

@@ -43,7 +43,7 @@ void reSubscribe()
     // References, not the registry's lock, keep the devices while their requests run.
     for (CVavUzeice* pDevice : registry->allDeviceRefs()) {
         if (pDevice->getReSubscribe() && pDevice->getReportMode() == iReportMode && !pDevice->isWanAlarmType()) {
-            TLOG(4, "ReSubscribe userID : %p", static_cast<void*>(pDevice));
+            TLOG(4, "ReSubscribe userID : %p", pDevice->handle());
             pDevice->reBindNotify();
         }
         CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -113,7 +113,7 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
             const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
             if (callbacks.m_pfAlarmCBV2 || callbacks.m_pfAlarmCB) {
                 CAlarmReportInfo stItem;
-                stItem.pvHandle = pDevice;
+                stItem.pvHandle = pDevice->handle();
                 stItem.setAlarmInfo(stInfo);
                 if (callbacks.m_pfAlarmCBV2) {
                     stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
@@ -123,7 +123,7 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
                     stItem.pvUser = callbacks.m_pAlarmCBUser;
                 }
                 if (pDevice->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
-                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
+                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", pDevice->handle(),
                          stInfo.dwChannelID, stInfo.dwAlarmType);
             }
         }
@@ -152,7 +152,7 @@ void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const ch
         TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
         return;
     }
-    stItem.pvHandle = &device;
+    stItem.pvHandle = device.handle();
     device.queueReport([&] { report.reportHylaAlarmInfo(std::move(stItem)); });
 }
 
@@ -222,11 +222,10 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
              pDevice->getAddr().c_str());
     } else {
-        stItem.pvHandle = pDevice;
+        stItem.pvHandle = pDevice->handle();
         stItem.pfnCallBack = callbacks.m_pfPassengerFlowCB;
         stItem.pvUser = callbacks.m_pPassengerFlowCBUser;
-        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
-             stItem.stData.dwChannelID);
+        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", pDevice->handle(), stItem.stData.dwChannelID);
         pDevice->queueReport([&] { pReport->reportPassengerFlowInfo(std::move(stItem)); });
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -409,7 +408,7 @@ void CAlarmThreads::closePermanentChannels()
 void CAlarmThreads::endDeviceReports(CVavUzeice& device)
 {
     device.endReports();
-    const void* pvHandle = &device;
+    const void* pvHandle = device.handle();
     const auto ofDevice = [pvHandle](const auto& stItem) { return stItem.pvHandle == pvHandle; };
     if (CAlarmReportThread* pReport = CAlarmReportThread::current())
         pReport->queue().discard(ofDevice);

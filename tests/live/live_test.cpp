@@ -93,6 +93,47 @@ TEST_F(LiveView, PlaysChannelOneFromAKeyFrameOverTcpAndUdp)
     }
 }
 
+// The next view's session may take the stopped one's memory: the stopped handle must reach neither it nor its
+// stream, and the callbacks name the handle that the open returned.
+TEST_F(LiveView, StoppedPlayHandleNeverReachesTheNextView)
+{
+    struct Named {
+        std::atomic<void*> pvHandle{nullptr};
+    };
+    const auto onNamed = [](void* pvPlay, const uint8_t*, int32_t, int32_t, void* pUser) {
+        static_cast<Named*>(pUser)->pvHandle = pvPlay;
+    };
+    std::vector<void*> vecIssued{m_pvUser};
+    void* pvOld = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("view " + std::to_string(i + 1));
+        Named named;
+        tagTAVRINPreviewInfo stInfo = preview(1, 1, 1);
+        void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onNamed, &named);
+        ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+        for (void* pvIssued : vecIssued)
+            EXPECT_NE(pvPlay, pvIssued) << "a handle came back";
+        vecIssued.push_back(pvPlay);
+        EXPECT_TRUE(waitFor([&] { return named.pvHandle.load() != nullptr; }));
+        EXPECT_EQ(named.pvHandle.load(), pvPlay);
+        if (pvOld) {
+            int32_t iWidth = 0;
+            int32_t iHeight = 0;
+            EXPECT_EQ(TAVRIN_GetResolution(pvOld, &iWidth, &iHeight), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+            EXPECT_EQ(TAVRIN_StopRealPlay(pvOld), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+            named.pvHandle = nullptr;
+            EXPECT_TRUE(waitFor([&] { return named.pvHandle.load() != nullptr; })) << "the new view stopped";
+        }
+        // A play handle is no device handle.
+        EXPECT_EQ(TAVRIN_Logout(pvPlay), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+        ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        pvOld = pvPlay;
+    }
+}
+
 TEST_F(LiveView, FailedOpensLeaveNoHandle)
 {
     // A port that nothing listens on: bound, then closed again.
