@@ -144,7 +144,7 @@ TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
     ns_OstrelDEV::CExceptionReportThread::current()->setInterval(1ms);
 
     // The first alarm holds the delivery, so that the flood stays queued while it comes.
-    ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, sim::notifyEnvelope({motion(flooding, true)})), 0);
+    ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, sim::notifyEnvelope({motion(flooding, true)})), 200);
     ASSERT_TRUE(eventually([&] { return floodAlarms.held(); }));
     const long long llBefore = heapBytes();
     constexpr int kPosts = 40;
@@ -154,12 +154,12 @@ TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
         vecBurst.push_back(motion(flooding, i % 2 == 0));
     const std::string strBurst = sim::notifyEnvelope(vecBurst);
     for (int i = 0; i < kPosts; ++i)
-        ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, strBurst), 0);
+        ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, strBurst), 200);
     constexpr int kQuiet = 20;
     for (int i = 0; i < kQuiet / 2; ++i)
         ASSERT_EQ(sim::postNotify(quiet.subscription().consumer,
                                   sim::notifyEnvelope({motion(quiet, true), motion(quiet, false)})),
-                  0);
+                  200);
     ASSERT_TRUE(eventually([&] { return pAlarms->queue().pending() > 0; }));
     const std::size_t uiQueued = pAlarms->queue().pending();
     const long long llFlooded = heapBytes() - llBefore;
