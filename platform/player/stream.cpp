@@ -1006,7 +1006,9 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
     unsigned int result = TRPLAYER_OK;
     GstBuffer* buffer = gst_sample_get_buffer(converted);
     GstMapInfo map;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Written aside and renamed over the target only when whole: a failed write leaves the old picture, or none.
+    const std::unique_ptr<ns_OstrelDEV::PendingFile> pending = ns_OstrelDEV::PendingFile::reserve(path);
+    FILE* file = pending ? pending->stream() : nullptr;
     if (!file) {
         result = TRPLAYER_ERR_FILE;
     } else if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
@@ -1042,14 +1044,11 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
             ok = std::fwrite(map.data, 1, map.size, file) == map.size;
         }
         gst_buffer_unmap(buffer, &map);
-        if (std::fclose(file) != 0 || !ok)
+        if (!ok || !pending->commit())
             result = TRPLAYER_ERR_FILE;
-        file = nullptr;
     } else {
         result = TRPLAYER_ERR_PIPELINE;
     }
-    if (file)
-        std::fclose(file);
     gst_sample_unref(converted);
     return result;
 }
