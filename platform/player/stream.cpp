@@ -589,17 +589,22 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source)
 
 GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device)
 {
-    const std::string sink = device ? "autoaudiosink sync=false" : "fakesink sync=false"; // no sound device: silence
+    const SoundLibraryLog quiet;
+    // Without a sound device: silence.
     const std::string description =
         "appsrc name=src format=time ! " + decoderOf(*port.audio) +
         " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! tee name=t ! queue "
         "max-size-buffers=50 max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=wave sync=false "
-        "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert ! " +
-        sink;
+        "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert name=out" +
+        (device ? "" : " ! fakesink sync=false");
     std::string error;
     GstElement* pipeline = trgst::makePipeline(description, error);
     if (!pipeline) {
         PLOG(4, "Port %u: cannot build the sound: %s", port.uiId, error.c_str());
+        return nullptr;
+    }
+    if (device && !attachSpeaker(pipeline, "out")) {
+        trgst::dropPipeline(pipeline);
         return nullptr;
     }
     source = byName(pipeline, "src");
@@ -620,13 +625,18 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
 // The sound device of a file: the file's decoded samples come through TRPlayer's own app sink (file.cpp).
 GstElement* makeFileSound(Port& port, bool device)
 {
-    const std::string description = std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! "
-                                                "audioresample ! ") +
-                                    (device ? "autoaudiosink sync=false" : "fakesink sync=false");
+    const SoundLibraryLog quiet;
+    const std::string description =
+        std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! audioresample name=out") +
+        (device ? "" : " ! fakesink sync=false");
     std::string error;
     GstElement* pipeline = trgst::makePipeline(description, error);
     if (!pipeline)
         return nullptr;
+    if (device && !attachSpeaker(pipeline, "out")) {
+        trgst::dropPipeline(pipeline);
+        return nullptr;
+    }
     port.pSoundSource = byName(pipeline, "src");
     gst_object_unref(port.pSoundSource);
     port.pSoundVolume = byName(pipeline, "volume");
