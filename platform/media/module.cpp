@@ -602,6 +602,7 @@ bool reachedEnd(Session& session)
 
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     Session& session = *static_cast<Session*>(user);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
@@ -836,6 +837,7 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
         return false;
     }
     gst_object_ref_sink(pipeline);
+    trgst::ownThreads(pipeline);
     g_object_set(source, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
                  mode == 2 ? 0 : 100, nullptr);
     if (!user.empty())

@@ -208,6 +208,7 @@ void buildTrack(Port& port, Track& track)
 
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
         // A track has handed on all that came before the stream's end.
         const auto value = reinterpret_cast<std::uintptr_t>(user);
