@@ -1,14 +1,19 @@
 // An application with SOAP code of its own, built as generated SOAP code is: it links the shared SOAP runtime and
 // defines the functions that the runtime calls back into. The library must answer with its own runtime and its own
-// functions (a refused login is 34, a good one logs in), and the application's functions are never called for it.
+// functions (a refused login is 34, a good one logs in), the application's functions are never called for it, and
+// the runtime takes no numbers from the application's random() generator.
 //
 //   foreign_soap        exits 0 when both hold, else prints what went wrong and exits 1
 
 #include <stdsoap2.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
+#include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -138,10 +143,27 @@ int main()
         std::fprintf(stderr, "FAIL: a wrong password gives %d, not %d\n", iWrong, TAVRIN_E_NOT_AUTHORIZED), ++iFailures;
     void* pvRight =
         TAVRIN_Login("127.0.0.1", usPort, oCamera.config().user.c_str(), oCamera.config().password.c_str(), &stInfo);
-    if (!pvRight)
+    if (!pvRight) {
         std::fprintf(stderr, "FAIL: the right password gives %d\n", TAVRIN_GetLastError()), ++iFailures;
-    else
+    } else {
+        // The application's random() numbers stay its own: the library's runtime draws the boundary of a request
+        // with an attachment (a settings file sent back) elsewhere.
+        oCamera.http().setHandler("POST", "/onvif/device_service", [](const sim::Request&) {
+            return sim::Reply{
+                200, {{"Content-Type", "application/soap+xml"}}, sim::envelope("<tds:RestoreSystemResponse/>")};
+        });
+        char szFile[] = "/tmp/foreign-soap-XXXXXX";
+        const int iFile = mkstemp(szFile);
+        check(iFile >= 0 && write(iFile, "settings", 8) == 8, "a settings file");
+        srandom(7);
+        const long lExpected = random();
+        srandom(7);
+        check(TAVRIN_SetConfigFile(pvRight, szFile) == TAVRIN_TRUE, "TAVRIN_SetConfigFile");
+        check(random() == lExpected, "the application's random() numbers are left as they were");
+        close(iFile);
+        unlink(szFile);
         check(TAVRIN_Logout(pvRight) == TAVRIN_TRUE, "TAVRIN_Logout");
+    }
     check(TAVRIN_Cleanup() == TAVRIN_TRUE, "TAVRIN_Cleanup");
 
     if (g_iCalls != 0)
