@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -132,6 +133,33 @@ TEST_F(LiveView, StoppedPlayHandleNeverReachesTheNextView)
         ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
         pvOld = pvPlay;
     }
+}
+
+// RTP over UDP arrives on even local ports from 20000 to 39998 and the RTCP port above each, so that a firewall
+// rule can name them; two streams at once take different ports.
+TEST_F(LiveView, UdpStreamsAskForPortsInTheDocumentedRange)
+{
+    std::vector<void*> vecPlays;
+    for (int i = 0; i < 2; ++i) {
+        tagTAVRINPreviewInfo stInfo = preview(1, 0, 0);
+        vecPlays.push_back(TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr));
+        ASSERT_NE(vecPlays.back(), nullptr) << TAVRIN_GetLastError();
+    }
+    std::vector<int> vecPorts;
+    for (const std::string& strTransport : m_pRtsp->transports()) {
+        const std::size_t uiAt = strTransport.find("client_port=");
+        ASSERT_NE(uiAt, std::string::npos) << strTransport;
+        int iRtp = 0;
+        int iRtcp = 0;
+        ASSERT_EQ(std::sscanf(strTransport.c_str() + uiAt, "client_port=%d-%d", &iRtp, &iRtcp), 2) << strTransport;
+        EXPECT_TRUE(iRtp >= 20000 && iRtp <= 39998 && iRtp % 2 == 0 && iRtcp == iRtp + 1) << strTransport;
+        vecPorts.push_back(iRtp);
+    }
+    EXPECT_EQ(vecPorts.size(), 4u) << "a video and an audio track for each stream";
+    std::sort(vecPorts.begin(), vecPorts.end());
+    EXPECT_EQ(std::adjacent_find(vecPorts.begin(), vecPorts.end()), vecPorts.end()) << "a port was taken twice";
+    for (void* pvPlay : vecPlays)
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
 TEST_F(LiveView, FailedOpensLeaveNoHandle)
