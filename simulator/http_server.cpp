@@ -304,6 +304,9 @@ bool CHttpServer::authorized(const Request& request)
 {
     if (!m_pAuth)
         return true;
+    if (!m_pAuth->paths.empty() &&
+        std::find(m_pAuth->paths.begin(), m_pAuth->paths.end(), request.path) == m_pAuth->paths.end())
+        return true;
     std::string rest;
     const std::string scheme = authScheme(request.header("Authorization"), rest);
     const bool offered = std::any_of(m_pAuth->schemes.begin(), m_pAuth->schemes.end(),

@@ -61,6 +61,8 @@ struct AuthConfig {
     std::string qop = "auth";
     /** The body of the 401 reply. */
     std::string body;
+    /** The paths whose requests need the credentials; empty: every path. */
+    std::vector<std::string> paths;
 };
 
 /** Ways to misbehave, decided per connection by its first request line. */
