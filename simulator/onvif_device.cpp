@@ -198,8 +198,8 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     if (model.standard) {
         const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
         const std::string action = childByLocalName(header, "Action").text().get();
-        reply.body = withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action,
-                                                               ++replyNumber));
+        reply.body =
+            withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action, ++replyNumber));
     }
     return send(reply, request.operation, true);
 }

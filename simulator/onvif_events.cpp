@@ -70,8 +70,7 @@ SoapReply unsubscribe(Exchange& x)
 std::string pullTimes()
 {
     const std::string now = eventTimeNow();
-    return "<wsnt:CurrentTime>" + now + "</wsnt:CurrentTime><wsnt:TerminationTime>" + now +
-           "</wsnt:TerminationTime>";
+    return "<wsnt:CurrentTime>" + now + "</wsnt:CurrentTime><wsnt:TerminationTime>" + now + "</wsnt:TerminationTime>";
 }
 
 SoapReply createPullPoint(Exchange& x)
@@ -145,10 +144,8 @@ struct EventEntry {
 };
 
 const EventEntry kEventOperations[] = {
-    {kNotification, "Subscribe", subscribe},
-    {kNotification, "Renew", renew},
-    {kNotification, "Unsubscribe", unsubscribe},
-    {kEvents, "CreatePullPointSubscription", createPullPoint},
+    {kNotification, "Subscribe", subscribe},     {kNotification, "Renew", renew},
+    {kNotification, "Unsubscribe", unsubscribe}, {kEvents, "CreatePullPointSubscription", createPullPoint},
     {kEvents, "PullMessages", pullMessages},
 };
 

@@ -392,8 +392,8 @@ SoapReply getSnapshotUri(Exchange& x)
     if (!profile)
         return invalidArg("ter:NoProfile");
     return ok("<trt:GetSnapshotUriResponse><trt:MediaUri>" +
-              el("tt:Uri",
-                 (x.model.snapshotHost.empty() ? x.serviceBase : "http://" + x.model.snapshotHost) + snapshotPath(*profile)) +
+              el("tt:Uri", (x.model.snapshotHost.empty() ? x.serviceBase : "http://" + x.model.snapshotHost) +
+                               snapshotPath(*profile)) +
               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>");
 }
