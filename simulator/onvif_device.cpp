@@ -346,9 +346,11 @@ int OnvifDevice::signalMotion(bool state)
 {
     EventSubscription subscription;
     std::string message;
+    bool standard = false;
     {
         std::lock_guard<std::mutex> guard(impl_->lock);
         DeviceModel& model = impl_->model;
+        standard = model.standard;
         message = motionMessage(state, eventTimeNow(), model.videoSources.empty() ? "000" : model.videoSources.front());
         if (model.standard) {
             for (auto& entry : model.pullPoints)
@@ -359,8 +361,18 @@ int OnvifDevice::signalMotion(bool state)
     impl_->changed.notify_all();
     if (subscription.consumer.empty())
         return -1;
-    return postNotify(subscription.consumer,
-                      notifyEnvelope({notificationMessage(subscription.reference, kMotionTopic, message)}));
+    std::string notify = notifyEnvelope({notificationMessage(subscription.reference, kMotionTopic, message)});
+    if (standard) {
+        // A strict device addresses its Notify too, and says who sent it.
+        constexpr const char* kOpen = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" env:mustUnderstand=";
+        notify = withHeaders(notify, std::string("<wsa5:Action ") + kOpen +
+                                         "\"true\">http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify"
+                                         "</wsa5:Action><wsa5:To " +
+                                         kOpen + "\"1\">" + xmlEscape(subscription.consumer) + "</wsa5:To><wsa5:From " +
+                                         kOpen + "\"true\"><wsa5:Address>" + xmlEscape(deviceUrl()) +
+                                         "</wsa5:Address></wsa5:From>");
+    }
+    return postNotify(subscription.consumer, notify);
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

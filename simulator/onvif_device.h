@@ -442,8 +442,9 @@ public:
 
     /**
      * Motion starts (true) or ends on the first video source: the changed state is kept for every pull point of a
-     * standard camera, where a pull that waits gets it at once, and posted to the subscriber as `postNotify` does.
-     * The result is that of the post, -1 without a subscriber.
+     * standard camera, where a pull that waits gets it at once, and posted to the subscriber as `postNotify` does,
+     * by a standard camera with WS-Addressing headers that are marked mustUnderstand. The result is that of the
+     * post, -1 without a subscriber.
      */
     int signalMotion(bool state);
 
