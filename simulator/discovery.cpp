@@ -171,6 +171,7 @@ void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockadd
     if (strict) {
         reply += block("ReplyTo") + "<wsa:Address>" + kAnonymous + "</wsa:Address></wsa:ReplyTo>";
         reply += block("From") + "<wsa:Address>urn:uuid:5a17c0de-0000-4000-8000-0000000000aa</wsa:Address></wsa:From>";
+        reply += block("FaultTo") + "<wsa:Address>" + kAnonymous + "</wsa:Address></wsa:FaultTo>";
     }
     reply += block("To") + kAnonymous + "</wsa:To>" + block("Action") +
              "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"

@@ -28,9 +28,9 @@ struct DiscoveryConfig {
     Mode mode = Mode::Answer;
     std::string answerFrom = "127.0.0.254";
     /**
-     * "true" or "1": the answer's WS-Addressing headers (MessageID, RelatesTo, ReplyTo, From, To, Action) each say
-     * mustUnderstand with this value, as a strict device may; empty: the answer has no ReplyTo or From and says
-     * nothing of the kind.
+     * "true" or "1": the answer's WS-Addressing headers (MessageID, RelatesTo, ReplyTo, From, FaultTo, To, Action)
+     * each say mustUnderstand with this value, as a strict device may; empty: the answer has no ReplyTo, From or
+     * FaultTo and says nothing of the kind.
      */
     std::string mustUnderstand;
 };
