@@ -406,10 +406,13 @@ TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TA
 
 /**
  * Fetches the ONVIF alarms that a device holds, without a subscription: a pull point of one minute is created on
- * the device and asked for its messages.
+ * the device and asked for its messages. A device answers the first request with the current state of its
+ * sources, which is no alarm: the pull point is asked again, with what is left of the wait, until an alarm comes
+ * or the wait is over (no faster than four times a second when the device answers at once).
  *
  * @param lpUserID the device handle.
- * @param dwWaitTime how long the device may wait for alarms, in seconds (0 or more).
+ * @param dwWaitTime how long to wait for alarms, in seconds (0 or more: one request, which the device answers at
+ *        once).
  * @param pdwListCnt on entry the capacity of `pstAlarmList` (1 or more); on success the alarms written.
  * @param pstAlarmList receives the alarms, in the device's order; messages that name no known alarm are skipped.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a null pointer, a count

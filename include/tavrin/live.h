@@ -249,8 +249,10 @@ TAVRIN_API int32_t TAVRIN_GetRealPlayMemTable(tagTAVRINMenSystem enSystem, tagTA
 
 /**
  * Fetches a snapshot from the device, without any play handle, into `pszFileName` with ".jpg" appended; missing
- * directories are created. 5 when the path with ".jpg" has 260 bytes or more (no file is touched); -1 when the
- * download fails, which leaves an existing file as it was. `dwCaptureMode` is not used.
+ * directories are created. The login's user name and password are sent only when the snapshot address asks for
+ * them (HTTP Digest where it offers it, else Basic), and only to the host that the login reached: an address on
+ * another host is fetched without them. 5 when the path with ".jpg" has 260 bytes or more (no file is touched); -1
+ * when the download fails, which leaves an existing file as it was. `dwCaptureMode` is not used.
  */
 TAVRIN_API int32_t TAVRIN_CaptureNoPreview(void* lpUserID, int32_t dwChannelID, int32_t dwStreamType,
                                            const char* pszFileName, int32_t dwCaptureMode);

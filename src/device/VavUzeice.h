@@ -1077,6 +1077,11 @@ public:
      * encoder configuration is `pszToken`; no match leaves the alarm as it is.
      */
     static void parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
+    /**
+     * The channel whose video source, or else one of whose profiles, has the token `strToken`; 0 when none has.
+     * A table still empty is read from the device first.
+     */
+    int channelOfSourceToken(const std::string& strToken);
     /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
     void closeWanAlarm() { m_oWanAlarm.close(); }
 

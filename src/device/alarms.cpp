@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
@@ -7,6 +10,13 @@
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
+
+namespace {
+
+// The least time from one pull of a pull point to the next, for a device that answers a pull at once.
+constexpr std::chrono::milliseconds kPullPace{250};
+
+} // namespace
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
 {
@@ -304,13 +314,35 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
              m_strAddr.c_str(), handle());
         return iResult;
     }
+    // A standard device answers the first pull at once with the current states ("Initialized"), which are no
+    // alarms: it is pulled again, with what is left of the wait, until an alarm comes or the wait is over.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(iWaitTime);
     std::vector<std::string> vecChannels;
-    iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
-    if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             handle());
-        return iResult;
+    int iPulled = 0;
+    for (bool bFirst = true;; bFirst = false) {
+        const Clock::time_point tPull = Clock::now();
+        // The first pull asks for the whole wait, in whole seconds as the caller gave it.
+        const long long llLeftMs =
+            bFirst
+                ? static_cast<long long>(iWaitTime) * 1000
+                : std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tPull).count());
+        iPulled = iCount;
+        iResult = m_oOnvif.pullMessages(strPullPointUrl, llLeftMs, iPulled, pstList, vecChannels);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+                 handle());
+            return iResult;
+        }
+        if (iPulled > 0 || Clock::now() >= tEnd)
+            break;
+        // A device that answers at once with nothing is not asked again faster than this.
+        const Clock::time_point tNext = std::min(tPull + kPullPace, tEnd);
+        std::this_thread::sleep_until(tNext);
+        if (Clock::now() >= tEnd)
+            break;
     }
+    iCount = iPulled;
     if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
         for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
             pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());
@@ -352,6 +384,26 @@ void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTA
             }
         }
     }
+}
+
+int CVavUzeice::channelOfSourceToken(const std::string& strToken)
+{
+    bool bEmpty = false;
+    {
+        JReadAutoLock guard(m_oVideoInLock);
+        bEmpty = m_mapVideoIn.empty();
+    }
+    if (bEmpty)
+        getSourceChnInfo();
+    JReadAutoLock guard(m_oVideoInLock);
+    for (const auto& entry : m_mapVideoIn)
+        if (entry.second.m_strVideoSourceToken == strToken)
+            return entry.second.m_iChannelID;
+    for (const auto& entry : m_mapVideoIn)
+        for (const CVideoInParam& param : entry.second.m_vecVideoInParam)
+            if (param.m_strProfileToken == strToken)
+                return entry.second.m_iChannelID;
+    return 0;
 }
 
 int CVavUzeice::updateHylaChannel()

@@ -107,6 +107,13 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
             if (stInfo.dwAlarmType == 601)
                 CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
+            // A source named by a token such as "VideoSourceToken" is the channel of that token.
+            std::string strSource;
+            if (CXmlParse::channelToken(message, stInfo.dwAlarmType, strSource)) {
+                const int iChannel = pDevice->channelOfSourceToken(strSource);
+                if (iChannel > 0)
+                    stInfo.dwChannelID = iChannel;
+            }
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;
