@@ -88,7 +88,8 @@ public:
         m_eSecurity = eSecurity;
         return *this;
     }
-    /** Receive and send time-outs in seconds in place of the library's receive time-out. */
+    /** Receive and send time-outs in seconds in place of the library's receive time-out; the receive one also
+     *  bounds each whole exchange. */
     CSoapCallOptions& timeOuts(int iRecvTimeOut, int iSendTimeOut) noexcept
     {
         m_iRecvTimeOut = iRecvTimeOut;
@@ -181,7 +182,9 @@ protected:
      * security header (-1 when it cannot be made); then `fn(soap*, const char* url)`, which makes the call and
      * reads the reply. An error that the call leaves in the context decides the result: out of memory gives 7 after
      * "malloc memory failed", anything else the code of CSoapFunc::ConvertSoapError after the failure line.
-     * Otherwise the result is the callback's. The context is released before this returns.
+     * Otherwise the result is the callback's. The context is released before this returns. Each exchange of the
+     * request, from the header of the request to the last byte of its reply, ends within the receive time-out (of
+     * `options`, else the library's) after its connection; one that takes longer fails as a reply cut short, 19.
      */
     template <class Fn>
     int call(const CSoapFailure& failure, Fn&& fn, const CSoapCallOptions& options = CSoapCallOptions()) const
