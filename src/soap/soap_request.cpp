@@ -312,6 +312,8 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         pstSoap->send_timeout = options.m_iSendTimeOut;
     if (options.m_bMtom)
         soap_set_omode(pstSoap, SOAP_ENC_MTOM);
+    if (options.m_bStreamed)
+        pstSoap->recv_maxlength = 0;
     pstSoap->user = &stRequest;
     if (const PfnContextHook pfnHook = s_pfnContextHook.load())
         pfnHook(pstSoap);

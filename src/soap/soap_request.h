@@ -14,7 +14,9 @@
 //     }
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -108,6 +110,12 @@ public:
         m_pszAction = pszAction;
         return *this;
     }
+    /** For a reply whose attachments go to a file as they come: its size has no bound. */
+    CSoapCallOptions& streamed() noexcept
+    {
+        m_bStreamed = true;
+        return *this;
+    }
     /** A failed call is logged as usual, but the operation's own result is returned. */
     CSoapCallOptions& keepResultOnFailure() noexcept
     {
@@ -119,6 +127,7 @@ public:
     int m_iRecvTimeOut = 0; ///< 0: the library's receive time-out
     int m_iSendTimeOut = 0; ///< 0: the library's receive time-out
     bool m_bMtom = false;
+    bool m_bStreamed = false;
     const char* m_pszAction = nullptr;
     bool m_bKeepResult = false;
 };
@@ -154,6 +163,19 @@ public:
      * -1, for the operation to return.
      */
     static int unreadableReply(soap* pstSoap);
+
+    /** Copies a reply text and its terminating zero into a record's field; false, for unreadableReply, when it does
+     *  not fit, since a device's token or name cut short would name something else. */
+    template <std::size_t N>
+    static bool copyWhole(const std::string& strText, char (&szField)[N]) noexcept
+    {
+        if (strText.size() >= N)
+            return false;
+        std::memcpy(szField, strText.data(), strText.size());
+        szField[strText.size()] = '\0';
+        return true;
+    }
+
 
     /**
      * The local address of the request's last connection, as the callback sees it: dotted IPv4 text or IPv6 text,

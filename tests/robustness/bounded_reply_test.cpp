@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "base/log_capture.h"
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
+#include "simulator/reply_mutator.h"
+#include "simulator/soap_record.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -24,8 +28,17 @@ constexpr int kTimeOut = 3;
 // A connection on the loopback is made at once; what is left of the connect time-out is slack for a slow build.
 constexpr auto kExchangeBound = std::chrono::seconds(2 * kTimeOut);
 
-/** The library initialised with the shortest time-outs, and a device of another make logged in with them. */
-class SlowDevice : public testing::Test {
+/** Holds the SOAP recording back while it lives, for replies that break the schemas or would swamp the check. */
+class RecordingHold {
+public:
+    RecordingHold() { sim::holdSoapRecording(); }
+    ~RecordingHold() { sim::releaseSoapRecording(); }
+    RecordingHold(const RecordingHold&) = delete;
+    RecordingHold& operator=(const RecordingHold&) = delete;
+};
+
+/** The library initialised with the shortest time-outs, and a device to log in to with them. */
+class BoundedReply : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -34,12 +47,13 @@ protected:
         stTimeOut.dwRevTimeOut = kTimeOut;
         stTimeOut.dwFileReportTimeOut = 30;
         ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeOut), TAVRIN_TRUE);
-        // A byte every 10 ms: each read is quick, a whole reply takes half a minute and more.
-        m_oDevice.http().setTrickleInterval(std::chrono::milliseconds(10));
     }
     void TearDown() override
     {
-        m_oDevice.http().setFault(sim::Fault::None);
+        if (m_pDevice) {
+            m_pDevice->http().setFault(sim::Fault::None);
+            m_pDevice->http().setReplyFilter({});
+        }
         if (m_pvUser)
             TAVRIN_Logout(m_pvUser);
         tagTAVRINRevTimeout stTimeOut{};
@@ -48,62 +62,131 @@ protected:
         TAVRIN_SetRevTimeOut(&stTimeOut);
         EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
     }
+    sim::OnvifDevice& device(sim::OnvifConfig stConfig = sim::OnvifConfig(sim::DeviceKind::PlainCamera))
+    {
+        m_pDevice = std::make_unique<sim::OnvifDevice>(std::move(stConfig));
+        // A byte every 10 ms, when it trickles: each read is quick, a whole reply takes half a minute and more.
+        m_pDevice->http().setTrickleInterval(std::chrono::milliseconds(10));
+        return *m_pDevice;
+    }
+    /** TAVRIN_Login_All to the device; the handle is logged out at the end. */
     void* logIn()
     {
         tagTAVRINDeviceInfo stInfo{};
-        return TAVRIN_Login_All(m_oDevice.address().c_str(), static_cast<std::int16_t>(m_oDevice.port()),
-                                m_oDevice.config().user.c_str(), m_oDevice.config().password.c_str(), &stInfo);
+        m_pvUser = TAVRIN_Login_All(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
+                                    m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
+        return m_pvUser;
+    }
+    /** A command code's get into a record of its size; TRUE or FALSE. */
+    template <class Record>
+    std::int32_t get(std::uint32_t uiCommand, Record& stRecord)
+    {
+        std::uint32_t uiReturned = 0;
+        return TAVRIN_GetDevConfig(m_pvUser, 1, uiCommand, &stRecord, sizeof stRecord, &uiReturned);
     }
 
     LogCapture m_oLog;
-    sim::OnvifDevice m_oDevice{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
+    std::unique_ptr<sim::OnvifDevice> m_pDevice;
     void* m_pvUser = nullptr;
 };
 
-TEST_F(SlowDevice, ALoginGivesEachOfItsRequestsItsOwnBound)
+TEST_F(BoundedReply, ALoginGivesEachOfItsRequestsItsOwnBound)
 {
-    m_oDevice.http().setFault(sim::Fault::Trickle);
+    device().http().setFault(sim::Fault::Trickle);
     const Clock::time_point tStart = Clock::now();
-    m_pvUser = logIn();
+    EXPECT_EQ(logIn(), nullptr);
     const Clock::duration took = Clock::now() - tStart;
-    EXPECT_EQ(m_pvUser, nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
-    const std::size_t uiRequests = m_oDevice.http().requests().size();
+    const std::size_t uiRequests = m_pDevice->http().requests().size();
     ASSERT_GT(uiRequests, 0u);
     EXPECT_LT(took, static_cast<int>(uiRequests) * kExchangeBound)
         << uiRequests << " requests took " << std::chrono::duration<double>(took).count() << " s";
 }
 
-TEST_F(SlowDevice, ACallEndsWithinItsTimeOuts)
+TEST_F(BoundedReply, ATrickledCallEndsWithinItsTimeOuts)
 {
-    m_pvUser = logIn();
-    ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+    device();
+    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
     struct Call {
         const char* pszName;
-        std::function<std::int32_t(void*)> fnCall;
+        std::function<std::int32_t()> fnCall;
     };
     const std::vector<Call> vecCalls = {
         {"TAVRIN_GET_DEVICECFG",
-         [](void* pvUser) {
+         [this] {
              tagTAVRINDeviceBasicInfo stInfo{};
-             std::uint32_t uiReturned = 0;
-             return TAVRIN_GetDevConfig(pvUser, 1, TAVRIN_GET_DEVICECFG, &stInfo, sizeof stInfo, &uiReturned);
+             return get(TAVRIN_GET_DEVICECFG, stInfo);
          }},
         {"TAVRIN_GetStreamUrl",
-         [](void* pvUser) {
+         [this] {
              char szUrl[260] = {};
-             return TAVRIN_GetStreamUrl(pvUser, 1, 0, szUrl);
+             return TAVRIN_GetStreamUrl(m_pvUser, 1, 0, szUrl);
          }},
     };
-    m_oDevice.http().setFault(sim::Fault::Trickle);
+    m_pDevice->http().setFault(sim::Fault::Trickle);
     for (const Call& stCall : vecCalls) {
         const Clock::time_point tStart = Clock::now();
-        EXPECT_EQ(stCall.fnCall(m_pvUser), TAVRIN_FALSE) << stCall.pszName;
+        EXPECT_EQ(stCall.fnCall(), TAVRIN_FALSE) << stCall.pszName;
         const Clock::duration took = Clock::now() - tStart;
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT) << stCall.pszName;
         EXPECT_LT(took, kExchangeBound) << stCall.pszName << " took " << std::chrono::duration<double>(took).count()
                                         << " s";
     }
+}
+
+TEST_F(BoundedReply, ATokenLongerThanAReferenceTokenIsNeverSentBack)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
+    stConfig.search = true;
+    const long long llDay = 1796083200;
+    stConfig.model.recordings = {{"Rec_A", "VideoSource_1", llDay + 60, llDay + 600, {"Normal"}}};
+    device(stConfig);
+    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+    const RecordingHold oHold; // a token of 65 characters is no reference token
+    for (const std::size_t uiLength : {64, 65}) {
+        SCOPED_TRACE(uiLength);
+        m_pDevice->http().setReplyFilter([uiLength](const sim::Request&, sim::Reply& stReply) {
+            sim::swellElements(stReply.body, "SearchToken", uiLength);
+        });
+        m_pDevice->clearRequests();
+        tagTAVRINFindCond stCond{};
+        stCond.dwChannelID = 1;
+        stCond.beginTime = llDay;
+        stCond.endTime = llDay + 86400;
+        void* pvFind = TAVRIN_FindFile(m_pvUser, &stCond);
+        const std::int32_t iError = TAVRIN_GetLastError();
+        if (pvFind)
+            TAVRIN_FindClose(pvFind);
+        std::size_t uiLongest = 0;
+        for (const sim::SoapRequest& stRequest : m_pDevice->requests())
+            uiLongest = std::max(uiLongest, stRequest.field("SearchToken").size());
+        if (uiLength == 64) {
+            EXPECT_EQ(uiLongest, 64u) << "a token of the longest length was not read";
+        } else {
+            // The search that the unreadable reply started cannot be told: it reads as one that did not start.
+            EXPECT_EQ(pvFind, nullptr);
+            EXPECT_EQ(iError, TAVRIN_E_RECORD_SEARCH_FAILED);
+            EXPECT_EQ(uiLongest, 0u) << "a token longer than 64 characters went back";
+        }
+    }
+}
+
+TEST_F(BoundedReply, AReplyBeyondSixteenMegabytesFails)
+{
+    device();
+    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+    const RecordingHold oHold;
+    sim::SoapReply stHuge;
+    stHuge.body = sim::envelope("<tds:GetDeviceInformationResponse><tds:Manufacturer>M</tds:Manufacturer><tds:Model>" +
+                                std::string(17 << 20, 'M') +
+                                "</tds:Model><tds:FirmwareVersion>1</tds:FirmwareVersion><tds:SerialNumber>2"
+                                "</tds:SerialNumber><tds:HardwareId>3</tds:HardwareId>"
+                                "</tds:GetDeviceInformationResponse>");
+    stHuge.label = "HugeDeviceInformation";
+    m_pDevice->setReply("GetDeviceInformation", stHuge);
+    tagTAVRINDeviceBasicInfo stInfo{};
+    EXPECT_EQ(get(TAVRIN_GET_DEVICECFG, stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
 }
 
 } // namespace
