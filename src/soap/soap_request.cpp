@@ -22,6 +22,7 @@ using PfnOpen = SOAP_SOCKET (*)(soap*, const char*, const char*, int);
 using PfnPost = int (*)(soap*, const char*, const char*, int, const char*, const char*, ULONG64);
 using PfnSend = int (*)(soap*, const char*, std::size_t);
 using PfnRecv = std::size_t (*)(soap*, char*, std::size_t);
+using PfnFinal = int (*)(soap*);
 using Clock = std::chrono::steady_clock;
 
 std::atomic<ns_OstrelDEV::CSoapClient::PfnContextHook> s_pfnContextHook{nullptr};
@@ -46,6 +47,9 @@ struct tagSoapRequest {
     int iRecvTimeOut = 0;     // seconds, the longest wait of a receive
     bool bExchange = false;   // whether a request has gone out, and the deadline holds
     Clock::time_point tDeadline;
+    // gSOAP takes a chunked reply whose connection ends before the last chunk for whole.
+    PfnFinal pfnFinal = nullptr;
+    bool bChunkedCut = false;
 };
 
 tagSoapRequest& requestOf(soap* pstSoap)
@@ -96,6 +100,7 @@ int postAndStartDeadline(soap* pstSoap, const char* pszEndpoint, const char* psz
 {
     tagSoapRequest& stRequest = requestOf(pstSoap);
     stRequest.bExchange = true;
+    stRequest.bChunkedCut = false;
     stRequest.tDeadline = Clock::now() + std::chrono::seconds(stRequest.iExchangeTimeOut);
     return stRequest.pfnPost(pstSoap, pszEndpoint, pszHost, iPort, pszPath, pszAction, ullCount);
 }
@@ -127,9 +132,21 @@ int sendWithinDeadline(soap* pstSoap, const char* pcData, std::size_t uiSize)
 std::size_t recvWithinDeadline(soap* pstSoap, char* pcBuffer, std::size_t uiSize)
 {
     tagSoapRequest& stRequest = requestOf(pstSoap);
-    if (!shortenWait(stRequest, stRequest.iRecvTimeOut, pstSoap->recv_timeout))
-        return 0;
-    return stRequest.pfnRecv(pstSoap, pcBuffer, uiSize);
+    const std::size_t uiGot = shortenWait(stRequest, stRequest.iRecvTimeOut, pstSoap->recv_timeout)
+                                  ? stRequest.pfnRecv(pstSoap, pcBuffer, uiSize)
+                                  : 0;
+    if (uiGot == 0 && (pstSoap->mode & SOAP_IO) == SOAP_IO_CHUNK)
+        stRequest.bChunkedCut = true;
+    return uiGot;
+}
+
+// A chunked reply ends with its last chunk, not with the connection: one that ends otherwise is cut short.
+int refuseCutReply(soap* pstSoap)
+{
+    const tagSoapRequest& stRequest = requestOf(pstSoap);
+    if (stRequest.bChunkedCut)
+        return SOAP_EOF;
+    return stRequest.pfnFinal ? stRequest.pfnFinal(pstSoap) : SOAP_OK;
 }
 
 // Adds the UsernameToken that the request's options ask for: 0, or -1 after its failure line.
@@ -327,6 +344,8 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
     pstSoap->fsend = sendWithinDeadline;
     stRequest.pfnRecv = pstSoap->frecv;
     pstSoap->frecv = recvWithinDeadline;
+    stRequest.pfnFinal = pstSoap->fpreparefinalrecv;
+    pstSoap->fpreparefinalrecv = refuseCutReply;
 
     if (prepareHeader(stRequest, pstSoap) != TAVRIN_E_SUCCEED) {
         if (pstSoap->error == SOAP_EOM)

@@ -134,6 +134,27 @@ TEST_F(BoundedReply, ATrickledCallEndsWithinItsTimeOuts)
     }
 }
 
+TEST_F(BoundedReply, AReplyThatIsCutOrSaysNothingFails)
+{
+    device();
+    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDeviceBasicInfo stInfo{};
+    ASSERT_EQ(get(TAVRIN_GET_DEVICECFG, stInfo), TAVRIN_TRUE);
+
+    // The connection ends before the last chunk: what the body says is whole, the message is not.
+    m_pDevice->http().setFault(sim::Fault::CutChunked, "/onvif/device_service");
+    EXPECT_EQ(get(TAVRIN_GET_DEVICECFG, stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+    m_pDevice->http().setFault(sim::Fault::None);
+
+    sim::SoapReply stEmpty;
+    stEmpty.body = sim::envelope("<tds:GetDeviceInformationResponse/>");
+    stEmpty.label = "NoDeviceInformation";
+    m_pDevice->setReply("GetDeviceInformation", stEmpty);
+    EXPECT_EQ(get(TAVRIN_GET_DEVICECFG, stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+}
+
 TEST_F(BoundedReply, ATokenLongerThanAReferenceTokenIsNeverSentBack)
 {
     sim::OnvifConfig stConfig(sim::DeviceKind::Recorder);
