@@ -14,6 +14,7 @@
 //     }
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -176,6 +177,12 @@ public:
         return true;
     }
 
+    /** Whether a reply value is a finite number from `dMin` to `dMax`: one that a field documented with that range
+     *  can hold. A reader gives unreadableReply for one that is not. */
+    static bool inRange(double dValue, double dMin, double dMax) noexcept
+    {
+        return std::isfinite(dValue) && dValue >= dMin && dValue <= dMax;
+    }
 
     /**
      * The local address of the request's last connection, as the callback sees it: dotted IPv4 text or IPv6 text,

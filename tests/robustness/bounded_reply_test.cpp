@@ -210,4 +210,75 @@ TEST_F(BoundedReply, AReplyBeyondSixteenMegabytesFails)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
 }
 
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+TEST_F(BoundedReply, APtzPositionOutsideItsRangeFails)
+{
+    struct Row {
+        float fPan, fTilt, fZoom;
+        bool bRead;
+    };
+    const Row astRows[] = {
+        {1, -1, 1, true},         {0, 0, 0, true},       {kNaN, 0, 0, false},
+        {kInfinity, 0, 0, false}, {2.1e9F, 0, 0, false}, {0, -1.5F, 0, false},
+        {0, 0, 1.5F, false},      {0, 0, -0.5F, false},  {0, -kInfinity, 0, false},
+    };
+    for (const Row& stRow : astRows) {
+        SCOPED_TRACE(testing::Message() << stRow.fPan << " " << stRow.fTilt << " " << stRow.fZoom);
+        if (m_pvUser)
+            TAVRIN_Logout(m_pvUser);
+        sim::OnvifConfig stConfig(sim::DeviceKind::PlainCamera);
+        stConfig.model.ptz.pan = stRow.fPan;
+        stConfig.model.ptz.tilt = stRow.fTilt;
+        stConfig.model.ptz.zoom = stRow.fZoom;
+        device(stConfig);
+        ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+        tagTAVRINPTZStatus stStatus{};
+        EXPECT_EQ(get(TAVRIN_GET_PTZSTATUS, stStatus), stRow.bRead ? TAVRIN_TRUE : TAVRIN_FALSE);
+        if (stRow.bRead)
+            EXPECT_EQ(stStatus.fPanTiltX, stRow.fPan);
+        else
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+    }
+}
+
+TEST_F(BoundedReply, AnImagingOrEncoderValueOutsideItsRangeFails)
+{
+    const auto read = [this](std::uint32_t uiCommand) {
+        tagTAVRINImagingSetting stImaging{};
+        tagTAVRINVideoStreamInfo stStream{};
+        return uiCommand == TAVRIN_GET_IMAGECFG ? get(uiCommand, stImaging) : get(uiCommand, stStream);
+    };
+    device();
+    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(read(TAVRIN_GET_IMAGECFG), TAVRIN_TRUE);
+    EXPECT_EQ(read(TAVRIN_GET_STREAMCFG), TAVRIN_TRUE);
+    struct Row {
+        const char* pszName;
+        std::function<void(sim::DeviceModel&)> fnSpoil;
+        std::uint32_t uiCommand;
+    };
+    const Row astRows[] = {
+        {"brightness NaN", [](sim::DeviceModel& m) { m.imaging.brightness = kNaN; }, TAVRIN_GET_IMAGECFG},
+        {"contrast INF", [](sim::DeviceModel& m) { m.imaging.contrast = kInfinity; }, TAVRIN_GET_IMAGECFG},
+        {"saturation above its range", [](sim::DeviceModel& m) { m.imaging.colorSaturation = 2.1e9F; },
+         TAVRIN_GET_IMAGECFG},
+        {"sharpness below its range", [](sim::DeviceModel& m) { m.imaging.sharpness = -1; }, TAVRIN_GET_IMAGECFG},
+        {"quality NaN", [](sim::DeviceModel& m) { m.profiles[0].quality = kNaN; }, TAVRIN_GET_STREAMCFG},
+        {"negative width", [](sim::DeviceModel& m) { m.profiles[0].width = -1920; }, TAVRIN_GET_STREAMCFG},
+        {"negative bit rate", [](sim::DeviceModel& m) { m.profiles[0].bitrate = -1; }, TAVRIN_GET_STREAMCFG},
+    };
+    for (const Row& stRow : astRows) {
+        SCOPED_TRACE(stRow.pszName);
+        TAVRIN_Logout(m_pvUser);
+        sim::OnvifConfig stConfig(sim::DeviceKind::PlainCamera);
+        stRow.fnSpoil(stConfig.model);
+        device(stConfig);
+        ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+        EXPECT_EQ(read(stRow.uiCommand), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+    }
+}
+
 } // namespace
