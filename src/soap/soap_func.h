@@ -12,7 +12,8 @@ public:
     /**
      * Prepares a fresh context for one client call: keep-alive input, indented output, UTF-8 strings unchanged in
      * both directions, sends that raise no SIGPIPE, and the library's receive time-out as the receive, send,
-     * connect and accept time-out. Returns 0, or -1 for a null context or a namespace table that gSOAP refuses.
+     * connect and accept time-out, and a reply of at most 16 MB. Returns 0, or -1 for a null context or a namespace
+     * table that gSOAP refuses.
      * The caller releases the context after the call.
      */
     static int SoapInit(const Namespace* pstNamespaces, soap* pstSoap);
