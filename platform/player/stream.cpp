@@ -244,11 +244,12 @@ void watchErrors(GstElement* pipeline, Port& port, int error)
     gst_object_unref(bus);
 }
 
-// Hands the packets of the stream's start to the raw callback, and those that came meanwhile behind them.
+// Hands the packets of the stream's start to the raw callback, and those that came meanwhile behind them. One at a
+// time, each with the callback of the moment: a callback may stop its own play, and then nothing more is handed on.
 void drainRawHead(Port& port)
 {
     for (;;) {
-        std::deque<std::string> head;
+        std::string packet;
         Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
         {
             std::lock_guard<std::mutex> lock(port.mutex);
@@ -258,13 +259,13 @@ void drainRawHead(Port& port)
                 port.rawHeadBytes = 0;
                 return;
             }
-            head.swap(port.rawHead);
+            packet = std::move(port.rawHead.front());
+            port.rawHead.pop_front();
             raw = port.sourceCb;
         }
         if (raw.pfn && enter(port)) {
-            for (const std::string& packet : head)
-                raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(packet.data()),
-                        static_cast<unsigned int>(packet.size()), TRPLAYER_DATA_RTP, raw.pUser, 0);
+            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(packet.data()),
+                    static_cast<unsigned int>(packet.size()), TRPLAYER_DATA_RTP, raw.pUser, 0);
             leave(port);
         }
     }
