@@ -16,8 +16,26 @@ JThread::~JThread()
     Close(false);
 }
 
+namespace {
+
+std::mutex s_oFilterMutex;
+std::function<bool(const JThread&)> s_fnStartFilter;
+
+} // namespace
+
+void JThread::SetStartFilter(std::function<bool(const JThread&)> fnFilter)
+{
+    const std::lock_guard<std::mutex> guard(s_oFilterMutex);
+    s_fnStartFilter = std::move(fnFilter);
+}
+
 int JThread::Start()
 {
+    {
+        const std::lock_guard<std::mutex> guard(s_oFilterMutex);
+        if (s_fnStartFilter && !s_fnStartFilter(*this))
+            return -2;
+    }
     if ((!m_oRunningMutex.IsInitialized() && m_oRunningMutex.Init() != 0) ||
         (!m_oContinueMutex.IsInitialized() && m_oContinueMutex.Init() != 0))
         return -1;

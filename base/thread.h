@@ -29,6 +29,8 @@ public:
      * returned is joined first.
      */
     int Start();
+    /** For tests: while set, a start that the filter answers false for fails with -2, as when no thread can be made. */
+    static void SetStartFilter(std::function<bool(const JThread&)> fnFilter);
     /**
      * Asks the body to stop, clears the running flag and lets the thread go: with false it waits until the body
      * has returned, with true it detaches the thread and returns at once (the object must then outlive the body).

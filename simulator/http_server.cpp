@@ -300,10 +300,20 @@ bool sameUri(const std::string& uri, const std::string& target)
 } // namespace
 
 // Under m_oMutex.
-bool CHttpServer::authorized(const Request& request)
+bool CHttpServer::authorized(Request& request)
 {
     if (!m_pAuth)
         return true;
+    // A request that authenticates itself in another way goes on to its handler, which checks that.
+    if (m_pAuth->exempt && m_pAuth->exempt(request))
+        return true;
+    request.credentialed = checkCredentials(request);
+    return request.credentialed;
+}
+
+// Under m_oMutex.
+bool CHttpServer::checkCredentials(const Request& request) const
+{
     std::string rest;
     const std::string scheme = authScheme(request.header("Authorization"), rest);
     const bool offered = std::any_of(m_pAuth->schemes.begin(), m_pAuth->schemes.end(),

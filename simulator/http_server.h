@@ -35,7 +35,8 @@ struct Request {
     std::vector<Header> headers;
     std::string body; // empty for a multipart form, whose parts are in `parts`
     std::vector<FormPart> parts;
-    int replyStatus = 0; // what the server answered
+    int replyStatus = 0;       // what the server answered
+    bool credentialed = false; // the server accepted the HTTP credentials that it carries
 
     /** The first header of that name (any letter case), or an empty text. */
     std::string header(const std::string& name) const;
@@ -61,6 +62,9 @@ struct AuthConfig {
     std::string qop = "auth";
     /** The body of the 401 reply. */
     std::string body;
+    /** A request that this accepts needs no HTTP credentials, as a SOAP request that authenticates itself with a
+     *  WS-Security token. Called with the server's lock held: it must not call the server. */
+    std::function<bool(const Request&)> exempt;
 };
 
 /** Ways to misbehave, decided per connection by its first request line. */
@@ -124,7 +128,8 @@ private:
     struct Engine;
 
     Reply answer(Request& request);
-    bool authorized(const Request& request);
+    bool authorized(Request& request);
+    bool checkCredentials(const Request& request) const;
     Reply challenge();
     FaultPlan faultFor(const std::string& path) const;
 

@@ -97,7 +97,18 @@ Reply hylaReply(const nlohmann::json& data, int statusCode)
     return {200, {{"Content-Type", "application/json"}}, hylaEnvelope(data, statusCode)};
 }
 
-CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std::make_unique<Key>())
+CHylaDevice::CHylaDevice(const std::string& host)
+    : m_pOwnServer(std::make_unique<CHttpServer>(host)), m_oServer(*m_pOwnServer), m_pKey(std::make_unique<Key>())
+{
+    addRoutes(HylaRoutes::All);
+}
+
+CHylaDevice::CHylaDevice(CHttpServer& server, HylaRoutes routes) : m_oServer(server), m_pKey(std::make_unique<Key>())
+{
+    addRoutes(routes);
+}
+
+void CHylaDevice::addRoutes(HylaRoutes routes)
 {
     m_pKey->pkey = EVP_RSA_gen(1024);
     if (m_pKey->pkey) {
@@ -116,14 +127,16 @@ CHylaDevice::CHylaDevice(const std::string& host) : m_oServer(host), m_pKey(std:
         m_oServer.setHandler("PUT", base + "PassengerFlow/Reset", accepted);
         m_oServer.setHandler("PUT", base + "PeopleCount", accepted);
     }
+    m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
+        return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});
+    });
+    if (routes == HylaRoutes::Core)
+        return;
     addStoredSettings(m_oServer);
     addImageSettings(m_oServer);
     addXWWalls(m_oServer);
     addXWScenes(m_oServer, addXWBinds(m_oServer));
     addNetworkSettings(m_oServer);
-    m_oServer.setHandler("GET", std::string(kPrefix) + "System/Security/RSA", [this](const Request&) {
-        return hylaReply({{"RSAPublicKeyE", m_strE}, {"RSAPublicKeyN", m_strN}});
-    });
     addXWPlayback(*this);
 }
 

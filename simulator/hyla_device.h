@@ -64,10 +64,16 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
  *  capabilities, contents and style. */
 void addNetworkSettings(CHttpServer& server);
 
+/** What a HYLA device serves: the main road and the key alone, or every route of this simulator as well. */
+enum class HylaRoutes { Core, All };
+
 class CHylaDevice {
 public:
-    /** On an ephemeral port of `host` ("127.0.0.1" or "::1"). */
+    /** On an ephemeral port of `host` ("127.0.0.1" or "::1"), with all routes. */
     explicit CHylaDevice(const std::string& host = "127.0.0.1");
+    /** On `server`, the HTTP core of a device that speaks HYLA beside ONVIF on one port. The server must not answer
+     *  once this has gone. */
+    CHylaDevice(CHttpServer& server, HylaRoutes routes);
     ~CHylaDevice();
     CHylaDevice(const CHylaDevice&) = delete;
     CHylaDevice& operator=(const CHylaDevice&) = delete;
@@ -93,7 +99,10 @@ public:
 private:
     struct Key;
 
-    CHttpServer m_oServer;
+    void addRoutes(HylaRoutes routes);
+
+    std::unique_ptr<CHttpServer> m_pOwnServer;
+    CHttpServer& m_oServer;
     mutable std::mutex m_oMutex;
     std::map<std::string, nlohmann::json> m_mapData;
     std::unique_ptr<Key> m_pKey;

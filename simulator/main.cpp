@@ -17,6 +17,7 @@
 #include "simulator/alarm_pusher.h"
 #include "simulator/discovery.h"
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_users.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
 
@@ -55,19 +56,24 @@ void usage(std::FILE* pstOut)
                  "  -a, --address ADDRESS   an IPv4 loopback address or ::1 (default 127.0.0.1)\n"
                  "  -u, --user NAME         the user name that the devices accept (default admin)\n"
                  "  -p, --password TEXT     the password that the devices accept (default Sim-Pa55word)\n"
-                 "      --digest            ask for HTTP Digest as well, on every page and service\n"
+                 "      --digest            ask for HTTP Digest as well, on every page and service (a SOAP\n"
+                 "                          request may authenticate by its UsernameToken instead)\n"
                  "  -h, --help              this text\n"
                  "\n"
                  "Kinds:\n");
     for (const KindName& stKind : gastKinds)
         std::fprintf(pstOut, "  %-10s %s\n", stKind.pszName, stKind.pszWhat);
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
-                 "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, and H.264 alone;\n"
-                 "             it reports motion to its alarm subscriber every 2 s and replays a recording\n"
-                 "             of a minute from three hours ago");
+                 "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, which takes\n"
+                 "             voice over its back channel, and H.264 alone; it reports motion to its alarm\n"
+                 "             subscriber every 2 s and replays a recording of a minute from three hours ago");
     std::fprintf(pstOut, "  %-10s %s\n", kHylaKind,
-                 "a HYLA device alone, without ONVIF (a login needs ONVIF:\n"
-                 "             the camera and recorder kinds speak HYLA on the same port)");
+                 "the vendor's recorder as it reports itself over HYLA (type 103), with all the HYLA\n"
+                 "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
+                 "             --digest does");
+    std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF.\n"
+                         "Every profile's snapshot address gives a test picture; a recording search finds what\n"
+                         "lies in its time range.\n");
 }
 
 struct Options {
@@ -155,6 +161,32 @@ void addHylaSettings(sim::CHttpServer& oServer)
     sim::addNetworkSettings(oServer);
 }
 
+// The HYLA device information and channel lists of a device of the vendor's: one channel per video source. A
+// HYLA recorder says "DeviceType" 4, which makes a login call it type 103; the other kinds name no type, which
+// keeps the one that the ONVIF scopes gave.
+void describeOverHyla(sim::CHylaDevice& oHyla, const sim::DeviceModel& stModel, bool bHylaRecorder)
+{
+    nlohmann::json stInfo = {{"DeviceModel", stModel.model},
+                             {"SerialNumber", "SIM-" + stModel.model},
+                             {"FirmwareVersion", stModel.firmware},
+                             {"HardewareID", "HW-A1"},
+                             {"UbootVersion", "U2024"}};
+    if (bHylaRecorder)
+        stInfo["DeviceType"] = 4;
+    oHyla.setData("System/DeviceInfo", stInfo);
+    nlohmann::json astChannels = nlohmann::json::array();
+    nlohmann::json astDetails = nlohmann::json::array();
+    for (std::size_t i = 1; i <= stModel.videoSources.size(); ++i) {
+        const std::string strName = "Channel " + std::to_string(i);
+        char szId[32];
+        std::snprintf(szId, sizeof szId, "HYLA-CHL-0001-%015zu", i);
+        astChannels.push_back({{"ID", szId}, {"Name", strName}, {"Online", 1}, {"Bound", 1}});
+        astDetails.push_back({{"ID", i}, {"Status", 1}, {"Name", strName}, {"StreamNums", 2}, {"ChannelType", 1}});
+    }
+    oHyla.setData("Manage/Channel", {{"Channel", astChannels}});
+    oHyla.setData("Channels/System/ChannelDetailInfos", {{"DetailInfos", astDetails}});
+}
+
 // The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
 // windows and LEDs, binds and sequences.
 void addXWWall(sim::CHttpServer& oServer)
@@ -218,9 +250,9 @@ int main(int argc, char** argv)
         return iParsed == 2 ? EXIT_SUCCESS : EXIT_FAILURE;
 
     const bool bLive = stOptions.strKind == kLiveKind;
-    const KindName* pstKind = findKind(bLive ? "camera" : stOptions.strKind);
     const bool bHyla = stOptions.strKind == kHylaKind;
-    if (!pstKind && !bHyla) {
+    const KindName* pstKind = findKind(bLive ? "camera" : bHyla ? "recorder" : stOptions.strKind);
+    if (!pstKind) {
         std::fprintf(stderr, "tavrin-sim: unknown kind %s (see --help)\n", stOptions.strKind.c_str());
         return EXIT_FAILURE;
     }
@@ -244,32 +276,23 @@ int main(int argc, char** argv)
         }
     }
 
-    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
+    // What a snapshot address gives: one test picture, for every profile.
+    const std::string strPicture = sim::RtspServer::picture();
+
+    // Declared before the ONVIF devices, so that their servers, whose HYLA routes call these, end first.
+    std::vector<std::unique_ptr<sim::CHylaUsers>> vecUsers;
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
     for (int i = 1; i <= stOptions.iCount; ++i) {
         int iPort = 0;
         std::string strService;
-        if (bHyla) {
-            auto pDevice = std::make_unique<sim::CHylaDevice>(stOptions.strAddress);
-            if (!pDevice->server().isRunning()) {
-                std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
-                return EXIT_FAILURE;
-            }
-            sim::AuthConfig stAuth;
-            stAuth.user = stOptions.strUser;
-            stAuth.password = stOptions.strPassword;
-            stAuth.schemes = {"Digest", "Basic"};
-            pDevice->server().requireAuth(stAuth);
-            iPort = pDevice->port();
-            strService = pDevice->server().url("/HYLA/V1.0/System/DeviceInfo");
-            vecHyla.push_back(std::move(pDevice));
-        } else {
+        {
             sim::OnvifConfig stConfig(pstKind->eKind);
             stConfig.address = stOptions.strAddress;
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
-            stConfig.httpDigest = stOptions.bDigest;
+            stConfig.httpDigest = stOptions.bDigest || bHyla;
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);
@@ -277,7 +300,8 @@ int main(int argc, char** argv)
                 auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
                 pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
                 if (bLive) {
-                    pRtsp->mount("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
+                    // The main stream takes voice over its back channel, as the vendor's cameras do.
+                    pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
                     pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
                 }
                 mountRecordings(*pRtsp, stConfig, strRecording);
@@ -290,10 +314,24 @@ int main(int argc, char** argv)
                 return EXIT_FAILURE;
             }
             // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
-            if (pstKind->eKind == sim::DeviceKind::Camera || pstKind->eKind == sim::DeviceKind::Recorder)
-                addHylaSettings(pDevice->http());
-            if (pstKind->eKind == sim::DeviceKind::Decoder)
-                addXWWall(pDevice->http());
+            const sim::DeviceKind eKind = pstKind->eKind;
+            if (bHyla) {
+                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
+                describeOverHyla(*pHyla, stConfig.model, true);
+                vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
+                vecHyla.push_back(std::move(pHyla));
+            } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
+                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::Core);
+                describeOverHyla(*pHyla, stConfig.model, false);
+                vecHyla.push_back(std::move(pHyla));
+                if (eKind == sim::DeviceKind::Decoder)
+                    addXWWall(pDevice->http());
+                else
+                    addHylaSettings(pDevice->http());
+            }
+            for (const sim::MediaProfile& stProfile : pDevice->profiles())
+                pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
+                                         {200, {{"Content-Type", "image/jpeg"}}, strPicture});
             if (bLive) {
                 sim::SoapReply stReplay;
                 stReplay.body = sim::envelope(
@@ -313,7 +351,7 @@ int main(int argc, char** argv)
     // The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any
     // loopback address but 127.0.0.1 (where the probing client itself listens) and on ::1.
     std::unique_ptr<sim::DiscoveryResponder> pDiscovery;
-    if (!bHyla && stOptions.strAddress != "127.0.0.1") {
+    if (stOptions.strAddress != "127.0.0.1") {
         sim::DiscoveryConfig stDiscovery;
         stDiscovery.address = stOptions.strAddress;
         for (const auto& pDevice : vecOnvif)

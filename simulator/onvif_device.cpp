@@ -133,7 +133,9 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
-    request.authorized = token.valid || (!token.present && request.operation == "GetSystemDateAndTime");
+    // A request without a token may authenticate itself by HTTP instead, where the device asks for that.
+    request.authorized =
+        token.valid || (!token.present && (in.credentialed || request.operation == "GetSystemDateAndTime"));
     requests.push_back(request);
 
     auto found = replies.find(request.action);
@@ -181,6 +183,30 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         AuthConfig auth;
         auth.user = d.config.user;
         auth.password = d.config.password;
+        // A web service request is authenticated by HTTP Digest or by its UsernameToken, either one; the time is
+        // open to all. So a SOAP request with a token, or for the time, goes to the SOAP handler, which decides.
+        std::set<std::string> soapPaths;
+        for (const Service service : kServices)
+            soapPaths.insert(servicePath(service, d.model));
+        soapPaths.insert(kSubscriptionPath);
+        if (!d.model.otherMake)
+            soapPaths.insert(servicePath(Service::Plus, d.model));
+        const std::string user = d.config.user;
+        const std::string password = d.config.password;
+        auth.exempt = [soapPaths, user, password](const Request& in) {
+            if (in.method != "POST" || soapPaths.count(in.path) == 0)
+                return false;
+            pugi::xml_document document;
+            if (!document.load_buffer(in.body.data(), in.body.size()))
+                return false;
+            std::set<std::string> scratch; // the handler checks the token for real, with the device's nonces
+            const pugi::xml_node body = childByLocalName(document.document_element(), "Body");
+            pugi::xml_node operation = body.first_child();
+            while (operation && operation.type() != pugi::node_element)
+                operation = operation.next_sibling();
+            return checkUsernameToken(document, user, password, scratch).present ||
+                   localName(operation.name()) == "GetSystemDateAndTime";
+        };
         d.http->requireAuth(auth);
     }
 }
@@ -287,6 +313,12 @@ PtzState OnvifDevice::ptz() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.ptz;
+}
+
+NetworkState OnvifDevice::network() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.network;
 }
 
 std::vector<MediaProfile> OnvifDevice::profiles() const

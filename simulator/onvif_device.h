@@ -148,7 +148,8 @@ struct PtzState {
     std::vector<PtzPreset> presets;
     std::vector<PtzTour> tours;
     int maxPresets = 255;
-    int nextTour = 1; ///< the number in the token of the next tour created
+    int nextTour = 1;   ///< the number in the token of the next tour created
+    int nextPreset = 1; ///< a standard camera's number in the token of the next preset created ("PresetToken_N")
 };
 
 /** A range of the imaging options. */
@@ -441,6 +442,8 @@ public:
     std::vector<RelayOutput> relays() const;
     /** The PTZ state as it is now. */
     PtzState ptz() const;
+    /** The network and clock settings as they are now. */
+    NetworkState network() const;
     /** The media profiles as they are now, with their encoders. */
     std::vector<MediaProfile> profiles() const;
     /** The imaging state as it is now. */

@@ -127,8 +127,9 @@ SoapReply setNetworkInterfaces(Exchange& x)
         n.address = text(manual, "Address");
         n.prefixLength = prefix;
     }
+    // The gateway in the extension is a vendor's shortcut; a standard camera takes it from SetNetworkDefaultGateway.
     const std::string gateway = text(in, "Extension/Extension/IPv4NetworkGateway");
-    if (!gateway.empty())
+    if (!gateway.empty() && !x.model.standard)
         n.gateway = gateway;
     return ok("<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false</tds:RebootNeeded>"
               "</tds:SetNetworkInterfacesResponse>");
@@ -136,6 +137,8 @@ SoapReply setNetworkInterfaces(Exchange& x)
 
 SoapReply getNetworkDefaultGateway(Exchange& x)
 {
+    if (x.model.standard)
+        return actionNotSupported();
     return ok("<tds:GetNetworkDefaultGatewayResponse><tds:NetworkGateway>" +
               el("tt:IPv4Address", x.model.network.gateway) +
               "</tds:NetworkGateway></tds:GetNetworkDefaultGatewayResponse>");

@@ -221,12 +221,41 @@ SoapReply setConfiguration(Exchange& x)
 
 // Moves and status.
 
+/** Whether a vector of the request names a space by an empty attribute, which is no URI. */
+bool emptySpace(const pugi::xml_node& vector)
+{
+    for (const char* part : {"PanTilt", "Zoom"}) {
+        const pugi::xml_attribute space = childByLocalName(vector, part).attribute("space");
+        if (space && !*space.value())
+            return true;
+    }
+    return false;
+}
+
 SoapReply absoluteMove(Exchange& x)
 {
     if (!hasProfile(x))
         return invalidArg("ter:NoProfile");
     PtzState& ptz = x.model.ptz;
-    readVector(elementAt(x.request, "Position"), ptz.pan, ptz.tilt, ptz.zoom);
+    const pugi::xml_node position = elementAt(x.request, "Position");
+    if (!x.model.standard) {
+        readVector(position, ptz.pan, ptz.tilt, ptz.zoom);
+        return reply("AbsoluteMove");
+    }
+    // A standard camera takes the speed as given: a part at speed 0 stays where it is; no Speed is the default one.
+    const pugi::xml_node speed = elementAt(x.request, "Speed");
+    if (emptySpace(position) || emptySpace(speed))
+        return invalidArg("ter:SpaceNotSupported", "The space is no URI that the node supports");
+    float pan = ptz.pan, tilt = ptz.tilt, zoom = ptz.zoom;
+    readVector(position, pan, tilt, zoom);
+    float panSpeed = 1, tiltSpeed = 1, zoomSpeed = 1;
+    readVector(speed, panSpeed, tiltSpeed, zoomSpeed);
+    if (panSpeed != 0 || tiltSpeed != 0) {
+        ptz.pan = pan;
+        ptz.tilt = tilt;
+    }
+    if (zoomSpeed != 0)
+        ptz.zoom = zoom;
     return reply("AbsoluteMove");
 }
 
@@ -299,6 +328,12 @@ SoapReply setPreset(Exchange& x)
         if (!token.empty() && p.token == token)
             preset = &p;
     }
+    // A standard camera names its presets itself: a token overwrites the preset it names, and one that it did not
+    // hand out is refused.
+    if (x.model.standard && !token.empty() && !preset)
+        return invalidArg("ter:NoToken", "No preset has this token");
+    if (x.model.standard && token.empty())
+        token = "PresetToken_" + std::to_string(ptz.nextPreset++);
     if (!preset) {
         if (static_cast<int>(ptz.presets.size()) >= ptz.maxPresets)
             return fault("env:Receiver", {"ter:Action", "ter:TooManyPresets"}, "The preset list is full");

@@ -165,13 +165,20 @@ SoapReply getServices(Exchange& x)
         {Service::Analytics, ns::kAnalytics, x.config.analytics},
         {Service::Events, "http://www.onvif.org/ver10/events/wsdl", x.config.events},
     };
+    const bool capabilities = text(x.request, "IncludeCapability") == "true";
     std::string c = "<tds:GetServicesResponse>";
     for (const Entry& entry : entries) {
         if (!entry.listed)
             continue;
         c += "<tds:Service>" + el("tds:Namespace", entry.ns) +
-             el("tds:XAddr", x.serviceBase + servicePath(entry.service, x.model)) +
-             "<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>";
+             el("tds:XAddr", x.serviceBase + servicePath(entry.service, x.model));
+        // A standard camera says what its device-I/O service has, its relay outputs among them.
+        if (capabilities && x.model.standard && entry.service == Service::DeviceIO)
+            c += "<tds:Capabilities><tmd:Capabilities VideoSources=\"" + std::to_string(x.model.videoSources.size()) +
+                 "\" AudioSources=\"" + std::to_string(x.model.audioSources.size()) + "\" RelayOutputs=\"" +
+                 std::to_string(x.model.relays.size()) + "\" DigitalInputs=\"" +
+                 std::to_string(x.model.digitalInputs.size()) + "\"/></tds:Capabilities>";
+        c += "<tds:Version><tt:Major>2</tt:Major><tt:Minor>60</tt:Minor></tds:Version></tds:Service>";
     }
     return ok(c + "</tds:GetServicesResponse>");
 }
@@ -259,6 +266,24 @@ SoapReply setRelayOutputState(Exchange& x)
         return invalidArg("ter:ModeError");
     relay->logicalState = state;
     return ok("<tds:SetRelayOutputStateResponse/>");
+}
+
+// A standard camera has its relays on the device-I/O service only: the device service's relay operations, which
+// the standard marks deprecated, are not supported.
+
+SoapReply deviceGetRelayOutputs(Exchange& x)
+{
+    return x.model.standard ? actionNotSupported() : getRelayOutputs(x);
+}
+
+SoapReply deviceSetRelayOutputSettings(Exchange& x)
+{
+    return x.model.standard ? actionNotSupported() : setRelayOutputSettings(x);
+}
+
+SoapReply deviceSetRelayOutputState(Exchange& x)
+{
+    return x.model.standard ? actionNotSupported() : setRelayOutputState(x);
 }
 
 // Media service.
@@ -484,9 +509,9 @@ const Entry kOperations[] = {
     {Service::Device, ns::kDevice, "GetScopes", getScopes},
     {Service::Device, ns::kDevice, "GetNetworkProtocols", getNetworkProtocols},
     {Service::Device, ns::kDevice, "GetHostname", getHostname},
-    {Service::Device, ns::kDevice, "GetRelayOutputs", getRelayOutputs},
-    {Service::Device, ns::kDevice, "SetRelayOutputSettings", setRelayOutputSettings},
-    {Service::Device, ns::kDevice, "SetRelayOutputState", setRelayOutputState},
+    {Service::Device, ns::kDevice, "GetRelayOutputs", deviceGetRelayOutputs},
+    {Service::Device, ns::kDevice, "SetRelayOutputSettings", deviceSetRelayOutputSettings},
+    {Service::Device, ns::kDevice, "SetRelayOutputState", deviceSetRelayOutputState},
     {Service::Media, ns::kMedia, "GetProfiles", getProfiles},
     {Service::Media, ns::kMedia, "GetVideoSources", getVideoSources},
     {Service::Media, ns::kMedia, "GetAudioSources", getAudioSources},

@@ -3,7 +3,11 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <ctime>
+#include <limits>
+#include <optional>
 
 #include "simulator/onvif_services.h"
 #include "simulator/soap_xml.h"
@@ -66,6 +70,47 @@ std::vector<std::string> sources(const pugi::xml_node& scope)
         out.push_back(token ? token.text().get() : child.text().get());
     }
     return out;
+}
+
+/** Seconds since 1970 of an xs:dateTime in UTC ("2026-01-02T03:04:05Z", fractions and offsets allowed). */
+std::optional<long long> secondsOf(const std::string& text)
+{
+    std::tm parts{};
+    const char* rest = strptime(text.c_str(), "%Y-%m-%dT%H:%M:%S", &parts);
+    if (!rest)
+        return std::nullopt;
+    long long seconds = static_cast<long long>(timegm(&parts));
+    if (*rest == '.')
+        while (std::isdigit(static_cast<unsigned char>(*++rest)))
+            ;
+    int hours = 0;
+    int minutes = 0;
+    if ((*rest == '+' || *rest == '-') && std::sscanf(rest + 1, "%d:%d", &hours, &minutes) == 2)
+        seconds -= (*rest == '+' ? 1 : -1) * (hours * 3600LL + minutes * 60LL);
+    return seconds;
+}
+
+/** The span from StartPoint to EndPoint of a search, either way round; without EndPoint it is open. */
+struct Span {
+    long long from = 0;
+    long long until = std::numeric_limits<long long>::max();
+    bool holds(long long time) const { return time >= from && time <= until; }
+    bool meets(long long begin, long long end) const { return begin <= until && end >= from; }
+};
+
+Span spanOf(const pugi::xml_node& request)
+{
+    Span span;
+    const std::optional<long long> start = secondsOf(childByLocalName(request, "StartPoint").text().get());
+    const std::optional<long long> end = secondsOf(childByLocalName(request, "EndPoint").text().get());
+    if (start)
+        span.from = *start;
+    if (end) {
+        span.until = *end;
+        if (span.until < span.from)
+            std::swap(span.from, span.until);
+    }
+    return span;
 }
 
 bool fromSource(const Recording& recording, const std::vector<std::string>& wanted)
@@ -144,16 +189,19 @@ std::string eventResult(const Recording& r, long long time, bool recording)
            "\"/></tt:Data></tt:Message></wsnt:Message></tt:Event>" + el("tt:StartStateEvent", "false") + "</tt:Result>";
 }
 
-// Each recording in the range gives two events: it began and it ended.
+// Each recording gives two events, each found when it lies in the search's span: it began and it ended.
 SoapReply findEvents(Exchange& x)
 {
     const std::vector<std::string> wanted = sources(elementAt(x.request, "Scope"));
+    const Span span = spanOf(x.request);
     std::vector<std::string> results;
     for (const Recording& r : x.model.recordings) {
         if (!fromSource(r, wanted))
             continue;
-        results.push_back(eventResult(r, r.begin, true));
-        results.push_back(eventResult(r, r.end, false));
+        if (span.holds(r.begin))
+            results.push_back(eventResult(r, r.begin, true));
+        if (span.holds(r.end))
+            results.push_back(eventResult(r, r.end, false));
     }
     return start(x, std::move(results), "tse", kSearchNs, "FindEventsResponse");
 }
@@ -200,19 +248,21 @@ SoapReply getReplayUri(Exchange& x)
               "</trp:GetReplayUriResponse>");
 }
 
-// The private service: a search of one source for record types, each recording matching any type asked for.
+// The private service: a search of one source for record types, each recording matching any type asked for and
+// meeting the search's span.
 
 SoapReply startRecordingSearch(Exchange& x)
 {
     const pugi::xml_node scope = elementAt(x.request, "Scope");
     const std::vector<std::string> wanted = sources(scope);
     const std::vector<std::string> types = texts(elementAt(scope, "Filter"), "RecordingType");
+    const Span span = spanOf(x.request);
     std::vector<std::string> results;
     for (const Recording& r : x.model.recordings) {
         const bool typed = types.empty() || std::any_of(r.types.begin(), r.types.end(), [&](const std::string& t) {
                                return std::find(types.begin(), types.end(), t) != types.end();
                            });
-        if (!fromSource(r, wanted) || !typed)
+        if (!fromSource(r, wanted) || !typed || !span.meets(r.begin, r.end))
             continue;
         std::string result = "<tplt:Result>" + el("tplt:RecordingToken", r.token) + "<tplt:TimePeriod>" +
                              el("tplt:StartTime", utc(r.begin)) + el("tplt:EndTime", utc(r.end)) + "</tplt:TimePeriod>";

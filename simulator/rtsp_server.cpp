@@ -467,6 +467,35 @@ bool RtspServer::writeRecording(const std::string& file, int seconds)
     return ok;
 }
 
+std::string RtspServer::picture()
+{
+    if (!gst_init_check(nullptr, nullptr, nullptr))
+        return {};
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        "videotestsrc num-buffers=1 ! video/x-raw,width=640,height=360 ! jpegenc ! appsink name=out", &error);
+    if (error)
+        g_error_free(error);
+    if (!pipeline)
+        return {};
+    std::string jpeg;
+    GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "out");
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    if (GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 10 * GST_SECOND)) {
+        GstMapInfo map;
+        GstBuffer* buffer = gst_sample_get_buffer(sample);
+        if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+            jpeg.assign(reinterpret_cast<const char*>(map.data), map.size);
+            gst_buffer_unmap(buffer, &map);
+        }
+        gst_sample_unref(sample);
+    }
+    gst_object_unref(sink);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return jpeg;
+}
+
 void RtspServer::requireCredentials(const std::string& user, const std::string& password)
 {
     if (!m_impl->auth) {

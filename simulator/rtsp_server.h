@@ -69,6 +69,8 @@ public:
     std::vector<std::string> describes() const;
     /** Encodes a recording of `seconds` at 25 fps (640x360 H.264, a key frame each second) into `file`. */
     static bool writeRecording(const std::string& file, int seconds);
+    /** One 640x360 test picture as JPEG, or empty when it cannot be encoded. */
+    static std::string picture();
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
     /**

@@ -58,6 +58,7 @@ typedef struct tagTAVRINAlarmInfo {
     int32_t dwMode;               /**< The stream of type 601, the play mode of a stream error; else 255. */
     uint8_t byReserved[12];       /**< Reserved, zero. */
 } tagTAVRINAlarmInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmInfo, 64);
 
 /**
  * An alarm that a HYLA device pushed.
@@ -86,6 +87,7 @@ typedef struct tagTAVRINAlarmInfoV2 {
     tagTAVRINAlarmDataEx stAlarmDataEx; /**< The alarm for #TAVRIN_ALARM_INFO_HYLA, else all zero. */
     uint8_t byReserved[128];            /**< Reserved, zero. */
 } tagTAVRINAlarmInfoV2;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmInfoV2, 416);
 
 /** One passenger-flow count. */
 typedef struct tagTAVRINPassengerFlowStatisticData {
@@ -97,6 +99,7 @@ typedef struct tagTAVRINPassengerFlowStatisticData {
     int32_t dwTotalInNum;  /**< People in, in total. */
     int32_t dwTotalOutNum; /**< People out, in total. */
 } tagTAVRINPassengerFlowStatisticData;
+TAVRIN_ASSERT_SIZE(tagTAVRINPassengerFlowStatisticData, 40);
 
 /**
  * An alarm that reached the alarm-listen address.
@@ -114,6 +117,7 @@ typedef struct tagTAVRINAlarmListenInfo {
     int32_t dwAlarmSrcID;   /**< The source. */
     uint8_t byRes[260];     /**< Reserved, zero. */
 } tagTAVRINAlarmListenInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINAlarmListenInfo, 280);
 
 /** The sender of an alarm that reached the alarm-listen address. */
 typedef struct tagTAVRINAlarmDeviceInfo {
@@ -179,6 +183,7 @@ typedef struct tagTAVRINTMSFaceParseInfo {
     tagTAVRINTMSPersionPicInfo* pstPicInfo; /**< The pictures; freed by the library. */
     uint8_t byReserved2[64];                /**< Reserved. */
 } tagTAVRINTMSFaceParseInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSFaceParseInfo, 352);
 
 /** One face picture, as the face-snapshot callback receives it. */
 typedef struct tagTAVRINTMSFaceSnapshotPicInfo {
@@ -200,12 +205,14 @@ typedef struct tagTAVRINTMSFaceSnapshotPicInfo {
     char szPassTime[32];        /**< When the picture was taken. */
     uint8_t byReserved[100];    /**< Reserved, zero. */
 } tagTAVRINTMSFaceSnapshotPicInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSFaceSnapshotPicInfo, 312);
 
 /** One picture of a heat map or a car plate. */
 typedef struct tagTAVRINTMSPicData {
     uint32_t udwPicSize; /**< The number of bytes. */
     char* pcPicData;     /**< The bytes. */
 } tagTAVRINTMSPicData;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSPicData, 16);
 
 /** A heat map, as the heat-map callback receives it. */
 typedef struct tagTAVRINTMSHeatMapInfo {
@@ -219,8 +226,12 @@ typedef struct tagTAVRINTMSHeatMapInfo {
     uint8_t byReserved[260]; /**< Reserved, zero. */
     tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM]; /**< The pictures, from the first. */
 } tagTAVRINTMSHeatMapInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSHeatMapInfo, 504);
 
-/** A car plate, as the car-plate callback receives it. */
+/**
+ * A car plate, as the car-plate callback receives it. The reserved block is 512 bytes (not 504), which puts the
+ * pictures at byte 648 of the 808-byte record.
+ */
 typedef struct tagTAVRINTMSCarPlateInfo {
     uint32_t udwPicNum;      /**< The pictures in `astPicInfo`, 1 to #TAVRIN_TMS_PIC_COMMON_NUM. */
     char szCamID[32];        /**< "CamID", at most 31 characters and a zero. */
@@ -232,6 +243,7 @@ typedef struct tagTAVRINTMSCarPlateInfo {
     uint8_t byReserved[512]; /**< Reserved, zero. */
     tagTAVRINTMSPicData astPicInfo[TAVRIN_TMS_PIC_COMMON_NUM]; /**< The pictures, from the first. */
 } tagTAVRINTMSCarPlateInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSCarPlateInfo, 808);
 
 /** One received TMS frame and what was read from it. */
 typedef struct tagTAVRINTMSInterface {
@@ -247,6 +259,7 @@ typedef struct tagTAVRINTMSInterface {
     tagTAVRINTMSCarPlateInfo stCarPlateInfo; /**< A car plate, when the command is one. */
     uint8_t byReserved2[256];                /**< Reserved. */
 } tagTAVRINTMSInterface;
+TAVRIN_ASSERT_SIZE(tagTAVRINTMSInterface, 1984);
 
 /**@}*/
 
@@ -281,6 +294,7 @@ typedef struct tagTAVRINSubscribeInfo {
     int32_t dwSubscribeType; /**< The type that a permanent subscription asks the device for; 1 as the classic one. */
     uint8_t byReserved[64];  /**< Reserved; not read. */
 } tagTAVRINSubscribeInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINSubscribeInfo, 68);
 
 /** @name Registration */
 /**@{*/
@@ -300,8 +314,8 @@ typedef struct tagTAVRINSubscribeInfo {
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
  *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_BIND_NOTIFY when the device refuses
  *         the subscription (the old one is cancelled then), the device's code when a cancellation fails,
- *         #TAVRIN_E_SOCKET_BIND when the server is not running and no port of its range can be bound,
- *         #TAVRIN_E_CREATE_THREAD when a thread of the library cannot be started.
+ *         #TAVRIN_E_SOCKET_BIND when the server is not running and no port of its range can be bound. When a
+ *         thread of the library cannot be started the call fails with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBack(void* lpUserID, TAVRINAlarmCallBack pfnAlarmCallBack, void* pUser);
 
@@ -325,7 +339,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
  *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_SOCKET_BIND when no
- *         port of the listener's range can be bound, #TAVRIN_E_CREATE_THREAD.
+ *         port of the listener's range can be bound; a thread of the library that cannot be started fails the call
+ *         with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
 
@@ -339,7 +354,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBack
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
  *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_SOCKET_BIND when no
- *         port of the listener's range can be bound, #TAVRIN_E_CREATE_THREAD.
+ *         port of the listener's range can be bound; a thread of the library that cannot be started fails the call
+ *         with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassengerFlowCallBack pfnCallBack,
                                                             void* pUser);
@@ -381,8 +397,8 @@ TAVRIN_API int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t*
  * @param pfnCallBack the callback; NULL stops the face snapshots of this device.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a NULL handle,
- *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in, #TAVRIN_E_CREATE_THREAD when the report thread
- *         cannot be started.
+ *         #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in; a report thread that cannot be started fails
+ *         the call with the last error left as it was.
  */
 TAVRIN_API int32_t TAVRIN_SetFaceSnapshotCallBack(void* lpUserID, TAVRINFaceSnapshotCallBack pfnCallBack, void* pUser);
 

@@ -117,6 +117,7 @@ typedef struct tagTAVRINCloudBatchDevList {
     int32_t dwDevNum;                   /**< Number of names in ppszDevUserName. */
     const char* const* ppszDevUserName; /**< dwDevNum names. */
 } tagTAVRINCloudBatchDevList;
+TAVRIN_ASSERT_SIZE(tagTAVRINCloudBatchDevList, 16);
 
 /** One share to stop. */
 typedef struct tagTAVRINCloudBatchShareEntry {
@@ -131,6 +132,7 @@ typedef struct tagTAVRINCloudBatchDevShareList {
     int32_t dwNum;                                   /**< Number of entries in pstEntries. */
     const tagTAVRINCloudBatchShareEntry* pstEntries; /**< dwNum entries. */
 } tagTAVRINCloudBatchDevShareList;
+TAVRIN_ASSERT_SIZE(tagTAVRINCloudBatchDevShareList, 16);
 
 /** The sharing of one device. */
 typedef struct tagTAVRINCloudDevShareInfo {
@@ -143,6 +145,7 @@ typedef struct tagTAVRINCloudDevShareInfo {
     int32_t byRes2;            /**< Padding. */
     char (*pszEntryList)[260]; /**< The caller's slots for the accounts it is shared with; may be null. */
 } tagTAVRINCloudDevShareInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevShareInfo, 552);
 
 /** One account to share with. */
 typedef struct tagTAVRINCloudShareTarget {
@@ -163,6 +166,7 @@ typedef struct tagTAVRINCloudDevShareCfg {
     int32_t byRes2;                           /**< Padding. */
     tagTAVRINCloudShareTarget* pstTargetList; /**< dwSize targets. */
 } tagTAVRINCloudDevShareCfg;
+TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevShareCfg, 808);
 
 /** One event of the account's sharing history. */
 typedef struct tagTAVRINCloudShareRecord {

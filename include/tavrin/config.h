@@ -59,10 +59,12 @@ TAVRIN_BEGIN_DECLS
 #define TAVRIN_SET_OSD_CONTENT_STYLE_CFG 147
 /**
  * Reads a device's alarm outputs (tagTAVRINAlarmOutputList, at most 64). Channel 0 gives the device's own, whose
- * channel numbers a recorder's tokens set. Any other channel must be one of the device's (else
- * #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs come from the device's own SOAP service by the
- * channel's video source: each entry's token, idle state and delay, stored empty or 0 where the device leaves them
- * out. #TAVRIN_E_FAILED for a device without that service or a channel without outputs.
+ * channel numbers a recorder's tokens set; they are read from the ONVIF device service, or from the device-I/O
+ * service where the device has them there only (codes 151 and 152 then write them there too). Any other channel
+ * must be one of the device's (else #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs come from the
+ * device's own SOAP service by the channel's video source: each entry's token, idle state and delay, stored empty
+ * or 0 where the device leaves them out. #TAVRIN_E_FAILED for a device without that service or a channel without
+ * outputs.
  */
 #define TAVRIN_GET_ALARM_OUTPUTCFG 150
 /**

@@ -82,7 +82,8 @@ TAVRIN_API int32_t TAVRIN_GetSystemTimeCfg(void* lpUserID, tagTAVRINSystemTimeIn
 /**
  * Sets an ONVIF device's clock by hand: the zone of `iTimeZone` (with `bEnableDST` 1 followed by the
  * daylight-saving name and rule), and the local date and time converted to UTC by that zone's offset, whatever
- * this computer's own zone. An index that names no zone sends an empty zone and takes the time as UTC.
+ * this computer's own zone. An index that names no zone sends an empty zone, without a daylight-saving name or
+ * rule even when `bEnableDST` is 1, and takes the time as UTC.
  *
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE. A failure of the device leaves the last error as it was.
  */

@@ -339,6 +339,7 @@ typedef struct tagTAVRINSenceWndList {
     int32_t dwSize;                         /**< Records in the array; 0 sends none. */
     tagTAVRINSenceWndInfo* pstSenceWndInfo; /**< At least dwSize records; may be NULL when dwSize is 0. */
 } tagTAVRINSenceWndList;
+TAVRIN_ASSERT_SIZE(tagTAVRINSenceWndList, 16);
 
 /**
  * Creates the windows of the list in a scene, each on the wall that its record names, and writes each new window's

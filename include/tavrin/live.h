@@ -122,6 +122,7 @@ typedef struct tagTAVRINMallocInfo {
     uint32_t udwValue2; /**< For kind 1: parsed frames queued. */
     uint32_t udwValue3; /**< For kind 1: decoded pictures queued. */
 } tagTAVRINMallocInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINMallocInfo, 12);
 
 /** The entries of one memory kind. */
 typedef struct tagTAVRINMemTable {

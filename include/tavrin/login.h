@@ -63,6 +63,7 @@ typedef struct tagTAVRINLoginInfo {
     char szPassword[64];                        /**< Password, in the direct modes. */
     int32_t dwDevPort;                          /**< Login port, 0 to 65535, in the direct modes. */
 } tagTAVRINLoginInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINLoginInfo, 224);
 
 /** How a session reaches its device. */
 typedef struct tagTAVRINDevLoginSuccessInfo {
@@ -97,13 +98,19 @@ TAVRIN_API void* TAVRIN_Login_All(const char* pszDevIP, int16_t wDevPort, const 
 /**
  * Logs in by the way that the record's mode names. The direct modes read no channels at login except on
  * decoders and wall controllers: the channel functions of a camera or recorder need TAVRIN_QueryVideoChlDetailList()
- * first.
+ * first. Of the cloud DDNS host names only the first makes `szDevIP` a cloud DDNS address here; an address with
+ * another one is taken for a domain name.
+ *
+ * The cloud modes log in to the device that `pstCloudInfo` names in the account `lpUserID` of TAVRIN_LoginCloud(),
+ * through the cloud's network modes as the cloud-device logins of cloud.h do, and then as the direct modes do:
+ * #TAVRIN_LOGIN_CLOUD_DYNAMIC with the device's dynamic password, #TAVRIN_LOGIN_CLOUD_PASSWORD with the record's
+ * `szPassword`. Each such login is a session of its own, even for a device that is logged in already.
  *
  * @param pstLoginInfo the record.
  * @return the device handle, or NULL: #TAVRIN_E_INVALID_PARAM for null, a mode above 3, an empty address, user
- *         name or password, or a port outside 0 to 65535; #TAVRIN_E_NULL_POINT before TAVRIN_Init();
- *         #TAVRIN_E_FUNCTION_UNAVAILABLE for the cloud modes, which this library does not offer yet; else the codes
- *         of TAVRIN_Login().
+ *         name or password, or a port outside 0 to 65535 in the direct modes, a NULL `lpUserID` or `pstCloudInfo`
+ *         in the cloud modes; #TAVRIN_E_NULL_POINT before TAVRIN_Init(); #TAVRIN_E_COMMON_FAIL when a cloud mode
+ *         reaches no device; else the codes of TAVRIN_Login().
  */
 TAVRIN_API void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo);
 

@@ -69,6 +69,7 @@ typedef struct tagTAVRINDownDiagnosisFileInfo {
     char* pBuffer;              /**< Memory mode: the application's buffer. */
     int32_t iBufferLen;         /**< Memory mode: in, the buffer's size; out, the bytes delivered. */
 } tagTAVRINDownDiagnosisFileInfo;
+TAVRIN_ASSERT_SIZE(tagTAVRINDownDiagnosisFileInfo, 792);
 
 /** One face-feature gallery of a channel. */
 typedef struct tagTAVRINFaceGalleyInfo {

@@ -29,13 +29,14 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSystemNTPInfo, 140);
 /**
  * The IPv4 settings of the device's first network interface (#TAVRIN_GET_NETWORKCFG, #TAVRIN_SET_NETWORKCFG; an
  * ONVIF device). A write with DHCP on keeps the device's address, mask, gateway and MTU, whatever the record holds;
- * with DHCP off it sends them, the mask as its prefix length. A read with DHCP on shows the address set by hand.
+ * with DHCP off it sends them, the mask as its prefix length, and a gateway that is not empty also as the device's
+ * default gateway. A read with DHCP on shows the address set by hand.
  */
 typedef struct tagTAVRINNetworkInterfaces {
     int32_t dwMTU;         /**< MTU of the interface. */
     int32_t bDHCP;         /**< 1: the address comes from DHCP. */
     char szIPAddress[32];  /**< IPv4 address, dotted. */
-    char szGateway[32];    /**< Default gateway; empty when the device names none. */
+    char szGateway[32];    /**< Default gateway; empty when the device names none or refuses to tell it. */
     char szSubnetMask[32]; /**< Subnet mask, dotted, with contiguous one bits ("255.255.255.0"); nothing else. */
     uint8_t byRes[480];    /**< Reserved; never read or written. */
 } tagTAVRINNetworkInterfaces;

@@ -102,9 +102,11 @@ typedef enum tagTAVRINTrackCruiseState {
 
 /** One preset of a channel. */
 typedef struct tagTAVRINPtzPreset {
-    int32_t dwPresetID;    /**< The preset's number; 0 when the device names it otherwise than by a number. */
+    int32_t dwPresetID;    /**< The preset's number. A preset that the device names otherwise, one made by another
+                                client, gets the lowest number from 1 that no other preset of the channel has. */
     char szPresetName[32]; /**< Its name, at most 31 characters and a terminating zero. */
 } tagTAVRINPtzPreset;
+TAVRIN_ASSERT_SIZE(tagTAVRINPtzPreset, 36);
 
 /** The presets of a channel, in the device's order, as #TAVRIN_GET_PTZPRESETS reads them. */
 typedef struct tagstTAVRINPtzAllPresets {
@@ -132,6 +134,7 @@ typedef struct tagTAVRINCruisePoint {
     int32_t iSpotExtra; /**< Not sent; a reading gives 0. */
     int32_t iReserved;  /**< Neither read nor written. */
 } tagTAVRINCruisePoint;
+TAVRIN_ASSERT_SIZE(tagTAVRINCruisePoint, 16);
 
 /** One cruise: presets that the camera visits in turn. */
 typedef struct tagTAVRINCruiseInfo {
@@ -162,6 +165,7 @@ typedef struct tagTAVRINPTZAbsoluteMove {
     float fPanTiltY; /**< Tilt, -1 to 1. */
     float fZoomX;    /**< Zoom, 0 to 1. */
 } tagTAVRINPTZAbsoluteMove;
+TAVRIN_ASSERT_SIZE(tagTAVRINPTZAbsoluteMove, 12);
 
 /**
  * Where the camera points and whether it moves, as #TAVRIN_GET_PTZSTATUS reads it. A part that the device does not
@@ -186,7 +190,9 @@ TAVRIN_BEGIN_DECLS
  * @param dwPTZPresetCmd #TAVRIN_PTZ_PRESET_SET, #TAVRIN_PTZ_PRESET_CLEAR or #TAVRIN_PTZ_PRESET_GOTO; another
  *        command fails with #TAVRIN_E_INVALID_PARAM and sends nothing.
  * @param pszPresetName the name of a preset being set (must not be null then); read only, ignored otherwise.
- * @param dwPresetID the preset's number, which names it on the device.
+ * @param dwPresetID the preset's number. The device is sent it as the preset's token; a device that names its
+ *        presets itself (it refuses such a token, or lists others) has a new preset made without one, and the
+ *        number is then kept with the token it chose, as the presets read through #TAVRIN_GET_PTZPRESETS are.
  * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
  */
 TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZPresetCmd,
@@ -198,7 +204,8 @@ TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, i
  * @param lpUserID the device handle.
  * @param dwChannelID the channel.
  * @param dwPTZCommand a command code; another fails with #TAVRIN_E_INVALID_PARAM and sends nothing. The focus
- *        codes fail with #TAVRIN_E_FUNCTION_UNAVAILABLE, as do the auxiliary switches that the channel does not list.
+ *        codes go to the imaging service (#TAVRIN_E_FAILED without one, as the file's head says); the auxiliary
+ *        switches that the channel does not list fail with #TAVRIN_E_FUNCTION_UNAVAILABLE.
  * @param dwSpeed the speed of a move, 9 for full speed; ignored by the stops and switches.
  * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
  */
@@ -319,7 +326,11 @@ TAVRIN_API int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, 
  * handle's device and channel. The area is checked before the play handle is looked up.
  *
  * @param lpPlayHandle a play handle of live view or playback.
- * @param pstPTZOperateArea the area, only read.
+ * @param pstPTZOperateArea the area, checked as there. Unlike TAVRIN_PTZSelZoomIn_Other(), once the play handle is
+ *        found the record is converted in place to the coordinates sent: the picture's centre is (0, 0), x grows
+ *        to the right and y upwards, and the edges are at -5000 and +5000; so (2000, 3000)-(8000, 7000) becomes
+ *        (-3000, 2000)-(3000, -2000), which a second call refuses. A call that fails before the play handle is
+ *        found leaves it as it was.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_PLAY_HANDLE_NOT_FOUND for a play handle that is not open,
  *         #TAVRIN_E_USER_NOT_ONLINE when its device has logged out.
  */

@@ -28,8 +28,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINRevTimeout, 136);
  *
  * A second call while the library is up does nothing and returns 1.
  *
- * @return 1 when the library is up, else the failure's code: #TAVRIN_E_CREATE_THREAD when a thread of the library
- *         cannot be started, #TAVRIN_E_NO_MEMORY when memory runs out. Call TAVRIN_Cleanup() after a failure.
+ * @return 1 when the library is up, else the failure's code: #TAVRIN_E_CREATE_THREAD when a device keep-alive
+ *         thread or the dynamic-password thread cannot be started (the cloud streams' keep-alive thread is only
+ *         logged when it cannot), #TAVRIN_E_NO_MEMORY when memory runs out. Call TAVRIN_Cleanup() after a failure.
  */
 TAVRIN_API int32_t TAVRIN_Init(void);
 

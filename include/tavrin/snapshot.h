@@ -43,7 +43,7 @@ typedef struct tagTAVRINSnapShotFileInfo {
     uint8_t* pBuffer;     /**< The application's buffer. */
     int32_t iBufferLen;   /**< Its size in bytes. */
 } tagTAVRINSnapShotFileInfo;
-TAVRIN_ASSERT_SIZE(tagTAVRINSnapShotFileInfo, sizeof(void*) == 8 ? 792 : 784);
+TAVRIN_ASSERT_SIZE(tagTAVRINSnapShotFileInfo, 792);
 
 /**
  * Searches the pictures of one alarm. A device logged in through a cloud account gets each address rewritten to

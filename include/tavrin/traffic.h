@@ -64,7 +64,7 @@ typedef struct tagTAVRINTrafficStatisticsCondEx {
     int64_t tBeginTime;                        /**< "Begin": start of the span, sent as it stands. */
     int64_t tEndTime;                          /**< "End": end of the span, sent as it stands. */
 } tagTAVRINTrafficStatisticsCondEx;
-TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsCondEx, sizeof(void*) == 8 ? 40 : 32);
+TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsCondEx, 40);
 
 /** One result entry of a statistic search. */
 typedef struct tagTAVRINTrafficStatisticsInfoEx {

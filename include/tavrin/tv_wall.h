@@ -40,6 +40,7 @@ typedef struct tagTAVRINVideoOutALLprofiles {
     /** One entry per output that has a description, in the decoder's order; entries beyond them are left alone. */
     tagTAVRINVideoOutChlprofiles* pstChlProfiles;
 } tagTAVRINVideoOutALLprofiles;
+TAVRIN_ASSERT_SIZE(tagTAVRINVideoOutALLprofiles, 16);
 
 /** A live stream to put on a pane. */
 typedef struct tagTAVRINPriviewTVWallInfo {
@@ -187,6 +188,7 @@ typedef struct tagTAVRINPassiveDecodeSend {
     uint32_t udwSendParam2; /**< Handed to the transport with the data. */
     char* pszData;          /**< The data; not looked at here. */
 } tagTAVRINPassiveDecodeSend;
+TAVRIN_ASSERT_SIZE(tagTAVRINPassiveDecodeSend, 16);
 
 /**
  * Starts a passive-decoding task on a pane: a live play of the source (see TAVRIN_XW_StartRealPlay()), then the

@@ -60,8 +60,9 @@ TAVRIN_API int32_t TAVRIN_GetUserDetailInfo(void* lpUserID, tagTAVRINUserDetailI
 TAVRIN_API int32_t TAVRIN_CreateUser(void* lpUserID, tagTAVRINUserDetailInfo* pstUserDetailInfo);
 
 /**
- * Modifies a user. When the change succeeds, sets a password (`bModifyPassword` non-zero) and names the user this
- * session is logged in as, the session goes on with the new password on every protocol.
+ * Modifies a user. When the change succeeds, sets a password with the current one given (`bModifyPassword` 1 and
+ * `bOmitCurrentPassword` 0) and names the user this session is logged in as, the session goes on with the new
+ * password on every protocol; another flag leaves the session's password as it was.
  *
  * @return as TAVRIN_CreateUser().
  */

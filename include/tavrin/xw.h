@@ -49,6 +49,7 @@ typedef struct tagTAVRINXWChannelsList {
     uint32_t udwVideoOutNum;                        /**< Entries of the output array; never written. */
     tagTAVRINXWVideoOutChlInfo* pstVideoOutChlInfo; /**< May be null while the capacity is 0. */
 } tagTAVRINXWChannelsList;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWChannelsList, 32);
 
 /** The most formats that a capability lists. */
 #define TAVRIN_XW_MAX_VIDEO_FORMATS 32
@@ -110,6 +111,7 @@ typedef struct tagTAVRINXWCAPINFO {
     uint8_t byRes9[64];      /**< Reserved. */
     int32_t bIsRSASupported; /**< 1: video-source passwords go to this device encrypted with its key. */
 } tagTAVRINXWCAPINFO;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWCAPINFO, 720);
 
 /** A width and a height. */
 typedef struct tagTAVRINXWResolution {
@@ -318,6 +320,7 @@ typedef struct tagTAVRINXWSenceBatchWndList {
     uint32_t udwNum;                               /**< "Num": rows of the array. */
     tagTAVRINXWSenceBatchWndInfo* pstBatchWndInfo; /**< May be null while the count is 0. */
 } tagTAVRINXWSenceBatchWndList;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSenceBatchWndList, 16);
 
 /** The outcome for one window of a batch. */
 typedef struct tagTAVRINXWSenceBatchResultInfo {
@@ -333,6 +336,7 @@ typedef struct tagTAVRINXWSenceBatchResultList {
     uint32_t udwLastChange;                         /**< "LastChange". */
     tagTAVRINXWSenceBatchResultInfo* pstResultInfo; /**< May be null while the count is 0. */
 } tagTAVRINXWSenceBatchResultList;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSenceBatchResultList, 16);
 
 /** The address of one pane: a pane of a window of a TV wall. */
 typedef struct tagTAVRINXWDisplayerID {
@@ -416,6 +420,7 @@ typedef struct tagTAVRINXWChannels {
     int64_t tBeginTime;    /**< "Begin": start of the span, in the decoder's unit, sent in full. */
     int64_t tEndTime;      /**< "End": end of the span, likewise. */
 } tagTAVRINXWChannels;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWChannels, 1128);
 
 /** A command to a running playback; both codes are the decoder's and pass unchanged. */
 typedef struct tagTAVRINXWPlaybackParam {
@@ -487,6 +492,7 @@ typedef struct tagTAVRINXWSceneInfoDetail {
     tagTAVRINXWSequenceSourceList* pstSequenceBindInfo;
     uint32_t udwLinkedSceneID; /**< "LinkedSceneID", as the device reports it. */
 } tagTAVRINXWSceneInfoDetail;
+TAVRIN_ASSERT_SIZE(tagTAVRINXWSceneInfoDetail, 928);
 
 /**
  * The video-input and video-output counts that the device reported at login; nothing is sent.

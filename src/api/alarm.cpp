@@ -15,6 +15,19 @@ using namespace ns_OstrelDEV;
 
 namespace {
 
+// A report thread or server that cannot start fails the registration with its line alone: the last error stays.
+OpResult threadNotStarted()
+{
+    return OpResult::loggedKeepingLastError(TAVRIN_E_CREATE_THREAD);
+}
+
+// A server none of whose ports can be bound fails the registration with that code; one whose thread cannot start
+// leaves the last error as it was.
+OpResult serverNotStarted(int iServer)
+{
+    return iServer == TAVRIN_E_SOCKET_BIND ? OpResult::logged(iServer) : threadNotStarted();
+}
+
 // Binds the device's alarm subscription anew with `iType`, or cancels it; then stores the callback with `fnStore`.
 template <class Store>
 OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, int iType, Store&& fnStore)
@@ -22,7 +35,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
     const std::string strName = pszFunction;
     const int iServer = CAlarmThreads::ensureEventServer((strName + ", Alarm event server thread not start.").c_str());
     if (iServer != 0)
-        return OpResult::logged(iServer);
+        return serverNotStarted(iServer);
     if (bSet) {
         // Sets the report mode that the bind reads; a failed read binds as for a device without NAT.
         device.getNatIPAddr();
@@ -34,7 +47,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
             return OpResult::logged(TAVRIN_E_BIND_NOTIFY);
         }
         if (CAlarmThreads::ensureReSubscribe((strName + ", ReSubScribe thread thread not start.").c_str()) != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         if (!device.isWanAlarmType())
             device.setReSubscribe(true);
     } else {
@@ -47,7 +60,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
         device.setReSubscribe(false);
     }
     if (CAlarmThreads::ensureAlarmReport((strName + ", Alarm report thread not start").c_str()) != 0)
-        return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+        return threadNotStarted();
     fnStore();
     return OpResult(TAVRIN_E_SUCCEED);
 }
@@ -84,9 +97,9 @@ int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBackV2 pfnAlarm
         const int iServer =
             CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetAlarmCallBackV2, HYLA Alarm server thread not start");
         if (iServer != 0)
-            return OpResult::logged(iServer);
+            return serverNotStarted(iServer);
         if (CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetAlarmCallBackV2, HYLA Alarm report thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         return registerAlarm(__func__, device, pfnAlarmCallBack != nullptr, pstSubscribeInfo->dwSubscribeType,
                              [&] { device.setAlarmCBFunc(pfnAlarmCallBack, pUser); });
     });
@@ -99,11 +112,11 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
         const int iServer =
             CAlarmThreads::ensureHylaAlarmServer("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm server thread not start");
         if (iServer != 0)
-            return OpResult::logged(iServer);
+            return serverNotStarted(iServer);
         if (CAlarmThreads::ensureHylaAlarmReport("TAVRIN_SetHylaAlarmCallBack, HYLA Alarm report thread not start") !=
                 0 ||
             CAlarmThreads::ensureReSubscribe("TAVRIN_SetHylaAlarmCallBack, ReSubScribe thread thread not start.") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         int iResult = device.HylaAlarmUnSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "%s, retcode: %d, userID: %p",
@@ -130,7 +143,7 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
         const int iServer = CAlarmThreads::ensurePassengerFlowServer(
             "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow server thread not start");
         if (iServer != 0)
-            return OpResult::logged(iServer);
+            return serverNotStarted(iServer);
         if (pfnCallBack) {
             device.unBindPassengerFlowNotify();
             const int iResult = device.bindPassengerFlowNotify();
@@ -147,7 +160,7 @@ int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVRINPassenger
         }
         if (CAlarmThreads::ensurePassengerFlowReport(
                 "TAVRIN_SetPassengerFlowStatisticCallBack, Passenger flow report thread not start") != 0)
-            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+            return threadNotStarted();
         device.setPassengerFlowCBFunc(pfnCallBack, pUser);
         return OpResult(TAVRIN_E_SUCCEED);
     });
@@ -162,7 +175,7 @@ std::int32_t tmsCall(const char* pszFunction, void* lpUserID, const std::string&
     return alarmCall(Frame(pszFunction), {ARG_LINE(lpUserID, "Invalid param, lpUserID : ")},
                      [&](CVavUzeice& device) -> OpResult {
                          if (CAlarmThreads::ensureTmsReport(strNotStarted.c_str()) != 0)
-                             return OpResult::logged(TAVRIN_E_CREATE_THREAD);
+                             return threadNotStarted();
                          fnStore(device);
                          return OpResult(TAVRIN_E_SUCCEED);
                      });

@@ -56,9 +56,17 @@ struct OpResult {
         result.bLogged = true;
         return result;
     }
+    /** A failure whose line the operation has written, and which leaves the last error as it was. */
+    static OpResult loggedKeepingLastError(int iResult) noexcept
+    {
+        OpResult result = logged(iResult);
+        result.bKeepLastError = true;
+        return result;
+    }
 
     int iCode;
     bool bLogged = false;
+    bool bKeepLastError = false;
 };
 
 /** printf into a text, for the values that a failure line carries besides its code. */

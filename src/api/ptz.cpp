@@ -47,7 +47,7 @@ void _convertPosition_(tagTAVRINPtzOperateAreaInfo& stArea)
     stArea.iEndPointY = 5000 - stArea.iEndPointY;
 }
 
-/** The area converted, as a copy: the application's record stays as it was, so that it can be sent again. */
+/** The area converted, as a copy, for the device form: the application's record stays as it was. */
 tagTAVRINPtzOperateAreaInfo centred(const tagTAVRINPtzOperateAreaInfo& stArea)
 {
     tagTAVRINPtzOperateAreaInfo stCentred = stArea;
@@ -182,13 +182,16 @@ int32_t TAVRIN_PTZCruise(void* lpPlayHandle, int32_t dwPTZCruiseCmd, tagTAVRINCr
 
 int32_t TAVRIN_PTZSelZoomIn(void* lpPlayHandle, tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea)
 {
-    return playDeviceCall(
-        Frame(__func__).check([&] {
-            return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
-                             "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
-        }),
-        {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
-        [&](CVavUzeice& device, int iChannel) { return device.operatePTZArea(iChannel, centred(*pstPTZOperateArea)); });
+    return playDeviceCall(Frame(__func__).check([&] {
+        return checkArea(*pstPTZOperateArea, "TAVRIN_PTZSelZoomIn. Invalid param.",
+                         "TAVRIN_PTZSelZoomIn. Invalid param. May be a line. ");
+    }),
+                          {ARG(lpPlayHandle), ARG(pstPTZOperateArea)}, "PTZ select zoom in",
+                          [&](CVavUzeice& device, int iChannel) {
+                              // This form hands the converted area back in the caller's record.
+                              _convertPosition_(*pstPTZOperateArea);
+                              return device.operatePTZArea(iChannel, *pstPTZOperateArea);
+                          });
 }
 
 int32_t TAVRIN_PTZTrack(void*, int32_t)

@@ -60,6 +60,13 @@ int initDynamicPasswd()
     return TAVRIN_E_CREATE_THREAD;
 }
 
+// The cloud streams' keep-alive is only logged when it cannot start: the library works without it.
+int initCloudStreamKeepAlive()
+{
+    CKeepAliveRTMP::start();
+    return 0;
+}
+
 int initCloud()
 {
     initDiscovery();
@@ -78,8 +85,8 @@ void cleanupCloud()
 // In order; each gives 0 to go on, else the code that Init returns. A failed step leaves the earlier ones done
 // for Cleanup, which takes down whatever is there.
 int (*const gastInitSteps[])() = {
-    initRegistry,          initCurl,          initPlayer, CKeepAlivePool::startKeepAliveThread,
-    CKeepAliveRTMP::start, initDynamicPasswd, initCloud,
+    initRegistry,      initCurl,  initPlayer, CKeepAlivePool::startKeepAliveThread, initCloudStreamKeepAlive,
+    initDynamicPasswd, initCloud,
 };
 
 // In order: the threads that call into the registry are stopped before it goes.

@@ -1160,6 +1160,23 @@ private:
     // PTZ steps (ptz.cpp, ptz_tour.cpp).
     /** A preset or cruise number as the device's token: unsigned decimal, so -1 is "4294967295". */
     static std::string numberToken(int iNumber);
+    /**
+     * A channel's presets: the number that each token of the device is known by. Devices of ours take the number
+     * as the token; a device that names its presets itself gets them created without a token, and this table
+     * gives the names it chose.
+     */
+    struct tagPresetTable {
+        bool bFilled = false;       ///< read from the device's list at least once
+        bool bDeviceTokens = false; ///< the device names its presets: it listed another token or refused a number
+        std::map<int, std::string> mapTokens;
+    };
+    /** Fills the channel's table from the device's list when it has not been yet; a failed read leaves it so. */
+    void fillPresetTable(int iChannel, const std::string& strProfileToken);
+    /** Replaces the channel's table by a reading, and gives each preset of the reading its number, in order. */
+    std::vector<int> numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets);
+    /** The token of the channel's preset `iNumber` (the number itself when the table has none), and whether known. */
+    std::string presetToken(int iChannel, int iNumber, bool& bKnown, bool& bDeviceTokens);
+    int setPTZPreset(int iChannel, const std::string& strProfileToken, const char* pszPresetName, int iPresetID);
     int ptzContinusMove(int iChannel, int iCommand, int iSpeed);
     int stopPTZ(int iChannel, int iCommand);
     /** Focus moves on the channel's video source, over the imaging service. */
@@ -1184,9 +1201,11 @@ private:
     mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
-    std::mutex m_oSubscribeMutex; // one subscription operation at a time
-    std::mutex m_oReportMutex;    // orders the queueing of reports against their end
-    bool m_bReportsEnded = false; // under m_oReportMutex
+    std::mutex m_oSubscribeMutex;                    // one subscription operation at a time
+    CRWLock m_oPresetLock;                           // guards the tables, never held over a request
+    std::map<int, tagPresetTable> m_mapPresetTables; ///< by channel
+    std::mutex m_oReportMutex;                       // orders the queueing of reports against their end
+    bool m_bReportsEnded = false;                    // under m_oReportMutex
     std::atomic<int> m_iAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmType{0};
     std::atomic<int> m_iWanSubscribeType{1};

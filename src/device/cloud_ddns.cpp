@@ -1,5 +1,6 @@
 #include "device/cloud_ddns.h"
 
+#include <algorithm>
 #include <mutex>
 
 #ifndef TAVRIN_CLOUD_DDNS_HOST1
@@ -35,10 +36,12 @@ void CCloudDdns::SetHosts(std::vector<std::string> vecHosts)
     s_vecHosts = std::move(vecHosts);
 }
 
-bool CCloudDdns::IsDdnsAddress(const std::string& strAddr)
+bool CCloudDdns::IsDdnsAddress(const std::string& strAddr, bool bFirstOnly)
 {
-    for (const std::string& strHost : GetHosts())
-        if (!strHost.empty() && strAddr.find(strHost) != std::string::npos)
+    const std::vector<std::string> vecHosts = GetHosts();
+    const std::size_t uiTested = bFirstOnly ? std::min<std::size_t>(vecHosts.size(), 1) : vecHosts.size();
+    for (std::size_t i = 0; i < uiTested; ++i)
+        if (!vecHosts[i].empty() && strAddr.find(vecHosts[i]) != std::string::npos)
             return true;
     return false;
 }

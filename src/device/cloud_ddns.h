@@ -11,8 +11,8 @@ public:
     static std::vector<std::string> GetHosts();
     /** For tests: other host names in place of the build's. */
     static void SetHosts(std::vector<std::string> vecHosts);
-    /** Whether the address holds one of the host names. */
-    static bool IsDdnsAddress(const std::string& strAddr);
+    /** Whether the address holds one of the host names; with `bFirstOnly` only the first one counts. */
+    static bool IsDdnsAddress(const std::string& strAddr, bool bFirstOnly = false);
     /** The DDNS service's address for the login address, and the device's name in it. */
     static void Split(const std::string& strAddr, std::string& strService, std::string& strDevName);
 };

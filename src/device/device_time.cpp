@@ -74,11 +74,13 @@ int CVavUzeice::setSyncTime(const tagTAVRINSystemTimeInfo& stInfo)
     stTime.m_iDateTimeType = 0;
     stTime.m_iDaylightSavings = stInfo.bEnableDST == 1 ? 1 : 0;
     int iZoneOffset = 0;
-    if (const tagOstrelTimeZone* pstRow = timeZoneRow(stInfo.iTimeZone)) {
+    const tagOstrelTimeZone* pstRow = timeZoneRow(stInfo.iTimeZone);
+    if (pstRow) {
         iZoneOffset = pstRow->iOffset;
         stTime.m_strTimeZone = pstRow->pszText;
     }
-    if (stInfo.bEnableDST == 1) {
+    // A rule needs a zone to follow: an index that names none sends an empty zone, with or without daylight saving.
+    if (pstRow && stInfo.bEnableDST == 1) {
         std::string strName;
         setDSTOffsetTime(iZoneOffset, stInfo.iDSTOffset, strName);
         char szRule[256] = {};

@@ -73,18 +73,19 @@ using JsonPtr = std::unique_ptr<cJSON, JsonDeleter>;
 struct CVavUzeice::LoginRoad {
     bool bHylaDevType;      // ask the HYLA service for the type, which can make a recorder 103
     bool bAllChannelTables; // read the sources of every device, and a recorder's outputs
+    bool bAllDdnsHosts;     // every cloud DDNS host name makes a DDNS address, else only the first
 };
 
 int CVavUzeice::login(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
                       const std::string& strPasswd)
 {
-    return runLogin(LoginRoad{true, true}, strAddr, usPort, strUsername, strPasswd);
+    return runLogin(LoginRoad{true, true, true}, strAddr, usPort, strUsername, strPasswd);
 }
 
 int CVavUzeice::loginV2(const std::string& strAddr, std::uint16_t usPort, const std::string& strUsername,
                         const std::string& strPasswd)
 {
-    return runLogin(LoginRoad{false, false}, strAddr, usPort, strUsername, strPasswd);
+    return runLogin(LoginRoad{false, false, false}, strAddr, usPort, strUsername, strPasswd);
 }
 
 int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std::uint16_t usPort,
@@ -104,7 +105,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
         m_iAddrType = TAVRIN_ADDR_IPV4;
     } else if (CCommonFuncDEV::IsValidIPV6(pszAddr)) {
         m_iAddrType = TAVRIN_ADDR_IPV6;
-    } else if (CCloudDdns::IsDdnsAddress(strAddr)) {
+    } else if (CCloudDdns::IsDdnsAddress(strAddr, !road.bAllDdnsHosts)) {
         // The cloud's DDNS service names the device's current address and port.
         std::string strService;
         std::string strDevName;

@@ -64,6 +64,116 @@ std::string CVavUzeice::numberToken(int iNumber)
     return szToken;
 }
 
+namespace {
+
+bool decimal(const std::string& strToken)
+{
+    return !strToken.empty() &&
+           std::all_of(strToken.begin(), strToken.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets)
+{
+    JWriteAutoLock oGuard(m_oPresetLock);
+    tagPresetTable& stTable = m_mapPresetTables[iChannel];
+    std::map<std::string, int> mapKnown;
+    for (const auto& [iNumber, strToken] : stTable.mapTokens)
+        mapKnown.emplace(strToken, iNumber);
+    // A token that the table knows keeps its number, and a decimal token is its number; the others, presets of
+    // other clients, take the free numbers from 1 in the device's order.
+    std::vector<int> vecNumbers(static_cast<std::size_t>(oPresets.m_iNum), 0);
+    std::vector<bool> vecNumbered(vecNumbers.size(), false);
+    std::map<int, std::string> mapTokens;
+    for (std::size_t i = 0; i < vecNumbers.size(); ++i) {
+        const std::string& strToken = oPresets.m_aoPresets[i].m_strToken;
+        if (!decimal(strToken))
+            stTable.bDeviceTokens = true;
+        const auto itKnown = mapKnown.find(strToken);
+        int iNumber = 0;
+        if (itKnown != mapKnown.end())
+            iNumber = itKnown->second;
+        else if (decimal(strToken))
+            iNumber = CCommonFuncDEV::StrToInt(strToken.c_str());
+        else
+            continue;
+        if (mapTokens.count(iNumber))
+            continue;
+        vecNumbers[i] = iNumber;
+        vecNumbered[i] = true;
+        mapTokens.emplace(iNumber, strToken);
+    }
+    int iFree = 1;
+    for (std::size_t i = 0; i < vecNumbers.size(); ++i) {
+        if (vecNumbered[i])
+            continue;
+        while (mapTokens.count(iFree))
+            ++iFree;
+        vecNumbers[i] = iFree;
+        mapTokens.emplace(iFree, oPresets.m_aoPresets[i].m_strToken);
+    }
+    stTable.mapTokens = std::move(mapTokens);
+    stTable.bFilled = true;
+    return vecNumbers;
+}
+
+void CVavUzeice::fillPresetTable(int iChannel, const std::string& strProfileToken)
+{
+    {
+        JReadAutoLock oGuard(m_oPresetLock);
+        const auto itTable = m_mapPresetTables.find(iChannel);
+        if (itTable != m_mapPresetTables.end() && itTable->second.bFilled)
+            return;
+    }
+    auto pPresets = std::make_unique<COnvifPTZAllPresets>();
+    const int iRet = m_oOnvif.getPTZPresets(strProfileToken, *pPresets);
+    if (iRet == 0 || iRet == TAVRIN_E_NO_RESULT)
+        numberPresets(iChannel, *pPresets);
+}
+
+std::string CVavUzeice::presetToken(int iChannel, int iNumber, bool& bKnown, bool& bDeviceTokens)
+{
+    JReadAutoLock oGuard(m_oPresetLock);
+    bKnown = false;
+    bDeviceTokens = false;
+    const auto itTable = m_mapPresetTables.find(iChannel);
+    if (itTable == m_mapPresetTables.end())
+        return numberToken(iNumber);
+    bDeviceTokens = itTable->second.bDeviceTokens;
+    const auto itFound = itTable->second.mapTokens.find(iNumber);
+    bKnown = itFound != itTable->second.mapTokens.end();
+    return bKnown ? itFound->second : numberToken(iNumber);
+}
+
+int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, const char* pszPresetName, int iPresetID)
+{
+    fillPresetTable(iChannel, strProfileToken);
+    bool bKnown = false;
+    bool bDeviceTokens = false;
+    const std::string strToken = presetToken(iChannel, iPresetID, bKnown, bDeviceTokens);
+    std::string strNewToken;
+    if (bKnown || !bDeviceTokens) {
+        const int iRet = m_oOnvif.setPTZPreset(strProfileToken, pszPresetName, strToken, &strNewToken);
+        // A device that names its presets itself refuses a token that it did not hand out, or no longer has.
+        if (iRet != TAVRIN_E_INVALID_PARAM || (bKnown && !bDeviceTokens)) {
+            if (iRet == 0) {
+                JWriteAutoLock oGuard(m_oPresetLock);
+                m_mapPresetTables[iChannel].mapTokens[iPresetID] = strNewToken.empty() ? strToken : strNewToken;
+            }
+            return iRet;
+        }
+    }
+    const int iRet = m_oOnvif.createPTZPreset(strProfileToken, pszPresetName, strNewToken);
+    if (iRet != 0)
+        return iRet;
+    JWriteAutoLock oGuard(m_oPresetLock);
+    tagPresetTable& stTable = m_mapPresetTables[iChannel];
+    stTable.bDeviceTokens = true;
+    stTable.mapTokens[iPresetID] = strNewToken;
+    return 0;
+}
+
 int CVavUzeice::getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPresets)
 {
     std::string strProfileToken;
@@ -80,10 +190,11 @@ int CVavUzeice::getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPres
              iChannel, static_cast<void*>(this));
         return iRet;
     }
+    const std::vector<int> vecNumbers = numberPresets(iChannel, *pPresets);
     pstPresets->dwPresetNum = pPresets->m_iNum;
     for (int i = 0; i < pPresets->m_iNum; ++i) {
         tagTAVRINPtzPreset& stPreset = pstPresets->astPreset[i];
-        stPreset.dwPresetID = CCommonFuncDEV::StrToInt(pPresets->m_aoPresets[i].m_strToken.c_str());
+        stPreset.dwPresetID = vecNumbers[static_cast<std::size_t>(i)];
         copyText(stPreset.szPresetName, pPresets->m_aoPresets[i].m_strName.c_str());
     }
     return 0;
@@ -97,17 +208,27 @@ int CVavUzeice::ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetN
         TLOG(4, "PTZ preset control. Get profile token fail.");
         return iRet;
     }
-    const std::string strToken = numberToken(iPresetID);
+    if (iCommand == TAVRIN_PTZ_PRESET_SET && !pszPresetName) {
+        TLOG(4, "Set PTZ preset. Invalid param, presetName : %p", static_cast<const void*>(pszPresetName));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    std::string strToken;
+    if (iCommand == TAVRIN_PTZ_PRESET_CLEAR || iCommand == TAVRIN_PTZ_PRESET_GOTO) {
+        fillPresetTable(iChannel, strProfileToken);
+        bool bKnown = false;
+        bool bDeviceTokens = false;
+        strToken = presetToken(iChannel, iPresetID, bKnown, bDeviceTokens);
+    }
     switch (iCommand) {
     case TAVRIN_PTZ_PRESET_SET:
-        if (!pszPresetName) {
-            TLOG(4, "Set PTZ preset. Invalid param, presetName : %p", static_cast<const void*>(pszPresetName));
-            return TAVRIN_E_INVALID_PARAM;
-        }
-        iRet = m_oOnvif.setPTZPreset(strProfileToken, pszPresetName, strToken);
+        iRet = setPTZPreset(iChannel, strProfileToken, pszPresetName, iPresetID);
         break;
     case TAVRIN_PTZ_PRESET_CLEAR:
         iRet = m_oOnvif.removePTZPreset(strProfileToken, strToken);
+        if (iRet == 0) {
+            JWriteAutoLock oGuard(m_oPresetLock);
+            m_mapPresetTables[iChannel].mapTokens.erase(iPresetID);
+        }
         break;
     case TAVRIN_PTZ_PRESET_GOTO:
         iRet = m_oOnvif.gotoPTZPreset(strProfileToken, strToken);
@@ -413,6 +534,7 @@ int CVavUzeice::absoluteMovePTZ(int iChannel, const tagTAVRINPTZAbsoluteMove& st
     oMove.m_oPosition.m_fPan = stMove.fPanTiltX;
     oMove.m_oPosition.m_fTilt = stMove.fPanTiltY;
     oMove.m_oPosition.m_fZoom = stMove.fZoomX;
+    oMove.m_bDeviceSpeed = true;
     return m_oOnvif.absoluteMovePTZ(strProfileToken, oMove);
 }
 

@@ -1,4 +1,5 @@
-// The device's user accounts: a new password of the session's own user becomes the session's.
+// The device's user accounts: a new password of the session's own user, given with the current one, becomes the
+// session's.
 #include <cstring>
 
 #include "device/VavUzeice.h"
@@ -8,9 +9,10 @@ namespace ns_OstrelDEV {
 int CVavUzeice::modifyUser(const tagTAVRINUserModifyDetailInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.modifyUser(stInfo);
-    if (iRet != 0 || stInfo.bModifyPassword == 0)
+    // Only a change that proved the current password moves the session to the new one.
+    if (iRet != 0 || stInfo.bModifyPassword != 1 || stInfo.bOmitCurrentPassword != 0)
         return iRet;
-    // Another user's new password, or none, leaves the session's credentials alone.
+    // Another user's new password leaves the session's credentials alone.
     const std::string strUser(stInfo.stUserDetailInfo.szUserName,
                               strnlen(stInfo.stUserDetailInfo.szUserName, sizeof stInfo.stUserDetailInfo.szUserName));
     if (strUser == m_oHylaPlus.loginInfo().m_strUserName)

@@ -405,8 +405,8 @@ public:
 
     /**
      * Fetches the device's RSA key with the given address and credentials, which serve this request only. 0 and
-     * the adapter switched to RSA, a text that the reply lacks kept as it was; else the request's code, and the
-     * key and mode stay as they were.
+     * the adapter switched to RSA; -1 when the reply lacks a key text, else the request's code, and then the key
+     * and mode stay as they were.
      */
     int getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPort, const std::string& strUserName,
                         const std::string& strPassword);

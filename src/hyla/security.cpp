@@ -37,16 +37,15 @@ int CHYLAPlus::getRSAPublicKey(const std::string& strDeviceIP, std::int16_t sPor
     if (!oReply.ok())
         return oReply.code();
 
-    // A text that the reply lacks keeps the one held before (the getter logs it); the fetch still counts.
+    // A key is taken whole or not at all: half a key would switch the adapter to a mode it cannot serve.
     std::string strE;
     std::string strN;
-    const bool bHasE = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", strE) == 0;
-    const bool bHasN = CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", strN) == 0;
+    if (CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyE", strE) != 0 ||
+        CJsonFunc::GetStdString(oReply.data(), "RSAPublicKeyN", strN) != 0)
+        return oReply.fail(-1, "Get RSA Public Key fail, no key in data, url : %s, response : %s");
     const std::lock_guard<std::mutex> guard(m_oStateLock);
-    if (bHasE)
-        m_strRSAPublicKeyE = std::move(strE);
-    if (bHasN)
-        m_strRSAPublicKeyN = std::move(strN);
+    m_strRSAPublicKeyE = std::move(strE);
+    m_strRSAPublicKeyN = std::move(strN);
     m_bStringEncode = 0;
     return 0;
 }

@@ -200,14 +200,24 @@ public:
 
     /** The first interface that the device reports: every field but the gateway. 0 also without any interface. */
     int getNetworkWithoutGateWay(COnvifNetworkInterface& stInterface);
-    /** The first IPv4 default gateway; the text stays as it was when the device names none. */
-    int getNetworkDefaultGateway(std::string& strGateway);
-    /** Both reads; the gateway becomes empty when the device names none. */
+    /**
+     * The first IPv4 default gateway; the text stays as it was when the device names none. `*pbFault`, when given,
+     * becomes true when the device answered with a fault.
+     */
+    int getNetworkDefaultGateway(std::string& strGateway, bool* pbFault = nullptr);
+    /**
+     * Both reads; the gateway becomes empty when the device names none, and also when it answers the gateway's
+     * read with a fault: the result is then the interface read's.
+     */
     int getNetworkInterfaces(COnvifNetworkInterface& stInterface);
+    /** SetNetworkDefaultGateway with the one IPv4 address; `*pbFault` as getNetworkDefaultGateway's. */
+    int setNetworkDefaultGateway(const std::string& strGateway, bool* pbFault = nullptr);
     /**
      * Reads the current settings and writes the first interface back with the caller's DHCP flag, and with DHCP
      * off also the caller's address, prefix length, gateway and MTU; the gateway travels as the set-up's
-     * `IPv4NetworkGateway`. The reader's code, with nothing sent, when the read fails.
+     * `IPv4NetworkGateway`, and a gateway that is not empty then also goes out by SetNetworkDefaultGateway. A
+     * device that answers that request with a fault succeeds when its gateway now reads back as the one sent;
+     * otherwise the request's code. The reader's code, with nothing sent, when the read fails.
      */
     int setNetworkInterfaces(const COnvifNetworkInterface& stInterface);
     /** Appends the servers; -1 after "NTP Info is null" when the reply names none. */

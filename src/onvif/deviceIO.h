@@ -1,5 +1,5 @@
-// The client of a device's ONVIF device-I/O service: alarm inputs, the video outputs of a decoder and their
-// configuration, and serial ports.
+// The client of a device's ONVIF device-I/O service: alarm inputs, relay outputs, the video outputs of a decoder and
+// their configuration, and serial ports.
 #pragma once
 
 #include <string>
@@ -21,6 +21,17 @@ public:
 
     /** Replaces the device-I/O service address; empty means that the device has none. */
     void setDeviceIOUrl(const std::string& strUrl);
+    /** Whether the device named a device-I/O address. */
+    bool hasDeviceIOUrl() const { return !getUrl().empty(); }
+
+    // Relay outputs (device_relay.cpp), as CDevice's relay operations read and write them.
+
+    /** Appends one record per relay output; -1 after "RelayOutputs is null" when the reply lists none. */
+    int getRelayOutputs(CAlarmOutputQryList& oOutputs);
+    /** Bistable, the delay in whole seconds, idle 1 open or 2 closed; 5 with nothing sent for another idle state. */
+    int setRelayOutputSettings(const tagTAVRINAlarmOutputInfo& stOutput);
+    /** State 0 active or 1 inactive; 5 with nothing sent for another. */
+    int setRelayOutputState(const tagTAVRINTriggerAlarmOutput& stTrigger);
 
     /** Appends one record per digital input that has a token, the token cut to 63 characters; others are passed
      *  over. */

@@ -119,13 +119,16 @@ int CDevice::getNetworkWithoutGateWay(COnvifNetworkInterface& stInterface)
     });
 }
 
-int CDevice::getNetworkDefaultGateway(std::string& strGateway)
+int CDevice::getNetworkDefaultGateway(std::string& strGateway, bool* pbFault)
 {
     return call("Get Network Gate way fail", [&](soap* pstSoap, const char* pszUrl) {
         _tds__GetNetworkDefaultGateway stRequest;
         _tds__GetNetworkDefaultGatewayResponse stResponse;
-        if (soap_call___tds__GetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+        if (soap_call___tds__GetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK) {
+            if (pbFault)
+                *pbFault = pstSoap->error == SOAP_FAULT;
             return TAVRIN_E_FAILED;
+        }
         if (stResponse.NetworkGateway && !stResponse.NetworkGateway->IPv4Address.empty())
             strGateway = stResponse.NetworkGateway->IPv4Address.front();
         return TAVRIN_E_SUCCEED;
@@ -139,14 +142,32 @@ int CDevice::getNetworkInterfaces(COnvifNetworkInterface& stInterface)
         TLOG(4, "Get Network Interfaces Info fail, retcode : %d, url : %s", iRet, getDevUrl().c_str());
         return iRet;
     }
+    // A device that refuses to tell its gateway still has its other settings read; the gateway is then empty. A
+    // reply that could not be read fails the read as before.
     std::string strGateway;
-    iRet = getNetworkDefaultGateway(strGateway);
+    bool bFault = false;
+    iRet = getNetworkDefaultGateway(strGateway, &bFault);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get Network gateway fail, retcode : %d, url : %s", iRet, getDevUrl().c_str());
-        return iRet;
+        if (!bFault)
+            return iRet;
+        strGateway.clear();
     }
     stInterface.m_strGateway = strGateway;
     return TAVRIN_E_SUCCEED;
+}
+
+int CDevice::setNetworkDefaultGateway(const std::string& strGateway, bool* pbFault)
+{
+    return call("Set Network Gate way fail", [&](soap* pstSoap, const char* pszUrl) {
+        _tds__SetNetworkDefaultGateway stRequest;
+        stRequest.IPv4Address.push_back(strGateway);
+        _tds__SetNetworkDefaultGatewayResponse stResponse;
+        if (soap_call___tds__SetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK &&
+            pbFault)
+            *pbFault = pstSoap->error == SOAP_FAULT;
+        return TAVRIN_E_SUCCEED;
+    });
 }
 
 int CDevice::setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
@@ -159,7 +180,7 @@ int CDevice::setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
         return iRet;
     }
     const COnvifNetworkInterface& stSent = stInterface.m_iDHCP == 0 ? stInterface : stCurrent;
-    return call("Set Network interface fail", [&](soap* pstSoap, const char* pszUrl) {
+    const int iSet = call("Set Network interface fail", [&](soap* pstSoap, const char* pszUrl) {
         auto* pstConfig = soap_new_tt__NetworkInterfaceSetConfiguration(pstSoap);
         auto* pstIPv4 = soap_new_tt__IPv4NetworkInterfaceSetConfiguration(pstSoap);
         auto* pstManual = soap_new_tt__PrefixedIPv4Address(pstSoap);
@@ -189,6 +210,18 @@ int CDevice::setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
         soap_call___tds__SetNetworkInterfaces(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
         return TAVRIN_E_SUCCEED;
     });
+    if (iSet != TAVRIN_E_SUCCEED || stInterface.m_iDHCP != 0 || stInterface.m_strGateway.empty())
+        return iSet;
+    // The extension above is not read by every device: the standard's own request sets the gateway as well.
+    bool bFault = false;
+    const int iGateway = setNetworkDefaultGateway(stInterface.m_strGateway, &bFault);
+    if (iGateway == TAVRIN_E_SUCCEED || !bFault)
+        return iGateway;
+    // A device that refuses that request took the gateway from the extension when it now names it.
+    std::string strNow;
+    if (getNetworkDefaultGateway(strNow) == TAVRIN_E_SUCCEED && strNow == stInterface.m_strGateway)
+        return TAVRIN_E_SUCCEED;
+    return iGateway;
 }
 
 namespace {

@@ -159,6 +159,43 @@ std::string COnvif::getServiceUrl(EOnvifService eService) const
     return uiIndex < m_astrServiceUrls.size() ? m_astrServiceUrls[uiIndex] : std::string();
 }
 
+int COnvif::getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs)
+{
+    // The device service's relay operations are deprecated: a device may have its relays on device I/O only.
+    const int iRet = m_oDevice.getOutPutCfgs(oOutputs);
+    if (iRet == TAVRIN_E_SUCCEED) {
+        m_eRelayService = ERelayService::kDevice;
+        return iRet;
+    }
+    if (!m_oDeviceIO.hasDeviceIOUrl() || m_oDeviceIO.getRelayOutputs(oOutputs) != TAVRIN_E_SUCCEED)
+        return iRet;
+    m_eRelayService = ERelayService::kDeviceIO;
+    return TAVRIN_E_SUCCEED;
+}
+
+template <class Record>
+int COnvif::relayWrite(const Record& stRecord, int (CDevice::*pfnDevice)(const Record&),
+                       int (CDeviceIO::*pfnDeviceIO)(const Record&))
+{
+    const ERelayService eService = m_eRelayService;
+    if (eService == ERelayService::kDeviceIO)
+        return (m_oDeviceIO.*pfnDeviceIO)(stRecord);
+    const int iRet = (m_oDevice.*pfnDevice)(stRecord);
+    if (iRet == TAVRIN_E_SUCCEED || eService == ERelayService::kDevice || !m_oDeviceIO.hasDeviceIOUrl())
+        return iRet;
+    return (m_oDeviceIO.*pfnDeviceIO)(stRecord) == TAVRIN_E_SUCCEED ? TAVRIN_E_SUCCEED : iRet;
+}
+
+int COnvif::setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput)
+{
+    return relayWrite(stOutput, &CDevice::setOutPutCfgs, &CDeviceIO::setRelayOutputSettings);
+}
+
+int COnvif::triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
+{
+    return relayWrite(stTrigger, &CDevice::triggerRelayOutput, &CDeviceIO::setRelayOutputState);
+}
+
 int COnvif::setSyncTime()
 {
     COnvifSysTime stTime;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -88,12 +89,17 @@ public:
     int restoreSystem(const std::string& strPath) { return m_oDevice.setSystemCfgFile(strPath); }
     int getSystemLog() { return m_oDevice.getSystemLog(); }
     int upgradeSystemFirmware(const std::string& strPath) { return m_oDevice.upgradeSystemFirmware(strPath); }
-    int getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs) { return m_oDevice.getOutPutCfgs(oOutputs); }
-    int setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput) { return m_oDevice.setOutPutCfgs(stOutput); }
-    int triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger)
-    {
-        return m_oDevice.triggerRelayOutput(stTrigger);
-    }
+    /**
+     * The relay outputs, by the device service first; where it fails or lists none and the device named a
+     * device-I/O address, by the device-I/O service, whose list then counts, and whose relays the two writes below
+     * then use. The device service's result when the device-I/O service lists none either.
+     */
+    int getAlarmOutPutCfgs(CAlarmOutputQryList& oOutputs);
+    /** By the service that listed the relays; before any list, by the device service and then the device-I/O one
+     *  where the first fails, with the first's code when both do. */
+    int setAlarmOutPutCfgs(const tagTAVRINAlarmOutputInfo& stOutput);
+    /** As setAlarmOutPutCfgs. */
+    int triggerAlarmRelayOutput(const tagTAVRINTriggerAlarmOutput& stTrigger);
 
     // The device-management service: network interfaces, NTP, DNS, date and time, discovery mode.
     int getNetworkWithoutGateWay(COnvifNetworkInterface& stInterface)
@@ -329,9 +335,14 @@ public:
     {
         return m_oPTZ.getPTZStatus(strProfileToken, oStatus);
     }
-    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken)
+    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken,
+                     std::string* pstrReplyToken = nullptr)
     {
-        return m_oPTZ.setPTZPreset(strProfileToken, strName, strToken);
+        return m_oPTZ.setPTZPreset(strProfileToken, strName, strToken, pstrReplyToken);
+    }
+    int createPTZPreset(const std::string& strProfileToken, const std::string& strName, std::string& strNewToken)
+    {
+        return m_oPTZ.createPTZPreset(strProfileToken, strName, strNewToken);
     }
     int getPTZPresets(const std::string& strProfileToken, COnvifPTZAllPresets& oPresets)
     {
@@ -658,6 +669,13 @@ private:
     std::string m_strDevUrl;
     int m_iLoginMode = 1;
     std::array<std::string, static_cast<std::size_t>(EOnvifService::kCount)> m_astrServiceUrls;
+    /** Where the last relay list came from. */
+    enum class ERelayService { kUnknown, kDevice, kDeviceIO };
+    std::atomic<ERelayService> m_eRelayService{ERelayService::kUnknown};
+    // A write by the service that listed the relays, or by the device service and then the device-I/O service.
+    template <class Record>
+    int relayWrite(const Record& stRecord, int (CDevice::*pfnDevice)(const Record&),
+                   int (CDeviceIO::*pfnDeviceIO)(const Record&));
 };
 
 } // namespace ns_OstrelDEV

@@ -271,7 +271,7 @@ int CPTZTwo::setPTZConfig(const std::string&, const COnvifPTZConfiguration& oCon
         std::string astrSpaces[] = {oConfig.m_strDefAbsPanTiltSpace, oConfig.m_strDefAbsZoomSpace,
                                     oConfig.m_strDefRelPanTiltSpace, oConfig.m_strDefRelZoomSpace,
                                     oConfig.m_strDefConPanTiltSpace, oConfig.m_strDefConZoomSpace};
-        CWireSpeed oSpeed(oConfig.m_oDefaultSpeed, true);
+        CWireSpeed oSpeed(oConfig.m_oDefaultSpeed, EWireSpaces::kAsGiven);
         std::int64_t llTimeout = oConfig.m_llDefaultTimeout;
 
         tt__FloatRange stPanTiltX, stPanTiltY, stZoomX;

@@ -150,6 +150,8 @@ class COnvifPTZAbsoluteMove {
 public:
     COnvifVectorSpeed m_oPosition;
     COnvifVectorSpeed m_oSpeed;
+    /** True: no speed is sent, so that the device moves at its own default speed; `m_oSpeed` is then unused. */
+    bool m_bDeviceSpeed = false;
 };
 
 class COnvifPTZRelativeMove {
@@ -274,7 +276,8 @@ public:
 
     // Moves and status.
 
-    /** Position and speed, both vectors of both, spaces as given (an empty one as an empty attribute). */
+    /** Position and speed (none when the record asks for the device's own), both vectors of each; a space only when
+     *  it is not empty. */
     int absoluteMovePTZ(const std::string& strProfileToken, const COnvifPTZAbsoluteMove& oMove);
     int relativeMovePTZ(const std::string& strProfileToken, const COnvifPTZRelativeMove& oMove);
     /** The velocity without spaces and without a time-out. */
@@ -286,8 +289,13 @@ public:
 
     // Presets, home position and auxiliary commands.
 
-    /** The token of the reply is not read: the preset is named by the token that was sent. */
-    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken);
+    /** Overwrites, or creates under the token sent where the device takes one; the reply's token, when it names
+     *  one, goes to `pstrReplyToken` if given. */
+    int setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken,
+                     std::string* pstrReplyToken = nullptr);
+    /** Creates a preset without a token, as the standard has it: the device names it, by the reply's token; -1
+     *  when the reply names none. */
+    int createPTZPreset(const std::string& strProfileToken, const std::string& strName, std::string& strNewToken);
     /** At most 255 presets; 41, with the record as it was, when the reply holds none. */
     int getPTZPresets(const std::string& strProfileToken, COnvifPTZAllPresets& oPresets);
     int gotoPTZPreset(const std::string& strProfileToken, const std::string& strToken);

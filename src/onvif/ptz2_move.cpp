@@ -12,12 +12,13 @@ namespace ns_OstrelDEV {
 int CPTZTwo::absoluteMovePTZ(const std::string& strProfileToken, const COnvifPTZAbsoluteMove& oMove)
 {
     return call("Absolute Move PTZ fail", [&](soap* pstSoap, const char* pszUrl) {
-        CWireSpeed oPosition(oMove.m_oPosition, true);
-        CWireSpeed oSpeed(oMove.m_oSpeed, true);
+        CWireSpeed oPosition(oMove.m_oPosition, EWireSpaces::kWhenGiven);
+        CWireSpeed oSpeed(oMove.m_oSpeed, EWireSpaces::kWhenGiven);
         _tptz__AbsoluteMove stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.Position = oPosition.vector();
-        stRequest.Speed = oSpeed.speed();
+        // Without a Speed the device moves at the default speed of its configuration.
+        stRequest.Speed = oMove.m_bDeviceSpeed ? nullptr : oSpeed.speed();
         _tptz__AbsoluteMoveResponse stResponse;
         soap_call___tptz__AbsoluteMove(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
         return TAVRIN_E_SUCCEED;
@@ -27,8 +28,8 @@ int CPTZTwo::absoluteMovePTZ(const std::string& strProfileToken, const COnvifPTZ
 int CPTZTwo::relativeMovePTZ(const std::string& strProfileToken, const COnvifPTZRelativeMove& oMove)
 {
     return call("Relative Move PTZ fail", [&](soap* pstSoap, const char* pszUrl) {
-        CWireSpeed oTranslation(oMove.m_oTranslation, true);
-        CWireSpeed oSpeed(oMove.m_oSpeed, true);
+        CWireSpeed oTranslation(oMove.m_oTranslation, EWireSpaces::kAsGiven);
+        CWireSpeed oSpeed(oMove.m_oSpeed, EWireSpaces::kAsGiven);
         _tptz__RelativeMove stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.Translation = oTranslation.vector();
@@ -42,7 +43,7 @@ int CPTZTwo::relativeMovePTZ(const std::string& strProfileToken, const COnvifPTZ
 int CPTZTwo::continuousMovePTZ(const std::string& strProfileToken, const COnvifPTZContinuousMove& oMove)
 {
     return call("Continuous Move PTZ fail", [&](soap* pstSoap, const char* pszUrl) {
-        CWireSpeed oVelocity(oMove.m_oVelocity, false);
+        CWireSpeed oVelocity(oMove.m_oVelocity, EWireSpaces::kNone);
         _tptz__ContinuousMove stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.Velocity = oVelocity.speed();
@@ -92,7 +93,8 @@ int CPTZTwo::getPTZStatus(const std::string& strProfileToken, COnvifPTZStatus& o
     });
 }
 
-int CPTZTwo::setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken)
+int CPTZTwo::setPTZPreset(const std::string& strProfileToken, const std::string& strName, const std::string& strToken,
+                          std::string* pstrReplyToken)
 {
     return call("Set PTZ preset fail", [&](soap* pstSoap, const char* pszUrl) {
         std::string strPresetName = strName;
@@ -102,7 +104,28 @@ int CPTZTwo::setPTZPreset(const std::string& strProfileToken, const std::string&
         stRequest.PresetName = &strPresetName;
         stRequest.PresetToken = &strPresetToken;
         _tptz__SetPresetResponse stResponse;
-        soap_call___tptz__SetPreset(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
+        if (soap_call___tptz__SetPreset(pstSoap, pszUrl, nullptr, &stRequest, stResponse) == SOAP_OK &&
+            pstrReplyToken && stResponse.PresetToken && !stResponse.PresetToken->empty())
+            *pstrReplyToken = *stResponse.PresetToken;
+        return TAVRIN_E_SUCCEED;
+    });
+}
+
+int CPTZTwo::createPTZPreset(const std::string& strProfileToken, const std::string& strName, std::string& strNewToken)
+{
+    return call("Create PTZ preset fail", [&](soap* pstSoap, const char* pszUrl) {
+        std::string strPresetName = strName;
+        _tptz__SetPreset stRequest;
+        stRequest.ProfileToken = strProfileToken;
+        stRequest.PresetName = &strPresetName;
+        _tptz__SetPresetResponse stResponse;
+        if (soap_call___tptz__SetPreset(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
+            return TAVRIN_E_FAILED;
+        if (!stResponse.PresetToken || stResponse.PresetToken->empty()) {
+            TLOG(4, "Response PresetToken is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
+            return TAVRIN_E_FAILED;
+        }
+        strNewToken = *stResponse.PresetToken;
         return TAVRIN_E_SUCCEED;
     });
 }
@@ -163,7 +186,7 @@ int CPTZTwo::removePTZPreset(const std::string& strProfileToken, const std::stri
 int CPTZTwo::gotoPTZHomePosition(const std::string& strProfileToken, const COnvifVectorSpeed& oSpeed)
 {
     return call("Goto HomePosition fail", [&](soap* pstSoap, const char* pszUrl) {
-        CWireSpeed oWireSpeed(oSpeed, true);
+        CWireSpeed oWireSpeed(oSpeed, EWireSpaces::kAsGiven);
         _tptz__GotoHomePosition stRequest;
         stRequest.ProfileToken = strProfileToken;
         stRequest.Speed = oWireSpeed.speed();

@@ -8,20 +8,32 @@
 
 namespace ns_OstrelDEV {
 
+/** Which of a record's spaces a request names. */
+enum class EWireSpaces {
+    kNone,      ///< none at all
+    kAsGiven,   ///< both, an empty one as an empty attribute
+    kWhenGiven, ///< those that are not empty: an empty attribute is no URI
+};
+
 /**
  * A record's vector as the request types hold it, for as long as the request lives: a pan-tilt and a zoom vector,
- * with the record's spaces (an empty one as an empty attribute) or without any.
+ * with the record's spaces as `eSpaces` says.
  */
 class CWireSpeed {
 public:
-    CWireSpeed(const COnvifVectorSpeed& oVector, bool bSpaces)
+    CWireSpeed(const COnvifVectorSpeed& oVector, EWireSpaces eSpaces)
         : m_strPanTiltSpace(oVector.m_strPanTiltSpace), m_strZoomSpace(oVector.m_strZoomSpace)
     {
+        const auto named = [eSpaces](std::string& strSpace) -> std::string* {
+            if (eSpaces == EWireSpaces::kNone || (eSpaces == EWireSpaces::kWhenGiven && strSpace.empty()))
+                return nullptr;
+            return &strSpace;
+        };
         m_stPanTilt.x = oVector.m_fPan;
         m_stPanTilt.y = oVector.m_fTilt;
-        m_stPanTilt.space = bSpaces ? &m_strPanTiltSpace : nullptr;
+        m_stPanTilt.space = named(m_strPanTiltSpace);
         m_stZoom.x = oVector.m_fZoom;
-        m_stZoom.space = bSpaces ? &m_strZoomSpace : nullptr;
+        m_stZoom.space = named(m_strZoomSpace);
         m_stSpeed.PanTilt = m_stVector.PanTilt = &m_stPanTilt;
         m_stSpeed.Zoom = m_stVector.Zoom = &m_stZoom;
     }

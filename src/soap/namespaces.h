@@ -132,6 +132,7 @@ inline constexpr Namespace kMediaOwn[] = {
 
 inline constexpr Namespace kDeviceIOOwn[] = {
     {"tmd", "http://www.onvif.org/ver10/deviceIO/wsdl", nullptr, nullptr},
+    {"tds", "http://www.onvif.org/ver10/device/wsdl", nullptr, nullptr},
 };
 
 inline constexpr Namespace kSearchOwn[] = {

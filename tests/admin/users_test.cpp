@@ -128,7 +128,7 @@ TEST_F(UsersTest, ANewDeviceKeyIsFetchedOnceAndTheRequestSentOnceMore)
     EXPECT_EQ(count("POST", kUserPath), 0U);
 }
 
-TEST_F(UsersTest, ANewPasswordOfTheSessionsOwnUserBecomesTheSessions)
+TEST_F(UsersTest, ANewPasswordOfTheSessionsOwnUserGivenWithTheCurrentOneBecomesTheSessions)
 {
     const std::string strOld = m_pOnvif->config().password;
     const std::unique_ptr<tagTAVRINUserDetailInfo> pstOwn(newUser(loginUser().c_str(), strOld));
@@ -162,23 +162,25 @@ TEST_F(UsersTest, ANewPasswordOfTheSessionsOwnUserBecomesTheSessions)
     EXPECT_EQ(modify("nobody", "New#1", 1, 0), TAVRIN_FALSE);
     EXPECT_EQ(device().hyla().loginInfo().m_strPassword, strOld);
 
-    // The session's own, with any non-zero flag and with or without the current password.
+    // The session's own: only the flag 1 with the current password given makes the new one the session's.
     const struct {
         const char* pszNew;
         int bModify;
         int bOmitCurrent;
-    } astChanges[] = {{"New#1", 1, 0}, {"New#2", 2, 0}, {"New#3", 1, 1}};
+        const char* pszSession;
+    } astChanges[] = {{"New#1", 1, 0, "New#1"}, {"New#2", 2, 0, "New#1"}, {"New#3", 1, 1, "New#1"}};
     for (const auto& stChange : astChanges) {
         ASSERT_EQ(modify(loginUser().c_str(), stChange.pszNew, stChange.bModify, stChange.bOmitCurrent), TAVRIN_TRUE);
-        EXPECT_EQ(sessionPassword(), stChange.pszNew);
-        requireLogin(stChange.pszNew);
+        EXPECT_EQ((*m_pUsers->user(loginUser()))["Password"], stChange.pszNew);
+        EXPECT_EQ(sessionPassword(), stChange.pszSession) << stChange.pszNew;
+        requireLogin(stChange.pszSession);
         tagstTAVRINBandWithInfo stBandwidth{};
         EXPECT_EQ(TAVRIN_GetNetworkBandWidth(handle(), &stBandwidth), TAVRIN_TRUE) << stChange.pszNew;
         m_pHyla->server().clearAuth();
     }
     // No password change: the session keeps its own.
     ASSERT_EQ(modify(loginUser().c_str(), "Ignored", 0, 1), TAVRIN_TRUE);
-    EXPECT_EQ(sessionPassword(), "New#3");
+    EXPECT_EQ(sessionPassword(), "New#1");
 }
 
 } // namespace

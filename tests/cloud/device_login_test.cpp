@@ -197,4 +197,80 @@ TEST_F(CloudDeviceLogin, ACloudDdnsAddressIsAskedForTheDevicesAddress)
     CCloudDdns::SetHosts({});
 }
 
+TEST_F(CloudDeviceLogin, LoginV2ReachesADeviceOfTheAccountInBothCloudModes)
+{
+    addCamera({4, 5});
+    tagTAVRINCloudDevLoginInfoEx stCloud = record();
+    tagTAVRINLoginInfo stLogin{};
+    stLogin.dwLoginMode = TAVRIN_LOGIN_CLOUD_DYNAMIC;
+    stLogin.lpUserID = m_pAccount;
+    stLogin.pstCloudInfo = &stCloud;
+    void* pDynamic = TAVRIN_LoginV2(&stLogin);
+    ASSERT_NE(pDynamic, nullptr) << TAVRIN_GetLastError();
+    char szPassword[64] = {};
+    ASSERT_EQ(TAVRIN_GetDevPassword(pDynamic, szPassword), TAVRIN_TRUE);
+    EXPECT_EQ(std::string(szPassword), dynamicPassword(kCloudTime));
+
+    // The record's password: each login is a session of its own, never the one already open.
+    stCloud = record(m_pCamera->config().password.c_str(), 2);
+    stLogin.dwLoginMode = TAVRIN_LOGIN_CLOUD_PASSWORD;
+    void* pFirst = TAVRIN_LoginV2(&stLogin);
+    void* pSecond = TAVRIN_LoginV2(&stLogin);
+    ASSERT_NE(pFirst, nullptr);
+    ASSERT_NE(pSecond, nullptr);
+    EXPECT_NE(pFirst, pSecond);
+    EXPECT_NE(pFirst, pDynamic);
+    tagTAVRINDevLoginSuccessInfo stMode{};
+    ASSERT_EQ(TAVRIN_GetDevLoginSuccessInfo(pFirst, &stMode), TAVRIN_TRUE);
+    EXPECT_TRUE(stMode.dwNetWorkMode == 3 || stMode.dwNetWorkMode == 4) << stMode.dwNetWorkMode;
+
+    std::strcpy(stCloud.szPassword, "wrong");
+    EXPECT_EQ(TAVRIN_LoginV2(&stLogin), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_COMMON_FAIL);
+    std::strcpy(stCloud.szDevUserName, "dev-none");
+    stLogin.dwLoginMode = TAVRIN_LOGIN_CLOUD_DYNAMIC;
+    EXPECT_EQ(TAVRIN_LoginV2(&stLogin), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_COMMON_FAIL);
+    for (void* pDevice : {pDynamic, pFirst, pSecond})
+        EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
+TEST_F(CloudDeviceLogin, LoginV2TakesOnlyTheFirstDdnsHostForTheCloudsAddress)
+{
+    const std::string strHost = m_oCloud.url().substr(std::string("http://").size());
+    const std::string strPassword = m_pCamera->config().password;
+    m_oCloud.addDdns("dev01", strPassword, m_pCamera->address(), m_pCamera->port());
+    const std::string strAddr = m_oCloud.url() + "/dev01";
+    tagTAVRINLoginInfo stLogin{};
+    stLogin.dwLoginMode = TAVRIN_LOGIN_DIRECT_ANY;
+    std::strcpy(stLogin.szDevIP, strAddr.c_str());
+    std::strcpy(stLogin.szUserName, m_pCamera->config().user.c_str());
+    std::strcpy(stLogin.szPassword, strPassword.c_str());
+    stLogin.dwDevPort = 80;
+    const auto ddnsAsked = [&] {
+        std::size_t uiCount = 0;
+        for (const auto& stRequest : m_oCloud.server().requests())
+            uiCount += stRequest.path == "/v3/s" ? 1 : 0;
+        return uiCount;
+    };
+
+    // The second host name makes the address a domain name, which names no host.
+    CCloudDdns::SetHosts({"", strHost});
+    EXPECT_EQ(TAVRIN_LoginV2(&stLogin), nullptr);
+    EXPECT_NE(TAVRIN_GetLastError(), 2300);
+    EXPECT_EQ(ddnsAsked(), 0u);
+
+    CCloudDdns::SetHosts({strHost});
+    void* pDevice = TAVRIN_LoginV2(&stLogin);
+    CCloudDdns::SetHosts({});
+    ASSERT_NE(pDevice, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(ddnsAsked(), 1u);
+    {
+        const CDeviceRef device(*CSingleObjectDEV::current(), pDevice);
+        ASSERT_NE(device.get(), nullptr);
+        EXPECT_EQ(device.get()->getAddr(), m_pCamera->address());
+    }
+    EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
 } // namespace

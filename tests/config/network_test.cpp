@@ -93,8 +93,9 @@ TEST_F(NetworkTest, TheInterfaceIsWrittenOverTheDevicesCurrentSettingsAndReadBac
     m_pOnvif->setReply("SetNetworkInterfaces", soapOk("<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false"
                                                       "</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>"));
     ASSERT_EQ(setConfig(TAVRIN_SET_NETWORKCFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
-    EXPECT_EQ(m_pOnvif->operations(),
-              (std::vector<std::string>{"GetNetworkInterfaces", "GetNetworkDefaultGateway", "SetNetworkInterfaces"}));
+    EXPECT_EQ(m_pOnvif->operations(), (std::vector<std::string>{"GetNetworkInterfaces", "GetNetworkDefaultGateway",
+                                                                "SetNetworkInterfaces", "SetNetworkDefaultGateway"}));
+    EXPECT_EQ(sent("SetNetworkDefaultGateway").at(0).field("IPv4Address"), "192.0.2.1");
     const sim::SoapRequest stSet = sent("SetNetworkInterfaces").at(0);
     EXPECT_TRUE(stSet.authorized);
     EXPECT_EQ(stSet.field("InterfaceToken"), "eth0") << "always the first interface";

@@ -124,6 +124,18 @@ TEST_F(TimeTest, TheLocalTimeIsTakenInTheZoneBeingSetWhateverTheComputersZone)
     ASSERT_EQ(TAVRIN_SetSystemTimeCfg(handle(), &stInfo), TAVRIN_TRUE);
     EXPECT_EQ(lastSet().field("TimeZone/TZ"), "");
     EXPECT_EQ(utcSent(), "2024-2-29 12:0:0");
+
+    // Nor does such an index with daylight saving on: a rule without a zone is no zone text at all.
+    for (const int32_t iIndex : {-1, 40, 99, 255}) {
+        stInfo = leapDayNoon(iIndex);
+        stInfo.bEnableDST = 1;
+        stInfo.iDSTOffset = 60;
+        stInfo.iBeginMonth = 3;
+        stInfo.iEndMonth = 10;
+        ASSERT_EQ(TAVRIN_SetSystemTimeCfg(handle(), &stInfo), TAVRIN_TRUE) << iIndex;
+        EXPECT_EQ(lastSet().field("TimeZone/TZ"), "") << iIndex;
+        EXPECT_EQ(utcSent(), "2024-2-29 12:0:0") << iIndex;
+    }
 }
 
 TEST_F(TimeTest, TheClockIsReadWithoutCredentialsAndSignedWithTheDevicesOwnClock)

@@ -102,22 +102,38 @@ TEST_F(HylaKeyTest, AFailedKeyFetchEndsTheOperation)
     EXPECT_EQ(startLive(true).code(), 60001);
     EXPECT_EQ(requests().size(), 2u);
     EXPECT_EQ(m_adapter.credentialMode(), 1);
+
+    m_device.server().clearRequests();
+    m_device.server().setReply("GET", kKeyPath, sim::hylaReply({{"RSAPublicKeyE", "65537"}}));
+    EXPECT_EQ(startLive(true).code(), -1);
+    EXPECT_EQ(requests().size(), 2u);
+    EXPECT_EQ(m_adapter.credentialMode(), 1); // half a key changes nothing
 }
 
-TEST_F(HylaTest, AKeyTextThatTheReplyLacksKeepsTheOneHeld)
+TEST_F(HylaTest, AKeyReplyThatLacksATextChangesNeitherKeyNorMode)
 {
     const std::int16_t sPort = static_cast<std::int16_t>(m_device.port());
     ASSERT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", sPort, kUser, kPassword), 0);
-    m_adapter.setCredentialMode(1);
-    m_device.server().setReply("GET", kKeyPath, sim::hylaReply({{"RSAPublicKeyN", "00ff"}}));
-    EXPECT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", sPort, kUser, kPassword), 0);
-    EXPECT_EQ(m_adapter.credentialMode(), 0);
+    const struct {
+        const char* pszCase;
+        nlohmann::json stData;
+    } astRows[] = {{"no exponent", {{"RSAPublicKeyN", "00ff"}}},
+                   {"no modulus", {{"RSAPublicKeyE", "3"}}},
+                   {"a number for the modulus", {{"RSAPublicKeyE", "3"}, {"RSAPublicKeyN", 255}}}};
+    for (const auto& stRow : astRows) {
+        m_adapter.setCredentialMode(1);
+        m_device.server().setReply("GET", kKeyPath, sim::hylaReply(stRow.stData));
+        EXPECT_EQ(m_adapter.getRSAPublicKey("127.0.0.1", sPort, kUser, kPassword), -1) << stRow.pszCase;
+        EXPECT_EQ(m_adapter.credentialMode(), 1) << stRow.pszCase;
 
-    Json source(cJSON_CreateObject(), &cJSON_Delete);
-    ASSERT_EQ(m_adapter.addCredentials(source.get(), "viewer", "pw", false), 0);
-    const cJSON* key = cJSON_GetObjectItem(source.get(), "RSAPublicKey");
-    EXPECT_EQ(text(key, "RSAPublicKeyE"), m_device.keyE());
-    EXPECT_EQ(text(key, "RSAPublicKeyN"), "00ff");
+        // The key held before is still the one that travels.
+        m_adapter.setCredentialMode(0);
+        Json source(cJSON_CreateObject(), &cJSON_Delete);
+        ASSERT_EQ(m_adapter.addCredentials(source.get(), "viewer", "pw", false), 0);
+        const cJSON* key = cJSON_GetObjectItem(source.get(), "RSAPublicKey");
+        EXPECT_EQ(text(key, "RSAPublicKeyE"), m_device.keyE()) << stRow.pszCase;
+        EXPECT_EQ(text(key, "RSAPublicKeyN"), m_device.keyN()) << stRow.pszCase;
+    }
 }
 
 TEST_F(HylaTest, TheKeyFetchUsesItsCredentialsForThatRequestOnly)

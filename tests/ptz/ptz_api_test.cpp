@@ -155,7 +155,7 @@ TEST_F(PtzApiTest, AnAbsoluteMoveIsReadBackAsTheStatus)
     ASSERT_EQ(TAVRIN_PTZAbsoluteMove(m_pvHandle, 1, &stMove), TAVRIN_TRUE);
     const sim::SoapRequest stRequest = last();
     EXPECT_EQ(stRequest.operation, "AbsoluteMove");
-    EXPECT_EQ(number(stRequest, "Speed/PanTilt/@x"), 0.0F);
+    EXPECT_FALSE(stRequest.has("Speed")) << "the device's own speed";
 
     tagTAVRINPTZStatus stStatus{};
     std::uint32_t uiReturned = 0;

@@ -97,12 +97,19 @@ TEST_F(PtzClientTest, AbsoluteMoveIsReadBackByTheStatus)
     oMove.m_oPosition.m_fTilt = -0.5F;
     oMove.m_oPosition.m_fZoom = 0.75F;
     ASSERT_EQ(m_oOnvif.absoluteMovePTZ("Profile_1", oMove), 0);
-    // A zero speed goes out whole, with empty spaces.
+    // A zero speed goes out whole, without the empty spaces, which are no URIs.
     const sim::SoapRequest stMove = request("AbsoluteMove");
     EXPECT_EQ(number(stMove, "Speed/PanTilt/@x"), 0.0F);
     EXPECT_EQ(number(stMove, "Speed/Zoom/@x"), 0.0F);
-    EXPECT_TRUE(stMove.has("Speed/PanTilt/@space"));
-    EXPECT_EQ(stMove.field("Speed/PanTilt/@space"), "");
+    EXPECT_FALSE(stMove.has("Speed/PanTilt/@space"));
+    EXPECT_FALSE(stMove.has("Position/Zoom/@space"));
+    // The device's own speed is asked for by sending none.
+    m_oDevice.clearRequests();
+    oMove.m_oPosition.m_strPanTiltSpace = "http://www.onvif.org/ver10/tptz/PanTiltSpaces/PositionGenericSpace";
+    oMove.m_bDeviceSpeed = true;
+    ASSERT_EQ(m_oOnvif.absoluteMovePTZ("Profile_1", oMove), 0);
+    EXPECT_FALSE(request("AbsoluteMove").has("Speed"));
+    EXPECT_EQ(request("AbsoluteMove").field("Position/PanTilt/@space"), oMove.m_oPosition.m_strPanTiltSpace);
 
     COnvifPTZRelativeMove oStep;
     oStep.m_oTranslation = {0.1F, -0.2F, "", 0.05F, ""};

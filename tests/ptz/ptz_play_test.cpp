@@ -90,7 +90,7 @@ TEST_F(PtzPlayTest, EachFormReachesTheChannelOfThePlayHandle)
          {"Stop"}},
         {"preset",
          [](void* pv, char* psz, tagTAVRINCruiseInfo*) { return TAVRIN_PTZPreset(pv, TAVRIN_PTZ_PRESET_SET, psz, 7); },
-         {"SetPreset"}},
+         {"GetPresets", "SetPreset"}}, // the channel's presets are read at the first use
         {"home",
          [](void* pv, char*, tagTAVRINCruiseInfo*) { return TAVRIN_PTZHomePosition(pv, TAVRIN_PTZ_HOME_GOTO); },
          {"GotoHomePosition"}},
@@ -121,26 +121,33 @@ TEST_F(PtzPlayTest, EachFormReachesTheChannelOfThePlayHandle)
     expectRefused(TAVRIN_PTZCruise(m_pvPlay, TAVRIN_PTZ_CRUISE_START, nullptr), TAVRIN_E_INVALID_PARAM);
 }
 
-TEST_F(PtzPlayTest, AreaZoomSendsTheCentredAreaAndLeavesTheRecord)
+TEST_F(PtzPlayTest, AreaZoomSendsTheCentredAreaAndLeavesItInTheRecord)
 {
     sim::SoapReply stReply;
     stReply.body = sim::plusEnvelope("<tpl:OperatePtzAreaResponse/>");
     m_oDevice.setReply("OperatePtzArea", stReply);
+    tagTAVRINPtzOperateAreaInfo stArea = {2000, 3000, 8000, 7000};
+    ASSERT_EQ(TAVRIN_PTZSelZoomIn(m_pvPlay, &stArea), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const tagTAVRINPtzOperateAreaInfo stCentred = {-3000, 2000, 3000, -2000};
+    EXPECT_EQ(std::memcmp(&stArea, &stCentred, sizeof stArea), 0)
+        << stArea.iBeginPointX << "," << stArea.iBeginPointY << " " << stArea.iEndPointX << "," << stArea.iEndPointY;
+    const std::vector<sim::SoapRequest> vecRequests = sent();
+    ASSERT_EQ(vecRequests.size(), 1U);
+    const sim::SoapRequest& stRequest = vecRequests[0];
+    EXPECT_EQ(stRequest.field("Operation"), "PtzAreaIn");
+    EXPECT_EQ(stRequest.field("ProfileToken"), "Profile_3_1");
+    EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/LeftupPoint/@x")), -0.6F);
+    EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/LeftupPoint/@y")), 0.4F);
+    EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/RightDownPoint/@x")), 0.6F);
+    EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/RightDownPoint/@y")), -0.4F);
+
+    // The converted record is no picture area any more, and the device form converts only a copy.
+    expectRefused(TAVRIN_PTZSelZoomIn(m_pvPlay, &stArea), TAVRIN_E_INVALID_PARAM);
     const tagTAVRINPtzOperateAreaInfo stDrag = {2000, 3000, 8000, 7000};
-    tagTAVRINPtzOperateAreaInfo stArea = stDrag;
-    for (int iTimes = 0; iTimes < 2; ++iTimes) {
-        ASSERT_EQ(TAVRIN_PTZSelZoomIn(m_pvPlay, &stArea), TAVRIN_TRUE) << TAVRIN_GetLastError();
-        EXPECT_EQ(std::memcmp(&stArea, &stDrag, sizeof stArea), 0) << "the record is the application's";
-        const std::vector<sim::SoapRequest> vecRequests = sent();
-        ASSERT_EQ(vecRequests.size(), 1U);
-        const sim::SoapRequest& stRequest = vecRequests[0];
-        EXPECT_EQ(stRequest.field("Operation"), "PtzAreaIn");
-        EXPECT_EQ(stRequest.field("ProfileToken"), "Profile_3_1");
-        EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/LeftupPoint/@x")), -0.6F);
-        EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/LeftupPoint/@y")), 0.4F);
-        EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/RightDownPoint/@x")), 0.6F);
-        EXPECT_FLOAT_EQ(std::stof(stRequest.field("Verctors/RightDownPoint/@y")), -0.4F);
-    }
+    stArea = stDrag;
+    ASSERT_EQ(TAVRIN_PTZSelZoomIn_Other(m_pvUser, 3, &stArea), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(std::memcmp(&stArea, &stDrag, sizeof stArea), 0);
+    EXPECT_EQ(sent().size(), 1U);
 
     // The area is checked before the handle: a line on an unknown handle is still an argument error.
     int iForeign = 0;
@@ -160,6 +167,7 @@ TEST_F(PtzPlayTest, AStoppedOrLoggedOutPlayHandleIsUnknown)
     expectRefused(TAVRIN_PTZHomePosition(m_pvPlay, TAVRIN_PTZ_HOME_GOTO), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
     expectRefused(TAVRIN_PTZCruise(m_pvPlay, TAVRIN_PTZ_CRUISE_START, &stCruise), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
     expectRefused(TAVRIN_PTZSelZoomIn(m_pvPlay, &stArea), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+    EXPECT_EQ(stArea.iBeginPointX, 2500) << "a refused call converts nothing";
 
     tagTAVRINPreviewInfo stPreview{};
     stPreview.dwChannelID = 3;

@@ -5,12 +5,14 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "api/sdk.h"
 #include "base/network_param.h"
+#include "base/thread.h"
 #include "session/sigleObject.h"
 #include "session_support.h"
 #include "tavrin/TavrinSDK.h"
@@ -211,6 +213,66 @@ TEST(Sdk, LastErrorIsOneValueForTheProcess)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NULL_POINT);
     EXPECT_EQ(TAVRIN_ConfigLogFile(0, 0), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NULL_POINT) << "a success does not reset it";
+}
+
+/** While it lives, the library's threads cannot start where `fnRefuse` says so. */
+class RefusedThreads {
+public:
+    explicit RefusedThreads(std::function<bool(const JThread&)> fnRefuse)
+    {
+        JThread::SetStartFilter([fnRefuse](const JThread& oThread) { return !fnRefuse(oThread); });
+    }
+    ~RefusedThreads() { JThread::SetStartFilter(nullptr); }
+};
+
+TEST(Sdk, InitGoesOnWithoutTheCloudStreamKeepAlive)
+{
+    // The device keep-alive pool's ten periodic threads start first; the next periodic one is the cloud streams'.
+    int iPeriodic = 0;
+    int iRefused = 0;
+    ASSERT_EQ(TAVRIN_SetRevTimeOut(nullptr), TAVRIN_FALSE);
+    ASSERT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    {
+        const RefusedThreads oRefused([&](const JThread& oThread) {
+            if (!dynamic_cast<const ns_OstrelDEV::CPeriodicThread*>(&oThread) || ++iPeriodic <= 10)
+                return false;
+            ++iRefused;
+            return true;
+        });
+        EXPECT_EQ(TAVRIN_Init(), 1);
+    }
+    EXPECT_EQ(iRefused, 1);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+}
+
+TEST_F(Initialised, ARegistrationWhoseThreadCannotStartLeavesTheLastError)
+{
+    const auto failWith5 = [] {
+        ASSERT_EQ(TAVRIN_SetRevTimeOut(nullptr), TAVRIN_FALSE);
+        ASSERT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    };
+    const RefusedThreads oRefused([](const JThread&) { return true; });
+    const auto onFace = [](void*, tagTAVRINTMSFaceSnapshotPicInfo*, void*) {};
+    const auto onPlate = [](void*, tagTAVRINTMSCarPlateInfo*, void*) {};
+    const auto onFlow = [](void*, tagTAVRINPassengerFlowStatisticData*, void*) {};
+    const auto onException = [](void*, int32_t, void*, void*) {};
+    const auto onAlarm = [](void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {};
+    const struct {
+        const char* pszCase;
+        std::function<int32_t()> fnCall;
+    } astRows[] = {
+        {"alarms", [&] { return TAVRIN_SetAlarmCallBack(handle(), onAlarm, nullptr); }},
+        {"face snapshots", [&] { return TAVRIN_SetFaceSnapshotCallBack(handle(), onFace, nullptr); }},
+        {"car plates", [&] { return TAVRIN_SetCarPlateCallBack(handle(), onPlate, nullptr); }},
+        {"passenger flow", [&] { return TAVRIN_SetPassengerFlowStatisticCallBack(handle(), onFlow, nullptr); }},
+        {"exceptions", [&] { return TAVRIN_SetExceptionCallBack(onException, nullptr); }},
+    };
+    for (const auto& stRow : astRows) {
+        failWith5();
+        EXPECT_EQ(stRow.fnCall(), TAVRIN_FALSE) << stRow.pszCase;
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM) << stRow.pszCase;
+    }
 }
 
 } // namespace

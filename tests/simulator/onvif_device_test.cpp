@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "soap_client.h"
 
@@ -16,6 +17,11 @@ std::string mediaUrl(const sim::OnvifDevice& device, const char* path = "/onvif/
 {
     return "http://127.0.0.1:" + std::to_string(device.port()) + path;
 }
+
+constexpr std::string_view kSearchDeclarations = "xmlns:tse=\"http://www.onvif.org/ver10/search/wsdl\" "
+                                                 "xmlns:tpl=\"http://www.onvif.org/ver10/plus/wsdl\" "
+                                                 "xmlns:tplt=\"http://www.onvif.org/ver10/plus/schema\" "
+                                                 "xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
 
 Token goodToken(const sim::OnvifDevice& device)
 {
@@ -90,35 +96,106 @@ TEST(OnvifDevice, ChecksTheUsernameTokenDigest)
     EXPECT_EQ(seen[4].username, "operator");
 }
 
-TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOn)
+TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOnUnlessTheTokenAuthenticates)
 {
     sim::OnvifConfig config;
     config.httpDigest = true;
     sim::OnvifDevice device{config};
     const std::string right = config.user + ":" + config.password;
+    // A web service request is authenticated by HTTP Digest or by its UsernameToken, either one.
+    enum class Signed { None, Good, Wrong };
     struct Case {
         const char* what;
+        Signed token;
         std::string digest;
         long status;
+        bool answered;
     };
     const Case cases[] = {
-        {"no credentials", "", 401},
-        {"wrong password", config.user + ":nope", 401},
-        {"right credentials", right, 200},
+        {"nothing", Signed::None, "", 401, false},
+        {"a wrong password over HTTP", Signed::None, config.user + ":nope", 401, false},
+        {"the right password over HTTP", Signed::None, right, 200, true},
+        {"a good token", Signed::Good, "", 200, true},
+        {"a wrong token, whatever HTTP says", Signed::Wrong, right, 400, false},
     };
     for (const Case& c : cases) {
-        const Token token = goodToken(device);
+        Token token = goodToken(device);
+        if (c.token == Signed::Wrong)
+            token.password = "nope";
         Reply reply;
-        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>", &token), reply, "", c.digest);
+        simtest::post(device.deviceUrl(),
+                      simtest::envelope("<tds:GetScopes/>", c.token == Signed::None ? nullptr : &token), reply, "",
+                      c.digest);
         EXPECT_EQ(reply.status, c.status) << c.what;
-        EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.status == 200) << c.what;
+        EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.answered) << c.what;
     }
-    // HTTP Digest does not stand in for the UsernameToken.
-    Reply reply;
-    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetScopes/>"), reply, "", right);
-    EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
-    ASSERT_EQ(device.requests().size(), 2u);
-    EXPECT_EQ(device.requests()[0].authorization.substr(0, 7), "Digest ");
+    // The time is open to all, and the pages ask for credentials.
+    Reply time;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetSystemDateAndTime/>"), time);
+    EXPECT_TRUE(time.find("GetSystemDateAndTimeResponse"));
+    Reply page;
+    simtest::get(device.http().url("/Version.html"), page);
+    EXPECT_EQ(page.status, 401);
+}
+
+TEST(OnvifDevice, SearchesFindOnlyWhatMeetsTheirSpan)
+{
+    sim::OnvifConfig config(sim::DeviceKind::Recorder);
+    config.search = true;
+    config.model.recordings = {sim::Recording{"Rec_1", "VideoSource_1", 1000000, 1000060, {"Normal"}},
+                               sim::Recording{"Rec_2", "VideoSource_1", 2000000, 2000060, {"Motion"}}};
+    sim::OnvifDevice device{config};
+    const std::string base = "http://" + config.address + ":" + std::to_string(device.port());
+    const auto count = [&](const std::string& service, const std::string& start, const std::string& results,
+                           const char* result) {
+        Token token = goodToken(device);
+        Reply started;
+        simtest::post(base + service, simtest::envelope(start, &token, kSearchDeclarations), started);
+        const std::string search = started.find("SearchToken").text().get();
+        EXPECT_FALSE(search.empty()) << started.body;
+        token = goodToken(device);
+        Reply got;
+        const std::string ask = "<" + results + "><tse:SearchToken>" + search + "</tse:SearchToken></" +
+                                results.substr(0, results.find(' ')) + ">";
+        simtest::post(base + service, simtest::envelope(ask, &token, kSearchDeclarations), got);
+        std::size_t found = 0;
+        for (pugi::xml_node node = got.find(result); node; node = node.next_sibling(node.name()))
+            ++found;
+        return found;
+    };
+    const auto events = [&](const char* span) {
+        return count("/onvif/search_service",
+                     std::string("<tse:FindEvents>") + span +
+                         "<tse:Scope/><tse:SearchFilter/><tse:IncludeStartState>false"
+                         "</tse:IncludeStartState><tse:KeepAliveTime>PT10S</tse:KeepAliveTime>"
+                         "</tse:FindEvents>",
+                     "tse:GetEventSearchResults", "Result");
+    };
+    EXPECT_EQ(events("<tse:StartPoint>1970-01-01T00:16:40Z</tse:StartPoint>"
+                     "<tse:EndPoint>1970-01-01T00:33:20Z</tse:EndPoint>"),
+              0u)
+        << "1000 to 2000";
+    EXPECT_EQ(events("<tse:StartPoint>1970-01-12T13:46:40Z</tse:StartPoint>"
+                     "<tse:EndPoint>1970-01-12T13:47:10Z</tse:EndPoint>"),
+              1u)
+        << "the first recording's begin alone";
+    EXPECT_EQ(events("<tse:StartPoint>1970-01-24T03:00:00Z</tse:StartPoint>"), 2u) << "open to the end: the second one";
+    EXPECT_EQ(events("<tse:StartPoint>1970-01-30T00:00:00Z</tse:StartPoint>"
+                     "<tse:EndPoint>1970-01-01T00:00:00Z</tse:EndPoint>"),
+              4u)
+        << "backwards over both";
+
+    const auto recordings = [&](const char* start, const char* end) {
+        return count("/onvif/plus",
+                     std::string("<tpl:StartRecordingSearch><tpl:StartPoint>") + start +
+                         "</tpl:StartPoint><tpl:EndPoint>" + end +
+                         "</tpl:EndPoint><tpl:Scope><tplt:IncludedSources>VideoSource_1</tplt:IncludedSources>"
+                         "</tpl:Scope><tpl:KeepAliveTime>0</tpl:KeepAliveTime></tpl:StartRecordingSearch>",
+                     "tpl:GetRecordingSearchResults xmlns:tpl=\"http://www.onvif.org/ver10/plus/wsdl\"", "Result");
+    };
+    EXPECT_EQ(recordings("1970-01-01T00:16:40Z", "1970-01-01T00:33:20Z"), 0u);
+    EXPECT_EQ(recordings("1970-01-12T13:47:00Z", "1970-01-24T03:33:00Z"), 1u) << "the end of the first";
+    EXPECT_EQ(recordings("1970-01-01T00:00:00Z", "1970-02-01T00:00:00Z"), 2u);
 }
 
 TEST(OnvifDevice, WebPagesNameThePortsItListensOn)
@@ -451,6 +528,36 @@ TEST(OnvifDevice, RecordsEveryMessageWhenAsked)
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"GetHostname-request.xml", "GetScopes-reply.xml",
                                                "GetScopes-request.xml", "JunkReply-reply.xml"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OnvifDevice, AStandardCameraHasItsRelaysOnTheDeviceIOServiceOnly)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    const Token token = goodToken(device);
+    Reply services;
+    simtest::post(device.deviceUrl(),
+                  simtest::envelope(
+                      "<tds:GetServices><tds:IncludeCapability>true</tds:IncludeCapability></tds:GetServices>", &token),
+                  services);
+    ASSERT_EQ(services.status, 200);
+    const pugi::xml_node capabilities = services.find("Capabilities").first_child();
+    EXPECT_STREQ(capabilities.attribute("RelayOutputs").value(), "1");
+
+    const std::string deviceIO = mediaUrl(device, "/onvif/deviceio_service");
+    const Token second = goodToken(device);
+    Reply refused;
+    simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetRelayOutputs/>", &second), refused);
+    EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
+    const Token third = goodToken(device);
+    Reply listed;
+    simtest::post(deviceIO, simtest::envelope("<tds:GetRelayOutputs/>", &third), listed);
+    EXPECT_EQ(listed.status, 200);
+    EXPECT_STREQ(listed.find("RelayOutputs").attribute("token").value(), "RelayOutputToken");
 }
 
 } // namespace
