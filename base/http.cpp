@@ -175,6 +175,9 @@ void applyRequest(Settings& settings, const HttpRequest& request)
         SET(CURLOPT_USERPWD, request.pszUserPwd);
     }
     if (request.pszUser && request.pszPassword) {
+        // More than one scheme makes libcurl ask without credentials first and answer the challenge that comes.
+        if (request.bAuthOnChallenge)
+            SET(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_DIGEST | CURLAUTH_BASIC));
         SET(CURLOPT_USERNAME, request.pszUser);
         SET(CURLOPT_PASSWORD, request.pszPassword);
     }

@@ -27,6 +27,9 @@ struct HttpRequest {
     const char* pszUserPwd = nullptr; // "user:password", sent as Basic
     const char* pszUser = nullptr;    // with pszPassword: sent with libcurl's default scheme (Basic)
     const char* pszPassword = nullptr;
+    // With pszUser and pszPassword: sent only in answer to a 401 challenge, by Digest where the server offers it,
+    // else by Basic; nothing without a challenge.
+    bool bAuthOnChallenge = false;
     const char* pszUserAgent = nullptr;
     const char* pszCaFile = nullptr; // when set: verify the peer against this file only
     bool bCaptureChallenge = false;  // keep the "WWW-Authenticate:" line in HttpReply::strChallenge
@@ -138,6 +141,12 @@ public:
     /** Downloads to pszFile with Basic credentials when both are given; 0 only for a complete 200 reply. */
     static int httpGetFile(const std::string& strUrl, const char* pszFile, const char* pszUser,
                            const char* pszPassword);
+    /**
+     * As httpGetFile, but the credentials (when both are given) go only in answer to the server's challenge:
+     * Digest where it offers Digest, else Basic. Redirects to another host get none.
+     */
+    static int httpGetFileOnChallenge(const std::string& strUrl, const char* pszFile, const char* pszUser,
+                                      const char* pszPassword);
     /**
      * Downloads to pszFile when the reply is a complete 200; the output text becomes the challenge line. Result
      * by the exchange alone: a 401 gives 0, no file and the challenge for a second attempt. A set plStatus

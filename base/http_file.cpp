@@ -98,7 +98,10 @@ HttpRequest formRequest(const char* pszLogName, const std::string& strUrl, const
 
 } // namespace
 
-int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const char* pszUser, const char* pszPassword)
+namespace {
+
+int getFile(const char* pszLogName, const std::string& strUrl, const char* pszFile, const char* pszUser,
+            const char* pszPassword, bool bAuthOnChallenge)
 {
     if (!pszFile) {
         TLOG(4, "Http get file. Invalid param, pszFile : %s", shown(pszFile));
@@ -106,26 +109,40 @@ int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const cha
     }
     const std::unique_ptr<PendingFile> pending = PendingFile::reserve(pszFile);
     if (!pending) {
-        TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        TLOG(4, "%s, Http get file. Create file on disk fail, pszFile : %s", pszLogName, pszFile);
         return -1;
     }
-    HttpRequest request = downloadRequest(__func__, strUrl, pending->stream());
+    HttpRequest request = downloadRequest(pszLogName, strUrl, pending->stream());
     request.vecHeaders = {"Content-Type: application/octet-stream"};
     request.pszUser = pszUser;
     request.pszPassword = pszPassword;
-    const HttpReply reply = exchange(request);
+    request.bAuthOnChallenge = bAuthOnChallenge;
+    const HttpReply reply = CHttp::exchange(request);
     if (!reply.bHandle)
         return -1;
     if (!reply.ok() || reply.lStatus != kStatusOk) {
-        TLOG(4, "httpGetFile, Http curl perform fail. retcode : %d. Download fail, retcode : %ld", reply.iCurlCode,
+        TLOG(4, "%s, Http curl perform fail. retcode : %d. Download fail, retcode : %ld", pszLogName, reply.iCurlCode,
              reply.lStatus);
         return -1;
     }
     if (!pending->commit()) {
-        TLOG(4, "httpGetFile, Http get file. Create file on disk fail, pszFile : %s", pszFile);
+        TLOG(4, "%s, Http get file. Create file on disk fail, pszFile : %s", pszLogName, pszFile);
         return -1;
     }
     return 0;
+}
+
+} // namespace
+
+int CHttp::httpGetFile(const std::string& strUrl, const char* pszFile, const char* pszUser, const char* pszPassword)
+{
+    return getFile("httpGetFile", strUrl, pszFile, pszUser, pszPassword, false);
+}
+
+int CHttp::httpGetFileOnChallenge(const std::string& strUrl, const char* pszFile, const char* pszUser,
+                                  const char* pszPassword)
+{
+    return getFile("httpGetFileOnChallenge", strUrl, pszFile, pszUser, pszPassword, true);
 }
 
 int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& strHeader, const char* pszFile,

@@ -10,7 +10,7 @@ set(TAVRIN_SOAP_OUTPUT ${PROJECT_BINARY_DIR}/generated/gsoap)
 set(TAVRIN_SOAP_SOURCES ${TAVRIN_SOAP_OUTPUT}/soapC.cpp ${TAVRIN_SOAP_OUTPUT}/soapClient.cpp)
 
 # -2: SOAP 1.2; -C: client side; -L -x -w: no libraries, sample messages or schemas; -Ec -Ed: the deep copy and
-# delete functions, which the shared gSOAP runtime calls back into.
+# delete functions, which the gSOAP runtime calls back into.
 add_custom_command(
     OUTPUT ${TAVRIN_SOAP_SOURCES} ${TAVRIN_SOAP_OUTPUT}/soapH.h ${TAVRIN_SOAP_OUTPUT}/soapStub.h
     COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVRIN_SOAP_OUTPUT}

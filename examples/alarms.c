@@ -21,9 +21,13 @@ static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, voi
 
 static void onException(void* device, int32_t type, void* handle, void* user)
 {
-    (void)handle;
     (void)user;
-    printf("device %p: %s\n", device, type == TAVRIN_EXCEPTION_DEVICE_OFFLINE ? "offline" : "alarm channel lost");
+    if (type == TAVRIN_EXCEPTION_REPORTS_DROPPED) {
+        const tagTAVRINReportsDropped* dropped = (const tagTAVRINReportsDropped*)handle;
+        printf("device %p: %u reports of kind %u dropped\n", device, dropped->dwCount, dropped->dwReportKind);
+    } else {
+        printf("device %p: %s\n", device, type == TAVRIN_EXCEPTION_DEVICE_OFFLINE ? "offline" : "alarm channel lost");
+    }
     fflush(stdout);
 }
 

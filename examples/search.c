@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         return EXIT_FAILURE;
     }
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
     if (!device) {
         fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
         TAVRIN_Cleanup();

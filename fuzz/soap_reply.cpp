@@ -171,7 +171,7 @@ const std::vector<Operation>& operations()
             std::memset(astList, 0, sizeof astList);
             std::vector<std::string> vecChannels;
             int iCount = static_cast<int>(std::size(astList));
-            c.oEvents.pullMessages(kAddress + "pullpoint", 1, iCount, astList, vecChannels);
+            c.oEvents.pullMessages(kAddress + "pullpoint", 1000, iCount, astList, vecChannels);
         },
         [](tagClients& c) {
             COnvifPTZAllPresets oPresets;

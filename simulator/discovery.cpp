@@ -147,6 +147,15 @@ void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockadd
 
     const std::string relatesTo = childByLocalName(childByLocalName(root, "Header"), "MessageID").text().get();
     const std::string number = std::to_string(++messageNumber);
+    const bool strict = !config.mustUnderstand.empty();
+    // A header block opened with the attribute that a strict device puts on each.
+    const auto block = [&](const char* name) {
+        std::string open = std::string("<wsa:") + name;
+        if (strict)
+            open += " env:mustUnderstand=\"" + config.mustUnderstand + "\"";
+        return open + ">";
+    };
+    constexpr const char* kAnonymous = "http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous";
     std::string reply = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<env:Envelope xmlns:env=\"";
     reply += ns::kEnvelope;
     reply += "\" xmlns:wsa=\"";
@@ -155,12 +164,17 @@ void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockadd
     reply += ns::kDiscovery;
     reply += "\" xmlns:dn=\"";
     reply += ns::kNetwork;
-    reply += "\"><env:Header><wsa:MessageID>urn:uuid:5a17c0de-0000-4000-8000-" + std::string(12 - number.size(), '0') +
-             number + "</wsa:MessageID>";
+    reply += "\"><env:Header>" + block("MessageID") + "urn:uuid:5a17c0de-0000-4000-8000-" +
+             std::string(12 - number.size(), '0') + number + "</wsa:MessageID>";
     if (!relatesTo.empty())
-        reply += "<wsa:RelatesTo>" + xmlEscape(relatesTo) + "</wsa:RelatesTo>";
-    reply += "<wsa:To>http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous</wsa:To>"
-             "<wsa:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"
+        reply += block("RelatesTo") + xmlEscape(relatesTo) + "</wsa:RelatesTo>";
+    if (strict) {
+        reply += block("ReplyTo") + "<wsa:Address>" + kAnonymous + "</wsa:Address></wsa:ReplyTo>";
+        reply += block("From") + "<wsa:Address>urn:uuid:5a17c0de-0000-4000-8000-0000000000aa</wsa:Address></wsa:From>";
+        reply += block("FaultTo") + "<wsa:Address>" + kAnonymous + "</wsa:Address></wsa:FaultTo>";
+    }
+    reply += block("To") + kAnonymous + "</wsa:To>" + block("Action") +
+             "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"
              "<d:AppSequence InstanceId=\"1\" MessageNumber=\"" +
              number +
              "\"/></env:Header><env:Body><d:ProbeMatches><d:ProbeMatch><wsa:EndpointReference><wsa:Address>"

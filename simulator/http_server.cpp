@@ -304,6 +304,9 @@ bool CHttpServer::authorized(Request& request)
 {
     if (!m_pAuth)
         return true;
+    if (!m_pAuth->paths.empty() &&
+        std::find(m_pAuth->paths.begin(), m_pAuth->paths.end(), request.path) == m_pAuth->paths.end())
+        return true;
     // A request that authenticates itself in another way goes on to its handler, which checks that.
     if (m_pAuth->exempt && m_pAuth->exempt(request))
         return true;

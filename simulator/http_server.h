@@ -65,6 +65,8 @@ struct AuthConfig {
     /** A request that this accepts needs no HTTP credentials, as a SOAP request that authenticates itself with a
      *  WS-Security token. Called with the server's lock held: it must not call the server. */
     std::function<bool(const Request&)> exempt;
+    /** The paths whose requests need the credentials; empty: every path. */
+    std::vector<std::string> paths;
 };
 
 /** Ways to misbehave, decided per connection by its first request line. */

@@ -357,6 +357,8 @@ int main(int argc, char** argv)
         for (const auto& pDevice : vecOnvif)
             stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
         stDiscovery.scopes = sim::modelOf(pstKind->eKind).scopes;
+        if (sim::modelOf(pstKind->eKind).standard)
+            stDiscovery.mustUnderstand = "true";
         pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
         if (pDiscovery->running())
             std::printf("Probes to %s port %u are answered.\n", stOptions.strAddress.c_str(),

@@ -2,6 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
@@ -16,6 +20,9 @@
 namespace sim {
 
 namespace {
+
+/** The picture that a standard camera's snapshot address gives: the JPEG start and end markers around a text. */
+const std::string kStandardSnapshot("\xFF\xD8standard snapshot\xFF\xD9", 21);
 
 /** The prefixes of another make's replies. */
 const std::map<std::string, std::string> kOtherMakePrefixes = {
@@ -50,13 +57,47 @@ std::string actionOf(const Request& in)
     return action;
 }
 
+/**
+ * The WS-Addressing 1.0 headers of a strict device's reply, each marked mustUnderstand (written "true" and "1" in
+ * turn, as the SOAP 1.2 boolean allows both): its Action, a MessageID of its own, the request's MessageID as
+ * RelatesTo when it had one, and the anonymous To.
+ */
+std::string addressingHeaders(const pugi::xml_node& requestHeader, const std::string& action, unsigned number)
+{
+    constexpr const char* kOpen = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" env:mustUnderstand=";
+    std::string replyAction = action;
+    if (replyAction.size() > 7 && replyAction.compare(replyAction.size() - 7, 7, "Request") == 0)
+        replyAction.resize(replyAction.size() - 7);
+    std::string out;
+    if (!action.empty())
+        out += std::string("<wsa5:Action ") + kOpen + "\"true\">" + xmlEscape(replyAction) + "Response</wsa5:Action>";
+    char id[64];
+    std::snprintf(id, sizeof id, "urn:uuid:0c7e5a11-5a17-4d0e-8a5e-%012x", number);
+    out += std::string("<wsa5:MessageID ") + kOpen + "\"1\">" + id + "</wsa5:MessageID>";
+    const std::string relatesTo = childByLocalName(requestHeader, "MessageID").text().get();
+    if (!relatesTo.empty())
+        out += std::string("<wsa5:RelatesTo ") + kOpen + "\"true\">" + xmlEscape(relatesTo) + "</wsa5:RelatesTo>";
+    out += std::string("<wsa5:To ") + kOpen + "\"1\">http://www.w3.org/2005/08/addressing/anonymous</wsa5:To>";
+    return out;
+}
+
+/** `body` with `headers` as its SOAP header, when it is an envelope of ours without one. */
+std::string withHeaders(const std::string& body, const std::string& headers)
+{
+    const std::size_t at = body.find("<env:Body>");
+    if (at == std::string::npos || body.find("<env:Header") != std::string::npos)
+        return body;
+    return body.substr(0, at) + "<env:Header>" + headers + "</env:Header>" + body.substr(at);
+}
+
 } // namespace
 
 struct OnvifDevice::Impl {
     explicit Impl(OnvifConfig c) : config(std::move(c)) {}
 
     Reply handle(const Request& in);
-    SoapReply answer(const pugi::xml_node& operation, const std::string& path, bool authorized);
+    SoapReply answer(const pugi::xml_node& operation, const Request& in, bool authorized);
+    void awaitChange(std::unique_lock<std::mutex>& guard, const pugi::xml_node& operation, const std::string& target);
     std::optional<Service> serviceAt(const std::string& path) const;
     Reply send(const SoapReply& reply, const std::string& label, bool own);
 
@@ -66,10 +107,13 @@ struct OnvifDevice::Impl {
     std::unique_ptr<CHttpServer> http;
 
     mutable std::mutex lock;
+    std::condition_variable changed; ///< a pull point got a change, or the device is going
+    bool stopping = false;
     std::map<std::string, SoapReply> replies;
     std::vector<SoapRequest> requests;
     std::set<std::string> nonces;
     NotifyCount notified;
+    unsigned replyNumber = 0; ///< replies sent with WS-Addressing headers so far
 };
 
 std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) const
@@ -80,7 +124,7 @@ std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) con
     }
     if (path == servicePath(Service::Plus, model))
         return Service::Plus;
-    if (path == kSubscriptionPath)
+    if (path == kSubscriptionPath || (model.standard && path == kPullPointPath))
         return Service::Events;
     return std::nullopt;
 }
@@ -94,9 +138,9 @@ Reply OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, 
     return Reply{reply.status, {{"Content-Type", reply.contentType}}, body};
 }
 
-SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::string& path, bool authorized)
+SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const Request& in, bool authorized)
 {
-    const std::optional<Service> service = serviceAt(path);
+    const std::optional<Service> service = serviceAt(in.path);
     const Operation run =
         service ? findOperation(*service, elementNamespace(operation), localName(operation.name())) : nullptr;
     if (!run)
@@ -106,7 +150,7 @@ SoapReply OnvifDevice::Impl::answer(const pugi::xml_node& operation, const std::
     const std::string base =
         "http://" +
         (config.reportedHost.empty() ? hostInUrl(config.address) + ":" + std::to_string(port) : config.reportedHost);
-    Exchange exchange{operation, config, model, base, hostInUrl(config.address), port};
+    Exchange exchange{operation, config, model, base, hostInUrl(config.address), port, in.target};
     return run(exchange);
 }
 
@@ -129,7 +173,7 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     recordSoap(request.operation.empty() ? "unreadable" : eventRequestLabel(operation, request.operation), "request",
                in.body);
 
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::mutex> guard(lock);
     const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
@@ -151,7 +195,31 @@ Reply OnvifDevice::Impl::handle(const Request& in)
         SoapReply reply = fault("env:Sender", {}, "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
-    return send(answer(operation, in.path, request.authorized), request.operation, true);
+    if (model.standard && request.authorized && request.operation == "PullMessages")
+        awaitChange(guard, operation, in.target);
+    SoapReply reply = answer(operation, in, request.authorized);
+    if (model.standard) {
+        const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
+        const std::string action = childByLocalName(header, "Action").text().get();
+        reply.body =
+            withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action, ++replyNumber));
+    }
+    return send(reply, request.operation, true);
+}
+
+// A pull at a pull point that has handed out its first states and holds no change waits for one, up to the
+// pull's own time-out (at most 10 s, so that a test's device goes away soon).
+void OnvifDevice::Impl::awaitChange(std::unique_lock<std::mutex>& guard, const pugi::xml_node& operation,
+                                    const std::string& target)
+{
+    const int number = pullPointNumber(target);
+    const auto waiting = [&] {
+        const auto found = model.pullPoints.find(number);
+        return !stopping && found != model.pullPoints.end() && found->second.initialSent &&
+               found->second.pending.empty();
+    };
+    const long long timeout = std::clamp(durationMs(elementAt(operation, "Timeout").text().get()), 0LL, 10000LL);
+    changed.wait_for(guard, std::chrono::milliseconds(timeout), [&] { return !waiting(); });
 }
 
 OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std::move(config)))
@@ -165,6 +233,8 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
     for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
     d.http->setHandler("POST", kSubscriptionPath, soap);
+    if (d.model.standard)
+        d.http->setHandler("POST", kPullPointPath, soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
     if (d.model.webPages) {
@@ -208,12 +278,28 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
                    localName(operation.name()) == "GetSystemDateAndTime";
         };
         d.http->requireAuth(auth);
+    } else if (d.model.standard) {
+        // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken.
+        AuthConfig auth;
+        auth.user = d.config.user;
+        auth.password = d.config.password;
+        for (const MediaProfile& profile : d.model.profiles) {
+            auth.paths.push_back(snapshotPath(profile));
+            d.http->setReply("GET", snapshotPath(profile),
+                             Reply{200, {{"Content-Type", "image/jpeg"}}, kStandardSnapshot});
+        }
+        d.http->requireAuth(auth);
     }
 }
 
 // The server goes first: its threads call into the rest.
 OnvifDevice::~OnvifDevice()
 {
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        impl_->stopping = true;
+    }
+    impl_->changed.notify_all();
     impl_->http.reset();
 }
 
@@ -301,6 +387,45 @@ NotifyCount OnvifDevice::notifications() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->notified;
+}
+
+int OnvifDevice::signalMotion(bool state)
+{
+    EventSubscription subscription;
+    std::string message;
+    bool standard = false;
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        DeviceModel& model = impl_->model;
+        standard = model.standard;
+        message = motionMessage(state, eventTimeNow(), model.videoSources.empty() ? "000" : model.videoSources.front());
+        if (model.standard) {
+            for (auto& entry : model.pullPoints)
+                entry.second.pending.push_back(notificationMessage("", kMotionTopic, message));
+        }
+        subscription = model.subscription;
+    }
+    impl_->changed.notify_all();
+    if (subscription.consumer.empty())
+        return -1;
+    std::string notify = notifyEnvelope({notificationMessage(subscription.reference, kMotionTopic, message)});
+    if (standard) {
+        // A strict device addresses its Notify too, and says who sent it.
+        constexpr const char* kOpen = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" env:mustUnderstand=";
+        notify = withHeaders(notify, std::string("<wsa5:Action ") + kOpen +
+                                         "\"true\">http://docs.oasis-open.org/wsn/bw-2/NotificationConsumer/Notify"
+                                         "</wsa5:Action><wsa5:To " +
+                                         kOpen + "\"1\">" + xmlEscape(subscription.consumer) + "</wsa5:To><wsa5:From " +
+                                         kOpen + "\"true\"><wsa5:Address>" + xmlEscape(deviceUrl()) +
+                                         "</wsa5:Address></wsa5:From>");
+    }
+    const int status =
+        postNotify(subscription.consumer, notify, standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    ++impl_->notified.sent;
+    if (status < 200 || status > 299)
+        ++impl_->notified.failed;
+    return status;
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

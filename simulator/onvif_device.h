@@ -96,6 +96,14 @@ struct NotifyCount {
     int failed = 0;
 };
 
+/** A pull point of the event service, made by CreatePullPointSubscription. */
+struct PullPoint {
+    /** Whether a pull has had the current states ("Initialized"), which the first pull gets. */
+    bool initialSent = false;
+    /** NotificationMessages of changes not pulled yet, in order. */
+    std::vector<std::string> pending;
+};
+
 /** A recording that the search, replay and plus services know. */
 struct Recording {
     std::string token;
@@ -307,9 +315,17 @@ struct DeviceModel {
      * shortcut of their own, and refuses what the standards do not allow.
      */
     bool standard = false;
+    /**
+     * The "host:port" that the snapshot addresses name in place of the device's own (a picture server elsewhere);
+     * empty: the device's own.
+     */
+    std::string snapshotHost;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
     EventSubscription subscription;
+    /** The pull points of a standard camera, by the number that their address carries. */
+    std::map<int, PullPoint> pullPoints;
+    int pullPointCount = 0; ///< pull points made so far, for the next number
     /** What a search finds, in the order it hands them out. */
     std::vector<Recording> recordings;
     /** At most this many results in one reply of a search; 0: all at once. */
@@ -437,6 +453,14 @@ public:
      */
     int notify(const std::vector<std::string>& messages);
     NotifyCount notifications() const;
+
+    /**
+     * Motion starts (true) or ends on the first video source: the changed state is kept for every pull point of a
+     * standard camera, where a pull that waits gets it at once, and posted to the subscriber as `notify` does, by a
+     * standard camera with WS-Addressing headers that are marked mustUnderstand. The result is that of the post, -1
+     * without a subscriber.
+     */
+    int signalMotion(bool state);
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;

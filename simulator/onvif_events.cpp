@@ -9,6 +9,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
 #include "simulator/soap_xml.h"
@@ -65,28 +69,120 @@ SoapReply unsubscribe(Exchange& x)
     return ok("<wsnt:UnsubscribeResponse" + declarations() + "/>");
 }
 
+// A standard camera's pull points. The first pull of each gets the current state of every source, marked
+// "Initialized"; later pulls get the changes since, and wait for one up to their time-out (the device's handler
+// does the waiting, without the model's lock).
+
+std::string pullTimes()
+{
+    const std::string now = eventTimeNow();
+    return "<wsnt:CurrentTime>" + now + "</wsnt:CurrentTime><wsnt:TerminationTime>" + now + "</wsnt:TerminationTime>";
+}
+
+SoapReply createPullPoint(Exchange& x)
+{
+    if (!x.model.standard)
+        return actionNotSupported();
+    const int number = ++x.model.pullPointCount;
+    x.model.pullPoints[number] = PullPoint();
+    const std::string address = x.serviceBase + kPullPointPath + "?Idx=" + std::to_string(number);
+    return ok("<tev:CreatePullPointSubscriptionResponse" + declarations() +
+              "><tev:SubscriptionReference><wsa5:Address>" + xmlEscape(address) +
+              "</wsa5:Address></tev:SubscriptionReference>" + pullTimes() +
+              "</tev:CreatePullPointSubscriptionResponse>");
+}
+
+std::string initializedStates(const DeviceModel& model)
+{
+    const std::string time = eventTimeNow();
+    std::string out;
+    for (const std::string& source : model.videoSources)
+        out += notificationMessage("", kMotionTopic,
+                                   "<tt:Message UtcTime=\"" + time +
+                                       "\" PropertyOperation=\"Initialized\"><tt:Source><tt:SimpleItem "
+                                       "Name=\"Source\" Value=\"" +
+                                       xmlEscape(source) +
+                                       "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"State\" "
+                                       "Value=\"false\"/></tt:Data></tt:Message>");
+    for (const std::string& input : model.digitalInputs)
+        out += notificationMessage("", "tns1:Device/Trigger/DigitalInput",
+                                   "<tt:Message UtcTime=\"" + time +
+                                       "\" PropertyOperation=\"Initialized\"><tt:Source><tt:SimpleItem "
+                                       "Name=\"InputToken\" Value=\"" +
+                                       xmlEscape(input) +
+                                       "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"LogicalState\" "
+                                       "Value=\"false\"/></tt:Data></tt:Message>");
+    return out;
+}
+
+SoapReply pullMessages(Exchange& x)
+{
+    if (!x.model.standard)
+        return actionNotSupported();
+    const auto found = x.model.pullPoints.find(pullPointNumber(x.target));
+    if (found == x.model.pullPoints.end())
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "No such pull point");
+    const long long limit = std::atoll(elementAt(x.request, "MessageLimit").text().get());
+    if (limit < 1)
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "The message limit is below 1");
+    PullPoint& point = found->second;
+    std::string messages;
+    if (!point.initialSent) {
+        point.initialSent = true;
+        messages = initializedStates(x.model);
+    } else {
+        const std::size_t count = std::min(point.pending.size(), static_cast<std::size_t>(limit));
+        for (std::size_t i = 0; i < count; ++i)
+            messages += point.pending[i];
+        point.pending.erase(point.pending.begin(), point.pending.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+    const std::string now = eventTimeNow();
+    return ok("<tev:PullMessagesResponse" + declarations() +
+              " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"><tev:CurrentTime>" + now +
+              "</tev:CurrentTime><tev:TerminationTime>" + now + "</tev:TerminationTime>" + messages +
+              "</tev:PullMessagesResponse>");
+}
+
 struct EventEntry {
+    const char* ns;
     const char* name;
     Operation run;
 };
 
 const EventEntry kEventOperations[] = {
-    {"Subscribe", subscribe},
-    {"Renew", renew},
-    {"Unsubscribe", unsubscribe},
+    {kNotification, "Subscribe", subscribe},     {kNotification, "Renew", renew},
+    {kNotification, "Unsubscribe", unsubscribe}, {kEvents, "CreatePullPointSubscription", createPullPoint},
+    {kEvents, "PullMessages", pullMessages},
 };
 
 } // namespace
 
 Operation findEventOperation(std::string_view ns, std::string_view name)
 {
-    if (ns != kNotification)
-        return nullptr;
     for (const EventEntry& entry : kEventOperations) {
-        if (entry.name == name)
+        if (entry.ns == ns && entry.name == name)
             return entry.run;
     }
     return nullptr;
+}
+
+int pullPointNumber(const std::string& target)
+{
+    const std::size_t query = target.find('?');
+    if (target.compare(0, query, kPullPointPath) != 0 || query == std::string::npos)
+        return 0;
+    const std::size_t index = target.find("Idx=", query);
+    return index == std::string::npos ? 0 : std::atoi(target.c_str() + index + 4);
+}
+
+std::string eventTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    gmtime_r(&now, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
 }
 
 std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation)

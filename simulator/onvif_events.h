@@ -9,6 +9,18 @@ namespace sim {
 /** Where the device's subscription manager is reached; the reference adds "?Idx=<number>". */
 inline constexpr const char* kSubscriptionPath = "/onvif/Subscription";
 
+/** Where a standard camera's pull points are reached; an address adds "?Idx=<number>". */
+inline constexpr const char* kPullPointPath = "/onvif/PullPoint";
+
+/** The number of the pull point that a request target "/onvif/PullPoint?Idx=<n>" names, or 0. */
+int pullPointNumber(const std::string& target);
+
+/** The time now as an event's UtcTime, "2019-03-01T08:00:00Z". */
+std::string eventTimeNow();
+
+/** The topic of a motion alarm. */
+inline constexpr const char* kMotionTopic = "tns1:VideoSource/MotionAlarm";
+
 /** One wsnt:NotificationMessage: its subscription reference (none when empty), topic and literal tt:Message. */
 std::string notificationMessage(const std::string& reference, const std::string& topic, const std::string& message);
 

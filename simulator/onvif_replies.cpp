@@ -48,44 +48,6 @@ std::string text(const pugi::xml_node& request, std::string_view path)
     return elementAt(request, path).text().get();
 }
 
-/** Milliseconds of an xs:duration of days, hours, minutes and seconds, or -1 when it is none. */
-long long parseDuration(std::string_view text)
-{
-    if (text.empty() || text[0] != 'P')
-        return -1;
-    double total = 0;
-    bool inTime = false;
-    bool any = false;
-    std::size_t i = 1;
-    while (i < text.size()) {
-        if (text[i] == 'T') {
-            inTime = true;
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && (isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
-            ++end;
-        if (end == i || end == text.size())
-            return -1;
-        const double value = std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
-        const char unit = text[end];
-        if (unit == 'D' && !inTime)
-            total += value * 86400;
-        else if (unit == 'H' && inTime)
-            total += value * 3600;
-        else if (unit == 'M' && inTime)
-            total += value * 60;
-        else if (unit == 'S' && inTime)
-            total += value;
-        else
-            return -1;
-        any = true;
-        i = end + 1;
-    }
-    return any ? std::llround(total * 1000) : -1;
-}
-
 std::string formatDuration(long long milliseconds)
 {
     char buffer[40];
@@ -243,7 +205,7 @@ SoapReply setRelayOutputSettings(Exchange& x)
     const std::string token = deviceIO ? relayNode.attribute("token").value() : text(x.request, "RelayOutputToken");
     const pugi::xml_node properties = childByLocalName(relayNode, "Properties");
     const std::string mode = text(properties, "Mode");
-    const long long delay = parseDuration(text(properties, "DelayTime"));
+    const long long delay = durationMs(text(properties, "DelayTime"));
     const std::string idle = text(properties, "IdleState");
     RelayOutput* relay = findRelay(x, token);
     if (!relay)
@@ -455,7 +417,8 @@ SoapReply getSnapshotUri(Exchange& x)
     if (!profile)
         return invalidArg("ter:NoProfile");
     return ok("<trt:GetSnapshotUriResponse><trt:MediaUri>" +
-              el("tt:Uri", x.serviceBase + "/snapshot/" + profile->token + ".jpg") +
+              el("tt:Uri", (x.model.snapshotHost.empty() ? x.serviceBase : "http://" + x.model.snapshotHost) +
+                               snapshotPath(*profile)) +
               "<tt:InvalidAfterConnect>false</tt:InvalidAfterConnect><tt:InvalidAfterReboot>false"
               "</tt:InvalidAfterReboot><tt:Timeout>PT0S</tt:Timeout></trt:MediaUri></trt:GetSnapshotUriResponse>");
 }
@@ -590,9 +553,51 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
     return findRecordingOperation(service, ns, name);
 }
 
+std::string snapshotPath(const MediaProfile& profile)
+{
+    return "/snapshot/" + profile.token + ".jpg";
+}
+
 SoapReply actionNotSupported()
 {
     return fault("env:Receiver", {"ter:ActionNotSupported"}, "The device does not support this action");
+}
+
+long long durationMs(std::string_view text)
+{
+    if (text.empty() || text[0] != 'P')
+        return -1;
+    double total = 0;
+    bool inTime = false;
+    bool any = false;
+    std::size_t i = 1;
+    while (i < text.size()) {
+        if (text[i] == 'T') {
+            inTime = true;
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && (isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'))
+            ++end;
+        if (end == i || end == text.size())
+            return -1;
+        const double value = std::strtod(std::string(text.substr(i, end - i)).c_str(), nullptr);
+        const char unit = text[end];
+        if (unit == 'D' && !inTime)
+            total += value * 86400;
+        else if (unit == 'H' && inTime)
+            total += value * 3600;
+        else if (unit == 'M' && inTime)
+            total += value * 60;
+        else if (unit == 'S' && inTime)
+            total += value;
+        else
+            return -1;
+        any = true;
+        i = end + 1;
+    }
+    return any ? std::llround(total * 1000) : -1;
 }
 
 } // namespace sim

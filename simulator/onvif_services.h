@@ -44,6 +44,7 @@ struct Exchange {
     std::string serviceBase; ///< "http://host:port" as the service addresses name it
     std::string streamHost;  ///< the host of the stream addresses, an IPv6 address in brackets
     std::uint16_t port;      ///< the port the device listens on
+    std::string target = {}; ///< the request's path and query
 };
 
 using Operation = SoapReply (*)(Exchange&);
@@ -84,6 +85,12 @@ std::string eventRequestLabel(const pugi::xml_node& request, const std::string& 
 Operation findDecoderOperation(Service service, std::string_view ns, std::string_view name);
 /** The display and receiver addresses that the capabilities' extension lists, or empty when the device has none. */
 std::string decoderCapabilities(const Exchange& x, Service service);
+
+/** Milliseconds of an xs:duration of days, hours, minutes and seconds, or -1 when it is none. */
+long long durationMs(std::string_view text);
+
+/** Where the snapshot of `profile` is fetched: "/snapshot/<token>.jpg". */
+std::string snapshotPath(const MediaProfile& profile);
 
 /** The ActionNotSupported fault. */
 SoapReply actionNotSupported();

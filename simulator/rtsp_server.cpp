@@ -42,6 +42,7 @@ struct RtspServer::Impl {
     std::map<std::string, long long> recordings; // path to the time its recording began
     std::vector<Play> plays;
     std::vector<std::string> describes;
+    std::vector<std::string> transports;
     bool hung = false;
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
@@ -150,6 +151,16 @@ void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.describes.push_back(address);
 }
 
+void onSetup(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    if (!context->request)
+        return;
+    const std::string transport = headerOf(context->request, GST_RTSP_HDR_TRANSPORT);
+    std::lock_guard<std::mutex> lock(impl.mutex);
+    impl.transports.push_back(transport);
+}
+
 // Holds every reply of a hung server back until the server goes, and drops RTP-Info from the replies to every PLAY
 // of a client but its first.
 void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
@@ -190,6 +201,7 @@ void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
     g_signal_connect(client, "send-message", G_CALLBACK(onSendMessage), user);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
+    g_signal_connect(client, "setup-request", G_CALLBACK(onSetup), user);
     g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
 }
 
@@ -256,6 +268,7 @@ RtspServer::~RtspServer()
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     m_impl->plays.clear();
     m_impl->describes.clear();
+    m_impl->transports.clear();
     m_impl->recordings.clear();
     m_impl->voice.clear();
 }
@@ -436,6 +449,12 @@ std::vector<std::string> RtspServer::describes() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->describes;
+}
+
+std::vector<std::string> RtspServer::transports() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->transports;
 }
 
 bool RtspServer::writeRecording(const std::string& file, int seconds)

@@ -23,7 +23,34 @@ TAVRIN_BEGIN_DECLS
  * further failing renewal until one succeeds. Register the alarm callback again to reconnect.
  */
 #define TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST 0x8001
+/**
+ * Reports were dropped because the library's queue for them was full: a device sent more than the application's
+ * callbacks took in. `lpUserID` is the device whose reports were dropped (NULL for alarms that reached the
+ * alarm-listen address, which belong to no device) and `pHandle` points to a #tagTAVRINReportsDropped that says
+ * which kind and how many, valid during the call only. It comes once the queue has room again, and counts the
+ * reports dropped since the last such exception of that device and kind.
+ */
+#define TAVRIN_EXCEPTION_REPORTS_DROPPED 0x8002
 /**@}*/
+
+/** @name Values of tagTAVRINReportsDropped::dwReportKind: which callback missed the reports */
+/**@{*/
+#define TAVRIN_REPORT_KIND_ALARM 1          /**< ONVIF alarms and stream errors (TAVRINAlarmCallBack, V2). */
+#define TAVRIN_REPORT_KIND_HYLA_ALARM 2     /**< HYLA alarms (TAVRINAlarmCallBackEx, V2). */
+#define TAVRIN_REPORT_KIND_PASSENGER_FLOW 3 /**< Passenger-flow counts. */
+#define TAVRIN_REPORT_KIND_FACE_SNAPSHOT 4  /**< Face pictures. */
+#define TAVRIN_REPORT_KIND_HEAT_MAP 5       /**< Heat maps. */
+#define TAVRIN_REPORT_KIND_CAR_PLATE 6      /**< Car plates. */
+#define TAVRIN_REPORT_KIND_ALARM_LISTEN 7   /**< Alarms at the alarm-listen address. */
+#define TAVRIN_REPORT_KIND_EXCEPTION 8      /**< Exceptions themselves, held while no exception callback was set. */
+/**@}*/
+
+/** What a #TAVRIN_EXCEPTION_REPORTS_DROPPED exception says. */
+typedef struct tagTAVRINReportsDropped {
+    uint32_t dwReportKind;  /**< A TAVRIN_REPORT_KIND_ value. */
+    uint32_t dwCount;       /**< The reports dropped; 4294967295 stands for that many or more. */
+    uint8_t byReserved[24]; /**< Zero. */
+} tagTAVRINReportsDropped;
 
 /** @name Values of tagTAVRINAlarmInfoV2::dwInfoType */
 /**@{*/
@@ -281,7 +308,10 @@ typedef void (*TAVRINFaceSnapshotCallBack)(void* lpUserID, tagTAVRINTMSFaceSnaps
 typedef void (*TAVRINHeatMapCallBack)(void* lpUserID, tagTAVRINTMSHeatMapInfo* pstInfo, void* pUser);
 /** A car plate. */
 typedef void (*TAVRINCarPlateCallBack)(void* lpUserID, tagTAVRINTMSCarPlateInfo* pstInfo, void* pUser);
-/** An exception of the device: #TAVRIN_EXCEPTION_DEVICE_OFFLINE or #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST. */
+/**
+ * An exception of the device: #TAVRIN_EXCEPTION_DEVICE_OFFLINE or #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST, with
+ * `pHandle` NULL; or #TAVRIN_EXCEPTION_REPORTS_DROPPED, with `pHandle` pointing to a #tagTAVRINReportsDropped.
+ */
 typedef void (*TAVRINExceptionCallBack)(void* lpUserID, int32_t dwType, void* pHandle, void* pUser);
 /** An alarm that reached the alarm-listen address; `pBuf` is NULL and `dwBufLen` 0. */
 typedef void (*TAVRINAlarmListenCallBack)(tagTAVRINAlarmDeviceInfo stDevice, tagTAVRINAlarmListenInfo stAlarm,
@@ -376,10 +406,13 @@ TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TA
 
 /**
  * Fetches the ONVIF alarms that a device holds, without a subscription: a pull point of one minute is created on
- * the device and asked for its messages.
+ * the device and asked for its messages. A device answers the first request with the current state of its
+ * sources, which is no alarm: the pull point is asked again, with what is left of the wait, until an alarm comes
+ * or the wait is over (no faster than four times a second when the device answers at once).
  *
  * @param lpUserID the device handle.
- * @param dwWaitTime how long the device may wait for alarms, in seconds (0 or more).
+ * @param dwWaitTime how long to wait for alarms, in seconds (0 or more: one request, which the device answers at
+ *        once).
  * @param pdwListCnt on entry the capacity of `pstAlarmList` (1 or more); on success the alarms written.
  * @param pstAlarmList receives the alarms, in the device's order; messages that name no known alarm are skipped.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a null pointer, a count
@@ -410,7 +443,9 @@ TAVRIN_API int32_t TAVRIN_SetCarPlateCallBack(void* lpUserID, TAVRINCarPlateCall
 
 /**
  * Receives the exceptions of every device (#TAVRIN_EXCEPTION_DEVICE_OFFLINE,
- * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST). Exceptions wait while no callback is set.
+ * #TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST, #TAVRIN_EXCEPTION_REPORTS_DROPPED). Exceptions wait while no callback is
+ * set, up to the bound of their queue; those beyond it are counted and told as one
+ * #TAVRIN_EXCEPTION_REPORTS_DROPPED once there is room.
  *
  * @param pfnExceptionCallBack the callback for all devices, replacing the previous one; NULL holds them back.
  * @param pUser handed back to the callback.

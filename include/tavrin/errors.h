@@ -6,6 +6,11 @@
  * Three failures are common to nearly all functions and are not repeated with each: a null pointer argument gives
  * #TAVRIN_E_INVALID_PARAM, a device handle that is not logged in #TAVRIN_E_USER_NOT_ONLINE, and a play handle that is
  * not open #TAVRIN_E_PLAY_HANDLE_NOT_FOUND.
+ *
+ * Handles (device, play, find and cloud) are values that the library gives out, never twice in a process, not even
+ * across TAVRIN_Cleanup() and TAVRIN_Init(): a handle kept after its logout, stop or close fails with its code
+ * whatever was opened after it, and a handle of one kind is never a valid handle of another. Their values mean
+ * nothing else; compare them, but do not read anything into them.
  */
 #ifndef TAVRIN_ERRORS_H
 #define TAVRIN_ERRORS_H

@@ -7,7 +7,8 @@
  * FindClose... frees the list. FindNext... and FindClose... never talk to the device.
  *
  * A find handle belongs to the device whose Find... made it and is freed with it at logout or TAVRIN_Cleanup():
- * FindNext... then fails with #TAVRIN_E_FIND_HANDLE_NOT_FOUND. A handle of one kind of list given to another
+ * FindNext... then fails with #TAVRIN_E_FIND_HANDLE_NOT_FOUND, as it does after FindClose...: no find handle is
+ * given twice, so a closed one never reaches a list opened after it. A handle of one kind of list given to another
  * kind's FindNext... fails the same way and leaves the list as it was. FindClose... of a handle that is already
  * closed returns #TAVRIN_TRUE. Each function's own documentation gives the codes in which its family differs.
  *

@@ -3,7 +3,8 @@
  * statistics, snapshots, zoom, picture adjustment and the stream data callbacks.
  *
  * A play handle is valid from the open function that returned it until its stop, or until the device is logged
- * out or the library cleaned up; after that every function on it fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND.
+ * out or the library cleaned up; after that every function on it fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND, also
+ * when other streams have been opened since, since no play handle is given twice.
  *
  * Player failures are reported as the player's code plus 1000 (1801 to 1899); a media-module failure as 2001, the
  * device's refusal of the credentials as 2004 and a device out of resources as 2301.
@@ -248,8 +249,10 @@ TAVRIN_API int32_t TAVRIN_GetRealPlayMemTable(tagTAVRINMenSystem enSystem, tagTA
 
 /**
  * Fetches a snapshot from the device, without any play handle, into `pszFileName` with ".jpg" appended; missing
- * directories are created. 5 when the path with ".jpg" has 260 bytes or more (no file is touched); -1 when the
- * download fails, which leaves an existing file as it was. `dwCaptureMode` is not used.
+ * directories are created. The login's user name and password are sent only when the snapshot address asks for
+ * them (HTTP Digest where it offers it, else Basic), and only to the host that the login reached: an address on
+ * another host is fetched without them. 5 when the path with ".jpg" has 260 bytes or more (no file is touched); -1
+ * when the download fails, which leaves an existing file as it was. `dwCaptureMode` is not used.
  */
 TAVRIN_API int32_t TAVRIN_CaptureNoPreview(void* lpUserID, int32_t dwChannelID, int32_t dwStreamType,
                                            const char* pszFileName, int32_t dwCaptureMode);

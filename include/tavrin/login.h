@@ -2,10 +2,11 @@
  * Logging in to a device and out again, and what the login found out.
  *
  * A login returns a device handle, which every function that works on the device takes as its `lpUserID`. The
- * handle stays valid until TAVRIN_Logout() or TAVRIN_Cleanup(). A direct login with the same address, port, user
- * name and password as a session that is already open returns that session's handle, whichever login function
- * or mode made it; one TAVRIN_Logout() then ends it for every caller. A login by domain name always opens a new
- * session, since the session keeps the address that the name resolved to.
+ * handle stays valid until TAVRIN_Logout() or TAVRIN_Cleanup(), and is never given again after that: a call on it
+ * fails with #TAVRIN_E_USER_NOT_ONLINE even when another device has been logged in since. A direct login with the same
+ * address, port, user name and password as a session that is already open returns that session's handle, whichever
+ * login function or mode made it; one TAVRIN_Logout() then ends it for every caller. A login by domain name always
+ * opens a new session, since the session keeps the address that the name resolved to.
  *
  * The device is reached over ONVIF at "http://<address>:<port>/onvif/device_service". Before that the library
  * reads the device's web pages "/Version.html" and the port-mapping page that it names, which tell whether the

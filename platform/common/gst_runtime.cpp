@@ -1,12 +1,15 @@
-// GStreamer's start, the session numbers and the worker thread of the stream layer.
+// GStreamer's start, the session numbers, the worker thread and the streaming threads of the stream layer.
 
 #include "platform/common/gst_runtime.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace trgst {
 
@@ -109,6 +112,203 @@ bool onWorker()
     return worker().onWorker();
 }
 
+// The streaming threads of the layer's own pipelines. GStreamer's default pool hands a finished task's thread back
+// to GLib, which keeps it for a while; these are the layer's own, so that its clean-up can see them all end. Each
+// is joined by GStreamer when it joins the task, or else by the layer as soon as it has finished.
+namespace {
+
+struct StreamThread {
+    GThread* pThread = nullptr;
+    bool bFinished = false;
+};
+
+struct StreamThreads {
+    std::mutex mutex;
+    std::condition_variable cvFinished;
+    std::uint64_t ullLast = 0; // handles are never used twice, so a late join cannot reach another thread
+    std::map<std::uint64_t, StreamThread> threads;
+};
+
+StreamThreads& streamThreads()
+{
+    static auto* s_pThreads = new StreamThreads;
+    return *s_pThreads;
+}
+
+struct ThreadStart {
+    GstTaskPoolFunction pfnRun;
+    void* pData;
+    std::uint64_t ullId;
+};
+
+gpointer runStreamThread(gpointer user)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(user);
+    delete static_cast<ThreadStart*>(user);
+    start.pfnRun(start.pData);
+    StreamThreads& all = streamThreads();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    auto it = all.threads.find(start.ullId);
+    if (it != all.threads.end())
+        it->second.bFinished = true;
+    all.cvFinished.notify_all();
+    return nullptr;
+}
+
+// Joins the threads that have finished and that nobody joined; with `limit`, first waits that long at most for
+// every thread to finish.
+void joinFinished(std::chrono::milliseconds limit = std::chrono::milliseconds(0))
+{
+    StreamThreads& all = streamThreads();
+    std::vector<GThread*> finished;
+    {
+        std::unique_lock<std::mutex> lock(all.mutex);
+        // A clean-up from a callback on a streaming thread does not wait for that thread.
+        GThread* self = g_thread_self();
+        all.cvFinished.wait_for(lock, limit, [&] {
+            for (const auto& entry : all.threads)
+                if (!entry.second.bFinished && entry.second.pThread != self)
+                    return false;
+            return true;
+        });
+        for (auto it = all.threads.begin(); it != all.threads.end();) {
+            if (it->second.bFinished && it->second.pThread) {
+                finished.push_back(it->second.pThread);
+                it = all.threads.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (GThread* thread : finished)
+        g_thread_join(thread);
+}
+
+} // namespace
+
+} // namespace trgst
+
+extern "C" {
+
+struct TrgstTaskPool {
+    GstTaskPool parent;
+};
+
+struct TrgstTaskPoolClass {
+    GstTaskPoolClass parent_class;
+};
+
+G_DEFINE_TYPE(TrgstTaskPool, trgst_task_pool, GST_TYPE_TASK_POOL)
+
+static void trgst_task_pool_prepare(GstTaskPool*, GError**) {}
+
+static void trgst_task_pool_cleanup(GstTaskPool*) {}
+
+static gpointer trgst_task_pool_push(GstTaskPool*, GstTaskPoolFunction func, gpointer data, GError** error)
+{
+    using namespace trgst;
+    joinFinished();
+    StreamThreads& all = streamThreads();
+    std::uint64_t id;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        id = ++all.ullLast;
+        all.threads.emplace(id, StreamThread{});
+    }
+    auto* start = new ThreadStart{func, data, id};
+    GThread* thread = g_thread_try_new("stream", runStreamThread, start, error);
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (!thread) {
+        delete start;
+        all.threads.erase(id);
+        all.cvFinished.notify_all();
+        return nullptr;
+    }
+    all.threads[id].pThread = thread;
+    return reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(id));
+}
+
+static void trgst_task_pool_join(GstTaskPool*, gpointer handle)
+{
+    using namespace trgst;
+    StreamThreads& all = streamThreads();
+    GThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        auto it = all.threads.find(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)));
+        if (it == all.threads.end())
+            return; // joined already, as a finished thread
+        thread = it->second.pThread;
+        all.threads.erase(it);
+        all.cvFinished.notify_all();
+    }
+    if (thread)
+        g_thread_join(thread);
+}
+
+static void trgst_task_pool_class_init(TrgstTaskPoolClass* klass)
+{
+    GstTaskPoolClass* pool = GST_TASK_POOL_CLASS(klass);
+    pool->prepare = trgst_task_pool_prepare;
+    pool->cleanup = trgst_task_pool_cleanup;
+    pool->push = trgst_task_pool_push;
+    pool->join = trgst_task_pool_join;
+}
+
+static void trgst_task_pool_init(TrgstTaskPool*) {}
+
+} // extern "C"
+
+namespace trgst {
+
+namespace {
+
+GstTaskPool* streamPool()
+{
+    static GstTaskPool* s_pPool = [] {
+        auto* pool = GST_TASK_POOL(g_object_new(trgst_task_pool_get_type(), nullptr));
+        gst_object_ref_sink(pool);
+        return pool;
+    }();
+    return s_pPool;
+}
+
+void onStreamStatus(GstBus*, GstMessage* message, gpointer)
+{
+    takeStreamThread(message);
+}
+
+} // namespace
+
+void takeStreamThread(GstMessage* message)
+{
+    if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_STREAM_STATUS)
+        return;
+    GstStreamStatusType type;
+    GstElement* owner = nullptr;
+    gst_message_parse_stream_status(message, &type, &owner);
+    if (type != GST_STREAM_STATUS_TYPE_CREATE)
+        return;
+    const GValue* value = gst_message_get_stream_status_object(message);
+    if (value && G_VALUE_HOLDS_OBJECT(value) && GST_IS_TASK(g_value_get_object(value)))
+        gst_task_set_pool(GST_TASK(g_value_get_object(value)), streamPool());
+}
+
+void ownThreads(GstElement* pipeline)
+{
+    GstBus* bus = gst_element_get_bus(pipeline);
+    if (!bus)
+        return;
+    gst_bus_enable_sync_message_emission(bus);
+    g_signal_connect(bus, "sync-message::stream-status", G_CALLBACK(onStreamStatus), nullptr);
+    gst_object_unref(bus);
+}
+
+void joinStreamThreads(std::chrono::milliseconds limit)
+{
+    joinFinished(limit);
+}
+
 GstElement* makePipeline(const std::string& description, std::string& error)
 {
     GError* gerror = nullptr;
@@ -120,8 +320,10 @@ GstElement* makePipeline(const std::string& description, std::string& error)
             gst_object_unref(pipeline);
         return nullptr;
     }
-    if (pipeline)
+    if (pipeline) {
         gst_object_ref_sink(pipeline);
+        ownThreads(pipeline);
+    }
     return pipeline;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -67,6 +68,22 @@ private:
  * never goes into a description: it is set as a property afterwards.
  */
 GstElement* makePipeline(const std::string& description, std::string& error);
+
+/**
+ * Runs the streaming threads of `pipeline` (made with makePipeline, which does this, or by hand) on the layer's own
+ * threads rather than GStreamer's shared ones, so that joinStreamThreads sees them end. A sync handler that drops
+ * messages hides them from this: it calls takeStreamThread with each message first.
+ */
+void ownThreads(GstElement* pipeline);
+
+/** Gives the task that a stream-status message announces (posted as a pipeline creates it) the layer's threads. */
+void takeStreamThread(GstMessage* message);
+
+/**
+ * Waits up to `limit` until every streaming thread of the layer's pipelines (but the calling thread, if it is one)
+ * has ended, and joins them; a pipeline that never stops keeps its threads.
+ */
+void joinStreamThreads(std::chrono::milliseconds limit);
 
 /** Takes the pipeline to NULL and drops it; waits for its threads. Null does nothing. */
 void dropPipeline(GstElement* pipeline);

@@ -31,6 +31,9 @@ using namespace std::chrono_literals;
 
 constexpr int kMaxSessions = 128;
 constexpr std::size_t kUdpQueuePackets = 2000;
+// The local ports that RTP and RTCP over UDP may arrive on.
+constexpr unsigned kFirstUdpPort = 20000;
+constexpr unsigned kLastUdpPort = 39999;
 constexpr auto kStartLimit = 10s;
 constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
 constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
@@ -599,6 +602,7 @@ bool reachedEnd(Session& session)
 
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     Session& session = *static_cast<Session*>(user);
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ERROR: {
@@ -833,10 +837,20 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
         return false;
     }
     gst_object_ref_sink(pipeline);
+    trgst::ownThreads(pipeline);
     g_object_set(source, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
                  mode == 2 ? 0 : 100, nullptr);
     if (!user.empty())
         g_object_set(source, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
+    if (session.bUdp) {
+        // RTP and RTCP over UDP arrive on even and odd local ports from 20000 to 39999, from the session's own port
+        // up, so that a firewall rule can name them; a pair that is taken is passed over.
+        const unsigned first = session.usLocalPort >= kFirstUdpPort && session.usLocalPort < kLastUdpPort
+                                   ? session.usLocalPort & ~1u
+                                   : kFirstUdpPort;
+        g_object_set(source, "port-range", (std::to_string(first) + "-" + std::to_string(kLastUdpPort)).c_str(),
+                     nullptr);
+    }
     if (session.bWantBackchannel)
         gst_util_set_object_arg(G_OBJECT(source), "backchannel", "onvif");
     // A download comes faster than its time stamps run: the jitter buffer must not pace it back to them.

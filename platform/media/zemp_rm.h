@@ -85,11 +85,11 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID);
  * percent-encoded) and returns when the server has answered PLAY, or with the server's refusal, or
  * ZEMP_RM_ERR_TIMEOUT. Over TCP every RTP packet goes to `pfnData` (or the data callback of ZEMP_RM_Init), with
  * the records of the stream's description beside them; over UDP the player attaches to the session by
- * `usLocalPort` (the receiving sockets are any free pairs). `iMode` 2 asks for the least latency. `llEnd` above 0
- * marks a playback or download: its end is reported as the end of the range, while the end of a live stream is
- * a lost connection. Begin and end (seconds since 1970) go to the server as a clock range of the first PLAY,
- * 0 and 0 asking for none; the recording's time then travels beside the packets. `pszSessionBuf` is not used by
- * this module.
+ * `usLocalPort` (the receiving sockets are the first free pairs from that port up to 39999, from 20000 when it lies
+ * outside 20000 to 39998). `iMode` 2 asks for the least latency. `llEnd` above 0 marks a playback or download: its
+ * end is reported as the end of the range, while the end of a live stream is a lost connection. Begin and end
+ * (seconds since 1970) go to the server as a clock range of the first PLAY, 0 and 0 asking for none; the recording's
+ * time then travels beside the packets. `pszSessionBuf` is not used by this module.
  */
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char* pszLocalIP,
                                  unsigned short usLocalPort, int iStreamType, double dSpeed, long long llBegin,

@@ -15,6 +15,8 @@ namespace trplayer {
 namespace {
 
 constexpr int kMaxPorts = 128;
+// For the streaming threads of stopped streams to end at the clean-up; one that never stops is given up.
+constexpr std::chrono::milliseconds kThreadsLimit{5000};
 
 struct Registry {
     std::mutex mutex;
@@ -80,6 +82,7 @@ namespace {
 
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         const auto value = reinterpret_cast<std::uintptr_t>(user);
         const auto port = static_cast<unsigned int>(value >> 16);
@@ -300,6 +303,9 @@ int TRPlayer_Cleanup()
     for (auto& entry : open)
         closePort(entry.second);
     trgst::drain();
+    // On the worker the stops that it has queued are still to come, so there is nothing to wait for.
+    if (!trgst::onWorker())
+        trgst::joinStreamThreads(kThreadsLimit);
     return 1;
 }
 

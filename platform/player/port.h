@@ -32,6 +32,31 @@ void runMessage(unsigned int port, int error);
  */
 void watchBus(GstElement* pipeline, unsigned int port, int error);
 
+/**
+ * While it lives, what ALSA says on this thread goes to the log rather than to the host's terminal. ALSA asks this
+ * thread's handler only while the process has set no handler of its own, which then keeps its lines.
+ */
+class SoundLibraryLog {
+public:
+    SoundLibraryLog();
+    ~SoundLibraryLog();
+    SoundLibraryLog(const SoundLibraryLog&) = delete;
+    SoundLibraryLog& operator=(const SoundLibraryLog&) = delete;
+
+private:
+    void* m_pPrevious = nullptr;
+    bool m_bSet = false;
+};
+
+/**
+ * The host's microphone (`capture`) or speaker, opened (in READY), or null: the audio elements in the order of their
+ * rank, the first that opens. Asked anew at every call, since a device or a sound server may come later.
+ */
+GstElement* openSoundDevice(bool capture);
+
+/** Opens the speaker and links it after the element named `after`; false when there is none, or it does not link. */
+bool attachSpeaker(GstElement* pipeline, const char* after);
+
 template <typename F>
 struct Callback {
     F pfn = nullptr;

@@ -88,6 +88,7 @@ std::shared_ptr<Recorder> Recorder::start(std::unique_ptr<PendingFile> file, int
 
 GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     auto* recorder = static_cast<Recorder*>(user);
     // The first error stops the muxer for good (a write that fails, as on a full disk). While the stream runs it
     // is told at once; at the stop, the stop's result tells it. The message stays queued for the stop.

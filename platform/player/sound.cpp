@@ -169,60 +169,14 @@ bool hasMicrophone(GstElement* pipeline)
     return seen;
 }
 
-// True when a PulseAudio server answers. Its source cannot be tried to find out: when it fails to connect it
-// keeps the thread of its main loop, which only a READY to NULL change ends, and a failed open never reaches
-// READY. Its sink frees everything when it fails.
-bool pulseServerAnswers()
-{
-    GstElement* probe = gst_element_factory_make("pulsesink", nullptr);
-    if (!probe)
-        return false;
-    gst_object_ref_sink(probe);
-    const bool answers = gst_element_set_state(probe, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
-    gst_element_set_state(probe, GST_STATE_NULL);
-    gst_object_unref(probe);
-    return answers;
-}
-
-// The host's microphone, opened (in READY), or null: the audio sources in the order of their rank, the first
-// that opens. Asked again at every voice start, since a device or a sound server may come later.
-GstElement* openMicrophone()
-{
-    GList* factories = gst_element_factory_list_get_elements(
-        GST_ELEMENT_FACTORY_TYPE_SRC | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
-    factories = g_list_sort(factories, gst_plugin_feature_rank_compare_func);
-    GstCaps* raw = gst_caps_new_empty_simple("audio/x-raw");
-    GstElement* mic = nullptr;
-    for (GList* item = factories; item && !mic; item = item->next) {
-        auto* factory = static_cast<GstElementFactory*>(item->data);
-        if (!gst_element_factory_can_src_any_caps(factory, raw))
-            continue;
-        const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
-        if (std::strcmp(name, "pulsesrc") == 0 && !pulseServerAnswers())
-            continue;
-        GstElement* candidate = gst_element_factory_create(factory, "mic");
-        if (!candidate)
-            continue;
-        gst_object_ref_sink(candidate);
-        if (gst_element_set_state(candidate, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
-            mic = candidate;
-        } else {
-            gst_element_set_state(candidate, GST_STATE_NULL);
-            gst_object_unref(candidate);
-        }
-    }
-    gst_caps_unref(raw);
-    gst_plugin_feature_list_free(factories);
-    return mic;
-}
-
 // Builds the voice pipeline of `mode` (2 pushed samples, else the microphone); a host without a microphone
 // sends silence.
 GstElement* makeVoice(Port& port, int mode, bool device)
 {
+    const SoundLibraryLog quiet;
     const bool alaw = port.iVoiceCodec == TRPLAYER_AUDIO_PCMA;
     const bool microphone = mode != 2 && device;
-    GstElement* mic = microphone ? openMicrophone() : nullptr;
+    GstElement* mic = microphone ? openSoundDevice(true) : nullptr;
     if (microphone && !mic) {
         PLOG(4, "Port %u: no microphone", port.uiId);
         return nullptr;

@@ -208,6 +208,7 @@ void buildTrack(Port& port, Track& track)
 
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
         // A track has handed on all that came before the stream's end.
         const auto value = reinterpret_cast<std::uintptr_t>(user);
@@ -589,17 +590,22 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source)
 
 GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device)
 {
-    const std::string sink = device ? "autoaudiosink sync=false" : "fakesink sync=false"; // no sound device: silence
+    const SoundLibraryLog quiet;
+    // Without a sound device: silence.
     const std::string description =
         "appsrc name=src format=time ! " + decoderOf(*port.audio) +
         " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! tee name=t ! queue "
         "max-size-buffers=50 max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=wave sync=false "
-        "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert ! " +
-        sink;
+        "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert name=out" +
+        (device ? "" : " ! fakesink sync=false");
     std::string error;
     GstElement* pipeline = trgst::makePipeline(description, error);
     if (!pipeline) {
         PLOG(4, "Port %u: cannot build the sound: %s", port.uiId, error.c_str());
+        return nullptr;
+    }
+    if (device && !attachSpeaker(pipeline, "out")) {
+        trgst::dropPipeline(pipeline);
         return nullptr;
     }
     source = byName(pipeline, "src");
@@ -620,13 +626,18 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
 // The sound device of a file: the file's decoded samples come through TRPlayer's own app sink (file.cpp).
 GstElement* makeFileSound(Port& port, bool device)
 {
-    const std::string description = std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! "
-                                                "audioresample ! ") +
-                                    (device ? "autoaudiosink sync=false" : "fakesink sync=false");
+    const SoundLibraryLog quiet;
+    const std::string description =
+        std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! audioresample name=out") +
+        (device ? "" : " ! fakesink sync=false");
     std::string error;
     GstElement* pipeline = trgst::makePipeline(description, error);
     if (!pipeline)
         return nullptr;
+    if (device && !attachSpeaker(pipeline, "out")) {
+        trgst::dropPipeline(pipeline);
+        return nullptr;
+    }
     port.pSoundSource = byName(pipeline, "src");
     gst_object_unref(port.pSoundSource);
     port.pSoundVolume = byName(pipeline, "volume");
@@ -1006,7 +1017,9 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
     unsigned int result = TRPLAYER_OK;
     GstBuffer* buffer = gst_sample_get_buffer(converted);
     GstMapInfo map;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    // Written aside and renamed over the target only when whole: a failed write leaves the old picture, or none.
+    const std::unique_ptr<ns_OstrelDEV::PendingFile> pending = ns_OstrelDEV::PendingFile::reserve(path);
+    FILE* file = pending ? pending->stream() : nullptr;
     if (!file) {
         result = TRPLAYER_ERR_FILE;
     } else if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
@@ -1042,14 +1055,11 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
             ok = std::fwrite(map.data, 1, map.size, file) == map.size;
         }
         gst_buffer_unmap(buffer, &map);
-        if (std::fclose(file) != 0 || !ok)
+        if (!ok || !pending->commit())
             result = TRPLAYER_ERR_FILE;
-        file = nullptr;
     } else {
         result = TRPLAYER_ERR_PIPELINE;
     }
-    if (file)
-        std::fclose(file);
     gst_sample_unref(converted);
     return result;
 }

@@ -160,7 +160,11 @@ typedef void (*PLAYER_DRAW_CALLBACK)(void* pFirst, void* pDraw, void* pUser, lon
 /** The error of this thread's last failed call. */
 unsigned int TRPlayer_GetLastError();
 
-/** Set-up. Init starts GStreamer once; Cleanup frees every port still open, and Init may follow it. */
+/**
+ * Set-up. Init starts GStreamer once; Cleanup frees every port still open, and Init may follow it. Cleanup returns
+ * when the streaming threads of the whole stream layer have ended (5 s at most), so it comes after the clean-up of
+ * the media module and the RTMP streams that feed the ports.
+ */
 int TRPlayer_SetMaxDecChlNum(int iMax);
 int TRPlayer_SetWriteLogCB(PLAYER_LOG_CALLBACK pfnLog);
 int TRPlayer_Init();

@@ -195,6 +195,7 @@ void report(std::uint32_t id, tagRtmpErrorType type)
 
 GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
 {
+    trgst::takeStreamThread(message);
     Stream& stream = *static_cast<Stream*>(user);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_STREAM_STATUS) {
         // Posted by the streaming thread itself as it starts, before the client connects.

@@ -42,8 +42,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
         device.unBindNotify();
         const int iResult = device.bindNotify(iType);
         if (iResult != TAVRIN_E_SUCCEED) {
-            TLOG(4, "%s, Bind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
-                 static_cast<void*>(&device));
+            TLOG(4, "%s, Bind notify fail, retcode : %d, userID : %p", pszFunction, iResult, device.handle());
             return OpResult::logged(TAVRIN_E_BIND_NOTIFY);
         }
         if (CAlarmThreads::ensureReSubscribe((strName + ", ReSubScribe thread thread not start.").c_str()) != 0)
@@ -53,8 +52,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
     } else {
         const int iResult = device.unBindNotify();
         if (iResult != TAVRIN_E_SUCCEED) {
-            TLOG(4, "%s, Unbind notify fail, retcode : %d, userID : %p", pszFunction, iResult,
-                 static_cast<void*>(&device));
+            TLOG(4, "%s, Unbind notify fail, retcode : %d, userID : %p", pszFunction, iResult, device.handle());
             return OpResult::logged(iResult);
         }
         device.setReSubscribe(false);

@@ -76,10 +76,10 @@ struct CloudLogin {
 };
 
 /**
- * Logs the device in through the account and registers it, with the account handle set: the registered device
- * (its handle), or null. `pstDevInfo`, when given, is filled from it.
+ * Logs the device in through the account and registers it, with the account handle set: the registered device's
+ * handle, or null. `pstDevInfo`, when given, is filled from it.
  */
-CVavUzeice* loginCloudDevice(CSingleObjectDEV& registry, const CloudLogin& stLogin, tagTAVRINDeviceInfo* pstDevInfo);
+void* loginCloudDevice(CSingleObjectDEV& registry, const CloudLogin& stLogin, tagTAVRINDeviceInfo* pstDevInfo);
 /** The device information that a login hands back. */
 int fillDeviceInfo(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo);
 

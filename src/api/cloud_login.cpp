@@ -48,7 +48,7 @@ void* cloudDevLogin(const char* pszName, const LoginLines& stLines, void* lpUser
                 iConnectMode = stRecord.dwConnectMode;
         const CloudLogin stLogin = {lpUserID,          strDevUserName, textOf(stRecord.szPassword),
                                     iUseDynamicPasswd, iConnectMode,   TAVRIN_LOGIN_MODE_FULL};
-        CVavUzeice* pDevice = loginCloudDevice(*registry, stLogin, pstDevInfo);
+        void* pDevice = loginCloudDevice(*registry, stLogin, pstDevInfo);
         if (!pDevice) {
             stLines.pfnFail(lpUserID, strDevUserName.c_str());
             setLastError(TAVRIN_E_COMMON_FAIL);
@@ -61,8 +61,8 @@ void* cloudDevLogin(const char* pszName, const LoginLines& stLines, void* lpUser
 
 } // namespace
 
-CVavUzeice* ns_OstrelDEV::loginCloudDevice(CSingleObjectDEV& registry, const CloudLogin& stLogin,
-                                           tagTAVRINDeviceInfo* pstDevInfo)
+void* ns_OstrelDEV::loginCloudDevice(CSingleObjectDEV& registry, const CloudLogin& stLogin,
+                                     tagTAVRINDeviceInfo* pstDevInfo)
 {
     CVavUzeice* pDevice = nullptr;
     {
@@ -76,11 +76,11 @@ CVavUzeice* ns_OstrelDEV::loginCloudDevice(CSingleObjectDEV& registry, const Clo
     if (!pDevice)
         return nullptr;
     pDevice->setCloudHandle(stLogin.pAccount);
-    registry.addDevice(pDevice);
-    CKeepAlivePool::addKeepAliveDevice(pDevice);
+    void* pvHandle = registry.addDevice(pDevice);
+    CKeepAlivePool::addKeepAliveDevice(pvHandle);
     if (pstDevInfo)
         fillDeviceInfo(*pDevice, *pstDevInfo);
-    return pDevice;
+    return pvHandle;
 }
 
 void* TAVRIN_LoginCloudDev(void* lpUserID, const tagTAVRINCloudDevLoginInfo* pstCloudInfo,

@@ -191,8 +191,8 @@ void* TAVRIN_FindCloudDevChlList(void* lpUserID, const char* pszDeviceSN)
             stChannel = tagCIRRADevChlInfo{};
         }
         CIRRA_FindCloseDevChlList(pCloudList);
-        CCloudDevChlQryList* pHandle = pList.get();
-        if (!registry->cloudAccounts().addChannelList(lpUserID, pHandle))
+        void* pHandle = registry->cloudAccounts().addChannelList(lpUserID, pList.get());
+        if (!pHandle)
             return fail();
         pList.release();
         return pHandle;

@@ -46,7 +46,7 @@ int _getDMCCapability_(CVavUzeice* pDevice, tagTAVRINDMCCapabilities* pstCapabil
 {
     const int iRet = pDevice->getDMCCapability(*pstCapabilities);
     if (iRet != 0) {
-        TLOG(4, "Get DMC Capability fail, retcode : %d, userID : %p", iRet, static_cast<void*>(pDevice));
+        TLOG(4, "Get DMC Capability fail, retcode : %d, userID : %p", iRet, pDevice->handle());
         return iRet;
     }
     return 0;
@@ -514,9 +514,7 @@ void* TAVRIN_StartDMCPlayback(void* lpUserID, int32_t dwSceneID, int32_t dwVideo
         }
         pMedia->setDeviceHandle(lpUserID);
         pMedia->setPlayWnd(stInfo.hPlayWnd);
-        if (!registerOpenMedia(*registry, pMedia, lpUserID, frame.name()))
-            return nullptr;
-        return pMedia;
+        return registerOpenMedia(*registry, pMedia, lpUserID, frame.name());
     });
 }
 

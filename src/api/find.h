@@ -66,7 +66,7 @@ void* findCall(Frame frame, const FindFamily<List>& family, std::initializer_lis
     frame.words(family.pszFailWords);
     return guarded<void*>(frame, nullptr, [&]() -> void* {
         const void* pvUserID = args.begin()->pvValue;
-        CBaseQuery* pHandle = nullptr;
+        void* pHandle = nullptr;
         OpResult result(0);
         const auto fill = [&](CSingleObjectDEV& registry, CVavUzeice& device) -> OpResult {
             std::unique_ptr<List> list(family.pszNoList ? new (std::nothrow) List : new List);
@@ -78,17 +78,18 @@ void* findCall(Frame frame, const FindFamily<List>& family, std::initializer_lis
             if (filled.iCode != 0)
                 return filled;
             // The device may have been logged out while it answered.
-            if (!registry.findIndex().add(device, list.get())) {
+            pHandle = registry.findIndex().add(device, list.get());
+            if (!pHandle) {
                 frame.deviceNotFound(pvUserID);
                 return OpResult::logged(TAVRIN_E_USER_NOT_ONLINE);
             }
-            pHandle = list.release();
+            list.release();
             return 0;
         };
         if (!withDevice(frame, args, fill, result) || !frame.finish(result, pvUserID))
             return nullptr;
         if (family.pszFound)
-            TLOG(4, "%s : %p", family.pszFound, static_cast<void*>(pHandle));
+            TLOG(4, "%s : %p", family.pszFound, pHandle);
         return pHandle;
     });
 }

@@ -184,7 +184,7 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
         const int iFluency = pMedia->setPictureFluency(stInfo.dwFluency);
         if (iFluency != 0) {
             TLOG(4, "%s. set picture fluency, retcode : %d,  : %p, play handle : %p, fluency : %d", stRequest.pszName,
-                 iFluency, lpUserID, static_cast<void*>(pMedia), stInfo.dwFluency);
+                 iFluency, lpUserID, pMedia->handle(), stInfo.dwFluency);
             closeAndRelease(pMedia);
             setLastError(iFluency);
             return nullptr;
@@ -194,9 +194,7 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
     pMedia->setPlayWnd(stInfo.hPlayWnd);
     pMedia->setLiveID(stRequest.strLiveID);
     pMedia->setRequestID(stRequest.strRequestID);
-    if (!registerOpenMedia(registry, pMedia, lpUserID, stRequest.pszName))
-        return nullptr;
-    return pMedia;
+    return registerOpenMedia(registry, pMedia, lpUserID, stRequest.pszName);
 }
 
 // The shape of the three open functions: the checks, the device reference, the cloud steps when `bCloud` and the
@@ -292,19 +290,19 @@ void ns_OstrelDEV::closeDeviceMedia(const void* lpUserID, void* pCloudHandle)
     }
 }
 
-bool ns_OstrelDEV::registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID,
-                                     const char* pszName)
+void* ns_OstrelDEV::registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID,
+                                      const char* pszName)
 {
-    registry.addMedia(pMedia);
+    void* pvHandle = registry.addMedia(pMedia);
     // A logout during the open has closed the device's sessions already: this one goes the same way. The logout
     // unregisters the device before it takes its sessions, so one of the two always finds this one.
     if (!lpUserID || CDeviceRef(registry, lpUserID).get())
-        return true;
+        return pvHandle;
     TLOG(4, "%s. The device logged out during the open, userID : %p", pszName, lpUserID);
-    if (CNetMediaDEV* pTaken = registry.takeMedia(pMedia))
+    if (CNetMediaDEV* pTaken = registry.takeMedia(pvHandle))
         closeAndRelease(pTaken);
     setLastError(TAVRIN_E_USER_NOT_ONLINE);
-    return false;
+    return nullptr;
 }
 
 void eraseTavrinMedia(void* lpPlayHandle)
@@ -467,8 +465,8 @@ void* TAVRIN_GetCloudLiveByUrl(const char* pszUrl, TAVRIN_PLAY_DATA_CALLBACK cbP
         }
         pMedia->setPlayDataCB(cbPlayDataCallBack, 1, lpUserData);
         // A session of no device: no logout takes it, but it too is reached only once it is open.
-        registerOpenMedia(*registry, pMedia, nullptr, frame.name());
+        void* pvHandle = registerOpenMedia(*registry, pMedia, nullptr, frame.name());
         TLOG(4, "get live by url succeed,  pszUrl : %s ", strLogUrl.c_str());
-        return pMedia;
+        return pvHandle;
     });
 }

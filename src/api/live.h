@@ -19,10 +19,10 @@ void closeDeviceMedia(const void* lpUserID, void* pCloudHandle = nullptr);
 /**
  * Registers a session once it is fully open, so that no other thread reaches it before: a logout during the open
  * can then neither close nor free it. A session of the device `lpUserID` (null for one of no device) whose device
- * logged out meanwhile is closed and released, and the call named `pszName` fails with 103 stored. True when the
- * session stays registered; on false it is gone.
+ * logged out meanwhile is closed and released, and the call named `pszName` fails with 103 stored. The session's
+ * play handle when it stays registered; on null it is gone.
  */
-bool registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID, const char* pszName);
+void* registerOpenMedia(CSingleObjectDEV& registry, CNetMediaDEV* pMedia, const void* lpUserID, const char* pszName);
 
 } // namespace ns_OstrelDEV
 

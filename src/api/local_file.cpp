@@ -44,9 +44,9 @@ void* TAVRIN_OpenMediaFile(const char* pszFilename)
             setLastError(iResult);
             return nullptr;
         }
-        registry->addMedia(pMedia);
-        TLOG(4, "Open media file succeed, play handle : %p", static_cast<void*>(pMedia));
-        return pMedia;
+        void* pvHandle = registry->addMedia(pMedia);
+        TLOG(4, "Open media file succeed, play handle : %p", pvHandle);
+        return pvHandle;
     });
 }
 

@@ -56,16 +56,18 @@ bool keyAfterLogin(const char* pszAddr, std::uint16_t usPort)
     return usPort == 0 || CCommonFuncDEV::IsValidIPV6(pszAddr) || CCloudDdns::IsDdnsAddress(pszAddr);
 }
 
-/** A registered device for a direct login with this data; the one already logged in with it, else a new one. */
-CVavUzeice* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16_t usPort, const char* pszUsername,
-                    const char* pszPasswd, int iLoginMode, bool bV2, tagTAVRINDeviceInfo* pstDevInfo, int& iError)
+/** The handle of a registered device for a direct login with this data; the one already logged in with it, else a
+ *  new one. */
+void* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16_t usPort, const char* pszUsername,
+              const char* pszPasswd, int iLoginMode, bool bV2, tagTAVRINDeviceInfo* pstDevInfo, int& iError)
 {
     if (CVavUzeice* pExisting = registry.getLoginDeviceRef(pszAddr, usPort, pszUsername, pszPasswd)) {
-        TLOG(2, "The device is exist, userID : %p", static_cast<void*>(pExisting));
+        void* pvHandle = pExisting->handle();
+        TLOG(2, "The device is exist, userID : %p", pvHandle);
         if (pstDevInfo)
             _getDeviveInfo_(*pExisting, *pstDevInfo);
         CSingleObjectDEV::releaseDeviceRef(pExisting);
-        return pExisting;
+        return pvHandle;
     }
 
     NewDevice pDevice(new CVavUzeice);
@@ -87,11 +89,9 @@ CVavUzeice* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16
     if (pstDevInfo)
         _getDeviveInfo_(*pDevice, *pstDevInfo);
 
-    CVavUzeice* pRegistered = pDevice.get();
-    registry.addDevice(pRegistered);
-    CKeepAlivePool::addKeepAliveDevice(pRegistered);
-    pDevice.release();
-    return pRegistered;
+    void* pvHandle = registry.addDevice(pDevice.release());
+    CKeepAlivePool::addKeepAliveDevice(pvHandle);
+    return pvHandle;
 }
 
 /** The shape of a login: argument and value checks, the registry, then `fnBody`, which gives the handle. */
@@ -119,20 +119,20 @@ void* directLogin(const char* pszFunction, int iLoginMode, const char* pszDevIP,
         TLOG(4, "%s. Invalid param, pszUserName : %s", pszFunction, pszUserName);
         return TAVRIN_E_INVALID_PARAM;
     };
-    return loginCall(
-        Frame(pszFunction).check(check), {ARG(pszDevIP), ARG(pszUserName), ARG(pszPassword), ARG(pstDevInfo)},
-        [&](CSingleObjectDEV& registry) -> void* {
-            int iError = TAVRIN_E_FAILED;
-            CVavUzeice* pDevice = _login_(registry, pszDevIP, static_cast<std::uint16_t>(wDevPort), pszUserName,
-                                          pszPassword, iLoginMode, false, pstDevInfo, iError);
-            if (!pDevice) {
-                TLOG(4, "%s. Login fail,IP : %s", pszFunction, pszDevIP);
-                setLastError(iError);
-                return nullptr;
-            }
-            TLOG(4, "%s. Login succeed, IP : %s, userID : %p", pszFunction, pszDevIP, static_cast<void*>(pDevice));
-            return pDevice;
-        });
+    return loginCall(Frame(pszFunction).check(check),
+                     {ARG(pszDevIP), ARG(pszUserName), ARG(pszPassword), ARG(pstDevInfo)},
+                     [&](CSingleObjectDEV& registry) -> void* {
+                         int iError = TAVRIN_E_FAILED;
+                         void* pDevice = _login_(registry, pszDevIP, static_cast<std::uint16_t>(wDevPort), pszUserName,
+                                                 pszPassword, iLoginMode, false, pstDevInfo, iError);
+                         if (!pDevice) {
+                             TLOG(4, "%s. Login fail,IP : %s", pszFunction, pszDevIP);
+                             setLastError(iError);
+                             return nullptr;
+                         }
+                         TLOG(4, "%s. Login succeed, IP : %s, userID : %p", pszFunction, pszDevIP, pDevice);
+                         return pDevice;
+                     });
 }
 
 // One direct mode of TAVRIN_LoginV2; the two differ in the makes they admit and in the wording of their lines.
@@ -247,7 +247,7 @@ void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo)
             const tagTAVRINCloudDevLoginInfoEx stCloud = *stInfo.pstCloudInfo;
             const CloudLogin stLogin = {stInfo.lpUserID,  textOf(stCloud.szDevUserName), textOf(stCloud.szPassword),
                                         bDynamic ? 1 : 0, stCloud.dwConnectMode,         TAVRIN_LOGIN_MODE_V2};
-            CVavUzeice* pDevice = loginCloudDevice(registry, stLogin, nullptr);
+            void* pDevice = loginCloudDevice(registry, stLogin, nullptr);
             if (!pDevice) {
                 if (bDynamic)
                     TLOG(4, "TAVRIN_LoginV2 login by dynamic failed, user id : %p, Device user name : %s",
@@ -259,17 +259,17 @@ void* TAVRIN_LoginV2(const tagTAVRINLoginInfo* pstLoginInfo)
                 return nullptr;
             }
             if (bDynamic)
-                TLOG(4, "TAVRIN_LoginV2 login by dynamic succeed, userID : %p, device username : %s",
-                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+                TLOG(4, "TAVRIN_LoginV2 login by dynamic succeed, userID : %p, device username : %s", pDevice,
+                     stLogin.strDevUserName.c_str());
             else
-                TLOG(4, "TAVRIN_LoginV2. Login cloud device succeed, userID : %p, device username : %s",
-                     static_cast<void*>(pDevice), stLogin.strDevUserName.c_str());
+                TLOG(4, "TAVRIN_LoginV2. Login cloud device succeed, userID : %p, device username : %s", pDevice,
+                     stLogin.strDevUserName.c_str());
             return pDevice;
         }
         const DirectMode& stMode = gastDirectModes[stInfo.dwLoginMode == kModeDirect ? 0 : 1];
         int iError = TAVRIN_E_FAILED;
-        CVavUzeice* pDevice = _login_(registry, stInfo.szDevIP, static_cast<std::uint16_t>(stInfo.dwDevPort),
-                                      stInfo.szUserName, stInfo.szPassword, stMode.iLoginMode, true, nullptr, iError);
+        void* pDevice = _login_(registry, stInfo.szDevIP, static_cast<std::uint16_t>(stInfo.dwDevPort),
+                                stInfo.szUserName, stInfo.szPassword, stMode.iLoginMode, true, nullptr, iError);
         logDirectResult(stMode, stInfo.szDevIP, pDevice);
         if (!pDevice)
             setLastError(iError);

@@ -212,8 +212,7 @@ void* TAVRIN_FindSysDiagnosisInfoList(void* lpUserID, int64_t tBeginTime, int64_
                         if (llEnd == 0) {
                             const int iRet = _getSysUtcTime_(&device, &llEnd);
                             if (iRet != 0) {
-                                TLOG(4, "Get end time fail, retcode : %d, userID : %p", iRet,
-                                     static_cast<void*>(&device));
+                                TLOG(4, "Get end time fail, retcode : %d, userID : %p", iRet, device.handle());
                                 return OpResult::logged(iRet);
                             }
                         }

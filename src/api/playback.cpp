@@ -100,9 +100,7 @@ void* openPlayBack(CSingleObjectDEV& registry, const OpenRequest& stRequest)
         return nullptr;
     }
     pMedia->setPlayWnd(stTail.hWnd);
-    if (!registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName))
-        return nullptr;
-    return pMedia;
+    return registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName);
 }
 
 // Creates, starts and then registers a download session. Its stream reaches the file through the player's
@@ -123,9 +121,7 @@ void* openDownload(CSingleObjectDEV& registry, const OpenRequest& stRequest, con
         setLastError(iResult);
         return nullptr;
     }
-    if (!registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName))
-        return nullptr;
-    return pMedia;
+    return registerOpenMedia(registry, pMedia, stRequest.lpUserID, stRequest.pszName);
 }
 
 // A name that is not terminated inside its field would be read past it.

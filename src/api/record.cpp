@@ -69,14 +69,12 @@ OpResult startAndCollect(CVavUzeice& device, int iChannel, CRecordQryList& oList
     std::string strToken;
     int iRet = fnStart(strToken);
     if (iRet != TAVRIN_E_SUCCEED) {
-        TLOG(4, "%s fail, retcode : %d, userID : %p, chl : %d", pszStartFail, iRet, static_cast<void*>(&device),
-             iChannel);
+        TLOG(4, "%s fail, retcode : %d, userID : %p, chl : %d", pszStartFail, iRet, device.handle(), iChannel);
         return OpResult::logged(TAVRIN_E_RECORD_SEARCH_FAILED);
     }
     iRet = device.findEventFileList(iChannel, strToken, oList);
     if (iRet != TAVRIN_E_SUCCEED) {
-        TLOG(4, "%s fail, retcode : %d, userID : %p, chl : %d", pszCollectFail, iRet, static_cast<void*>(&device),
-             iChannel);
+        TLOG(4, "%s fail, retcode : %d, userID : %p, chl : %d", pszCollectFail, iRet, device.handle(), iChannel);
         return OpResult::logged(iRet);
     }
     return 0;

@@ -74,26 +74,26 @@ void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceR
                     pMedia->setDeviceHandle(lpUserID);
                     pMedia->setChannelID(iChannel);
                 }
-                if (!registerOpenMedia(registry, pMedia, lpUserID, pszName))
+                void* pvPlay = registerOpenMedia(registry, pMedia, lpUserID, pszName);
+                if (!pvPlay)
                     return OpResult::logged(TAVRIN_E_USER_NOT_ONLINE);
                 switch (stRequest.iVoiceMode) {
                 case kTalk:
                     TLOG(4, "Start voice communication succeed, userID : %p, chl : %d, play handle : %p", lpUserID,
-                         iChannel, static_cast<void*>(pMedia));
+                         iChannel, pvPlay);
                     break;
                 case kInput:
                     TLOG(4, "Start Input Voice Srv succeed, UserID :%p, IP : %s chl : %d, play handle : %p", lpUserID,
-                         device.getAddr().c_str(), iChannel, static_cast<void*>(pMedia));
+                         device.getAddr().c_str(), iChannel, pvPlay);
                     break;
                 default:
                     TLOG(4,
                          "Start voice broadcast succeed, UserID :%p, IP : %s chl : %d, rtsp port : %d, play handle "
                          ": %p",
-                         lpUserID, device.getAddr().c_str(), iChannel, device.getRtspPort(),
-                         static_cast<void*>(pMedia));
+                         lpUserID, device.getAddr().c_str(), iChannel, device.getRtspPort(), pvPlay);
                     break;
                 }
-                pvHandle = pMedia;
+                pvHandle = pvPlay;
                 return OpResult(0);
             },
             result);

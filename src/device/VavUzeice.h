@@ -980,11 +980,12 @@ public:
     /** The replay address of a recording token, asked for over RTSP. */
     int getReplayUrlByToken(const std::string& strRecordingToken, std::string& strUrl);
 
-    // Find lists (find.cpp). Each open list is keyed by its own address, which is its find handle. They are reached
-    // through the registry's find index, which keeps its handle-to-device entries in step with these maps.
+    // Find lists (find.cpp). Each open list is keyed by its find handle, which the registry's find index issued.
+    // They are reached through that index, which keeps its handle-to-device entries in step with these maps.
 
-    /** Takes `pList` into the device's lists; false, and the list stays the caller's, once they are closed. */
-    bool addFindList(CBaseQuery* pList);
+    /** Takes `pList` into the device's lists under `pvHandle`; false, and the list stays the caller's, once they
+     *  are closed. */
+    bool addFindList(const void* pvHandle, CBaseQuery* pList);
     /** Runs `fnUse` on the list behind `pvHandle` under the lists' lock; false when the device holds none. */
     bool useFindList(const void* pvHandle, const std::function<void(CBaseQuery&)>& fnUse);
     /** Takes the list behind `pvHandle` out when `fnOfKind` accepts it; on Taken `pList` is the caller's. */
@@ -1076,6 +1077,11 @@ public:
      * encoder configuration is `pszToken`; no match leaves the alarm as it is.
      */
     static void parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
+    /**
+     * The channel whose video source, or else one of whose profiles, has the token `strToken`; 0 when none has.
+     * A table still empty is read from the device first.
+     */
+    int channelOfSourceToken(const std::string& strToken);
     /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
     void closeWanAlarm() { m_oWanAlarm.close(); }
 

@@ -43,14 +43,14 @@ int CVavUzeice::getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stL
         const int iRet = m_oOnvif.getChlAlarmInputInfo(strToken, stList);
         if (iRet != 0)
             TLOG(4, "Get Channel alarm input info fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+                 m_strAddr.c_str(), handle(), iChannel);
         return iRet;
     }
     CAlarmInputQryList oInputs;
     const int iRet = m_oOnvif.getAlarmInputInfo(oInputs);
     if (iRet != 0) {
         TLOG(4, "Get alarm input info fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+             m_strAddr.c_str(), handle(), iChannel);
         return iRet;
     }
     copyCut(oInputs, stList.dwSize, stList.astAlarmInput);
@@ -69,7 +69,7 @@ int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stLis
         const int iRet = m_oOnvif.getChlAlarmOutputCfgs(strToken, stList);
         if (iRet != 0) {
             TLOG(4, "Get Channel alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+                 m_strAddr.c_str(), handle(), iChannel);
             return iRet;
         }
     } else {
@@ -77,7 +77,7 @@ int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stLis
         const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
         if (iRet != 0) {
             TLOG(4, "Get alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-                 m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+                 m_strAddr.c_str(), handle(), iChannel);
             return iRet;
         }
         copyCut(oOutputs, stList.dwSize, stList.astAlarmOutput);
@@ -98,7 +98,7 @@ int CVavUzeice::getOutputSwitchesAlarmStatusList(int iChannel, tagTAVRINOutputSw
     const int iRet = m_oHylaPlus.getOutputSwitchesAlarmStatusList(stAll);
     if (iRet != 0) {
         TLOG(4, "Get Channel manual alarm status cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+             m_strAddr.c_str(), handle(), iChannel);
         return iRet;
     }
     if (iChannel == 0) {
@@ -113,7 +113,7 @@ int CVavUzeice::getOutputSwitchesAlarmStatusList(int iChannel, tagTAVRINOutputSw
     if (uiFound == 0) {
         TLOG(4,
              "Get Channel manual alarm status cfgs fail,not find, retcode : %d, IP : %s, userID : %p dwChannelID : %d",
-             0, m_strAddr.c_str(), static_cast<void*>(this), iChannel);
+             0, m_strAddr.c_str(), handle(), iChannel);
         return TAVRIN_E_FAILED;
     }
     stList.dwSize = uiFound;
@@ -125,8 +125,7 @@ int CVavUzeice::getAlarmOutputList(CAlarmOutputQryList& oList)
     CAlarmOutputQryList oOutputs;
     const int iRet = m_oOnvif.getAlarmOutPutCfgs(oOutputs);
     if (iRet != 0) {
-        TLOG(4, "Get alarm output cfg fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get alarm output cfg fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     for (tagTAVRINAlarmOutputInfo stOutput : oOutputs.records()) {

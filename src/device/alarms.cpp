@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "base/bp_log.h"
 #include "device/VavUzeice.h"
@@ -7,6 +10,13 @@
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
+
+namespace {
+
+// The least time from one pull of a pull point to the next, for a device that answers a pull at once.
+constexpr std::chrono::milliseconds kPullPace{250};
+
+} // namespace
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
 {
@@ -62,7 +72,7 @@ int CVavUzeice::bindPassengerFlowNotify()
     const int iResult = m_oOnvif.subscribePassengerFlow(CPassengerFlowServerThread::GetPassengerFlowReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iPassengerFlowSubscribed = 1;
@@ -76,7 +86,7 @@ int CVavUzeice::unBindPassengerFlowNotify()
     const int iResult = m_oOnvif.unSubscribePassengerFlow();
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Unsubscribe passenger flow info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iPassengerFlowSubscribed = 0;
@@ -90,12 +100,12 @@ int CVavUzeice::reNewPassengerFlow()
     const int iUnbind = unBindPassengerFlowNotify();
     if (iUnbind != TAVRIN_E_SUCCEED)
         TLOG(4, "Unbind passenger flow notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     const int iResult = bindPassengerFlowNotify();
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iPassengerFlowSubscribed = 0;
         TLOG(4, "Subscribe passenger flow failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -106,7 +116,7 @@ int CVavUzeice::HylaAlarmSubscribe()
     const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     m_iHylaAlarmSubscribed = 1;
@@ -119,7 +129,7 @@ int CVavUzeice::HylaAlarmUnSubscribe()
         const int iResult = m_oHylaPlus.unSubscribe();
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "unSubscribe HYLA Alarm info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+                 handle());
             return iResult;
         }
     }
@@ -134,12 +144,11 @@ int CVavUzeice::HylaAlarmReNew()
     const int iUnbind = m_oHylaPlus.unSubscribe();
     if (iUnbind != TAVRIN_E_SUCCEED)
         TLOG(4, "unSubscribe HYLA Alarm  failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     const int iResult = m_oHylaPlus.subscribe(CHylaAlarmServerThread::GetHylaAlarmReportPort());
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iHylaAlarmSubscribed = 0;
-        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Subscribe HYLA Alarm failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -189,13 +198,13 @@ int CVavUzeice::bindNotifyLocked(int iType)
         const int iResult = m_oWanAlarm.wanSubscribe(static_cast<std::uint32_t>(iType));
         if (iResult == TAVRIN_E_SUCCEED) {
             TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode : %d, userID : %p", 0, m_strAddr.c_str(),
-                 static_cast<int>(m_iReportMode), static_cast<void*>(this));
+                 static_cast<int>(m_iReportMode), handle());
             m_iWanAlarmType = 1;
             m_iAlarmSubscribed = 1;
             return TAVRIN_E_SUCCEED;
         }
         TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<int>(m_iReportMode), static_cast<void*>(this));
+             static_cast<int>(m_iReportMode), handle());
     }
     int iPortType = 0;
     if (iNetWorkMode == 2 || iNetWorkMode == 3 || iNetWorkMode == 4) {
@@ -216,7 +225,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
     const int iPort = CEventServerThread::GetEventReportPort(iPortType);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+             m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, handle());
         return iResult;
     }
     {
@@ -224,7 +233,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
         m_strAlarmID = strReference;
     }
     TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
-         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, static_cast<void*>(this));
+         m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, handle());
     m_iAlarmSubscribed = 1;
     return TAVRIN_E_SUCCEED;
 }
@@ -242,8 +251,7 @@ int CVavUzeice::unBindNotifyLocked()
     const bool bWan = m_iWanAlarmType == 1;
     const int iResult = bWan ? m_oWanAlarm.wanUnSubscribe() : m_oOnvif.unSubscribe();
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "unSubscribe fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     if (bWan)
@@ -262,16 +270,15 @@ int CVavUzeice::logout(int iTryTimes)
         return TAVRIN_E_SUCCEED;
     int iResult = unBindNotify();
     if (iResult != TAVRIN_E_SUCCEED)
-        TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
     iResult = unBindPassengerFlowNotify();
     if (iResult != TAVRIN_E_SUCCEED)
         TLOG(4, "Logout. Unbind passenger flow notify fail, retcode : %d, IP : %s, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
     iResult = HylaAlarmUnSubscribe();
     if (iResult != TAVRIN_E_SUCCEED)
         TLOG(4, "Logout. unSubscribe HYLA alarm fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     return TAVRIN_E_SUCCEED;
 }
 
@@ -287,13 +294,11 @@ int CVavUzeice::reNew()
         return TAVRIN_E_SUCCEED;
     const int iUnbind = unBindNotifyLocked();
     if (iUnbind != TAVRIN_E_SUCCEED)
-        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Unbind notify failed, retcode: %d, IP: %s, userID: %p", iUnbind, m_strAddr.c_str(), handle());
     const int iResult = bindNotifyLocked(m_iWanSubscribeType);
     if (iResult != TAVRIN_E_SUCCEED) {
         m_iAlarmSubscribed = 0;
-        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Subscribe failed, retcode: %d, IP: %s, userID: %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     return TAVRIN_E_SUCCEED;
@@ -306,16 +311,38 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
     int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Pull alarm. Create pull point sub fail, retcode : %d, IP : %s, userID : %p", iResult,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         return iResult;
     }
+    // A standard device answers the first pull at once with the current states ("Initialized"), which are no
+    // alarms: it is pulled again, with what is left of the wait, until an alarm comes or the wait is over.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(iWaitTime);
     std::vector<std::string> vecChannels;
-    iResult = m_oOnvif.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
-    if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
-        return iResult;
+    int iPulled = 0;
+    for (bool bFirst = true;; bFirst = false) {
+        const Clock::time_point tPull = Clock::now();
+        // The first pull asks for the whole wait, in whole seconds as the caller gave it.
+        const long long llLeftMs =
+            bFirst
+                ? static_cast<long long>(iWaitTime) * 1000
+                : std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tPull).count());
+        iPulled = iCount;
+        iResult = m_oOnvif.pullMessages(strPullPointUrl, llLeftMs, iPulled, pstList, vecChannels);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+                 handle());
+            return iResult;
+        }
+        if (iPulled > 0 || Clock::now() >= tEnd)
+            break;
+        // A device that answers at once with nothing is not asked again faster than this.
+        const Clock::time_point tNext = std::min(tPull + kPullPace, tEnd);
+        std::this_thread::sleep_until(tNext);
+        if (Clock::now() >= tEnd)
+            break;
     }
+    iCount = iPulled;
     if (m_iDevType == TAVRIN_DEVICE_NVR || m_iDevType == 103)
         for (int i = 0; i < iCount && i < static_cast<int>(vecChannels.size()); ++i)
             pstList[i].dwChannelID = std::atoi(vecChannels[static_cast<std::size_t>(i)].c_str());
@@ -330,7 +357,7 @@ int CVavUzeice::getNatIPAddr()
     if (iResult == TAVRIN_E_SUCCEED && strAddr.empty())
         iResult = -1;
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, static_cast<void*>(this));
+        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, handle());
         m_iReportMode = 0;
         return -1;
     }
@@ -357,6 +384,26 @@ void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTA
             }
         }
     }
+}
+
+int CVavUzeice::channelOfSourceToken(const std::string& strToken)
+{
+    bool bEmpty = false;
+    {
+        JReadAutoLock guard(m_oVideoInLock);
+        bEmpty = m_mapVideoIn.empty();
+    }
+    if (bEmpty)
+        getSourceChnInfo();
+    JReadAutoLock guard(m_oVideoInLock);
+    for (const auto& entry : m_mapVideoIn)
+        if (entry.second.m_strVideoSourceToken == strToken)
+            return entry.second.m_iChannelID;
+    for (const auto& entry : m_mapVideoIn)
+        for (const CVideoInParam& param : entry.second.m_vecVideoInParam)
+            if (param.m_strProfileToken == strToken)
+                return entry.second.m_iChannelID;
+    return 0;
 }
 
 int CVavUzeice::updateHylaChannel()

@@ -51,7 +51,7 @@ int CVavUzeice::queryChannels(int& iCount, typename List::RecordType* pstList, i
     const int iRet = getSourceChnInfo();
     if (iRet != 0) {
         TLOG(4, "Query video channel list. Get source channel info fail, retcode : %d, IP : %s, userID : %p", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         return iRet;
     }
     const int iVideoInNum = getVideoInNum();
@@ -59,7 +59,7 @@ int CVavUzeice::queryChannels(int& iCount, typename List::RecordType* pstList, i
         TLOG(4,
              "Query video channel list. Need more memory, input count : %d, video source num : %d, IP : %s, "
              "userID : %p",
-             iCount, iVideoInNum, m_strAddr.c_str(), static_cast<void*>(this));
+             iCount, iVideoInNum, m_strAddr.c_str(), handle());
         iCount = iVideoInNum;
         return TAVRIN_E_BUFFER_TOO_SMALL;
     }
@@ -144,7 +144,7 @@ int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
         const int iRet = getSourceChnInfo();
         if (iRet != 0) {
             TLOG(4, "Query video chl info. Get source channel info fail, retcode : %d, IP : %s, userID : %p", iRet,
-                 m_strAddr.c_str(), static_cast<void*>(this));
+                 m_strAddr.c_str(), handle());
             return iRet;
         }
         std::string strPTZCfgToken;
@@ -171,7 +171,7 @@ int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
         const int iRet = deleteChnVideoInfo(iChannel);
         if (iRet != 0) {
             TLOG(4, "Query video chl info. Delete chl video info, retcode : %d, IP : %s, userID : %p", iRet,
-                 m_strAddr.c_str(), static_cast<void*>(this));
+                 m_strAddr.c_str(), handle());
             return iRet;
         }
         return 0;
@@ -184,7 +184,7 @@ int CVavUzeice::deleteChnVideoInfo(int iChannel)
 {
     if (m_mapVideoIn.erase(iChannel) == 0) {
         TLOG(4, "Can not find the video in res, IP : %s, ChannelID : %d, userID : %p", m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return 0;

@@ -62,23 +62,20 @@ int CVavUzeice::getSourceChnInfo()
     std::vector<std::string> vecVideoSources;
     int iRet = m_oOnvif.getVideoSources(vecVideoSources);
     if (iRet != 0) {
-        TLOG(4, "Get video source fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get video source fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     std::vector<std::string> vecAudioSources;
     iRet = m_oOnvif.getAudioSources(vecAudioSources);
     if (iRet != 0) {
-        TLOG(4, "Get audio source fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get audio source fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         vecAudioSources.clear();
     }
     std::vector<COnvifMediaProfile> vecProfiles;
     if (m_iDevType != TAVRIN_DEVICE_DMC) {
         iRet = m_oOnvif.getProfiles(vecProfiles);
         if (iRet != 0) {
-            TLOG(4, "Get profiles fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+            TLOG(4, "Get profiles fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
             return iRet;
         }
     }
@@ -88,7 +85,7 @@ int CVavUzeice::getSourceChnInfo()
         iRet = m_oOnvif.getVideoSourceConfigurations(vecConfigurations);
         if (iRet != 0) {
             TLOG(4, "Get video source Configuration fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+                 handle());
             return iRet;
         }
         if (!vecConfigurations.empty())
@@ -204,7 +201,7 @@ CRecordingToken* CVavUzeice::getChnRecordingToken(int iChannel)
     const auto found = m_mapRecordingToken.find(iChannel);
     if (found == m_mapRecordingToken.end()) {
         TLOG(4, "Can not find the recording token in res, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return nullptr;
     }
     return &found->second;
@@ -222,7 +219,7 @@ int CVavUzeice::getProfileToken(int iChannel, int iStreamType, std::string& strT
     strToken = pParam->m_strProfileToken;
     if (strToken.empty()) {
         TLOG(4, "Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iStreamType, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return 0;
@@ -232,8 +229,7 @@ CVideoIn* CVavUzeice::getChnVideoIn(int iChannel)
 {
     const auto found = m_mapVideoIn.find(iChannel);
     if (found == m_mapVideoIn.end()) {
-        TLOG(4, "Can not find the video in res, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+        TLOG(4, "Can not find the video in res, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel, handle());
         return nullptr;
     }
     return &found->second;
@@ -246,7 +242,7 @@ CVideoInParam* CVavUzeice::getVideoInParam(CVideoIn& oVideoIn, int iStreamType)
             return &oParam;
     }
     TLOG(4, "Can not find the video in param res, IP : %s, chl : %d, status : %d, stream type : %d, userID : %p",
-         m_strAddr.c_str(), oVideoIn.m_iChannelID, oVideoIn.m_iStatus, iStreamType, static_cast<void*>(this));
+         m_strAddr.c_str(), oVideoIn.m_iChannelID, oVideoIn.m_iStatus, iStreamType, handle());
     return nullptr;
 }
 
@@ -260,8 +256,7 @@ const CVideoOut* CVavUzeice::getChnVideoOut(int iOutput)
             pOutput = &found->second;
     }
     if (!pOutput)
-        TLOG(4, "Can not find the video out res, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iOutput,
-             static_cast<void*>(this));
+        TLOG(4, "Can not find the video out res, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iOutput, handle());
     return pOutput;
 }
 
@@ -335,8 +330,7 @@ int CVavUzeice::getDevName(std::string& strName)
 {
     JReadAutoLock guard(m_oScopesLock);
     if (m_vecScopes.empty()) {
-        TLOG(4, "Get device name fail, scopes is empty, IP : %s, userID : %p", m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get device name fail, scopes is empty, IP : %s, userID : %p", m_strAddr.c_str(), handle());
         return TAVRIN_E_FAILED;
     }
     for (const std::string& strScope : m_vecScopes) {

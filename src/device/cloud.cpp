@@ -118,7 +118,7 @@ int CVavUzeice::calcDynamicPasswd()
         iResult = TAVRIN_E_NOT_SUPPORTED;
     if (iResult != 0) {
         TLOG(4, "Calculate dynamic password fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     setPasswd(strPasswd);
@@ -140,20 +140,20 @@ int CVavUzeice::updateCloudTime()
     const int iResult = CIRRA_GetDeviceNatInfo(pCloudHandle, strDevName.c_str(), &stNat);
     const std::string strTime(stNat.szCloudTime, strnlen(stNat.szCloudTime, sizeof stNat.szCloudTime));
     TLOG(4, "Update cloud time, strSrvUrl : %s, szCloudTime : %s, userID : %p", strSrvUrl.c_str(), strTime.c_str(),
-         static_cast<void*>(this));
+         handle());
     if (iResult != 1) {
         TLOG(4, "Update cloud time fail, retcode : %d, IP : %s, cloud url: %s, userID : %p", iResult, m_strAddr.c_str(),
-             strSrvUrl.c_str(), static_cast<void*>(this));
+             strSrvUrl.c_str(), handle());
         return kCloudTimeFailed;
     }
     if (strTime.empty()) {
         TLOG(4, "Update cloud time fail, strSrvUrl : %s, szCloudTime : %s, userID : %p", strSrvUrl.c_str(),
-             strTime.c_str(), static_cast<void*>(this));
+             strTime.c_str(), handle());
         return TAVRIN_E_FAILED;
     }
     CCloudTime::Set(strTime);
     TLOG(4, "Update cloud time succeed, strSrvUrl : %s, szCloudTime : %s, m_strCloudSrvTime : %s, userID : %p",
-         strSrvUrl.c_str(), strTime.c_str(), CCloudTime::Get().c_str(), static_cast<void*>(this));
+         strSrvUrl.c_str(), strTime.c_str(), CCloudTime::Get().c_str(), handle());
     return 0;
 }
 
@@ -195,8 +195,7 @@ int CVavUzeice::getDistributeInfo(tagTAVRINCloudDevDistributeInfo& stInfo)
     tagCIRRADistributeInfo stCloud{};
     const int iResult = CIRRA_GetDistributeInfo(pCloudHandle, strDevName.c_str(), &stCloud);
     if (iResult != 1) {
-        TLOG(4, "Get Distribute Info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Distribute Info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return -1;
     }
     tagTAVRINCloudDevDistributeInfo stRead{};
@@ -220,14 +219,12 @@ int CVavUzeice::getDevManageInfo(tagTAVRINDevManageInfo& stInfo)
 {
     int iResult = m_oHylaPlus.getDevActiveCode(stInfo.szActiveCode);
     if (iResult != 0) {
-        TLOG(4, "get Device ActiveCode fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get Device ActiveCode fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     iResult = m_oHylaPlus.getDevSerailNum(stInfo.szSerialNumber);
     if (iResult != 0) {
-        TLOG(4, "get Device SerailNum fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get Device SerailNum fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     return 0;

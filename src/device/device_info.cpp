@@ -11,8 +11,7 @@ int CVavUzeice::getDeviceChlInfo(int iChannel, tagTAVRINChlDeviceInfo& stInfo)
     CHYLADeviceInfo oInfo;
     const int iRet = m_oHylaPlus.getChlDeviceInfo(iChannel, oInfo);
     if (iRet != 0) {
-        TLOG(4, "Get channel Device info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get channel Device info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     // The reply names no channel: the record carries the one that was asked for.
@@ -34,8 +33,7 @@ int CVavUzeice::getRecordingCap(std::int32_t& iSupportRecord)
     int iCount = 0;
     const int iRet = m_oOnvif.getRecordingSummary(iCount);
     if (iRet != 0) {
-        TLOG(4, "Get Recording Summary fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Recording Summary fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         iSupportRecord = 0;
         return iRet;
     }

@@ -33,8 +33,7 @@ int CVavUzeice::getSyncTime(tagTAVRINSystemTimeInfo& stInfo, COnvifSysTime* pstS
     COnvifSysTime stTime;
     const int iRet = m_oOnvif.getSystemTime(stTime);
     if (iRet != 0) {
-        TLOG(4, "Get system time fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get system time fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     if (stTime.m_strTimeZone.size() < kMinTimeZoneText) {
@@ -53,7 +52,7 @@ int CVavUzeice::getSyncTime(tagTAVRINSystemTimeInfo& stInfo, COnvifSysTime* pstS
     const int iZoneRet = CCommonFuncDEV::GetTimeZoneInfo(strStandard, iIndex);
     if (iZoneRet != 0) {
         TLOG(4, "Get system time. Get time zone info fail, retcode : %d, IP : %s, userID : %p", iZoneRet,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         iIndex = kUnknownTimeZone;
     }
     stInfo.iTimeZone = iIndex;
@@ -116,8 +115,7 @@ int CVavUzeice::getDSTCfgInfo(tagTAVRINDSTCfgInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.getDSTCfgInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "get DST config info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get DST config info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -125,8 +123,7 @@ int CVavUzeice::setDSTCfgInfo(const tagTAVRINDSTCfgInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.setDSTCfgInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "set DST config info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "set DST config info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 

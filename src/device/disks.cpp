@@ -41,8 +41,7 @@ int CVavUzeice::getDiskInfoList(tagTAVRINDiskInfoList& stList)
     std::vector<COnvifDisksInfo> vecDisks;
     const int iRet = m_oOnvif.getDisksInfo(vecDisks);
     if (iRet != 0) {
-        TLOG(4, "Get disks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get disks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     // Disks after the 256th are dropped.

@@ -56,8 +56,7 @@ int CVavUzeice::getDMCBaseMapConfigList(int iSceneID, int iVideoWallID, tagTAVRI
     std::vector<COnvifDMCBaseMapConfig> vecConfigs;
     const int iRet = m_oOnvif.getDMCBaseMapConfigList(getStrByInt(iSceneID), getStrByInt(iVideoWallID), vecConfigs);
     if (iRet != 0) {
-        TLOG(4, "Get DMC base Map info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC base Map info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = std::min<std::size_t>(vecConfigs.size(), TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM);
@@ -101,8 +100,7 @@ int CVavUzeice::getDMCBaseMapInfoList(tagTAVRINBaseMapInfoList& stList)
     std::vector<COnvifDMCBaseMapInfo> vecPictures;
     const int iRet = m_oOnvif.getDMCBaseMapInfoList(vecPictures);
     if (iRet != 0) {
-        TLOG(4, "Get DMC  Base Map Info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC  Base Map Info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = std::min<std::size_t>(vecPictures.size(), TAVRIN_DMC_MAX_BASE_MAP_NUM);

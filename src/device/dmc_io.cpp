@@ -16,8 +16,7 @@ int CVavUzeice::getDMCPaneCurStreamInfo(int iSceneID, int iVideoWallID, int iWnd
     const int iRet = m_oOnvif.getDMCPaneCurStreamInfo(getStrByInt(iSceneID), getStrByInt(iVideoWallID),
                                                       getStrByInt(iWndID), getStrByInt(iPaneID), stInfo);
     if (iRet != 0) {
-        TLOG(4, "Get stream Info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get stream Info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     stStream.dwWorkType = stInfo.m_iWorkType;
@@ -37,8 +36,7 @@ int CVavUzeice::getDMCScenePlan(tagTAVRINDMCScenePane& stPlan)
     COnvifDMCScenePlan stRead;
     const int iRet = m_oOnvif.getDMCScenePlan(stRead);
     if (iRet != 0) {
-        TLOG(4, "Get Scene plan fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Scene plan fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     stPlan.bEnable = stRead.m_iEnable;
@@ -94,8 +92,7 @@ int CVavUzeice::getDMCVideoInInfo(CDMCVideoInInfoQryList& oList)
     std::vector<COnvifDMCVideoInInfo> vecInputs;
     const int iRet = m_oOnvif.getDMCVideoInInfo(vecInputs);
     if (iRet != 0) {
-        TLOG(4, "Get Video in info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Video in info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     for (const COnvifDMCVideoInInfo& stInput : vecInputs) {
@@ -115,8 +112,7 @@ int CVavUzeice::getDMCVideoOutInfo(CDMCVideoOutInfoQryList& oList)
     std::vector<COnvifDMCVideoOutInfo> vecOutputs;
     const int iRet = m_oOnvif.getDMCVideoOutInfo(vecOutputs);
     if (iRet != 0) {
-        TLOG(4, "Get Video Out info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Video Out info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     for (const COnvifDMCVideoOutInfo& stOutput : vecOutputs) {
@@ -140,8 +136,7 @@ int CVavUzeice::getDMCVideoOutCfg(int& iHeight, int& iWidth)
     COnvifVideoResolution stResolution;
     const int iRet = m_oOnvif.getDMCVideoOutCfg(stResolution);
     if (iRet != 0) {
-        TLOG(4, "Get Video out cfg fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Video out cfg fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     iHeight = stResolution.m_iHeight;

@@ -59,8 +59,7 @@ int CVavUzeice::getSceneLedInfoList(int iSceneID, int iVideoWallID, tagTAVRINLed
     std::vector<COnvifDMCSceneLedInfo> vecLeds;
     const int iRet = m_oOnvif.getDMCSceneLedInfoList(getStrByInt(iSceneID), getStrByInt(iVideoWallID), vecLeds);
     if (iRet != 0) {
-        TLOG(4, "Get DMC scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = std::min<std::size_t>(vecLeds.size(), TAVRIN_DMC_MAX_LED_NUM);
@@ -75,8 +74,7 @@ int CVavUzeice::createSceneLedInfo(int iSceneID, int iVideoWallID, tagTAVRINLedI
     COnvifDMCSceneLedInfo stRecord = ledOf(stLed);
     const int iRet = m_oOnvif.createDMCSceneLed(getStrByInt(iSceneID), getStrByInt(iVideoWallID), stRecord);
     if (iRet != 0) {
-        TLOG(4, "Create scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Create scene LED info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     stLed.dwLedID = CCommonFuncDEV::StrToInt(stRecord.m_strLedToken.c_str());

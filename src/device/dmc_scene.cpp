@@ -72,8 +72,7 @@ int CVavUzeice::getDMCCapability(tagTAVRINDMCCapabilities& stCapabilities)
     COnvifDMCCapability stCapability;
     const int iRet = m_oOnvif.getDMCCapability(stCapability);
     if (iRet != 0) {
-        TLOG(4, "Get DMC capability fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC capability fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     copyCapability(stCapability, stCapabilities);
@@ -85,8 +84,7 @@ int CVavUzeice::getDMCSceneInfoList(tagTAVRINSceneInfoList& stSceneInfoList)
     std::vector<COnvifDMCSceneInfo> vecScenes;
     const int iRet = m_oOnvif.getDMCSceneInfoList(vecScenes);
     if (iRet != 0) {
-        TLOG(4, "Get DMC scene info list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC scene info list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = std::min<std::size_t>(vecScenes.size(), TAVRIN_DMC_MAX_SCENE_NUM);
@@ -116,8 +114,7 @@ int CVavUzeice::getDMCCurrentScene(int& iSceneID)
     std::string strToken;
     const int iRet = m_oOnvif.getDMCCurrentScene(strToken);
     if (iRet != 0) {
-        TLOG(4, "Get DMC current scene fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC current scene fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     iSceneID = CCommonFuncDEV::StrToInt(strToken.c_str());

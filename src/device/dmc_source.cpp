@@ -98,7 +98,7 @@ int CVavUzeice::getSceneWndResList(int iSceneID, int iVideoWallID, int iWndID, C
         m_oOnvif.getSenceWndResList(getStrByInt(iSceneID), getStrByInt(iVideoWallID), getStrByInt(iWndID), vecSources);
     if (iRet != 0) {
         TLOG(4, "Get scene window srv list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     for (const COnvifDMCWndResInfo& stSource : vecSources) {

@@ -37,8 +37,7 @@ int CVavUzeice::getDMCTVWallCfgList(int iSceneID, tagTAVRINTVWallCfgList& stList
     std::vector<COnvifDMCSceneVideoWallInfo> vecWalls;
     const int iRet = m_oOnvif.getDMCSceneVideoWallInfoList(getStrByInt(iSceneID), vecWalls);
     if (iRet != 0) {
-        TLOG(4, "Get DMC TVWall cfg list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DMC TVWall cfg list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiWalls = std::min<std::size_t>(vecWalls.size(), TAVRIN_DMC_MAX_VIDEO_WALL_NUM);
@@ -71,8 +70,7 @@ int CVavUzeice::createDMCTVWallCfg(int iSceneID, tagTAVRINTVWallCfg& stWall)
         return TAVRIN_E_INVALID_PARAM;
     const int iRet = m_oOnvif.createDMCSceneVideoWall(getStrByInt(iSceneID), stRecord);
     if (iRet != 0) {
-        TLOG(4, "Create DMC TVWall  fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Create DMC TVWall  fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     stWall.dwVideoWallID = CCommonFuncDEV::StrToInt(stRecord.m_strVideoWallToken.c_str());

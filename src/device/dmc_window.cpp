@@ -48,7 +48,7 @@ int CVavUzeice::getSceneWndInfoList(int iSceneID, int iVideoWallID, CDMCSenceWnd
     const int iRet = m_oOnvif.getSceneWndInfoList(getStrByInt(iSceneID), getStrByInt(iVideoWallID), vecWindows);
     if (iRet != 0) {
         TLOG(4, "Get scene window info list fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     for (const COnvifDMCSceneWndInfo& stWindow : vecWindows) {
@@ -76,8 +76,7 @@ int CVavUzeice::createSenceWnd(int iSceneID, const tagTAVRINSenceWndList& stList
     std::vector<COnvifDMCSceneWndInfo> vecWindows = windowsOf(stList, false);
     const int iRet = m_oOnvif.createSenceWnd(getStrByInt(iSceneID), vecWindows);
     if (iRet != 0) {
-        TLOG(4, "Create sence windows fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Create sence windows fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     for (std::size_t i = 0; i < vecWindows.size(); ++i)

@@ -2,12 +2,12 @@
 
 namespace ns_OstrelDEV {
 
-bool CVavUzeice::addFindList(CBaseQuery* pList)
+bool CVavUzeice::addFindList(const void* pvHandle, CBaseQuery* pList)
 {
     JWriteAutoLock guard(m_oFindListLock);
     if (m_bFindListsClosed)
         return false;
-    m_mapFindList[pList] = pList;
+    m_mapFindList[pvHandle] = pList;
     return true;
 }
 

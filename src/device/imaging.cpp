@@ -115,7 +115,7 @@ int CVavUzeice::getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting)
     iRet = m_oOnvif.getImagingCfg(strToken, oInfo);
     if (iRet != 0) {
         TLOG(4, "Get imaging settings fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     readScaled(oInfo.m_fBrightness, oOptions.m_oBrightness, stSetting.dwBrightness);
@@ -177,7 +177,7 @@ int CVavUzeice::getIrCutFilterInfo(int iChannel, tagTAVRINIrFilterInfo& stInfo)
         TLOG(4,
              "Get Ir Cut Filter Info. Invalid param, not find IrCutFilterMode : %d, IP : %s, channel ID : %d, "
              "userID : %p",
-             oInfo.m_iIrCutFilter, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             oInfo.m_iIrCutFilter, m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     stInfo.iIrCutMode = oInfo.m_iIrCutFilter;
@@ -194,7 +194,7 @@ int CVavUzeice::setIrCutFilterInfo(int iChannel, const tagTAVRINIrFilterInfo& st
         TLOG(4,
              "Set Ir Cut Filter Info. Invalid param, not find IrCutFilterMode : %d, IP : %s, channel ID : %d, "
              "userID : %p",
-             stInfo.iIrCutMode, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             stInfo.iIrCutMode, m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     COnvifImageInfo oInfo;
@@ -216,7 +216,7 @@ int CVavUzeice::getDefoggingInfo(int iChannel, tagTAVRINDefoggingInfo& stInfo)
         stInfo.iDefogMode = kDefogOff;
     } else {
         TLOG(4, "Get Defogging Info. Invalid param, not find DefoggingMode : %s, IP : %s, channel ID : %d, userID : %p",
-             oDefogging.m_strMode.c_str(), m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             oDefogging.m_strMode.c_str(), m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return 0;
@@ -230,7 +230,7 @@ int CVavUzeice::setDefoggingInfo(int iChannel, const tagTAVRINDefoggingInfo& stI
         return iRet;
     if (stInfo.iDefogMode != kDefogOn && stInfo.iDefogMode != kDefogOff) {
         TLOG(4, "Set Defogging Info. Invalid param, not find DefoggingMode : %d, IP : %s, channel ID : %d, userID : %p",
-             stInfo.iDefogMode, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             stInfo.iDefogMode, m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     COnvifImageInfo oInfo;
@@ -245,7 +245,7 @@ int CVavUzeice::getChnImgCapabilities(int iChannel, tagTAVRINImageCapabilities& 
     const int iRet = m_oHylaPlus.getChnImgCapabilities(iChannel, stCap);
     if (iRet != 0)
         TLOG(4, "get Channel Imgge Capabilities fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     return iRet;
 }
 
@@ -254,7 +254,7 @@ int CVavUzeice::setChnImgEnhance(int iChannel, const tagTAVRINImagingEnhance& st
     const int iRet = m_oHylaPlus.setChnImgEnhance(iChannel, stEnhance);
     if (iRet != 0)
         TLOG(4, "set Channel Image Enhance fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iRet;
 }
 
@@ -263,7 +263,7 @@ int CVavUzeice::getChnImgEnhance(int iChannel, tagTAVRINImagingEnhance& stEnhanc
     const int iRet = m_oHylaPlus.getChnImgEnhance(iChannel, stEnhance);
     if (iRet != 0)
         TLOG(4, "get Channel Image Enhance fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iRet;
 }
 

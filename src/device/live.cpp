@@ -1,5 +1,7 @@
 // The addresses that the play functions need from a device: live streams, snapshots, and key frames.
 
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 
@@ -13,6 +15,24 @@ namespace ns_OstrelDEV {
 namespace {
 
 constexpr std::size_t kMaxPath = 259;
+
+// The host of an address "scheme://[user@]host[:port]/...", without brackets; empty when it names none.
+std::string hostOf(const std::string& strUrl)
+{
+    const std::size_t uiScheme = strUrl.find("://");
+    if (uiScheme == std::string::npos)
+        return std::string();
+    const std::size_t uiStart = uiScheme + 3;
+    std::string strAuthority = strUrl.substr(uiStart, strUrl.find_first_of("/?#", uiStart) - uiStart);
+    const std::size_t uiAt = strAuthority.rfind('@');
+    if (uiAt != std::string::npos)
+        strAuthority.erase(0, uiAt + 1);
+    if (!strAuthority.empty() && strAuthority.front() == '[') {
+        const std::size_t uiClose = strAuthority.find(']');
+        return uiClose == std::string::npos ? std::string() : strAuthority.substr(1, uiClose - 1);
+    }
+    return strAuthority.substr(0, strAuthority.find(':'));
+}
 
 } // namespace
 
@@ -54,17 +74,21 @@ int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileN
     const std::string strPath = std::string(pszFileName) + ".jpg";
     // A longer path would be cut and another file written.
     if (strPath.size() > kMaxPath) {
-        TLOG(4, "Save snapshot file. Invalid param, file path too long : %zu, userID : %p", strPath.size(),
-             static_cast<void*>(this));
+        TLOG(4, "Save snapshot file. Invalid param, file path too long : %zu, userID : %p", strPath.size(), handle());
         return 5;
     }
     CCommonFuncDEV::CreateDirectory(strPath.c_str());
-    const std::string strPasswd = getPasswd();
-    const int iResult = CHttp::httpGetFile(strUrl, strPath.c_str(), m_strUsername.c_str(), strPasswd.c_str());
+    // The login's credentials go only to the device's own host, and only when it asks for them: a snapshot address
+    // on another host is fetched without them.
+    const std::string strHost = hostOf(strUrl);
+    const bool bOwnHost = !strHost.empty() && strcasecmp(strHost.c_str(), m_strAddr.c_str()) == 0;
+    const std::string strPasswd = bOwnHost ? getPasswd() : std::string();
+    const int iResult = CHttp::httpGetFileOnChallenge(
+        strUrl, strPath.c_str(), bOwnHost ? m_strUsername.c_str() : nullptr, bOwnHost ? strPasswd.c_str() : nullptr);
     if (iResult != 0) {
         TLOG(4,
              "Save snapshot file. Http Get snapshot file fail, retcode : %d, IP : %s, snapshot url : %s, userID : %p",
-             iResult, m_strAddr.c_str(), CCommonFuncDEV::MaskUrl(strUrl).c_str(), static_cast<void*>(this));
+             iResult, m_strAddr.c_str(), CCommonFuncDEV::MaskUrl(strUrl).c_str(), handle());
         return iResult;
     }
     return 0;

@@ -257,7 +257,7 @@ int CVavUzeice::updateNetworkPort()
     const int iResult = m_oOnvif.getNetworkProtocols(vecProtocols);
     if (iResult != 0) {
         TLOG(4, "Get device network port fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     // A later entry of a type overrides an earlier one.
@@ -388,8 +388,7 @@ int CVavUzeice::getVideoSourceNum()
 {
     JReadAutoLock guard(m_oScopesLock);
     if (m_vecScopes.empty()) {
-        TLOG(4, "Get video Source num fail, scopes is empty, IP : %s, userID : %p", m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get video Source num fail, scopes is empty, IP : %s, userID : %p", m_strAddr.c_str(), handle());
         return -1;
     }
     char szCount[8] = {};

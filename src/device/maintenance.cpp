@@ -18,7 +18,7 @@ constexpr int kMaxUploadDelay = 21000; // milliseconds
 
 int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t& iTimeDelay)
 {
-    const void* pvSelf = this;
+    const void* pvSelf = handle();
     COnvifUpgradeInfo stInfo;
     int iRet = m_oOnvif.upgradeDevFirmware(stInfo);
     if (iRet != 0) {
@@ -44,7 +44,7 @@ int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t&
 
 int CVavUzeice::getDeviceInfo(tagTAVRINDeviceBasicInfo& stInfo)
 {
-    const void* pvSelf = this;
+    const void* pvSelf = handle();
     COnvifDeviceInfo oInfo;
     int iRet = m_oOnvif.getDeviceInfo(oInfo);
     if (iRet != 0) {
@@ -88,7 +88,7 @@ int CVavUzeice::getUpgradeInfo(int iChannel, tagTAVRINUpgradeInfo& stInfo)
 
 int CVavUzeice::upgradeDevice(tagTAVRINUpgradeDevice stUpgrade, std::string& strTaskID)
 {
-    const void* pvSelf = this;
+    const void* pvSelf = handle();
     if (stUpgrade.iChannelNum < 0 || stUpgrade.iChannelNum > 64) {
         TLOG(4, "Upgrade device. Invalid param, channel num : %d", stUpgrade.iChannelNum);
         return 5;
@@ -138,8 +138,7 @@ int CVavUzeice::getUpgradeStatuses(CUpgradeStatusQryList& oList)
     tagTAVRINUpgradeStatus stStatus{};
     const int iRet = m_oHylaPlus.getUpgradeStatus(stStatus);
     if (iRet != 0) {
-        TLOG(4, "Get updgrade statuses fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get updgrade statuses fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     oList.push(stStatus);
@@ -159,7 +158,7 @@ int CVavUzeice::getUpgradeStatusByChl(int iChannel, tagTAVRINUpgradeStatus& stSt
         }
     }
     TLOG(4, "Get updgrade status by chl fail, not find the chlID : %d, IP : %s, userID : %p", iChannel,
-         m_strAddr.c_str(), static_cast<void*>(this));
+         m_strAddr.c_str(), handle());
     return 41;
 }
 

@@ -37,7 +37,7 @@ int CVavUzeice::getNTPcfg(tagTAVRINSystemNTPInfo& stInfo)
     COnvifNTP stNTP;
     const int iRet = m_oOnvif.getNTP(stNTP);
     if (iRet != 0)
-        TLOG(4, "Get NTP fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), static_cast<void*>(this));
+        TLOG(4, "Get NTP fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     // A failed read still sets the flag, from the empty record.
     stInfo.bDHCP = stNTP.m_iFromDHCP;
     const std::vector<COnvifAddr>& vecServers = stNTP.m_iFromDHCP == 1 ? stNTP.m_vecFromDHCP : stNTP.m_vecManual;
@@ -86,8 +86,7 @@ int CVavUzeice::getNetworkInterfaces(tagTAVRINNetworkInterfaces& stInfo)
     COnvifNetworkInterface stInterface;
     int iRet = m_oOnvif.getNetworkInterfaces(stInterface);
     if (iRet != 0) {
-        TLOG(4, "Get network interfaces fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get network interfaces fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     stInfo.dwMTU = stInterface.m_iMTU;
@@ -98,7 +97,7 @@ int CVavUzeice::getNetworkInterfaces(tagTAVRINNetworkInterfaces& stInfo)
     iRet = subnetMaskToPrefixLength(stInterface.m_iPrefixLength, strMask);
     if (iRet != 0) {
         TLOG(4, "Get network interfaces. Get subnetmask by length fail, retcode : %d, IP : %s, userID : %p", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         return iRet;
     }
     copyText(stInfo.szSubnetMask, strMask.c_str());
@@ -114,7 +113,7 @@ int CVavUzeice::setNetworkInterfaces(const tagTAVRINNetworkInterfaces& stInfo)
         TLOG(4,
              "Set network interfaces. Prefix length to subnet mask fail, retcode : %d, IP : %s, sub netmask : %s, "
              "prefixlenth : %d, userID : %p",
-             iRet, m_strAddr.c_str(), strMask.c_str(), iPrefixLength, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), strMask.c_str(), iPrefixLength, handle());
         return iRet;
     }
     COnvifNetworkInterface stInterface;
@@ -131,8 +130,7 @@ int CVavUzeice::getNetworkProtocols(tagTAVRINUpnpNatState& stState)
     std::vector<COnvifProtocols> vecProtocols;
     const int iRet = m_oOnvif.getNetworkProtocols(vecProtocols);
     if (iRet != 0) {
-        TLOG(4, "Get network protocols fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<const void*>(this));
+        TLOG(4, "Get network protocols fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = vecProtocols.size() < kMaxProtocols ? vecProtocols.size() : kMaxProtocols;
@@ -150,7 +148,7 @@ int CVavUzeice::setNetworkProtocols(const tagTAVRINUpnpNatState& stState)
 {
     if (stState.iSize < 1 || stState.iSize > kMaxProtocols) {
         TLOG(4, "Set network protocols. Invalid param, size : %d, IP : %s, userID : %p", stState.iSize,
-             m_strAddr.c_str(), static_cast<const void*>(this));
+             m_strAddr.c_str(), handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     std::vector<COnvifProtocols> vecProtocols;
@@ -177,8 +175,7 @@ int CVavUzeice::getDeviceDNSInfo(tagTAVRINDNSInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.getDeviceDNSInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "get DNS info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get DNS info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -186,8 +183,7 @@ int CVavUzeice::setDeviceDNSInfo(const tagTAVRINDNSInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.setDeviceDNSInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "set DNS info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "set DNS info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -195,8 +191,7 @@ int CVavUzeice::getDeviceNetWorkCardsInfo(tagTAVRINNetworkCardsInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.getDeviceNetWorkCardsInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "get network cards info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get network cards info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -204,8 +199,7 @@ int CVavUzeice::setDeviceNetWorkCardsInfo(const tagTAVRINNetworkCardsInfo& stInf
 {
     const int iRet = m_oHylaPlus.setDeviceNetWorkCardsInfo(stInfo);
     if (iRet != 0)
-        TLOG(4, "set network cards info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "set network cards info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 

@@ -78,7 +78,7 @@ int CVavUzeice::getOsdAbility(int iChannel, tagTAVRINOsdAbilityInfo& stAbility)
         return TAVRIN_E_INVALID_PARAM;
     if (strToken.empty()) {
         TLOG(4, "Get OSD ability. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     const int iRet =
@@ -88,7 +88,7 @@ int CVavUzeice::getOsdAbility(int iChannel, tagTAVRINOsdAbilityInfo& stAbility)
                 TLOG(4,
                      "Get OSD cfg cap fail, retcode : %d, IP : %s, chl : %d, "
                      "userID : %p",
-                     iGot, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                     iGot, m_strAddr.c_str(), iChannel, handle());
             return iGot;
         });
     if (iRet != 0)
@@ -115,13 +115,13 @@ int CVavUzeice::getOsdCfgs(int iChannel, tagTAVRINOsdCfgInfo* pstInfo)
         TLOG(4,
              "Get OSD cfgs. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     const int iRet = m_oOnvif.getOsdCfgs(strToken, *pstInfo, oTokens);
     if (iRet != 0) {
         TLOG(4, "Get OSD cfgs fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     return writeStreamEntry(*this, iChannel, kMainStream,
@@ -155,7 +155,7 @@ int CVavUzeice::setOsdCfgs(int iChannel, const tagTAVRINOsdCfgInfo* pstInfo)
         return TAVRIN_E_INVALID_PARAM;
     if (strToken.empty()) {
         TLOG(4, "Set OSD cfgs. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     // The tokens are read afresh, so that the write names the OSDs that the device has now.
@@ -164,13 +164,13 @@ int CVavUzeice::setOsdCfgs(int iChannel, const tagTAVRINOsdCfgInfo* pstInfo)
     int iRet = m_oOnvif.getOsdCfgs(strToken, stScratch, oTokens);
     if (iRet != 0) {
         TLOG(4, "Get OSD cfgs fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     iRet = m_oOnvif.setOsdCfgs(strToken, *pstInfo, oTokens);
     if (iRet != 0) {
         TLOG(4, "Set OSD cfgs fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     return writeStreamEntry(*this, iChannel, kMainStream,
@@ -188,14 +188,14 @@ int CVavUzeice::getOsdCfgsEx(int iChannel, tagTAVRINChlOsdCfgList* pstList)
         TLOG(4,
              "Get OSD cfgs EX. Can not find the res, video source config token is empty, IP : %s, chl : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     std::vector<COnvifOSDTextCfg> vecOsds;
     const int iRet = m_oOnvif.getOsdCfgEx(strToken, vecOsds);
     if (iRet != 0) {
         TLOG(4, "Get OSD cfg EX fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     pstList->udwNum = vecOsds.size() < kMaxListedOsds ? static_cast<std::uint32_t>(vecOsds.size()) : kMaxListedOsds;
@@ -232,7 +232,7 @@ int CVavUzeice::setOsdCfgsEx(int iChannel, const tagTAVRINChlOsdCfgList* pstList
         return TAVRIN_E_INVALID_PARAM;
     if (strToken.empty()) {
         TLOG(4, "Set OSD cfgs EX. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     std::vector<COnvifOSDTextCfg> vecOsds;

@@ -103,8 +103,7 @@ int CVavUzeice::getPrivacyMaskCap(int iChannel, int& iCount)
     if (iCached < 1) {
         const int iRet = m_oOnvif.getPrivacyMaskCap(strToken, iCached);
         if (iRet != 0) {
-            TLOG(4, "Get privacy mask cap fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+            TLOG(4, "Get privacy mask cap fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
             return iRet;
         }
         if (writeStreamEntry(*this, iChannel, kMainStream,
@@ -128,14 +127,13 @@ int CVavUzeice::getPrivacyMaskInfo(int iChannel, tagPrivacyMaskPara* pstPara)
         TLOG(4,
              "Get privacy mask info. Can not find the res, video source cfg token is empty, IP : %s, chl : %d, stream "
              "type : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     COnvifPrivacyMaskInfo oMasks;
     const int iRet = m_oOnvif.getPrivacyMasksInfo(strToken, oMasks);
     if (iRet != 0) {
-        TLOG(4, "Get privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCount = oMasks.m_vecArea.size() < static_cast<std::size_t>(kMaxMasks)
@@ -174,8 +172,7 @@ int CVavUzeice::setPrivacyMaskInfo(int iChannel, const tagPrivacyMaskPara* pstPa
     COnvifPrivacyMaskInfo oMasks;
     iRet = m_oOnvif.getPrivacyMasksInfo(strToken, oMasks);
     if (iRet != 0) {
-        TLOG(4, "Get privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
 
@@ -201,7 +198,7 @@ int CVavUzeice::setPrivacyMaskInfo(int iChannel, const tagPrivacyMaskPara* pstPa
             iRet = m_oOnvif.createPrivacyMasksInfo(strToken, stStep.stArea);
             if (iRet != 0) {
                 TLOG(4, "Create privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                     static_cast<void*>(this));
+                     handle());
                 return iRet;
             }
         } else {
@@ -209,7 +206,7 @@ int CVavUzeice::setPrivacyMaskInfo(int iChannel, const tagPrivacyMaskPara* pstPa
             iRet = m_oOnvif.setPrivacyMasksInfo(strToken, stStep.stArea, stStep.strMaskToken);
             if (iRet != 0) {
                 TLOG(4, "Set privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                     static_cast<void*>(this));
+                     handle());
                 return iRet;
             }
         }
@@ -230,14 +227,14 @@ int CVavUzeice::deletePrivacyMaskInfo(int iChannel, int iIndex)
         TLOG(4,
              "Delete privacy mask info. Can not find the res, video source cfg token is empty, IP : %s, chl : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     COnvifPrivacyMaskInfo oMasks;
     iRet = m_oOnvif.getPrivacyMasksInfo(strToken, oMasks);
     if (iRet != 0) {
         TLOG(4, "Delete privacy mask info. Get privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet,
-             m_strAddr.c_str(), static_cast<void*>(this));
+             m_strAddr.c_str(), handle());
         return iRet;
     }
     // The wanted token takes the form of the device's first one.
@@ -252,7 +249,7 @@ int CVavUzeice::deletePrivacyMaskInfo(int iChannel, int iIndex)
         iRet = m_oOnvif.deletePrivacyMasksInfo(strToken, strMask);
         if (iRet != 0)
             TLOG(4, "Delete privacy masks info fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+                 handle());
         return iRet;
     }
     TLOG(4, "Delete privacy mask info. Can not find the res, privacy mask index : %d", iIndex);

@@ -187,7 +187,7 @@ int CVavUzeice::getPTZPresetList(int iChannel, tagstTAVRINPtzAllPresets* pstPres
     iRet = m_oOnvif.getPTZPresets(strProfileToken, *pPresets);
     if (iRet != 0) {
         TLOG(4, "Get PTZ preset list fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     const std::vector<int> vecNumbers = numberPresets(iChannel, *pPresets);
@@ -240,7 +240,7 @@ int CVavUzeice::ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetN
     }
     if (iRet != 0)
         TLOG(4, "PTZ Preset fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -282,7 +282,7 @@ int CVavUzeice::ctrlPTZMove(int iChannel, int iCommand, int iSpeed)
     }
     if (iRet != 0)
         TLOG(4, "PTZ control fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -306,7 +306,7 @@ int CVavUzeice::ptzContinusMove(int iChannel, int iCommand, int iSpeed)
     iRet = m_oOnvif.continuousMovePTZ(strProfileToken, oMove);
     if (iRet != 0)
         TLOG(4, "Continus move PTZ fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -335,7 +335,7 @@ int CVavUzeice::ptzFocusIn(int iChannel, int iCommand, int iSpeed)
         TLOG(4,
              "PTZ focus in. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     // Not limited, like the moves: the sign gives the direction.
@@ -347,13 +347,13 @@ int CVavUzeice::ptzFocusIn(int iChannel, int iCommand, int iSpeed)
         oMove.m_oContinuous.m_fSpeed = -fVelocity;
     } else {
         TLOG(4, "PTZ focus in. Invalid param, not find command : %d, IP : %s, chl : %d, userID : %p", iCommand,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     const int iRet = m_oOnvif.moveImagingFocus(strToken, oMove);
     if (iRet != 0)
         TLOG(4, "PTZ focus in. Move imaging focus fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
     return iRet;
 }
 
@@ -368,13 +368,13 @@ int CVavUzeice::stopFocus(int iChannel)
         TLOG(4,
              "Stop imaging focus. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : "
              "%d, userID : %p",
-             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     const int iRet = m_oOnvif.stopImagingFocus(strToken);
     if (iRet != 0)
         TLOG(4, "Stop imaging focus fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iRet;
 }
 
@@ -393,7 +393,7 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
         TLOG(4,
              "PTZ auxiliary. Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     // A failed read, and a node without commands, store nothing: the node is asked again next time.
@@ -404,14 +404,14 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
                 TLOG(4,
                      "PTZ auxiliary. Get PTZ Node fail, retcode : %d, IP : %s, chl : %d, "
                      "Command Type : %d, userID : %p",
-                     iGot, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+                     iGot, m_strAddr.c_str(), iChannel, iCommand, handle());
                 return iGot;
             }
             if (oFetched.m_iAuxCmdNum == 0) {
                 TLOG(4,
                      "PTZ auxiliary. Not support any PTZ auxiliary commonds, IP : %s, "
                      "chl : %d, userID : %p",
-                     m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                     m_strAddr.c_str(), iChannel, handle());
                 return TAVRIN_E_FUNCTION_UNAVAILABLE;
             }
             return 0;
@@ -426,13 +426,13 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
         TLOG(4,
              "PTZ auxiliary. Not support this PTZ auxiliary commonds, IP : %s, chl : %d, commond type : %d, "
              "userID : %p",
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
         return TAVRIN_E_FUNCTION_UNAVAILABLE;
     }
     const int iRet = m_oOnvif.sendPTZAuxiliaryCommond(strProfileToken, strCommand);
     if (iRet != 0)
         TLOG(4, "Send ptz auxiliary commond fail, retcode : %d, IP : %s, chl : %d, commond type : %d, userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -447,7 +447,7 @@ int CVavUzeice::checkPTZAux(int iChannel, int iCommand, std::string& strAuxComma
     }
     if (!pstRow) {
         TLOG(4, "Not find this PTZ AuxCmd, IP : %s, chl : %d, Command Type : %d, userID : %p", m_strAddr.c_str(),
-             iChannel, iCommand, static_cast<void*>(this));
+             iChannel, iCommand, handle());
         return 0;
     }
     strAuxCommand = pstRow->pszCommand;
@@ -463,7 +463,7 @@ int CVavUzeice::checkPTZAux(int iChannel, int iCommand, std::string& strAuxComma
             return 1;
     }
     TLOG(4, "No find this PTZ AuxCmd, IP : %s, chl : %d, Command Type : %d, userID : %p", m_strAddr.c_str(), iChannel,
-         iCommand, static_cast<void*>(this));
+         iCommand, handle());
     return 0;
 }
 
@@ -483,7 +483,7 @@ int CVavUzeice::ctrlPTZHomePosition(int iChannel, int iCommand)
         iRet = TAVRIN_E_INVALID_PARAM; // nothing is sent for an unknown command
     if (iRet != 0)
         TLOG(4, "PTZ home position fail, retcode : %d, IP : %s, chl : %d, Command Type : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -511,7 +511,7 @@ int CVavUzeice::getPTZStatus(int iChannel, tagTAVRINPTZStatus* pstStatus)
     iRet = m_oOnvif.getPTZStatus(strProfileToken, oStatus);
     if (iRet != 0) {
         TLOG(4, "Get PTZ status fail.retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     pstStatus->fPanTiltX = oStatus.m_oPosition.m_fPan;

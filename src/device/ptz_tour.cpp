@@ -45,7 +45,7 @@ int CVavUzeice::ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseI
         iRet = m_oOnvif.createPTZPresetTour(strProfileToken, strNewToken);
         if (iRet != 0) {
             TLOG(4, "Create ptz preset tour fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, handle());
             return iRet;
         }
         // The device numbers a new tour itself.
@@ -72,7 +72,7 @@ int CVavUzeice::ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseI
     }
     if (iRet != 0)
         TLOG(4, "PTZ preset tour fail, retcode : %d, IP : %s, chl : %d, commond type : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, iCommand, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iCommand, handle());
     return iRet;
 }
 
@@ -88,7 +88,7 @@ int CVavUzeice::getPTZCruiseList(int iChannel, tagTAVRINCruiseList* pstList)
     iRet = m_oOnvif.getPTZPresetTours(strProfileToken, *pTours);
     if (iRet != 0) {
         TLOG(4, "Get PTZ preset tour fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     pstList->iCruiseNum = pTours->m_iNum;
@@ -125,12 +125,12 @@ int CVavUzeice::trackCapability(int iChannel, bool bList, std::string& strProfil
             TLOG(4,
                  "Get PTZ track curise list. Can not find the res, profile token is empty, IP : %s, chl : %d, stream "
                  "type : %d, userID : %p",
-                 m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, kMainStream, handle());
         else
             TLOG(4,
                  "PTZ track curise. Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : "
                  "%d, userID : %p",
-                 m_strAddr.c_str(), iChannel, kMainStream, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, kMainStream, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     // A command asks once; the list asks again while the channel has none.
@@ -139,10 +139,10 @@ int CVavUzeice::trackCapability(int iChannel, bool bList, std::string& strProfil
         if (iRet != 0) {
             if (bList)
                 TLOG(4, "Get PTZ curise track options fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-                     m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                     m_strAddr.c_str(), iChannel, handle());
             else
                 TLOG(4, "Get PTZ curise tour options fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-                     m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                     m_strAddr.c_str(), iChannel, handle());
             return iRet;
         }
         JWriteAutoLock guard(m_oVideoInLock);
@@ -201,7 +201,7 @@ int CVavUzeice::getPTZTrackCruiseList(int iChannel, tagTAVRINPtzTrackinfo* pstTr
     iRet = m_oOnvif.getCruiseTracks(strProfileToken, *pstTracks);
     if (iRet != 0)
         TLOG(4, "Get PTZ curise tracks fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iRet;
 }
 

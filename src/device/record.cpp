@@ -27,7 +27,7 @@ int CVavUzeice::videoSourceToken(int iChannel, SourceLine eLine, std::string& st
         return TAVRIN_E_INVALID_PARAM;
     if (pVideoIn->m_strVideoSourceToken.empty()) {
         const char* pszAddr = m_strAddr.c_str();
-        void* pvThis = static_cast<void*>(this);
+        void* pvThis = handle();
         switch (eLine) {
         case SourceLine::kRecordings:
             TLOG(4,
@@ -82,7 +82,7 @@ int CVavUzeice::getRecordFileList(const tagTAVRINFindCond& stCond, CRecordQryLis
         endSearchByType(strExtraToken);
     if (iRet == TAVRIN_E_SUCCEED)
         return TAVRIN_E_SUCCEED;
-    void* pvThis = static_cast<void*>(this);
+    void* pvThis = handle();
     TLOG(4, "FindEvents failed, retcode : %d, IP : %s, channel ID : %d, userID : %p", iRet, m_strAddr.c_str(), iChannel,
          pvThis);
     if (!isRecorder(m_iDevType))
@@ -104,7 +104,7 @@ int CVavUzeice::findEventsAndResult(int iChannel, const tagTAVRINFindCond& stCon
     int iRet = videoSourceToken(iChannel, SourceLine::kRecordings, strSource);
     if (iRet != TAVRIN_E_SUCCEED)
         return iRet;
-    void* pvThis = static_cast<void*>(this);
+    void* pvThis = handle();
     std::string strToken;
     iRet = m_oOnvif.findEvents(strSource, stCond.beginTime, stCond.endTime, strToken);
     if (iRet != TAVRIN_E_SUCCEED) {
@@ -142,7 +142,7 @@ int CVavUzeice::findRecordingsAndResult(int iChannel, const tagTAVRINFindCond& s
     int iRet = videoSourceToken(iChannel, SourceLine::kRecordings, strSource);
     if (iRet != TAVRIN_E_SUCCEED)
         return iRet;
-    void* pvThis = static_cast<void*>(this);
+    void* pvThis = handle();
     std::string strToken;
     iRet = m_oOnvif.findRecordings(strSource, stCond.beginTime, stCond.endTime, strToken);
     if (iRet != TAVRIN_E_SUCCEED) {
@@ -164,7 +164,7 @@ int CVavUzeice::findRecordingsAndResult(int iChannel, const tagTAVRINFindCond& s
 int CVavUzeice::getRecordFileListByEventType(const tagTAVRINFindCond& stCond, CRecordQryList& oList)
 {
     const int iChannel = stCond.dwChannelID;
-    void* pvThis = static_cast<void*>(this);
+    void* pvThis = handle();
     std::string strToken;
     int iRet = findByEventType(iChannel, stCond, strToken);
     if (iRet != TAVRIN_E_SUCCEED) {
@@ -216,7 +216,7 @@ int CVavUzeice::findEventFileList(int iChannel, const std::string& strSearchToke
     endSearchByType(strSearchToken);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get recording search result fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     saveFirstRecordingToken(iChannel, oList);
@@ -242,7 +242,7 @@ int CVavUzeice::findFileByEvent(const tagTAVRINEventFindCond& stCond, std::strin
         const char* pszName = recordTypeName(stCond.adwRecordType[i]);
         if (!pszName) {
             TLOG(4, "Start smart search fail, dwDecordType : %d, IP : %s, chl : %d, userID : %p",
-                 stCond.adwRecordType[i], m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 stCond.adwRecordType[i], m_strAddr.c_str(), iChannel, handle());
             return TAVRIN_E_FAILED;
         }
         stSmart.m_lstRecordType.push_back(ConvifRecordType{pszName});
@@ -294,7 +294,7 @@ int CVavUzeice::getReplayUrl(int iChannel, std::string& strUrl)
         TLOG(4,
              "Get replay Url. Can not find the res, recording source token is empty, IP : %s, chl : %d, stream type : "
              "%d, userID : %p",
-             m_strAddr.c_str(), iChannel, 0, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, 0, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return getReplayUrlByToken(strToken, strUrl);

@@ -9,7 +9,7 @@ int CVavUzeice::getVideoPlanConfig(int iChannel, tagTAVRINRecordPlanCfgInfo& stP
     const int iResult = m_oHylaPlus.getVideoPlanConfig(iChannel, stPlan);
     if (iResult != 0)
         TLOG(4, "get Video Plan Config fail, retcode : %d, IP : %s, chl : %d, userID : %p", iResult, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iResult;
 }
 
@@ -18,7 +18,7 @@ int CVavUzeice::setVideoPlanConfig(int iChannel, const tagTAVRINRecordPlanCfgInf
     const int iResult = m_oHylaPlus.setVideoPlanConfig(iChannel, stPlan);
     if (iResult != 0)
         TLOG(4, "set Video Plan Config fail, retcode : %d, IP : %s, chl : %d, userID : %p", iResult, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
     return iResult;
 }
 
@@ -26,8 +26,7 @@ int CVavUzeice::getVideoDayNums(int iChannel, std::uint32_t& udwDayNum)
 {
     const int iResult = m_oHylaPlus.getVideoDayNums(iChannel, udwDayNum);
     if (iResult != 0)
-        TLOG(4, "get Video DayNums fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get Video DayNums fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
     return iResult;
 }
 
@@ -35,8 +34,7 @@ int CVavUzeice::getChnAudioCap(int iChannel, tagTAVRINAudioCapInfo& stCap)
 {
     const int iResult = m_oHylaPlus.getChnAudioCap(iChannel, stCap);
     if (iResult != 0)
-        TLOG(4, "Get channel audio cap fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get channel audio cap fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
     return iResult;
 }
 
@@ -45,7 +43,7 @@ int CVavUzeice::getAudioInputCfgInfo(int iChannel, tagTAVRINAudioInputCfgInfo& s
     const int iResult = m_oHylaPlus.getAudioInputCfgInfo(iChannel, stInfo);
     if (iResult != 0)
         TLOG(4, "get Audio Input Config Info fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
     return iResult;
 }
 
@@ -54,7 +52,7 @@ int CVavUzeice::setAudioInputCfgInfo(int iChannel, const tagTAVRINAudioInputCfgI
     const int iResult = m_oHylaPlus.setAudioInputCfgInfo(iChannel, stInfo);
     if (iResult != 0)
         TLOG(4, "set Audio Input Config Info fail, retcode : %d, IP : %s, chl : %d, userID : %p", iResult,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
     return iResult;
 }
 

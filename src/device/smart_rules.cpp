@@ -260,7 +260,7 @@ int CVavUzeice::getAnalysisBasicInfo(int iChannel, int iAlarmType, int& ruleIdx,
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4,
              "Get analysis basic info. Get rules fail, retcode : %d, IP : %s, chl : %d, alarm type : %d, userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, iAlarmType, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), iChannel, iAlarmType, handle());
         return iRet;
     }
     iRet = m_oOnvif.getAnalyticsModules(strToken, vecModules);
@@ -268,7 +268,7 @@ int CVavUzeice::getAnalysisBasicInfo(int iChannel, int iAlarmType, int& ruleIdx,
         TLOG(4,
              "Get analysis basic info. Get analytics modules fail, retcode : %d, IP : %s, chl : %d, alarm type : %d, "
              "userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, iAlarmType, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), iChannel, iAlarmType, handle());
         return iRet;
     }
     int iRule = 0;
@@ -288,7 +288,7 @@ int CVavUzeice::getAnalysisBasicInfo(int iChannel, int iAlarmType, int& ruleIdx,
         TLOG(4,
              "Get analysis basic info. No support Tamper Alarm rules or module, sign rule : %d, sign module : %d, IP "
              ": %s, chl : %d, alarm type : %d, userID : %p",
-             iRule, iModule, m_strAddr.c_str(), iChannel, iAlarmType, static_cast<void*>(this));
+             iRule, iModule, m_strAddr.c_str(), iChannel, iAlarmType, handle());
         return TAVRIN_E_FAILED;
     }
     return TAVRIN_E_SUCCEED;
@@ -300,13 +300,13 @@ int CVavUzeice::writeAnalysis(int iChannel, const std::string& strToken, std::ve
     int iRet = m_oOnvif.modifyRules(strToken, vecRules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "%s. Set rules fail, retcode : %d, IP : %s, chl : %d, userID : %p", pszWords, iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     iRet = m_oOnvif.modifyAnalyticsModules(strToken, vecModules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "%s fail, retcode : %d, IP : %s, chl : %d, userID : %p", pszWords, iRet, m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+             handle());
         return iRet;
     }
     return TAVRIN_E_SUCCEED;
@@ -330,13 +330,12 @@ int CVavUzeice::lookupSmart(int iChannel, int iAlarmType, const char* pszWords, 
                                           lists.vecRules, lists.vecModules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "%s. Get analysis basic info fail, retcode : %d, IP : %s, chl : %d, userID : %p", pszWords, iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     if (static_cast<std::size_t>(lists.ruleIdx) >= lists.vecRules.size() ||
         static_cast<std::size_t>(lists.moduleIdx) >= lists.vecModules.size()) {
-        TLOG(4, "Analysis size error, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel,
-             static_cast<void*>(this));
+        TLOG(4, "Analysis size error, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return TAVRIN_E_SUCCEED;
@@ -468,7 +467,7 @@ int CVavUzeice::setCrossLineAlarmInfo(int iChannel, const tagTAVRINCrossLineAlar
             if (!bOn)
                 continue;
             TLOG(4, "Set cross line alarm info. No rule for line : %d, IP : %s, chl : %d, userID : %p", n,
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
         for (COnvifSimpleItem& oItem : pRule->m_vecSimpleItem) {
@@ -536,7 +535,7 @@ int CVavUzeice::setIntrusionAlarmInfo(int iChannel, const tagTAVRINIntrusionAlar
             if (stArea.bFieldEnable == 0)
                 continue;
             TLOG(4, "Set intrusion alarm info. No rule for area : %d, IP : %s, chl : %d, userID : %p", n,
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
         for (COnvifSimpleItem& oItem : pRule->m_vecSimpleItem) {
@@ -606,7 +605,7 @@ int CVavUzeice::getTrafficStatisticReportTime(int iChannel, tagTAVRINTrafficStat
     iRet = m_oOnvif.getRules(strToken, vecRules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get Rules basic info. Get rules fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     if (const std::size_t uiRule = static_cast<std::size_t>(firstOfType(vecRules, "tt:CountAggregation"));
@@ -621,7 +620,7 @@ int CVavUzeice::getTrafficStatisticReportTime(int iChannel, tagTAVRINTrafficStat
     iRet = m_oOnvif.getAnalyticsModules(strToken, vecModules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get analysis basic info. Get analytics modules fail, retcode : %d, IP : %s, chl : %d, userID : %p",
-             iRet, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     if (const std::size_t uiModule = static_cast<std::size_t>(firstOfType(vecModules, "tt:CountAggregationEngine"));
@@ -642,14 +641,14 @@ int CVavUzeice::setTrafficStatisticReportTime(int iChannel, const tagTAVRINTraff
     iRet = m_oOnvif.getRules(strToken, vecRules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get Rules basic info. Get rules fail, retcode : %d, IP : %s, chl : %d , userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     const auto fetchModules = [&](std::vector<COnvifAnalysisInfo>& vecModules) {
         const int iFetch = m_oOnvif.getAnalyticsModules(strToken, vecModules);
         if (iFetch != TAVRIN_E_SUCCEED)
             TLOG(4, "Get analysis basic info. Get analytics modules fail, retcode : %d, IP : %s, chl : %d, userID : %p",
-                 iFetch, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 iFetch, m_strAddr.c_str(), iChannel, handle());
         return iFetch;
     };
     std::vector<COnvifAnalysisInfo> vecModules;
@@ -668,7 +667,7 @@ int CVavUzeice::setTrafficStatisticReportTime(int iChannel, const tagTAVRINTraff
             return iRet;
         if (static_cast<std::size_t>(firstOfType(vecModules, "tt:CountAggregationEngine")) >= vecModules.size()) {
             TLOG(4, "Set Report Time info. No count aggregation rule or module, IP : %s, chl : %d, userID : %p",
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, handle());
             return TAVRIN_E_FAILED;
         }
         bModulesRead = true;
@@ -676,7 +675,7 @@ int CVavUzeice::setTrafficStatisticReportTime(int iChannel, const tagTAVRINTraff
     iRet = m_oOnvif.modifyRules(strToken, vecRules);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Set Report Time info. Set rules fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     if (!bModulesRead) {

@@ -33,7 +33,7 @@ int CVavUzeice::getAlarmSnapShotURL(const tagTAVRINAlarmSnapShotCond& stCond, CA
                             : m_oHylaPlus.getAlarmSnapShotURL(stCond, oList);
     if (iResult != 0) {
         TLOG(4, "Get Alarm SnapShot URLs fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     if (m_iNetWorkMode == 0)

@@ -9,8 +9,7 @@ int CVavUzeice::SetFullStrategy(std::uint32_t udwStrategy)
 {
     const int iRet = m_oHylaPlus.setFullStrategy(udwStrategy);
     if (iRet != 0)
-        TLOG(4, "Set Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Set Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -18,8 +17,7 @@ int CVavUzeice::GetFullStrategy(std::uint32_t& udwStrategy)
 {
     const int iRet = m_oHylaPlus.getFullStrategy(udwStrategy);
     if (iRet != 0)
-        TLOG(4, "Get Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Full Strategy fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -27,8 +25,7 @@ int CVavUzeice::GetCapacity(tagTAVRINCIGetQuotainolist& stList)
 {
     const int iRet = m_oHylaPlus.getCapacity(stList);
     if (iRet != 0)
-        TLOG(4, "Get Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 
@@ -36,8 +33,7 @@ int CVavUzeice::SetCapacity(const tagTAVRINCISetQuotaInfo& stInfo)
 {
     const int iRet = m_oHylaPlus.setCapacity(stInfo);
     if (iRet != 0)
-        TLOG(4, "Set Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Set Capacity fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
     return iRet;
 }
 

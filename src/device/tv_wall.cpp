@@ -51,16 +51,14 @@ int CVavUzeice::getDCProfiles(tagTAVRINVideoOutALLprofiles& stProfiles)
     std::vector<std::string> vecDocuments;
     int iRet = m_oOnvif.getVideoOutput(vecTokens, vecDocuments);
     if (iRet != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Get vide output fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get vide output fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
         return iRet;
     }
     const std::size_t uiCapacity = stProfiles.iNum > 0 ? static_cast<std::size_t>(stProfiles.iNum) : 0;
     for (std::size_t k = 0; k < vecDocuments.size() && k < uiCapacity; ++k) {
         iRet = CXmlParse::parseDCProfiles(vecDocuments[k].c_str(), stProfiles.pstChlProfiles[k]);
         if (iRet != TAVRIN_E_SUCCEED) {
-            TLOG(4, "Get DC Profiles XML fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
-                 static_cast<void*>(this));
+            TLOG(4, "Get DC Profiles XML fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(), handle());
             return iRet;
         }
     }
@@ -77,7 +75,7 @@ int CVavUzeice::getTVWallLayout(int iOutput, int& iPaneNum)
     iRet = m_oOnvif.getLayout(strToken, oLayout);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get TVWall layout fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iOutput, static_cast<void*>(this));
+             iOutput, handle());
         return iRet;
     }
     iPaneNum = static_cast<int>(oLayout.m_vecPaneLayout.size());
@@ -106,14 +104,14 @@ int CVavUzeice::getChlVideoFormat(int iOutput, int& iStandard)
     iRet = m_oOnvif.getVideoOutputCfg(strToken, strText);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get channel video output cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iOutput, static_cast<void*>(this));
+             m_strAddr.c_str(), iOutput, handle());
         return iRet;
     }
     const std::size_t uiOpen = strText.find('>');
     const std::size_t uiClose = strText.rfind('<');
     if (strText.empty() || uiOpen == std::string::npos || uiClose == std::string::npos || uiClose <= uiOpen) {
         TLOG(4, "Get channel video output format. Resolution is invalid, IP : %s, chl : %d, userID : %p",
-             m_strAddr.c_str(), iOutput, static_cast<void*>(this));
+             m_strAddr.c_str(), iOutput, handle());
         return TAVRIN_E_FAILED;
     }
     iStandard = CCommonFuncDEV::StrToInt(strText.substr(uiOpen + 1, uiClose - uiOpen - 1).c_str());
@@ -141,20 +139,20 @@ int CVavUzeice::playToTVWall(std::uint16_t usOutput, std::uint16_t usPane, COnvi
     iRet = m_oOnvif.getLayout(strToken, oLayout);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Play to TVWall. Get layout fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p", iRet,
-             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+             m_strAddr.c_str(), usOutput, usPane, handle());
         return iRet;
     }
     const int iPaneNum = static_cast<int>(oLayout.m_vecPaneLayout.size());
     if (usPane < 1 || usPane > iPaneNum) {
         TLOG(4, "Play to TVWall. Invalid param, Pane Num : %d > %d, IP : %s, chl : %d, pane index : %d, userID : %p",
-             usPane, iPaneNum, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+             usPane, iPaneNum, m_strAddr.c_str(), usOutput, usPane, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     COnvifPaneCfgInfo oPane;
     iRet = m_oOnvif.getPaneCfg(strToken, oLayout.m_vecPaneLayout[usPane - 1U].m_strPaneToken, oPane);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Play to TVWall. Get pane cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p",
-             iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+             iRet, m_strAddr.c_str(), usOutput, usPane, handle());
         return iRet;
     }
     oReceiver.m_strToken = oPane.m_strReceiverToken;
@@ -168,7 +166,7 @@ int CVavUzeice::playReceiverToTVWall(std::uint16_t usOutput, std::uint16_t usPan
     int iRet = playToTVWall(usOutput, usPane, oReceiver);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "%s fail, retcode : %d, IP : %s, chl : %d, pane index : %d, userID : %p", pszWords, iRet,
-             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+             m_strAddr.c_str(), usOutput, usPane, handle());
         return iRet;
     }
     // The mode stays as the device had it.
@@ -182,12 +180,12 @@ int CVavUzeice::playReceiverToTVWall(std::uint16_t usOutput, std::uint16_t usPan
             TLOG(4,
                  "Real play to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
                  "userID : %p",
-                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+                 iRet, m_strAddr.c_str(), usOutput, usPane, handle());
         else
             TLOG(4,
                  "Play back to TVWall. Set receiver cfg fail, retcode : %d, IP : %s, chl : %d, pane index : %d, "
                  "userID : %p",
-                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+                 iRet, m_strAddr.c_str(), usOutput, usPane, handle());
         return iRet;
     }
     saveTaskToken(usOutput, usPane, oReceiver.m_strToken);
@@ -198,7 +196,7 @@ int CVavUzeice::realPlayToTVWall(const tagTAVRINPriviewTVWallInfo& stInfo)
 {
     std::string strUrl;
     if (!urlOf(stInfo.szUrl, strUrl)) {
-        TLOG(4, "Real play to TVWall. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        TLOG(4, "Real play to TVWall. Invalid param, url without end, userID : %p", handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     return playReceiverToTVWall(stInfo.usChlID, stInfo.usPaneIndex, stInfo.iStreamType, strUrl.c_str(),
@@ -209,7 +207,7 @@ int CVavUzeice::playBackToTVWall(const tagTAVRINReplayTVWallInfo& stInfo)
 {
     std::string strUrl;
     if (!urlOf(stInfo.szUrl, strUrl)) {
-        TLOG(4, "Play back to TVWall. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        TLOG(4, "Play back to TVWall. Invalid param, url without end, userID : %p", handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     char szReplay[kReplayConfigSize] = {};
@@ -228,7 +226,7 @@ int CVavUzeice::getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInf
     iRet = m_oOnvif.getLayout(strToken, oLayout);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get Receiver Info List. Get layout fail, retcode: %d, IP: %s, chl : %d, userID: %p", iRet,
-             m_strAddr.c_str(), usOutput, static_cast<void*>(this));
+             m_strAddr.c_str(), usOutput, handle());
         return iRet;
     }
     const std::size_t uiPaneNum = std::min<std::size_t>(oLayout.m_vecPaneLayout.size(), TAVRIN_MAX_RECEIVER_NUM);
@@ -242,7 +240,7 @@ int CVavUzeice::getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInf
             TLOG(4,
                  "Get Receiver Info List. Get pane cfg fail, retcode: %d, IP: %s, chl : %d, pane index: %d, "
                  "userID: %p",
-                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+                 iRet, m_strAddr.c_str(), usOutput, usPane, handle());
             return iRet;
         }
         oReceiver.m_strToken = oPane.m_strReceiverToken;
@@ -251,7 +249,7 @@ int CVavUzeice::getReceiverInfoList(std::uint16_t usOutput, tagTAVRINReceiverInf
             TLOG(4,
                  "Get Receiver Info List. Get receiver fail, retcode: %d, IP: %s, chl : %d, pane index: %d, "
                  "userID: %p",
-                 iRet, m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+                 iRet, m_strAddr.c_str(), usOutput, usPane, handle());
             return iRet;
         }
         saveTaskToken(usOutput, usPane, oReceiver.m_strToken);
@@ -270,7 +268,7 @@ int CVavUzeice::stopPlayToTVWall(std::uint16_t usOutput, std::uint16_t usPane)
     std::string strToken;
     if (!getTaskToken(usOutput, usPane, strToken)) {
         TLOG(4, "Stop Play to TVWall fail, not find the result, IP: %s, ChannelID: %d, PaneIndex: %d, userID: %p",
-             m_strAddr.c_str(), usOutput, usPane, static_cast<void*>(this));
+             m_strAddr.c_str(), usOutput, usPane, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     const int iRet = m_oOnvif.deleteReceiver(strToken);
@@ -290,7 +288,7 @@ int CVavUzeice::startPassiveDecode(const tagTAVRINXWDisplayerID& stPane, const t
     // The address is checked before the device is asked, so that a refusal leaves no task behind.
     std::string strUrl;
     if (!urlOf(stSource.szURL, strUrl)) {
-        TLOG(4, "Start passive decode. Invalid param, url without end, userID : %p", static_cast<void*>(this));
+        TLOG(4, "Start passive decode. Invalid param, url without end, userID : %p", handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     int iPort = 0;

@@ -69,12 +69,12 @@ int CVavUzeice::lookUpEncoder(int iChannel, int iStreamType, bool bWrite, std::s
         TLOG(4,
              "Set video stream info. Can not find the res, video encoding token is empty, IP : %s, chl : %d, stream "
              "type : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iStreamType, handle());
     else
         TLOG(4,
              "Get video stream info. Can not find the res, video encoding token is empty, IP : %s, chl : %d, stream "
              "type : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, iStreamType, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, iStreamType, handle());
     return TAVRIN_E_INVALID_PARAM;
 }
 
@@ -88,7 +88,7 @@ int CVavUzeice::refreshEncoderOptions(int iChannel, int iStreamType, const std::
                                              TLOG(4,
                                                   "Get video encoder cfg options fail, retcode : %d, IP : %s, chl : "
                                                   "%d, userID : %p",
-                                                  iGot, m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                                                  iGot, m_strAddr.c_str(), iChannel, handle());
                                          return iGot;
                                      });
     return iRet == 0 ? 0 : TAVRIN_E_INVALID_PARAM;
@@ -105,7 +105,7 @@ int CVavUzeice::getVideoEncodeCap(int iChannel, tagTAVRINVideoStreamCap& stCap)
     const int iRet = m_oOnvif.getVideoEncoderCfgOptions(strToken, oOptions);
     if (iRet != 0) {
         TLOG(4, "Get video encoder cfg options fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     uint32_t udwCount = 0;
@@ -132,13 +132,13 @@ int CVavUzeice::getVideoStreamInfo(int iChannel, tagTAVRINVideoStreamInfo* pstIn
     COnvifVideoEncodeCfg oCfg;
     if ((iRet = m_oOnvif.getVideoEncoderCfg(strToken, oCfg)) != 0) {
         TLOG(4, "Get video encoder cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     COnvifVideoEncodePlusCfg oPlusCfg;
     if (const int iPlus = m_oOnvif.getVideoEncoderPlusCfg(strToken, oPlusCfg); iPlus != 0)
         TLOG(4, "Get video endcoder plus cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iPlus,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
 
     if (oPlusCfg.m_iEncoding == kPlusH265 || oCfg.m_iEncoding == kOnvifH265)
         pstInfo->enCodec = TAVRIN_VIDEO_CODEC_H265;
@@ -163,7 +163,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
     const int iCodec = static_cast<int>(pstInfo->enCodec);
     if (iCodec != TAVRIN_VIDEO_CODEC_JPEG && iCodec != TAVRIN_VIDEO_CODEC_H264 && iCodec != TAVRIN_VIDEO_CODEC_H265) {
         TLOG(4, "Set video stream info. Invalid param, codec : %d, IP : %s, chl : %d, userID : %p", iCodec,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return TAVRIN_E_INVALID_PARAM;
     }
     std::string strToken;
@@ -184,7 +184,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
                                });
         if (iRet != 0) {
             TLOG(4, "Get video encoder cfg options plus fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+                 m_strAddr.c_str(), iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
     }
@@ -196,7 +196,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
     case TAVRIN_VIDEO_CODEC_H265:
         if (!lists(oPlusOptions, kPlusH265)) {
             TLOG(4, "Not supported H265, retcode : %d, IP : %s, chl : %d, userID : %p", iLastRequest, m_strAddr.c_str(),
-                 iChannel, static_cast<void*>(this));
+                 iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
         oPlusCfg.m_iEncoding = kPlusH265;
@@ -205,7 +205,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
     case TAVRIN_VIDEO_CODEC_H264:
         if (oOptions.m_oH264.m_iResolutionNum <= 0) {
             TLOG(4, "Set video stream info. Not support H264, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(),
-                 iChannel, static_cast<void*>(this));
+                 iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
         oCfg.m_iEncoding = kOnvifH264;
@@ -213,7 +213,7 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
     default:
         if (oOptions.m_oJpeg.m_iResolutionNum <= 0) {
             TLOG(4, "Set video stream info. Not support JPEG, IP : %s, chl : %d, userID : %p", m_strAddr.c_str(),
-                 iChannel, static_cast<void*>(this));
+                 iChannel, handle());
             return TAVRIN_E_INVALID_PARAM;
         }
         oCfg.m_iEncoding = kOnvifJpeg;
@@ -228,12 +228,12 @@ int CVavUzeice::setVideoStreamInfo(int iChannel, const tagTAVRINVideoStreamInfo*
 
     if ((iRet = m_oOnvif.setVideoEncoderCfg(strToken, oCfg)) != 0) {
         TLOG(4, "Set video encoder cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet, m_strAddr.c_str(),
-             iChannel, static_cast<void*>(this));
+             iChannel, handle());
         return iRet;
     }
     if ((iRet = m_oOnvif.setVideoEncoderPlusCfg(strToken, oPlusCfg)) != 0) {
         TLOG(4, "Set video encoder plus cfg fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+             m_strAddr.c_str(), iChannel, handle());
         return iRet;
     }
     TLOG(2, "Set video stream info. IP : %s, chl : %d, stream type : %d", m_strAddr.c_str(), iChannel,

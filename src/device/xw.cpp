@@ -99,8 +99,7 @@ int CVavUzeice::getXWCapability(tagTAVRINXWCAPINFO& stCap)
     std::vector<std::string> vecExtensions;
     int iResult = m_oOnvif.getVideoOutput(vecTokens, vecExtensions);
     if (iResult != 0) {
-        TLOG(4, "Get vide output fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get vide output fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     if (vecExtensions.empty())
@@ -109,8 +108,7 @@ int CVavUzeice::getXWCapability(tagTAVRINXWCAPINFO& stCap)
     tagTAVRINVideoOutChlprofiles stProfile{};
     iResult = CXmlParse::parseDCProfiles(vecExtensions.front().c_str(), stProfile);
     if (iResult != 0) {
-        TLOG(4, "Get DC Profiles XML fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "Get DC Profiles XML fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     stCap.udwMaxWindowsNumPerScreen = static_cast<std::uint32_t>(stProfile.iSupportMaxPane);

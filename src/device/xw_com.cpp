@@ -16,7 +16,7 @@ int CVavUzeice::getXWDeviceComList(tagTAVRINXDeviceComList& stComList)
     const int iResult = m_oOnvif.getComList(vecTokens);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "get XW Device Com List fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+             handle());
         return iResult;
     }
     const std::size_t uiPorts = std::min<std::size_t>(vecTokens.size(), TAVRIN_XW_MAX_COMS);
@@ -42,8 +42,8 @@ int CVavUzeice::getXWComCfgInfo(tagTAVRINXWComCfgInfo& stComCfgInfo)
         JReadAutoLock guard(m_oXWComLock);
         const auto found = m_mapXWCom.find(iComID);
         if (found == m_mapXWCom.end()) {
-            TLOG(4, "Can not find the COM ID res, IP : %s, userID : %p, COMID : %d", m_strAddr.c_str(),
-                 static_cast<void*>(this), iComID);
+            TLOG(4, "Can not find the COM ID res, IP : %s, userID : %p, COMID : %d", m_strAddr.c_str(), handle(),
+                 iComID);
             return TAVRIN_E_FAILED;
         }
         strToken = found->second;
@@ -51,13 +51,12 @@ int CVavUzeice::getXWComCfgInfo(tagTAVRINXWComCfgInfo& stComCfgInfo)
     unsigned int uiType = 0;
     const int iResult = m_oOnvif.getComCfgInfo(strToken, uiType);
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "get XW Com Cfg fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
-             static_cast<void*>(this));
+        TLOG(4, "get XW Com Cfg fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
         return iResult;
     }
     stComCfgInfo.udwComType = uiType;
     TLOG(4, "getXWComCfgInfo success, IP : %s, userID : %p, udwComD : %d, strComToken : %s", m_strAddr.c_str(),
-         static_cast<void*>(this), iComID, strToken.c_str());
+         handle(), iComID, strToken.c_str());
     return TAVRIN_E_SUCCEED;
 }
 
@@ -69,7 +68,7 @@ int CVavUzeice::getXWNatIPAddr(int iSize, char* pszNatIP)
     if (iResult == TAVRIN_E_SUCCEED && strAddr.empty())
         iResult = TAVRIN_E_FAILED;
     if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, static_cast<void*>(this));
+        TLOG(4, "Get Nat IP fail, retcode : %d, userID : %p", iResult, handle());
         return iResult;
     }
     if (pszNatIP && iSize > 0)

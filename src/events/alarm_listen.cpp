@@ -5,6 +5,7 @@
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
+#include "events/alarm_report.h"
 #include "events/listener.h"
 #include "events/push_servers.h"
 #include "events/report_singleton.h"
@@ -88,7 +89,15 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     pReport->reportAlarmEvent(stItem);
 }
 
-CAlarmListenReportThread::CAlarmListenReportThread() : m_oQueue(&CAlarmListenReportThread::deliver, &ready) {}
+CAlarmListenReportThread::CAlarmListenReportThread() : m_oQueue(&CAlarmListenReportThread::deliver, &ready)
+{
+    // Its alarms belong to no device, so they share one source, which may take the whole queue.
+    ReportLimits stLimits = kReportLimits;
+    stLimits.uiShareEntries = stLimits.uiEntries;
+    stLimits.uiShareBytes = stLimits.uiBytes;
+    m_oQueue.setLimits(stLimits);
+    m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_ALARM_LISTEN));
+}
 
 CAlarmListenReportThread* CAlarmListenReportThread::GetInstance()
 {

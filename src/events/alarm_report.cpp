@@ -1,6 +1,8 @@
 #include "events/alarm_report.h"
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -39,7 +41,10 @@ void CAlarmReportInfo::setAlarmInfo(const tagTAVRINAlarmInfo& stInfo)
     copyText(szText, stInfo.pszInputToken ? stInfo.pszInputToken : "");
 }
 
-CAlarmReportThread::CAlarmReportThread() : m_oQueue(&CAlarmReportThread::deliver) {}
+CAlarmReportThread::CAlarmReportThread() : m_oQueue(&CAlarmReportThread::deliver)
+{
+    m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_ALARM));
+}
 
 CAlarmReportThread* CAlarmReportThread::GetInstance()
 {
@@ -93,7 +98,39 @@ void CAlarmReportThread::deliver(CAlarmReportInfo& stItem)
     }
 }
 
-CExceptionReportThread::CExceptionReportThread() : m_oQueue(&CExceptionReportThread::deliver, &ready) {}
+CExceptionReportThread::CExceptionReportThread() : m_oQueue(&CExceptionReportThread::deliver, &ready)
+{
+    // Its own drops are told in its own queue, from its thread, once it has room again.
+    m_oQueue.setDropReport([this](const void* pvSource, std::uint64_t uiCount) {
+        return queueDropped(pvSource, uiCount, TAVRIN_REPORT_KIND_EXCEPTION);
+    });
+}
+
+DropReport CExceptionReportThread::dropReport(int iKind)
+{
+    return [iKind](const void* pvSource, std::uint64_t uiCount) {
+        if (CExceptionReportThread* pReport = current())
+            return pReport->queueDropped(pvSource, uiCount, iKind);
+        TLOG(4, "Report queue full, reports dropped, userID : %p, kind : %d, count : %llu", pvSource, iKind,
+             static_cast<unsigned long long>(uiCount));
+        return true;
+    };
+}
+
+bool CExceptionReportThread::queueDropped(const void* pvSource, std::uint64_t uiCount, int iKind)
+{
+    constexpr std::uint64_t kMost = std::numeric_limits<std::uint32_t>::max();
+    CExceptionReportInfo stItem;
+    stItem.pvHandle = const_cast<void*>(pvSource);
+    stItem.iType = TAVRIN_EXCEPTION_REPORTS_DROPPED;
+    stItem.stDropped.dwReportKind = static_cast<std::uint32_t>(iKind);
+    stItem.stDropped.dwCount = static_cast<std::uint32_t>(uiCount < kMost ? uiCount : kMost);
+    if (!m_oQueue.tryPush(stItem))
+        return false; // told again at the next round of the full queue, with what it drops meanwhile
+    TLOG(4, "Report queue full, reports dropped, userID : %p, kind : %d, count : %llu", pvSource, iKind,
+         static_cast<unsigned long long>(uiCount));
+    return true;
+}
 
 CExceptionReportThread* CExceptionReportThread::GetInstance()
 {
@@ -139,8 +176,10 @@ void CExceptionReportThread::deliver(CExceptionReportInfo& stItem)
         pfnCallBack = s_pfnException;
         pvUser = s_pvExceptionUser;
     }
-    if (pfnCallBack)
-        pfnCallBack(stItem.pvHandle, stItem.iType, nullptr, pvUser);
+    if (!pfnCallBack)
+        return;
+    const bool bDropped = stItem.iType == TAVRIN_EXCEPTION_REPORTS_DROPPED;
+    pfnCallBack(stItem.pvHandle, stItem.iType, bDropped ? &stItem.stDropped : nullptr, pvUser);
 }
 
 } // namespace ns_OstrelDEV

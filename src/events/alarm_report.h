@@ -59,6 +59,7 @@ private:
 struct CExceptionReportInfo {
     void* pvHandle = nullptr;
     int iType = 0;
+    tagTAVRINReportsDropped stDropped{}; // for TAVRIN_EXCEPTION_REPORTS_DROPPED
 };
 
 /** One per process: delivers device exceptions to the one exception callback, which waits for a callback. */
@@ -72,6 +73,12 @@ public:
 
     /** Queues an exception; a null handle is ignored. */
     void reportExceptionEvent(void* pvHandle, int iType);
+    /**
+     * The drop report of the queue of reports of kind `iKind` (a TAVRIN_REPORT_KIND_ value): it queues the count as
+     * a TAVRIN_EXCEPTION_REPORTS_DROPPED of the reports' device, and says false when the exception queue has no
+     * room for it yet. Without an exception thread the count has nobody to reach and is let go.
+     */
+    static DropReport dropReport(int iKind);
     void setInterval(std::chrono::milliseconds interval) { m_oQueue.SetInterval(interval); }
     CReportQueue<CExceptionReportInfo>& queue() { return m_oQueue; }
 
@@ -80,6 +87,7 @@ public:
 private:
     static void deliver(CExceptionReportInfo& stItem);
     static bool ready();
+    bool queueDropped(const void* pvSource, std::uint64_t uiCount, int iKind);
 
     CReportQueue<CExceptionReportInfo> m_oQueue;
 };

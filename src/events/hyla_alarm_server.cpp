@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/bp_log.h"
+#include "events/alarm_report.h"
 #include "events/push_servers.h"
 #include "events/report_singleton.h"
 #include "tavrin/errors.h"
@@ -102,7 +103,10 @@ int CHylaAlarmServerThread::GetHylaAlarmReportPort()
     return m_iHylaAlarmReportPort;
 }
 
-CHylaAlarmReportThread::CHylaAlarmReportThread() : m_oQueue(&CHylaAlarmReportThread::deliver) {}
+CHylaAlarmReportThread::CHylaAlarmReportThread() : m_oQueue(&CHylaAlarmReportThread::deliver)
+{
+    m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_HYLA_ALARM));
+}
 
 CHylaAlarmReportThread* CHylaAlarmReportThread::GetInstance()
 {
@@ -200,7 +204,10 @@ int CPassengerFlowServerThread::GetPassengerFlowReportPort()
     return m_iPassengerFlowReportPort;
 }
 
-CPassengerFlowReportThread::CPassengerFlowReportThread() : m_oQueue(&CPassengerFlowReportThread::deliver) {}
+CPassengerFlowReportThread::CPassengerFlowReportThread() : m_oQueue(&CPassengerFlowReportThread::deliver)
+{
+    m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_PASSENGER_FLOW));
+}
 
 CPassengerFlowReportThread* CPassengerFlowReportThread::GetInstance()
 {

@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "base/thread.h"
 
@@ -24,10 +27,55 @@ inline thread_local bool t_bDelivering = false;
 /** The pace of every report queue: at most one report per queue each interval, so a burst never floods a caller. */
 constexpr std::chrono::milliseconds kReportPace{50};
 
+/** Tells of `uiCount` dropped reports of `pvSource`; false when it could not, so that they are told later. */
+using DropReport = std::function<bool(const void* pvSource, std::uint64_t uiCount)>;
+
+/** What a report queue may hold, in all and of one source (the device whose reports they are). */
+struct ReportLimits {
+    std::size_t uiEntries;
+    std::size_t uiBytes;
+    std::size_t uiShareEntries;
+    std::size_t uiShareBytes;
+};
+
+/**
+ * The bounds of the queues of small reports: 6000 entries are five minutes at the report pace, far more than any
+ * application lets wait, and one device may hold a quarter of them (75 s of the whole pace).
+ */
+constexpr ReportLimits kReportLimits{6000, 16u << 20, 1500, 4u << 20};
+/** The bounds of the queues of pictures (faces, heat maps, car plates), whose items carry their images. */
+constexpr ReportLimits kPictureReportLimits{6000, 64u << 20, 1500, 16u << 20};
+
+namespace report_queue_detail {
+// The source of an item is its device handle where it has one; items without one share the null source.
+template <typename Item, typename = void>
+struct Source {
+    static const void* of(const Item&) { return nullptr; }
+};
+template <typename Item>
+struct Source<Item, std::void_t<decltype(std::declval<const Item&>().pvHandle)>> {
+    static const void* of(const Item& item) { return item.pvHandle; }
+};
+// The bytes that an item holds: its own size, plus what `heldBytes()` counts on the heap where it has that.
+template <typename Item, typename = void>
+struct Bytes {
+    static std::size_t of(const Item&) { return sizeof(Item); }
+};
+template <typename Item>
+struct Bytes<Item, std::void_t<decltype(std::declval<const Item&>().heldBytes())>> {
+    static std::size_t of(const Item& item) { return sizeof(Item) + item.heldBytes(); }
+};
+} // namespace report_queue_detail
+
 /**
  * A first-in first-out queue of copied reports with a thread that delivers them. Producers never wait for the
- * application: `push` only appends, and the delivery runs on the queue's thread outside the queue's lock. The queue
- * has no bound; what is still queued when the object goes is discarded.
+ * application: `push` only appends, and the delivery runs on the queue's thread outside the queue's lock. What is
+ * still queued when the object goes is discarded.
+ *
+ * The queue is bounded in entries and in bytes held, and so is each source's share of it, so that one device that
+ * floods cannot take the room of the others. An item that finds no room is dropped and counted for its source; once
+ * that source's share and the queue have room again, the queue's thread hands the count to `fnDropped` (see
+ * setDropReport), which tells the application.
  *
  * `fnReady`, when given, is asked before each delivery; while it says false the reports wait (a report kind whose
  * callback is not set yet).
@@ -37,6 +85,7 @@ class CReportQueue : public JThread {
 public:
     using Deliver = std::function<void(Item&)>;
     using Ready = std::function<bool()>;
+    using Dropped = DropReport;
 
     explicit CReportQueue(Deliver fnDeliver, Ready fnReady = {})
         : m_fnDeliver(std::move(fnDeliver)), m_fnReady(std::move(fnReady))
@@ -84,31 +133,68 @@ public:
         return m_oThreadId == std::this_thread::get_id();
     }
 
-    void push(Item item)
+    /** Queues the item when there is room for it; else it is dropped and counted. True when it was queued. */
+    bool push(Item item) { return add(std::move(item), true); }
+    /** As push, but an item that finds no room is not counted: its caller keeps it to try again. */
+    bool tryPush(Item item) { return add(std::move(item), false); }
+
+    /** Sets the function that tells of dropped items; called on the queue's thread, outside its lock. */
+    void setDropReport(Dropped fnDropped)
     {
         std::lock_guard<std::mutex> lock(m_oMutex);
-        m_dqItems.push_back(std::move(item));
+        m_fnDropped = std::move(fnDropped);
+    }
+    /** Takes effect for the next item; tests narrow them. */
+    void setLimits(const ReportLimits& stLimits)
+    {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        m_stLimits = stLimits;
+    }
+    ReportLimits limits()
+    {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        return m_stLimits;
+    }
+    /** The bytes that the queued items hold. */
+    std::size_t heldBytes()
+    {
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        return m_uiBytes;
     }
 
     /**
      * Drops every queued item that `fnMatch` picks, then waits until a delivery of such an item that is under way
      * has returned, so that none of them reaches the application once this returns. `fnMatch` reads only what a
      * delivery leaves as it is (the item's handle). A caller that is itself inside a delivery of any report queue
-     * does not wait: the delivery under way may be its own, or may itself be waiting for the caller. Gives the
-     * number of items dropped.
+     * does not wait: the delivery under way may be its own, or may itself be waiting for the caller. The drop
+     * counts of the sources that `fnMatch` picks (asked of an empty item with the source's handle) are forgotten,
+     * and a telling of counts under way is waited out. Gives the number of items dropped.
      */
     template <typename Match>
     std::size_t discard(Match fnMatch)
     {
         std::unique_lock<std::mutex> lock(m_oMutex);
-        const auto itKept =
-            std::remove_if(m_dqItems.begin(), m_dqItems.end(), [&](const Item& item) { return fnMatch(item); });
+        const auto itKept = std::remove_if(m_dqItems.begin(), m_dqItems.end(), [&](const Item& item) {
+            if (!fnMatch(item))
+                return false;
+            release(item);
+            return true;
+        });
         const auto nDropped = static_cast<std::size_t>(m_dqItems.end() - itKept);
+        // What the picked sources had dropped is no longer worth telling: their reports are not wanted any more.
+        for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();) {
+            if (it->second.uiEntries == 0 && it->second.uiDropped != 0 && matchesSource(fnMatch, it->first))
+                it->second.uiDropped = 0;
+            it = it->second.uiEntries == 0 && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
+        }
         m_dqItems.erase(itKept, m_dqItems.end());
         if (m_pDelivering && !report_queue_detail::t_bDelivering && fnMatch(static_cast<const Item&>(*m_pDelivering))) {
             const std::uint64_t uiRunning = m_uiDelivered;
             m_oDelivered.wait(lock, [&] { return m_uiDelivered != uiRunning; });
         }
+        // Nor does a drop count of theirs that is being told just now come after this returns.
+        if (!report_queue_detail::t_bDelivering)
+            m_oDelivered.wait(lock, [&] { return !m_bTelling; });
         return nDropped;
     }
 
@@ -138,6 +224,7 @@ protected:
                 if (bReady && !m_bStop && !m_dqItems.empty()) {
                     Item item = std::move(m_dqItems.front());
                     m_dqItems.pop_front();
+                    release(item);
                     m_pDelivering = &item;
                     lock.unlock();
                     report_queue_detail::t_bDelivering = true;
@@ -149,6 +236,7 @@ protected:
                     m_oDelivered.notify_all();
                 }
             }
+            tellDropped(lock);
             m_oWake.wait_for(lock, m_oInterval, [this] { return m_bStop; });
         }
         m_oThreadId = std::thread::id();
@@ -156,12 +244,116 @@ protected:
     }
 
 private:
+    struct Usage {
+        std::size_t uiEntries = 0;
+        std::size_t uiBytes = 0;
+        std::uint64_t uiDropped = 0; // not told yet
+    };
+
+    static bool fits(std::size_t uiHeld, std::size_t uiMore, std::size_t uiLimit)
+    {
+        return uiHeld <= uiLimit && uiMore <= uiLimit - uiHeld;
+    }
+
+    bool add(Item item, bool bCount)
+    {
+        const void* pvSource = report_queue_detail::Source<Item>::of(item);
+        const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
+        std::lock_guard<std::mutex> lock(m_oMutex);
+        Usage& stUsage = m_mapUsage[pvSource];
+        if (m_dqItems.size() >= m_stLimits.uiEntries || !fits(m_uiBytes, uiBytes, m_stLimits.uiBytes) ||
+            stUsage.uiEntries >= m_stLimits.uiShareEntries ||
+            !fits(stUsage.uiBytes, uiBytes, m_stLimits.uiShareBytes)) {
+            if (bCount)
+                ++stUsage.uiDropped;
+            else if (stUsage.uiEntries == 0 && stUsage.uiDropped == 0)
+                m_mapUsage.erase(pvSource);
+            return false;
+        }
+        m_dqItems.push_back(std::move(item));
+        ++stUsage.uiEntries;
+        stUsage.uiBytes += uiBytes;
+        m_uiBytes += uiBytes;
+        return true;
+    }
+
+    // An item leaves the queue: its room is given back. The lock is held.
+    void release(const Item& item)
+    {
+        const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
+        const auto found = m_mapUsage.find(report_queue_detail::Source<Item>::of(item));
+        m_uiBytes -= uiBytes;
+        if (found == m_mapUsage.end())
+            return;
+        --found->second.uiEntries;
+        found->second.uiBytes -= uiBytes;
+        if (found->second.uiEntries == 0 && found->second.uiDropped == 0)
+            m_mapUsage.erase(found);
+    }
+
+    // Whether `fnMatch` picks the items of `pvSource`, asked of an empty item of that source.
+    template <typename Match>
+    static bool matchesSource(Match& fnMatch, const void* pvSource)
+    {
+        Item probe{};
+        return setSource(probe, pvSource, 0) && fnMatch(static_cast<const Item&>(probe));
+    }
+    template <typename T>
+    static auto setSource(T& item, const void* pvSource, int) -> decltype(item.pvHandle = nullptr, true)
+    {
+        item.pvHandle = const_cast<void*>(pvSource);
+        return true;
+    }
+    template <typename T>
+    static bool setSource(T&, const void*, long)
+    {
+        return false;
+    }
+
+    // Hands the counts of the sources that have room again to fnDropped, outside the lock, which is held on entry
+    // and on return. A count that cannot be told yet is kept.
+    void tellDropped(std::unique_lock<std::mutex>& lock)
+    {
+        if (!m_fnDropped || m_dqItems.size() >= m_stLimits.uiEntries || m_uiBytes >= m_stLimits.uiBytes)
+            return;
+        std::vector<std::pair<const void*, std::uint64_t>> vecTold;
+        for (auto& entry : m_mapUsage) {
+            Usage& stUsage = entry.second;
+            if (stUsage.uiDropped == 0 || stUsage.uiEntries >= m_stLimits.uiShareEntries ||
+                stUsage.uiBytes >= m_stLimits.uiShareBytes)
+                continue;
+            vecTold.emplace_back(entry.first, stUsage.uiDropped);
+            stUsage.uiDropped = 0;
+        }
+        if (vecTold.empty())
+            return;
+        const Dropped fnDropped = m_fnDropped;
+        m_bTelling = true;
+        lock.unlock();
+        std::vector<std::pair<const void*, std::uint64_t>> vecKept;
+        for (const auto& told : vecTold)
+            if (!fnDropped(told.first, told.second))
+                vecKept.push_back(told);
+        lock.lock();
+        m_bTelling = false;
+        m_oDelivered.notify_all();
+        for (const auto& kept : vecKept)
+            m_mapUsage[kept.first].uiDropped += kept.second;
+        for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();)
+            it = it->second.uiEntries == 0 && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
+    }
+
     const Deliver m_fnDeliver;
     const Ready m_fnReady;
     std::mutex m_oMutex;
     std::condition_variable m_oWake;
-    std::condition_variable m_oDelivered; // a delivery has returned
+    std::condition_variable m_oDelivered; // a delivery or a telling of drops has returned
     std::deque<Item> m_dqItems;
+    std::size_t m_uiBytes = 0;               // held by m_dqItems
+    std::map<const void*, Usage> m_mapUsage; // of the sources that have items queued or drops untold
+    ReportLimits m_stLimits = kReportLimits;
+    Dropped m_fnDropped;
+    bool m_bTelling = false;       // fnDropped runs, outside the lock
     Item* m_pDelivering = nullptr; // the item being delivered, outside the lock
     std::uint64_t m_uiDelivered = 0;
     std::chrono::milliseconds m_oInterval = kReportPace;

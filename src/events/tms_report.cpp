@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/text_copy.h"
+#include "events/alarm_report.h"
 #include "events/report_singleton.h"
 
 namespace ns_OstrelDEV {
@@ -92,6 +93,12 @@ CTmsInterfaceReportThread::CTmsInterfaceReportThread()
       }),
       m_oHeatMapQueue(&deliverPictures<CHeatMapReportInfo>), m_oCarPlateQueue(&deliverPictures<CCarPlateReportInfo>)
 {
+    m_oFaceQueue.setLimits(kPictureReportLimits);
+    m_oHeatMapQueue.setLimits(kPictureReportLimits);
+    m_oCarPlateQueue.setLimits(kPictureReportLimits);
+    m_oFaceQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_FACE_SNAPSHOT));
+    m_oHeatMapQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_HEAT_MAP));
+    m_oCarPlateQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_CAR_PLATE));
 }
 
 CTmsInterfaceReportThread* CTmsInterfaceReportThread::GetInstance()

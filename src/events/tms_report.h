@@ -9,6 +9,15 @@
 
 namespace ns_OstrelDEV {
 
+/** The bytes of an item's picture copies, for the queue's bound. */
+inline std::size_t picturesBytes(const std::array<std::vector<char>, TAVRIN_TMS_PIC_COMMON_NUM>& aPictures)
+{
+    std::size_t uiBytes = 0;
+    for (const std::vector<char>& vecPicture : aPictures)
+        uiBytes += vecPicture.capacity();
+    return uiBytes;
+}
+
 /** One face picture with the callback its device had chosen when it was queued. */
 struct CFaceSnapshotReportInfo {
     void* pvHandle = nullptr;
@@ -16,6 +25,9 @@ struct CFaceSnapshotReportInfo {
     std::vector<char> vecPicture; // stInfo.pcPicData points here only while it is delivered
     TAVRINFaceSnapshotCallBack pfnCallBack = nullptr;
     void* pvUser = nullptr;
+
+    /** The picture's bytes, for the queue's bound. */
+    std::size_t heldBytes() const { return vecPicture.capacity(); }
 
     /** Copies the picture's bytes, its entry and its person into the record. */
     void setFaceSnapshotInfo(const char* pcPicture, const tagTAVRINTMSPersionPicInfo& stPicture,
@@ -30,6 +42,8 @@ struct CHeatMapReportInfo {
     TAVRINHeatMapCallBack pfnCallBack = nullptr;
     void* pvUser = nullptr;
 
+    std::size_t heldBytes() const { return picturesBytes(aPictures); }
+
     /** Copies numbers, texts and the first `udwPicNum` pictures (at most ten). */
     void setHeatMapInfo(const tagTAVRINTMSHeatMapInfo& stHeatMap);
 };
@@ -41,6 +55,8 @@ struct CCarPlateReportInfo {
     std::array<std::vector<char>, TAVRIN_TMS_PIC_COMMON_NUM> aPictures;
     TAVRINCarPlateCallBack pfnCallBack = nullptr;
     void* pvUser = nullptr;
+
+    std::size_t heldBytes() const { return picturesBytes(aPictures); }
 
     void setCarPlateInfo(const tagTAVRINTMSCarPlateInfo& stCarPlate);
 };

@@ -1,6 +1,8 @@
 #include "events/xml_parse.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
@@ -244,6 +246,43 @@ int CXmlParse::parseAlarmEvent(const CNotificationMessage& message, tagTAVRINAla
         return -1;
     }
     return 0;
+}
+
+bool CXmlParse::channelToken(const CNotificationMessage& message, int iAlarmType, std::string& strToken)
+{
+    switch (iAlarmType) {
+    case 4: // an input token
+    case 8: // disk slots
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 13: // RAID
+    case 14:
+    case 15:
+    case 526: // bandwidth
+    case 601: // an encoder configuration token
+        return false;
+    default:
+        break;
+    }
+    if (!message.pszTopic || !message.pszMessage)
+        return false;
+    const auto pRow = std::find_if(std::begin(gastAlarmInfo), std::end(gastAlarmInfo), [&](const CAlarmTopic& row) {
+        return std::strcmp(row.pszTopic, message.pszTopic) == 0;
+    });
+    if (pRow == std::end(gastAlarmInfo) || !pRow->bReadMessage)
+        return false;
+    const CDetail detail(message.pszMessage);
+    char szValue[kTextSize];
+    if (!detail.complete() || firstValue(detail.doc, detail.pSource, szValue) != 0 || szValue[0] == '\0')
+        return false;
+    // Where the first three characters are digits they are the channel, as they always were.
+    const std::size_t uiHead = strnlen(szValue, 3);
+    if (std::all_of(szValue, szValue + uiHead, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    strToken = szValue;
+    return true;
 }
 
 int CXmlParse::matchAlarmType(const char* pszMessage, tagTAVRINAlarmInfo& info, char* pszBuf)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "tavrin/alarm.h"
 #include "tavrin/tv_wall.h"
@@ -35,6 +36,12 @@ public:
      * configuration.
      */
     static int parseAlarmEvent(const CNotificationMessage& message, tagTAVRINAlarmInfo& info, char* pszBuf);
+    /**
+     * The video-source token that names the channel of a message that parseAlarmEvent took as `iAlarmType`, when
+     * the channel was read from the message's first source value and that value does not begin with digits (a
+     * standard device's "VideoSourceToken"); false, with the token untouched, when the number stands.
+     */
+    static bool channelToken(const CNotificationMessage& message, int iAlarmType, std::string& strToken);
     /** Reads time and details of a message whose type is already in `info.dwAlarmType`, and finishes the type. */
     static int matchAlarmType(const char* pszMessage, tagTAVRINAlarmInfo& info, char* pszBuf);
 

@@ -109,7 +109,7 @@ int CNetMediaDEV::playerResult(int iAnswer, const char* pszWords) const
         return 0;
     const int iCode = storePlayerError();
     TLOG(4, "%s fail, retcode : %d, TRPlayer port : %d, playHandle : %p", pszWords, iCode,
-         static_cast<int>(m_lPlayerPort), static_cast<const void*>(this));
+         static_cast<int>(m_lPlayerPort), handle());
     return convertTRPlayerErr(iCode);
 }
 
@@ -189,7 +189,7 @@ int CNetMediaDEV::openUrl(const std::string& strUrl, int iLinkMode, void* hWnd, 
         }
     }
     TLOG(4, "Open Url succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d, RM session ID : %lu, playHandle : %p",
-         m_lpDevHandle, m_dwChannelID, iPort, m_ulSessionID, static_cast<void*>(this));
+         m_lpDevHandle, m_dwChannelID, iPort, m_ulSessionID, handle());
     return 0;
 }
 
@@ -202,7 +202,7 @@ int CNetMediaDEV::openUdp(const std::string& strUrl, void* hWnd, unsigned short&
     if (iCode == 0) {
         usLocalPort = getFreeNetPort();
         m_enSessionMode = OSTREL_STREAM_RM;
-        addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, this});
+        addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, handle()});
         iCode = ZEMP_RM_StartStreamBySession(m_ulSessionID, strUrl.c_str(), iStreamFlags | ZEMP_RM_FLAG_UDP, "",
                                              usLocalPort, 1, 1.0, llBegin, llEnd, 0, nullptr, m_bFastPlay == 1 ? 2 : 1,
                                              m_szSessionBuf);
@@ -277,7 +277,7 @@ int CNetMediaDEV::openTcp(const std::string& strUrl, void* hWnd, long long llBeg
     if (iCode == 0) {
         m_enSessionMode = OSTREL_STREAM_RM;
         // The route is there before the start, whose first packets arrive before it returns.
-        addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, this});
+        addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, handle()});
         iCode = ZEMP_RM_StartStreamBySession(m_ulSessionID, strUrl.c_str(), iStreamFlags, "", 0, 1, 1.0, llBegin, llEnd,
                                              0, nullptr, m_bFastPlay == 1 ? 2 : 1, m_szSessionBuf);
         if (iCode != 0)
@@ -328,7 +328,7 @@ int CNetMediaDEV::openRtmp(const std::string& strUrl, void* hWnd, long long llBe
         return convertRmErr(iCode);
     }
     m_ulSessionID = uiStreamID;
-    addRtmpRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, this});
+    addRtmpRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, handle()});
     TLOG(2, "Start RTMP stream succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d, RM sessionID : %lu",
          m_lpDevHandle, m_dwChannelID, iPort, m_ulSessionID);
     m_bInputStream = 1;
@@ -359,11 +359,11 @@ int CNetMediaDEV::closeUrl()
         return 0;
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     TLOG(4, "Close Url succeed, TRPlayer port : %d, RM session ID : %lu, playHandle : %p", static_cast<int>(uiPort),
-         m_ulSessionID, static_cast<void*>(this));
+         m_ulSessionID, handle());
     stopStreamSession();
     // A download's file that is not finished (a full disk) is removed, and what had its name is left.
     if (TRPlayer_StopRecord(uiPort) != 1 && m_enPlayMode == MEDIA_PLAY_DOWNLOAD)
-        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", static_cast<void*>(this));
+        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", handle());
     if (m_bInputStream == 1)
         TRPlayer_CloseInputStream(uiPort);
     else
@@ -409,7 +409,7 @@ int CNetMediaDEV::setPayloadType() const
     // The RTMP library's stream numbers mean nothing to the media module.
     if (m_enSessionMode != OSTREL_STREAM_RM)
         return -1;
-    return handOverPayloadTypes(m_ulSessionID, static_cast<unsigned>(m_lPlayerPort), this);
+    return handOverPayloadTypes(m_ulSessionID, static_cast<unsigned>(m_lPlayerPort), handle());
 }
 
 int CNetMediaDEV::setAudioInfo()
@@ -428,7 +428,7 @@ int CNetMediaDEV::setAudioInfo()
         return 0;
     const int iCode = storePlayerError();
     TLOG(4, "Set audio info fail, retcode : %d, TRPlayer port : %d, playHandle : %p", iCode,
-         static_cast<int>(m_lPlayerPort), static_cast<void*>(this));
+         static_cast<int>(m_lPlayerPort), handle());
     return convertTRPlayerErr(iCode);
 }
 
@@ -438,7 +438,7 @@ int CNetMediaDEV::setPictureFluency(int iFluency)
         return 0;
     const int iCode = storePlayerError();
     TLOG(4, "Set Picture Fluency fail, retcode : %d, TRPlayer port : %d, RM session ID : %lu, play handle : %p", iCode,
-         static_cast<int>(m_lPlayerPort), m_ulSessionID, static_cast<void*>(this));
+         static_cast<int>(m_lPlayerPort), m_ulSessionID, handle());
     return convertTRPlayerErr(iCode);
 }
 

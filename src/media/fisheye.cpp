@@ -71,7 +71,7 @@ int CNetMediaDEV::setMouseMoveMode(int iEvent, unsigned int uiFlags, short sDelt
         return 0;
     giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
     TLOG(4, "Set mouse move mode fail,retcode : %d,  opreate mode : %d, TRPlayer port : %d, playHandle : %p",
-         giLastErrorDEV, iEvent, static_cast<int>(m_lPlayerPort), static_cast<const void*>(this));
+         giLastErrorDEV, iEvent, static_cast<int>(m_lPlayerPort), handle());
     return convertTRPlayerErr(giLastErrorDEV);
 }
 

@@ -18,14 +18,13 @@ int CNetMediaDEV::openMediaFile(const std::string& strPath)
     if (TRPlayer_OpenMediaFile(uiPort, strPath.c_str()) != 1) {
         giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
         TLOG(4, "Open media file fialed, retcode : %d, TRPlayer port : %d, playHandle : %p", giLastErrorDEV,
-             static_cast<int>(uiPort), static_cast<void*>(this));
+             static_cast<int>(uiPort), handle());
         TRPlayer_FreePort(uiPort);
         return convertTRPlayerErr(giLastErrorDEV);
     }
     // The port belongs to the open file from here on, so every stop closes it, started or not.
     m_enPlayMode = MEDIA_PLAY_FILE;
-    TLOG(4, "Open media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-         static_cast<void*>(this));
+    TLOG(4, "Open media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort), handle());
     return 0;
 }
 
@@ -34,11 +33,11 @@ int CNetMediaDEV::startPlayMediaFile(void* hWnd)
     if (TRPlayer_StartPlay(static_cast<unsigned>(m_lPlayerPort), hWnd) != 1) {
         giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
         TLOG(4, "Start play media file fialed, retcode : %d, TRPlayer port : %d, playHandle : %p", giLastErrorDEV,
-             static_cast<int>(m_lPlayerPort), static_cast<void*>(this));
+             static_cast<int>(m_lPlayerPort), handle());
         return convertTRPlayerErr(giLastErrorDEV);
     }
     TLOG(4, "Start play media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(m_lPlayerPort),
-         static_cast<void*>(this));
+         handle());
     return 0;
 }
 
@@ -61,14 +60,14 @@ int CNetMediaDEV::stopPlayMediaFile()
     if (TRPlayer_CloseMediaFile(uiPort) != 1) {
         giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
         TLOG(4, "Stop play media file fialed, retcode : %d, TRPlayer port : %d, playHandle : %p", giLastErrorDEV,
-             static_cast<int>(uiPort), static_cast<void*>(this));
+             static_cast<int>(uiPort), handle());
         iResult = convertTRPlayerErr(giLastErrorDEV);
     }
     TRPlayer_FreePort(uiPort);
     m_enPlayMode = MEDIA_PLAY_NONE;
     if (iResult == 0)
         TLOG(4, "Stop play media file succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-             static_cast<void*>(this));
+             handle());
     return iResult;
 }
 

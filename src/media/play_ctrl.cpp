@@ -36,8 +36,7 @@ int CNetMediaDEV::startRecord(const char* pszFileName, int iFormat)
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const int iResult = playerResult(TRPlayer_StartRecord(uiPort, pszFileName, iFormat, nullptr), "Start record");
     if (iResult == 0)
-        TLOG(4, "Start record succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-             static_cast<void*>(this));
+        TLOG(4, "Start record succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort), handle());
     return iResult;
 }
 
@@ -46,8 +45,7 @@ int CNetMediaDEV::stopRecord()
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const int iResult = playerResult(TRPlayer_StopRecord(uiPort), "Stop record");
     if (iResult == 0)
-        TLOG(4, "Stop record succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-             static_cast<void*>(this));
+        TLOG(4, "Stop record succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort), handle());
     return iResult;
 }
 

@@ -100,7 +100,7 @@ int CNetMediaDEV::downloadFile(const std::string& strUrl, int, long long llBegin
         return iResult;
     }
     TLOG(4, "Download file succeed, TRPlayer port : %d, RM ressionID : %lu, playHandle : %p", iPort, m_ulSessionID,
-         static_cast<void*>(this));
+         handle());
     return 0;
 }
 
@@ -111,7 +111,7 @@ int CNetMediaDEV::setDownloadSpeed(int iDownloadSpeed, int iFromBegin)
     if (TRPlayer_SetPictureFluency(uiPort, 0) != 1) {
         const int iError = storePlayerError();
         TLOG(4, "Set Picture Fluency fail, retcode : %d, TRPlayer port : %d, playHandle : %p", iError,
-             static_cast<int>(uiPort), static_cast<void*>(this));
+             static_cast<int>(uiPort), handle());
         return convertTRPlayerErr(iError);
     }
     if (m_enSessionMode != OSTREL_STREAM_RM)
@@ -120,7 +120,7 @@ int CNetMediaDEV::setDownloadSpeed(int iDownloadSpeed, int iFromBegin)
         const int iResult = ZEMP_RM_PlayStream(m_ulSessionID, iCode);
         if (iResult != 0) {
             TLOG(4, "Set speed fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d", iResult,
-                 m_ulSessionID, static_cast<void*>(this), iCode);
+                 m_ulSessionID, handle(), iCode);
             return convertRmErr(iResult);
         }
         return 0;
@@ -128,7 +128,7 @@ int CNetMediaDEV::setDownloadSpeed(int iDownloadSpeed, int iFromBegin)
     const int iResult = ZEMP_RM_PlayStreamWithTime(m_ulSessionID, iCode, m_llBeginTime);
     if (iResult != 0) {
         TLOG(4, "Set speed fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d, begin time : %lld",
-             iResult, m_ulSessionID, static_cast<void*>(this), iCode, m_llBeginTime);
+             iResult, m_ulSessionID, handle(), iCode, m_llBeginTime);
         return convertRmErr(iResult);
     }
     return 0;
@@ -142,13 +142,13 @@ int CNetMediaDEV::controlRoad(const char* pszWords, const char* pszWrongMode) co
     if (uiMode >= MEDIA_PLAY_LIVE && uiMode <= MEDIA_PLAY_VOICE_INPUT) {
         // A stream of the RTMP library has an identifier that means nothing to the media module.
         if (m_enSessionMode != OSTREL_STREAM_RM) {
-            TLOG(4, "%s fail, not a media-module stream, playHandle : %p", pszWords, static_cast<const void*>(this));
+            TLOG(4, "%s fail, not a media-module stream, playHandle : %p", pszWords, handle());
             return convertRmErr(-1);
         }
         return 1;
     }
     TLOG(4, "%s : %d, TRPlayer port : %d, RM sessionID : %lu, playHandle : %p", pszWrongMode, static_cast<int>(uiMode),
-         static_cast<int>(m_lPlayerPort), m_ulSessionID, static_cast<const void*>(this));
+         static_cast<int>(m_lPlayerPort), m_ulSessionID, handle());
     return -1;
 }
 
@@ -157,7 +157,7 @@ int CNetMediaDEV::pause()
     const int iRoad = controlRoad("Pause", "Pause fail,wrong play mode");
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const int iPort = static_cast<int>(uiPort);
-    void* pvHandle = this;
+    void* pvHandle = handle();
     if (iRoad == 0) {
         const int iResult = playerResult(TRPlayer_PausePlay(uiPort, 1), "Pause");
         if (iResult == 0)
@@ -179,7 +179,7 @@ int CNetMediaDEV::play(int iFromCurrent)
 {
     const int iRoad = controlRoad("Resume", "Resume fail,wrong play mode");
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
-    void* pvHandle = this;
+    void* pvHandle = handle();
     const int iSpeed = m_iSpeed; // one value for the call, while another thread may change it
     if (iRoad == 0) {
         const int iResult = playerResult(TRPlayer_PausePlay(uiPort, 0), "Resume");
@@ -238,7 +238,7 @@ int CNetMediaDEV::setPlayTime(unsigned int uiPlayTime)
 {
     const int iRoad = controlRoad("Set play time", "Set play time fail,wrong play mode");
     const int iTime = static_cast<int>(uiPlayTime);
-    void* pvHandle = this;
+    void* pvHandle = handle();
     if (iRoad == 0) {
         const int iPort = static_cast<int>(m_lPlayerPort);
         const int iResult =
@@ -271,7 +271,7 @@ int CNetMediaDEV::setDefaultSpeed()
 int CNetMediaDEV::setPlaySpeed(int iSpeedCode, int iFromCurrent)
 {
     const int iRoad = controlRoad("Set play speed", "Set play speed fail, wrong play mode");
-    void* pvHandle = this;
+    void* pvHandle = handle();
     const int iPort = static_cast<int>(m_lPlayerPort);
     int iSpeed = 0;
     if (iRoad == 0) {
@@ -329,8 +329,7 @@ int CNetMediaDEV::getPlaySpeed(int& iSpeedCode)
     iSpeedCode = iSpeed;
     int iValue = 0;
     if (!lookUp(gaOstrelRMPlaySpeedDev.ast, iSpeed, iValue)) {
-        TLOG(4, "Unknow speed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID,
-             static_cast<void*>(this), iSpeed);
+        TLOG(4, "Unknow speed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID, handle(), iSpeed);
         return -1;
     }
     iSpeedCode = iValue;

@@ -16,7 +16,8 @@ struct MediaTrampolines {
             return;
         const auto stPair = pSession->pair(pSession->m_stDataCB);
         if (stPair.pfn)
-            stPair.pfn(pSession, pData, static_cast<int32_t>(uiLength), static_cast<int32_t>(uiDataType), stPair.pUser);
+            stPair.pfn(pSession->handle(), pData, static_cast<int32_t>(uiLength), static_cast<int32_t>(uiDataType),
+                       stPair.pUser);
     }
 
     static void PLAYER_ParseVideoDataCB(unsigned int, const tagPlayerParseVideoData* pstData, void* pUser, long long)
@@ -36,7 +37,7 @@ struct MediaTrampolines {
         stData.dwValue3 = pstData->uiWidth;
         stData.dwValue4 = pstData->uiHeight;
         stData.llValue5 = pstData->llTimeMs;
-        stPair.pfn(pSession, &stData, stPair.pUser);
+        stPair.pfn(pSession->handle(), &stData, stPair.pUser);
     }
 
     static void PLAYER_DecodeVideoMediaDataCB(unsigned int, const tagPlayerPictureData* pstData, void* pUser, long long)
@@ -59,7 +60,7 @@ struct MediaTrampolines {
         stData.dwValue5 = pstData->uiWidth;
         stData.dwValue6 = pstData->uiHeight;
         stData.llValue7 = pstData->llTimeMs;
-        stPair.pfn(pSession, &stData, stPair.pUser);
+        stPair.pfn(pSession->handle(), &stData, stPair.pUser);
     }
 
     static void PLAYER_ParseAudioMediaDataCB(unsigned int, const tagPlayerParseAudioData* pstData, void* pUser,
@@ -77,7 +78,7 @@ struct MediaTrampolines {
         stData.dwValue2 = pstData->uiCodec;
         stData.dwValue3 = pstData->uiSampleRate;
         stData.llValue4 = pstData->llTimeMs;
-        stPair.pfn(pSession, &stData, stPair.pUser);
+        stPair.pfn(pSession->handle(), &stData, stPair.pUser);
     }
 
     static void PLAYER_DecodeAudioMediaDataCB(unsigned int, const tagPlayerWaveData* pstData, void* pUser, long long)
@@ -92,7 +93,7 @@ struct MediaTrampolines {
         stData.pData = pstData->pData;
         stData.dwValue1 = pstData->uiLength;
         stData.dwValue2 = pstData->uiSampleRate;
-        stPair.pfn(pSession, &stData, stPair.pUser);
+        stPair.pfn(pSession->handle(), &stData, stPair.pUser);
     }
 
     // The voice that the session sends: the application may change the samples before they are encoded.
@@ -108,7 +109,7 @@ struct MediaTrampolines {
         stData.pData = pstData->pData;
         stData.dwValue1 = pstData->uiLength;
         stData.dwValue2 = pstData->uiSampleRate;
-        stPair.pfn(pSession, &stData, stPair.pUser, static_cast<int32_t>(llValue));
+        stPair.pfn(pSession->handle(), &stData, stPair.pUser, static_cast<int32_t>(llValue));
     }
 
     static void PLAYER_DisplayDataCB(void*, void* pDraw, void* pUser, long long)
@@ -118,7 +119,7 @@ struct MediaTrampolines {
             return;
         const auto stPair = pSession->pair(pSession->m_stDisplayCB);
         if (stPair.pfn)
-            stPair.pfn(pSession, pDraw, stPair.pUser);
+            stPair.pfn(pSession->handle(), pDraw, stPair.pUser);
     }
 };
 
@@ -147,15 +148,15 @@ int CNetMediaDEV::setCallback(CallbackPair<Fn>& stPair, Fn pfn, void* pUser, con
     int iResult = 0;
     if (fnRegister(uiPort, pfn != nullptr) == 1) {
         TLOG(4, "%s %s succeed, TRPlayer port : %d, playHandle : %p", pszRegWords, pszHow, static_cast<int>(uiPort),
-             static_cast<void*>(this));
+             handle());
     } else {
         giLastErrorDEV = static_cast<int>(TRPlayer_GetLastError());
         TLOG(4, "%s %s fail, retcode : %d, TRPlayer port : %d, playHandle : %p", pszRegWords, pszHow, giLastErrorDEV,
-             static_cast<int>(uiPort), static_cast<void*>(this));
+             static_cast<int>(uiPort), handle());
         iResult = convertTRPlayerErr(giLastErrorDEV);
     }
     if (iResult != 0) {
-        TLOG(4, "%s fail, retcode : %d, playHandle : %p", pszWords, iResult, static_cast<void*>(this));
+        TLOG(4, "%s fail, retcode : %d, playHandle : %p", pszWords, iResult, handle());
         return iResult;
     }
     {
@@ -163,7 +164,7 @@ int CNetMediaDEV::setCallback(CallbackPair<Fn>& stPair, Fn pfn, void* pUser, con
         stPair.pfn = pfn;
         stPair.pUser = pfn ? pUser : nullptr;
     }
-    TLOG(4, "%s succeed, playHandle : %p", pszWords, static_cast<void*>(this));
+    TLOG(4, "%s succeed, playHandle : %p", pszWords, handle());
     return 0;
 }
 

@@ -58,7 +58,7 @@ int CNetMediaDEV::openUrlForVoiceCom(const std::string& strUrl, int iVoiceMode)
         TRPlayer_FreePort(uiPort);
         return convertRmErr(iStart);
     }
-    addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, MEDIA_PLAY_VOICE, this});
+    addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, MEDIA_PLAY_VOICE, handle()});
     // Each failure below undoes the stream and the port.
     const auto undo = [&](bool bVoiceService) {
         stopStreamSession();
@@ -121,7 +121,7 @@ int CNetMediaDEV::closeUrlForVoiceCom()
         return 0;
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     TLOG(4, "Close Url for voice communication succeed, TRPlayer port : %d, RM session ID : %lu, playHandle : %p",
-         static_cast<int>(uiPort), m_ulSessionID, static_cast<void*>(this));
+         static_cast<int>(uiPort), m_ulSessionID, handle());
     // A broadcast never opened sound: its refusal is only logged.
     closeSound();
     // The stream goes first, so that nothing more is handed to the voice service or the port.
@@ -144,8 +144,7 @@ int CNetMediaDEV::inputVoiceData(const void* pData, int iLength, const tagTAVRIN
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const int iResult = playerResult(TRPlayer_VoiceInputData(uiPort, pData, iLength, &stParam), "Input voice data");
     if (iResult == 0)
-        TLOG(4, "Input voice data succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-             static_cast<void*>(this));
+        TLOG(4, "Input voice data succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort), handle());
     return iResult;
 }
 
@@ -163,8 +162,7 @@ int CNetMediaDEV::closeMic()
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const int iResult = playerResult(TRPlayer_SetMicQuietStatus(uiPort, 1), "Close mic");
     if (iResult == 0)
-        TLOG(4, "Close mic succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort),
-             static_cast<void*>(this));
+        TLOG(4, "Close mic succeed, TRPlayer port : %d, playHandle : %p", static_cast<int>(uiPort), handle());
     return iResult;
 }
 

@@ -279,11 +279,11 @@ int CEvents::createPullPointSub(std::string& strPullPointUrl)
     return iResult;
 }
 
-int CEvents::pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount,
+int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
                           tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
 {
     // The device may hold its answer for the whole wait; the library's own time-out comes on top.
-    const int iRecvTimeOut = iWaitTime + goNetworkParam.getRevTimeOut();
+    const int iRecvTimeOut = static_cast<int>((llWaitMs + 999) / 1000) + goNetworkParam.getRevTimeOut();
     int iWritten = 0;
     std::vector<std::string> vecNew;
     const int iResult = call(
@@ -294,7 +294,7 @@ int CEvents::pullMessages(const std::string& strPullPointUrl, int iWaitTime, int
                 return TAVRIN_E_NO_MEMORY;
             _tev__PullMessages stRequest;
             _tev__PullMessagesResponse stResponse;
-            stRequest.Timeout = static_cast<long long>(iWaitTime) * 1000;
+            stRequest.Timeout = llWaitMs;
             stRequest.MessageLimit = iCount;
             if (soap_call___tev__PullMessages(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) !=
                 SOAP_OK)

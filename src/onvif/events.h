@@ -50,11 +50,11 @@ public:
     /** Creates a pull point of one minute and keeps its address; -1 when the reply names none. */
     int createPullPointSub(std::string& strPullPointUrl);
     /**
-     * Pulls at most `iCount` messages from the pull point, waiting up to `iWaitTime` seconds on the device. Each
+     * Pulls at most `iCount` messages from the pull point, waiting up to `llWaitMs` milliseconds on the device. Each
      * message that the parser takes gives one record and one channel text, appended; `iCount` becomes their number.
      */
-    int pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList,
-                     std::vector<std::string>& vecChannels);
+    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels);
 
 private:
     // One subscription's cancellation and renewal, by the member that keeps its manager's address.

@@ -222,10 +222,10 @@ public:
     int unSubscribePassengerFlow() { return m_oEvents.unSubscribePassengerFlow(); }
     int reNewPassengerFlow() { return m_oEvents.reNewPassengerFlow(); }
     int createPullPointSub(std::string& strPullPointUrl) { return m_oEvents.createPullPointSub(strPullPointUrl); }
-    int pullMessages(const std::string& strPullPointUrl, int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList,
-                     std::vector<std::string>& vecChannels)
+    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
     {
-        return m_oEvents.pullMessages(strPullPointUrl, iWaitTime, iCount, pstList, vecChannels);
+        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels);
     }
 
     // The plus service.

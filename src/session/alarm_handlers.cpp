@@ -43,7 +43,7 @@ void reSubscribe()
     // References, not the registry's lock, keep the devices while their requests run.
     for (CVavUzeice* pDevice : registry->allDeviceRefs()) {
         if (pDevice->getReSubscribe() && pDevice->getReportMode() == iReportMode && !pDevice->isWanAlarmType()) {
-            TLOG(4, "ReSubscribe userID : %p", static_cast<void*>(pDevice));
+            TLOG(4, "ReSubscribe userID : %p", pDevice->handle());
             pDevice->reBindNotify();
         }
         CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -107,13 +107,20 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
             if (stInfo.dwAlarmType == 601)
                 CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
+            // A source named by a token such as "VideoSourceToken" is the channel of that token.
+            std::string strSource;
+            if (CXmlParse::channelToken(message, stInfo.dwAlarmType, strSource)) {
+                const int iChannel = pDevice->channelOfSourceToken(strSource);
+                if (iChannel > 0)
+                    stInfo.dwChannelID = iChannel;
+            }
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;
             const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
             if (callbacks.m_pfAlarmCBV2 || callbacks.m_pfAlarmCB) {
                 CAlarmReportInfo stItem;
-                stItem.pvHandle = pDevice;
+                stItem.pvHandle = pDevice->handle();
                 stItem.setAlarmInfo(stInfo);
                 if (callbacks.m_pfAlarmCBV2) {
                     stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
@@ -123,7 +130,7 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
                     stItem.pvUser = callbacks.m_pAlarmCBUser;
                 }
                 if (pDevice->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
-                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", static_cast<void*>(pDevice),
+                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", pDevice->handle(),
                          stInfo.dwChannelID, stInfo.dwAlarmType);
             }
         }
@@ -152,7 +159,7 @@ void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const ch
         TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
         return;
     }
-    stItem.pvHandle = &device;
+    stItem.pvHandle = device.handle();
     device.queueReport([&] { report.reportHylaAlarmInfo(std::move(stItem)); });
 }
 
@@ -222,11 +229,10 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
              pDevice->getAddr().c_str());
     } else {
-        stItem.pvHandle = pDevice;
+        stItem.pvHandle = pDevice->handle();
         stItem.pfnCallBack = callbacks.m_pfPassengerFlowCB;
         stItem.pvUser = callbacks.m_pPassengerFlowCBUser;
-        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", static_cast<void*>(pDevice),
-             stItem.stData.dwChannelID);
+        TLOG(4, "Report passenger flow info, userID : %p, chl : %d", pDevice->handle(), stItem.stData.dwChannelID);
         pDevice->queueReport([&] { pReport->reportPassengerFlowInfo(std::move(stItem)); });
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -409,7 +415,7 @@ void CAlarmThreads::closePermanentChannels()
 void CAlarmThreads::endDeviceReports(CVavUzeice& device)
 {
     device.endReports();
-    const void* pvHandle = &device;
+    const void* pvHandle = device.handle();
     const auto ofDevice = [pvHandle](const auto& stItem) { return stItem.pvHandle == pvHandle; };
     if (CAlarmReportThread* pReport = CAlarmReportThread::current())
         pReport->queue().discard(ofDevice);

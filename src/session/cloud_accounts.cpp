@@ -1,5 +1,6 @@
 #include "session/cloud_accounts.h"
 
+#include "base/handle.h"
 #include "tavrin/errors.h"
 
 using ns_OstrelDEV::CCloudDevInfo;
@@ -40,15 +41,16 @@ std::vector<void*> CCloudAccounts::accounts()
     return vecAccounts;
 }
 
-bool CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* pList)
+void* CCloudAccounts::addChannelList(const void* pvAccount, CCloudDevChlQryList* pList)
 {
     JReadAutoLock guard(m_oCloudAccountLock);
     const auto found = m_mapCloudAccount.find(pvAccount);
     if (found == m_mapCloudAccount.end())
-        return false;
+        return nullptr;
+    void* pvHandle = ns_OstrelDEV::issueHandle();
     JWriteAutoLock lists(m_oListLock);
-    found->second.mapChannelLists.emplace(pList, std::unique_ptr<CCloudDevChlQryList>(pList));
-    return true;
+    found->second.mapChannelLists.emplace(pvHandle, std::unique_ptr<CCloudDevChlQryList>(pList));
+    return pvHandle;
 }
 
 CCloudAccounts::ChannelLists* CCloudAccounts::listsHolding(const void* pvHandle)

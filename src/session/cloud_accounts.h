@@ -59,10 +59,11 @@ public:
     /** Every account, in handle order. */
     std::vector<void*> accounts();
 
-    // ---- Channel lists: a find handle is the list's address -------------------------------------------------
+    // ---- Channel lists, each under a find handle of its own that is never reused -----------------------------
 
-    /** Hands the list to the account; false, and the list stays the caller's, when the account is gone. */
-    bool addChannelList(const void* pvAccount, CCloudDevChlQryList* pList);
+    /** Hands the list to the account under a new find handle, which it gives; null, and the list stays the
+     *  caller's, when the account is gone. */
+    void* addChannelList(const void* pvAccount, CCloudDevChlQryList* pList);
     /** 0 and the front channel taken out; 41 when the list is empty; 253 when no account holds the handle. */
     int nextChannel(const void* pvHandle, tagCIRRADevChlInfo& stChannel);
     /** Frees the list; false when no account holds it. */

@@ -126,7 +126,7 @@ void CDynamicPwThreadDEV::setDynamicPasswd()
 {
     forDynamicDevices([](CSingleObjectDEV& registry, CVavUzeice& device) {
         const std::string strPasswd = device.getPasswd();
-        for (CNetMediaDEV* pMedia : registry.deviceMediaRefs(&device)) {
+        for (CNetMediaDEV* pMedia : registry.deviceMediaRefs(device.handle())) {
             pMedia->setDynamicPasswd(strPasswd);
             CSingleObjectDEV::releaseMediaRef(pMedia);
         }

@@ -1,19 +1,22 @@
 #include "session/find_index.h"
 
+#include "base/handle.h"
+
 using ns_OstrelDEV::CVavUzeice;
 using ns_OstrelDEV::FindTake;
 
-bool CFindIndex::add(CVavUzeice& device, CBaseQuery* pList)
+void* CFindIndex::add(CVavUzeice& device, CBaseQuery* pList)
 {
+    void* pvHandle = ns_OstrelDEV::issueHandle();
     JWriteAutoLock guard(m_oLock);
     // Made first, so that a full index leaves the device's map untouched.
-    auto& owner = m_mapOwner[pList];
-    if (!device.addFindList(pList)) {
-        m_mapOwner.erase(pList);
-        return false;
+    auto& owner = m_mapOwner[pvHandle];
+    if (!device.addFindList(pvHandle, pList)) {
+        m_mapOwner.erase(pvHandle);
+        return nullptr;
     }
     owner = &device;
-    return true;
+    return pvHandle;
 }
 
 bool CFindIndex::use(const void* pvHandle, const std::function<void(CBaseQuery&)>& fnUse)

@@ -19,9 +19,11 @@ public:
     CFindIndex(const CFindIndex&) = delete;
     CFindIndex& operator=(const CFindIndex&) = delete;
 
-    /** Registers a list that `device` filled; false once the device's session is ending (the list stays the caller's).
+    /**
+     * Registers a list that `device` filled under a new find handle, which it gives; null once the device's session
+     * is ending (the list stays the caller's). Handles are never reused, so a closed one never finds a later list.
      */
-    bool add(ns_OstrelDEV::CVavUzeice& device, CBaseQuery* pList);
+    void* add(ns_OstrelDEV::CVavUzeice& device, CBaseQuery* pList);
     /**
      * Runs `fnUse` on the list behind `pvHandle` while both locks are held, so that a look-up and what follows
      * (taking a record out) are one step; false when no device holds the handle.

@@ -29,7 +29,7 @@ std::atomic<std::chrono::milliseconds::rep> s_iTickMs{1000};
 void reportException(CVavUzeice& device, int iType)
 {
     if (CExceptionReportThread* pReport = CExceptionReportThread::current())
-        device.queueReport([&] { pReport->reportExceptionEvent(&device, iType); });
+        device.queueReport([&] { pReport->reportExceptionEvent(device.handle(), iType); });
 }
 
 /** One thread of the pool and the devices it probes. */
@@ -87,7 +87,7 @@ private:
 
     void probe(CSingleObjectDEV& registry, CVavUzeice& device)
     {
-        void* pvHandle = &device;
+        void* pvHandle = device.handle();
         const int iResult = device.keepAlive();
         if (!findDevice(pvHandle))
             return; // logged out meanwhile

@@ -107,10 +107,11 @@ std::vector<CVavUzeice*> CSingleObjectDEV::allDeviceRefs()
     return vecDevices;
 }
 
-void CSingleObjectDEV::addDevice(CVavUzeice* pDevice)
+void* CSingleObjectDEV::addDevice(CVavUzeice* pDevice)
 {
     JWriteAutoLock guard(m_oDeviceLock);
-    m_mapDevice[pDevice] = pDevice;
+    m_mapDevice[pDevice->handle()] = pDevice;
+    return pDevice->handle();
 }
 
 bool CSingleObjectDEV::removeDevice(const void* pvHandle)
@@ -146,10 +147,11 @@ void CSingleObjectDEV::setKeepAliveParam(unsigned uiWaitTime, unsigned uiTryTime
     m_dwTryTimes = uiTryTimes == 0 ? 1 : uiTryTimes;
 }
 
-void CSingleObjectDEV::addMedia(CNetMediaDEV* pMedia)
+void* CSingleObjectDEV::addMedia(CNetMediaDEV* pMedia)
 {
     JWriteAutoLock guard(m_oMediaLock);
-    m_mapMedia[pMedia] = pMedia;
+    m_mapMedia[pMedia->handle()] = pMedia;
+    return pMedia->handle();
 }
 
 CNetMediaDEV* CSingleObjectDEV::getMediaRef(const void* pvHandle)

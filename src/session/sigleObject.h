@@ -60,8 +60,11 @@ public:
     /** Every registered device with one more reference each, in handle order; give each back. */
     std::vector<ns_OstrelDEV::CVavUzeice*> allDeviceRefs();
 
-    /** Registers a device, which hands its creator's reference to the registry; its address becomes its handle. */
-    void addDevice(ns_OstrelDEV::CVavUzeice* pDevice);
+    /**
+     * Registers a device, which hands its creator's reference to the registry, under its handle, which it gives.
+     * Handles are never reused, so one kept after its device went finds nothing, whatever came after it.
+     */
+    void* addDevice(ns_OstrelDEV::CVavUzeice* pDevice);
     /**
      * Takes the device behind `pvHandle` out, frees its find lists and drops the registry's reference; a holder
      * that still uses the device keeps it until it lets go. False when the handle is not registered.
@@ -80,16 +83,16 @@ public:
     /** The client identifier that cloud pull streams are started and kept alive with. */
     void setClientID(const std::string& strClientID);
     std::string getClientID() const;
-    // ---- Media sessions: a play handle is the session's address ------------------------------------------------
+    // ---- Media sessions: a play handle is the session's handle -------------------------------------------------
 
-    /** Registers a session, which hands its creator's reference to the registry. */
-    void addMedia(ns_OstrelDEV::CNetMediaDEV* pMedia);
+    /** Registers a session, which hands its creator's reference to the registry, under its handle, which it gives. */
+    void* addMedia(ns_OstrelDEV::CNetMediaDEV* pMedia);
     /** The session behind `pvHandle` with one more reference, or null; the handle is only compared. */
     ns_OstrelDEV::CNetMediaDEV* getMediaRef(const void* pvHandle);
     static void releaseMediaRef(ns_OstrelDEV::CNetMediaDEV* pMedia) noexcept;
     /** Takes the session out; the registry's reference becomes the caller's. Null when not registered. */
     ns_OstrelDEV::CNetMediaDEV* takeMedia(const void* pvHandle);
-    /** Every session of the device with one more reference each, in handle order; give each back. */
+    /** Every session of the device handle with one more reference each, in handle order; give each back. */
     std::vector<ns_OstrelDEV::CNetMediaDEV*> deviceMediaRefs(const void* pvDevice);
     /** Takes out every session of the device (or every session when `pvDevice` is null), references and all. */
     std::vector<ns_OstrelDEV::CNetMediaDEV*> takeDeviceMedia(const void* pvDevice);

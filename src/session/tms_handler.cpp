@@ -154,20 +154,22 @@ void TmsInterfaceMessCallBack_PF(const std::string& strAddress, int iSocket, cha
         // Only the queueing runs under the device's report lock; the log lines may reach the application.
         const bool bQueued = pDevice->queueReport([&] {
             if (bFace)
-                pReport->reportFaceSnapshotInfo(pDevice, stTms, callbacks.m_pfFaceSnapshotCB,
+                pReport->reportFaceSnapshotInfo(pDevice->handle(), stTms, callbacks.m_pfFaceSnapshotCB,
                                                 callbacks.m_pFaceSnapshotCBUser);
             if (bHeatMap)
-                pReport->reportHeatMapInfo(pDevice, stTms, callbacks.m_pfHeatMapCB, callbacks.m_pHeatMapCBUser);
+                pReport->reportHeatMapInfo(pDevice->handle(), stTms, callbacks.m_pfHeatMapCB,
+                                           callbacks.m_pHeatMapCBUser);
             if (bCarPlate)
-                pReport->reportCarPlateInfo(pDevice, stTms, callbacks.m_pfCarPlateCB, callbacks.m_pCarPlateCBUser);
+                pReport->reportCarPlateInfo(pDevice->handle(), stTms, callbacks.m_pfCarPlateCB,
+                                            callbacks.m_pCarPlateCBUser);
         });
         if (bQueued && bFace)
-            TLOG(2, "Face Snapshot info, userID : %p, Face Picture num : %d", static_cast<void*>(pDevice),
+            TLOG(2, "Face Snapshot info, userID : %p, Face Picture num : %d", pDevice->handle(),
                  static_cast<int>(stTms.stFaceInfo.udwPicNum));
         if (bQueued && bHeatMap)
-            TLOG(2, "Report Heat Map info, userID : %p", static_cast<void*>(pDevice));
+            TLOG(2, "Report Heat Map info, userID : %p", pDevice->handle());
         if (bQueued && bCarPlate)
-            TLOG(2, "Report Car Plate info, userID : %p", static_cast<void*>(pDevice));
+            TLOG(2, "Report Car Plate info, userID : %p", pDevice->handle());
     }
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }

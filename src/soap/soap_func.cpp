@@ -146,13 +146,17 @@ int COnvifFunc::CalcNonce(int iSize, char* pszNonce)
 
 std::string COnvifFunc::CalcGuid()
 {
-    // The library's own random source: the C library's generator and its seed belong to the application.
-    const unsigned int uiNumber = randomU32() % 9000 + 8888;
-    unsigned char aucTail[6];
-    randomBytes(aucTail, sizeof aucTail);
+    // A random UUID (RFC 4122, version 4) from the library's own random source: the C library's generator and its
+    // seed belong to the application.
+    unsigned char aucBytes[16];
+    randomBytes(aucBytes, sizeof aucBytes);
+    aucBytes[6] = static_cast<unsigned char>((aucBytes[6] & 0x0f) | 0x40);
+    aucBytes[8] = static_cast<unsigned char>((aucBytes[8] & 0x3f) | 0x80);
     char szGuid[64] = {};
-    std::snprintf(szGuid, sizeof szGuid, "urn:uuid:%ud68a-1dd2-11b2-a105-%02X%02X%02X%02X%02X%02X", uiNumber,
-                  aucTail[0], aucTail[1], aucTail[2], aucTail[3], aucTail[4], aucTail[5]);
+    std::snprintf(
+        szGuid, sizeof szGuid, "urn:uuid:%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
+        aucBytes[0], aucBytes[1], aucBytes[2], aucBytes[3], aucBytes[4], aucBytes[5], aucBytes[6], aucBytes[7],
+        aucBytes[8], aucBytes[9], aucBytes[10], aucBytes[11], aucBytes[12], aucBytes[13], aucBytes[14], aucBytes[15]);
     return szGuid;
 }
 

@@ -39,8 +39,7 @@ public:
      */
     static int CalcNonce(int iSize, char* pszNonce);
 
-    /** A fresh message identifier: "urn:uuid:", a number from 8888 to 17887, "d68a-1dd2-11b2-a105-" and 12 random
-     *  hexadecimal digits. */
+    /** A fresh message identifier: "urn:uuid:" and a random UUID (RFC 4122 version 4) in lower case. */
     static std::string CalcGuid();
 
     /**

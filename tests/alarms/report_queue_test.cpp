@@ -1,12 +1,16 @@
-// The report queue: delivery in order at its pace, waiting reports, a stop that never waits long, and a discard that
-// leaves nothing of what it picked to be delivered.
+// The report queue: delivery in order at its pace, waiting reports, a stop that never waits long, a discard that
+// leaves nothing of what it picked to be delivered, and bounds that drop, count and tell what finds no room.
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "events/report_queue.h"
@@ -178,6 +182,132 @@ TEST(ReportQueue, ADiscardFromADeliveryWaitsForNoDeliveryOfAnyQueue)
     std::this_thread::sleep_for(20ms);
     EXPECT_THAT(first.vecItems, testing::ElementsAre(1));
     EXPECT_THAT(second.vecItems, testing::ElementsAre(10));
+}
+
+/** An item of a source that holds a payload on the heap, as the picture reports do. */
+struct CSized {
+    void* pvHandle = nullptr;
+    int iNumber = 0;
+    std::string strPayload;
+    std::size_t heldBytes() const { return strPayload.capacity(); }
+};
+
+/** What the drop report was told, per source. */
+struct CTold {
+    std::mutex oMutex;
+    std::map<const void*, std::uint64_t> mapDropped;
+    std::atomic<bool> bRefuse{false};
+
+    ns_OstrelDEV::DropReport report()
+    {
+        return [this](const void* pvSource, std::uint64_t uiCount) {
+            if (bRefuse)
+                return false;
+            std::lock_guard<std::mutex> lock(oMutex);
+            mapDropped[pvSource] += uiCount;
+            return true;
+        };
+    }
+    std::map<const void*, std::uint64_t> dropped()
+    {
+        std::lock_guard<std::mutex> lock(oMutex);
+        return mapDropped;
+    }
+};
+
+TEST(ReportQueue, EachBoundDropsAndCountsWhatFindsNoRoom)
+{
+    int iFirst = 0;
+    int iSecond = 0;
+    void* const pvFirst = &iFirst;
+    void* const pvSecond = &iSecond;
+    const std::size_t uiItem = sizeof(CSized) + std::string(100, 'x').capacity();
+    struct Case {
+        const char* pszBound;
+        ns_OstrelDEV::ReportLimits stLimits;
+        std::size_t uiFirstKept;  // of 10 from the first source
+        std::size_t uiSecondKept; // of 10 from the second, after them
+    };
+    const Case astCases[] = {
+        {"entries", {12, 1u << 20, 100, 1u << 20}, 10, 2},
+        {"bytes", {100, 12 * uiItem, 100, 1u << 20}, 10, 2},
+        {"a source's entries", {100, 1u << 20, 4, 1u << 20}, 4, 4},
+        {"a source's bytes", {100, 1u << 20, 100, 4 * uiItem}, 4, 4},
+    };
+    for (const Case& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszBound);
+        CTold told;
+        std::vector<int> vecDelivered;
+        CReportQueue<CSized> queue([&](CSized& stItem) { vecDelivered.push_back(stItem.iNumber); });
+        queue.setLimits(stCase.stLimits);
+        queue.setDropReport(told.report());
+        queue.SetInterval(1ms);
+        for (int i = 0; i < 10; ++i)
+            queue.push({pvFirst, i, std::string(100, 'x')});
+        for (int i = 0; i < 10; ++i)
+            queue.push({pvSecond, 100 + i, std::string(100, 'x')});
+        EXPECT_EQ(queue.pending(), stCase.uiFirstKept + stCase.uiSecondKept);
+        EXPECT_EQ(queue.heldBytes(), queue.pending() * uiItem);
+        EXPECT_TRUE(told.dropped().empty()) << "nothing is told before there is room";
+
+        std::map<const void*, std::uint64_t> mapExpected;
+        if (stCase.uiFirstKept < 10)
+            mapExpected[pvFirst] = 10 - stCase.uiFirstKept;
+        if (stCase.uiSecondKept < 10)
+            mapExpected[pvSecond] = 10 - stCase.uiSecondKept;
+        ASSERT_EQ(queue.start(), 0);
+        ASSERT_TRUE(eventually([&] { return queue.pending() == 0 && told.dropped() == mapExpected; }))
+            << told.dropped().size() << " sources told";
+        queue.stop();
+        EXPECT_EQ(vecDelivered.size(), stCase.uiFirstKept + stCase.uiSecondKept);
+        EXPECT_TRUE(std::is_sorted(vecDelivered.begin(), vecDelivered.end())) << "in order";
+        EXPECT_EQ(queue.heldBytes(), 0u);
+    }
+}
+
+TEST(ReportQueue, ACountThatCannotBeToldIsKeptAndATryIsNotCounted)
+{
+    CTold told;
+    std::atomic<int> iDelivered{0};
+    CReportQueue<int> queue([&](int&) { ++iDelivered; });
+    queue.setLimits({2, 1u << 20, 2, 1u << 20});
+    queue.setDropReport(told.report());
+    queue.SetInterval(1ms);
+    EXPECT_TRUE(queue.push(1));
+    EXPECT_TRUE(queue.push(2));
+    EXPECT_FALSE(queue.push(3));
+    EXPECT_FALSE(queue.push(4));
+    EXPECT_FALSE(queue.tryPush(5)) << "no room";
+    told.bRefuse = true;
+    ASSERT_EQ(queue.start(), 0);
+    ASSERT_TRUE(eventually([&] { return iDelivered == 2; }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(told.dropped().empty());
+    told.bRefuse = false;
+    ASSERT_TRUE(eventually([&] { return !told.dropped().empty(); }));
+    EXPECT_EQ(told.dropped().at(nullptr), 2u) << "the refused count is told later, without the try";
+    EXPECT_TRUE(queue.tryPush(6));
+    ASSERT_TRUE(eventually([&] { return iDelivered == 3; }));
+}
+
+TEST(ReportQueue, ADiscardForgetsTheDropsOfWhatItPicks)
+{
+    int iGone = 0;
+    int iStaying = 0;
+    CTold told;
+    CReportQueue<CSized> queue([](CSized&) {});
+    queue.setLimits({100, 1u << 20, 1, 1u << 20});
+    queue.setDropReport(told.report());
+    queue.SetInterval(1ms);
+    for (int i = 0; i < 3; ++i) {
+        queue.push({&iGone, i, {}});
+        queue.push({&iStaying, i, {}});
+    }
+    EXPECT_EQ(queue.discard([&](const CSized& stItem) { return stItem.pvHandle == &iGone; }), 1u);
+    ASSERT_EQ(queue.start(), 0);
+    ASSERT_TRUE(eventually([&] { return !told.dropped().empty(); }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(told.dropped(), (std::map<const void*, std::uint64_t>{{&iStaying, 2}}));
 }
 
 } // namespace

@@ -202,6 +202,38 @@ TEST_F(CloudApi, ChannelListsBelongToTheirAccount)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_CLOUD_CHANNEL_LIST);
 }
 
+// A closed list's memory may go to the next list, and a logged-out account's place to the next account: their
+// handles must not follow.
+TEST_F(CloudApi, ClosedListAndLoggedOutAccountHandlesAreNeverGivenAgain)
+{
+    void* pAccount = loginCloud();
+    ASSERT_NE(pAccount, nullptr);
+    tagTAVRINCloudDevChlInfo stChannel{};
+    void* pOld = TAVRIN_FindCloudDevChlList(pAccount, "SN0001");
+    ASSERT_NE(pOld, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("round " + std::to_string(i + 1));
+        ASSERT_EQ(TAVRIN_FindCloseCloudDevChlList(pOld), TAVRIN_TRUE);
+        void* pNew = TAVRIN_FindCloudDevChlList(pAccount, "SN0001");
+        ASSERT_NE(pNew, nullptr);
+        EXPECT_NE(pNew, pOld);
+        EXPECT_EQ(TAVRIN_FindNextCloudDevChlInfo(pOld, &stChannel), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), 253);
+        EXPECT_EQ(TAVRIN_FindNextCloudDevChlInfo(pNew, &stChannel), TAVRIN_TRUE) << "the new list is whole";
+        EXPECT_EQ(stChannel.dwChannelNo, 1);
+        pOld = pNew;
+    }
+    ASSERT_EQ(TAVRIN_Logout(pAccount), TAVRIN_TRUE);
+    void* pAgain = loginCloud();
+    ASSERT_NE(pAgain, nullptr);
+    EXPECT_NE(pAgain, pAccount);
+    EXPECT_NE(pAgain, pOld);
+    EXPECT_EQ(TAVRIN_FindCloudDevChlList(pAccount, "SN0001"), nullptr) << "the old account handle";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_CLOUD_CHANNEL_LIST);
+    EXPECT_EQ(TAVRIN_Logout(pAccount), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_Logout(pAgain), TAVRIN_TRUE);
+}
+
 TEST_F(CloudApi, SharingCutsTheAccountsToTheRoomGiven)
 {
     void* pAccount = loginCloud();

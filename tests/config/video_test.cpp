@@ -220,7 +220,8 @@ constexpr const char* kMissingParts = "EncoderConfigurationMissingParts";
 
 class EncoderClients : public LoggedInCamera {
 protected:
-    ns_OstrelDEV::COnvif& onvif() { return static_cast<CVavUzeice*>(m_pvUser)->onvif(); }
+    // The registry holds the device while it is logged in.
+    ns_OstrelDEV::COnvif& onvif() { return CDeviceRef(*CSingleObjectDEV::current(), m_pvUser).get()->onvif(); }
 };
 
 TEST_F(EncoderClients, ConfigurationReadTakesWhatItsEncodingCarries)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -91,6 +92,74 @@ TEST_F(LiveView, PlaysChannelOneFromAKeyFrameOverTcpAndUdp)
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
         EXPECT_EQ(seen.iLate, 0) << "a callback ran after the stop returned";
     }
+}
+
+// The next view's session may take the stopped one's memory: the stopped handle must reach neither it nor its
+// stream, and the callbacks name the handle that the open returned.
+TEST_F(LiveView, StoppedPlayHandleNeverReachesTheNextView)
+{
+    struct Named {
+        std::atomic<void*> pvHandle{nullptr};
+    };
+    const auto onNamed = [](void* pvPlay, const uint8_t*, int32_t, int32_t, void* pUser) {
+        static_cast<Named*>(pUser)->pvHandle = pvPlay;
+    };
+    std::vector<void*> vecIssued{m_pvUser};
+    void* pvOld = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("view " + std::to_string(i + 1));
+        Named named;
+        tagTAVRINPreviewInfo stInfo = preview(1, 1, 1);
+        void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, onNamed, &named);
+        ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+        for (void* pvIssued : vecIssued)
+            EXPECT_NE(pvPlay, pvIssued) << "a handle came back";
+        vecIssued.push_back(pvPlay);
+        EXPECT_TRUE(waitFor([&] { return named.pvHandle.load() != nullptr; }));
+        EXPECT_EQ(named.pvHandle.load(), pvPlay);
+        if (pvOld) {
+            int32_t iWidth = 0;
+            int32_t iHeight = 0;
+            EXPECT_EQ(TAVRIN_GetResolution(pvOld, &iWidth, &iHeight), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+            EXPECT_EQ(TAVRIN_StopRealPlay(pvOld), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+            named.pvHandle = nullptr;
+            EXPECT_TRUE(waitFor([&] { return named.pvHandle.load() != nullptr; })) << "the new view stopped";
+        }
+        // A play handle is no device handle.
+        EXPECT_EQ(TAVRIN_Logout(pvPlay), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
+        ASSERT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        pvOld = pvPlay;
+    }
+}
+
+// RTP over UDP arrives on even local ports from 20000 to 39998 and the RTCP port above each, so that a firewall
+// rule can name them; two streams at once take different ports.
+TEST_F(LiveView, UdpStreamsAskForPortsInTheDocumentedRange)
+{
+    std::vector<void*> vecPlays;
+    for (int i = 0; i < 2; ++i) {
+        tagTAVRINPreviewInfo stInfo = preview(1, 0, 0);
+        vecPlays.push_back(TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr));
+        ASSERT_NE(vecPlays.back(), nullptr) << TAVRIN_GetLastError();
+    }
+    std::vector<int> vecPorts;
+    for (const std::string& strTransport : m_pRtsp->transports()) {
+        const std::size_t uiAt = strTransport.find("client_port=");
+        ASSERT_NE(uiAt, std::string::npos) << strTransport;
+        int iRtp = 0;
+        int iRtcp = 0;
+        ASSERT_EQ(std::sscanf(strTransport.c_str() + uiAt, "client_port=%d-%d", &iRtp, &iRtcp), 2) << strTransport;
+        EXPECT_TRUE(iRtp >= 20000 && iRtp <= 39998 && iRtp % 2 == 0 && iRtcp == iRtp + 1) << strTransport;
+        vecPorts.push_back(iRtp);
+    }
+    EXPECT_EQ(vecPorts.size(), 4u) << "a video and an audio track for each stream";
+    std::sort(vecPorts.begin(), vecPorts.end());
+    EXPECT_EQ(std::adjacent_find(vecPorts.begin(), vecPorts.end()), vecPorts.end()) << "a port was taken twice";
+    for (void* pvPlay : vecPlays)
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
 TEST_F(LiveView, FailedOpensLeaveNoHandle)

@@ -15,11 +15,16 @@ lib=$(echo "$scratch"/prefix/lib*/libtavrinsdk.so)
 [[ -f $lib ]] || fail "no libtavrinsdk.so installed"
 readelf -d "$lib" | grep -q 'SONAME.*libtavrinsdk\.so\.[0-9]' || fail "libtavrinsdk.so has no versioned SONAME"
 
-# Exported: our own functions (two of them under C++ names), and the hooks that the SOAP runtime calls back into
-# (some of them C++ names).
-others=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -v '^TAVRIN_' |
-    grep -Ev '^(soap_|_Z[0-9]+soap_|_Z[0-9]+TAVRIN_|namespaces$|_init$|_fini$)' || true)
+# Exported: our own functions (two of them under C++ names) and nothing else. The SOAP runtime inside is the
+# library's own: nothing of it is exported or looked up in the process, and no shared SOAP runtime is loaded, so an
+# application with SOAP code of its own neither reaches it nor is reached by it.
+others=$(nm -D --defined-only "$lib" | awk '{print $3}' | grep -Ev '^(TAVRIN_|_Z[0-9]+TAVRIN_|_init$|_fini$)' || true)
 [[ -z $others ]] || fail "the library exports foreign symbols: $others"
+soap=$(nm -D "$lib" | grep -Ei 'soap|[[:space:]]namespaces$' || true)
+[[ -z $soap ]] || fail "the library's dynamic symbols name the SOAP runtime: $soap"
+needed=$(ldd "$lib" | grep -i soap || true)
+[[ -z $needed ]] || fail "the library loads a shared SOAP runtime: $needed"
+if readelf -d "$lib" | grep -q TEXTREL; then fail "the library has text relocations"; fi
 
 # Every public header compiles alone, in C99 and in C++, and defines no macro outside our prefix.
 for header in "$include"/tavrin/*.h; do

@@ -399,7 +399,8 @@ TEST(CalcNonce, CountsAndFitsTheBuffer)
 
 TEST(CalcGuid, FreshIdentifiersLeaveTheApplicationsGenerator)
 {
-    const std::regex format("urn:uuid:([0-9]{4,5})d68a-1dd2-11b2-a105-[0-9A-F]{12}");
+    // A random UUID of version 4 (RFC 4122): the version nibble 4, the variant bits 10.
+    const std::regex format("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     srand(42);
     const int expected = rand();
     srand(42);
@@ -407,11 +408,7 @@ TEST(CalcGuid, FreshIdentifiersLeaveTheApplicationsGenerator)
     std::set<std::string> seen;
     for (int i = 0; i < 200; ++i) {
         const std::string guid = COnvifFunc::CalcGuid();
-        std::smatch match;
-        ASSERT_TRUE(std::regex_match(guid, match, format)) << guid;
-        const int number = std::stoi(match[1]);
-        EXPECT_GE(number, 8888);
-        EXPECT_LE(number, 17887);
+        ASSERT_TRUE(std::regex_match(guid, format)) << guid;
         EXPECT_TRUE(seen.insert(guid).second) << "repeated " << guid;
     }
     EXPECT_EQ(rand(), expected);

@@ -160,8 +160,9 @@ TEST(SoapRequest, AddsAddressing)
     FrameClient client(responder.url());
     EXPECT_EQ(client.deviceInfo(CSoapCallOptions().addressing("http://example.org/Act")), 42);
     const std::string request = responder.request();
-    EXPECT_TRUE(std::regex_match(elementText(request, "wsa5:MessageID"),
-                                 std::regex("urn:uuid:[0-9]+d68a-1dd2-11b2-a105-[0-9A-F]{12}")))
+    EXPECT_TRUE(
+        std::regex_match(elementText(request, "wsa5:MessageID"),
+                         std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << request;
     EXPECT_EQ(elementText(request, "wsa5:To"), responder.url());
     EXPECT_EQ(elementText(request, "wsa5:Action"), "http://example.org/Act");

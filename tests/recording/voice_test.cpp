@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -72,6 +74,69 @@ void onSound(void*, const tagTAVRINWaveData* pstData, void* pvUser)
     auto& stSeen = *static_cast<SoundSeen*>(pvUser);
     stSeen.llBytes += pstData->dwValue1;
     stSeen.uiRate = pstData->dwValue2;
+}
+
+// Whatever the process writes on its standard error while it lives, kept in a file of its own.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : m_pFile(std::tmpfile())
+    {
+        std::fflush(stderr);
+        m_iSaved = dup(STDERR_FILENO);
+        if (m_pFile && m_iSaved >= 0)
+            m_bCapturing = dup2(fileno(m_pFile), STDERR_FILENO) >= 0;
+    }
+    ~StandardErrorCapture()
+    {
+        restore();
+        if (m_pFile)
+            std::fclose(m_pFile);
+    }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    bool capturing() const { return m_bCapturing; }
+    /** Puts the old standard error back and gives what was written meanwhile. */
+    std::string restore()
+    {
+        if (m_iSaved >= 0) {
+            std::fflush(stderr);
+            dup2(m_iSaved, STDERR_FILENO);
+            close(m_iSaved);
+            m_iSaved = -1;
+        }
+        std::string strText;
+        if (m_pFile) {
+            std::rewind(m_pFile);
+            char szBuffer[512];
+            std::size_t uiRead;
+            while ((uiRead = std::fread(szBuffer, 1, sizeof szBuffer, m_pFile)) > 0)
+                strText.append(szBuffer, uiRead);
+        }
+        return strText;
+    }
+
+private:
+    std::FILE* m_pFile;
+    int m_iSaved = -1;
+    bool m_bCapturing = false;
+};
+
+struct Heard {
+    std::atomic<int> iAudio{0};
+    std::atomic<int> iWaves{0};
+};
+
+void onAudio(void*, const tagTAVRINParseAudioData* pstData, void* pvUser)
+{
+    if (pstData->dwValue1 > 0)
+        ++static_cast<Heard*>(pvUser)->iAudio;
+}
+
+void onWave(void*, const tagTAVRINWaveData* pstData, void* pvUser)
+{
+    if (pstData->dwValue1 > 0)
+        ++static_cast<Heard*>(pvUser)->iWaves;
 }
 
 class Voice : public testing::Test {
@@ -207,6 +272,39 @@ TEST_F(Voice, StartsLeaveNoThreadBehind)
     long lAfter = 0;
     EXPECT_TRUE(waitFor([&] { return (lAfter = threadCount()) <= lBefore + 2; }, 10s))
         << lAfter - lBefore << " threads more after " << 2 * kRounds << " voice starts";
+}
+
+// The sound of a live view and a voice talk open the host's sound devices, or find that it has none, without a
+// word on the host's terminal: what the sound libraries say goes to the library's log.
+TEST_F(Voice, SoundAndVoiceWriteNothingOnStandardError)
+{
+    start(true);
+    StandardErrorCapture capture;
+    ASSERT_TRUE(capture.capturing());
+
+    tagTAVRINPreviewInfo stPreview{};
+    stPreview.dwChannelID = 1;
+    stPreview.dwLinkMode = 1;
+    stPreview.dwStreamMode = 2;
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stPreview, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    Heard heard;
+    ASSERT_EQ(TAVRIN_SetPlayParseAudioCB(pvPlay, onAudio, 1, &heard), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([&] { return heard.iAudio > 0; }));
+    // The sound track is known: the sound opens its device at once.
+    ASSERT_EQ(TAVRIN_OpenSound(pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayDecodeAudioCB(pvPlay, onWave, 1, &heard), TAVRIN_TRUE);
+    EXPECT_TRUE(waitFor([&] { return heard.iWaves > 0; }));
+
+    void* pvTalk = TAVRIN_StartVoiceCom(m_pvUser, 1, nullptr, nullptr);
+    ASSERT_NE(pvTalk, nullptr) << TAVRIN_GetLastError();
+    const long long llBefore = m_pRtsp->voiceBytes();
+    EXPECT_TRUE(waitFor([&] { return m_pRtsp->voiceBytes() > llBefore + 1600; }));
+    EXPECT_EQ(TAVRIN_StopVoiceCom(pvTalk), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_CloseSound(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+
+    EXPECT_EQ(capture.restore(), "");
 }
 
 } // namespace

@@ -215,4 +215,42 @@ TEST_F(FullDiskRecording, ARecordingFailsWithACodeAndKeepsTheOldFile)
     std::filesystem::remove_all(strDir);
 }
 
+// A snapshot that does not fit leaves the old picture as it was, and no file where there was none.
+TEST_F(FullDiskRecording, ASnapshotFailsAndKeepsTheOldPicture)
+{
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    const std::string strDir =
+        (std::filesystem::temp_directory_path() / ("tavrin-full-snapshot-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directory(strDir);
+    const std::string strFirst = strDir + "/first.jpg";
+    ASSERT_TRUE(live_test::waitFor([&] { return TAVRIN_CapturePicture(pvPlay, strFirst.c_str(), 0) == TAVRIN_TRUE; }))
+        << TAVRIN_GetLastError();
+    const std::string strOld = strDir + "/old.jpg";
+    std::ofstream(strOld) << "an older picture";
+
+    for (const int iMode : {0, 1}) {
+        SCOPED_TRACE(iMode == 0 ? "JPEG" : "BMP");
+        const std::string strNew = strDir + "/new" + std::to_string(iMode);
+        {
+            // Far less than a picture of 640 by 360.
+            const CFullDisk full(1024);
+            ASSERT_TRUE(full.set());
+            EXPECT_EQ(TAVRIN_CapturePicture(pvPlay, strOld.c_str(), iMode), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_CapturePicture(pvPlay, strNew.c_str(), iMode), TAVRIN_FALSE);
+        }
+        EXPECT_TRUE(readFile(strOld) == "an older picture") << readFile(strOld).size() << " bytes there now";
+        EXPECT_FALSE(std::filesystem::exists(strNew)) << "a file of " << readFile(strNew).size() << " bytes was left";
+        EXPECT_EQ(entriesOf(strDir), 2) << "a partial file was left beside them";
+    }
+
+    // With room again, a snapshot replaces the old picture whole.
+    ASSERT_EQ(TAVRIN_CapturePicture(pvPlay, strOld.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(readFile(strOld).substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(entriesOf(strDir), 2);
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    std::filesystem::remove_all(strDir);
+}
+
 } // namespace

@@ -98,7 +98,7 @@ protected:
         void* pvUser = TAVRIN_Login(stOnvif.address.c_str(), static_cast<std::int16_t>(m_pOnvif->port()),
                                     stOnvif.user.c_str(), stOnvif.password.c_str(), &stInfo);
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
-        m_pDevice = static_cast<ns_OstrelDEV::CVavUzeice*>(pvUser);
+        m_pDevice = CDeviceRef(*CSingleObjectDEV::current(), pvUser).get(); // the registry holds it meanwhile
         // A keep-alive probe would take a spoiled reply that was meant for a call.
         ns_OstrelDEV::CKeepAlivePool::deleteKeepAliveDevice(pvUser);
         m_pDevice->hyla().setlogininfo("127.0.0.1", static_cast<std::uint16_t>(m_pHyla->port()), stOnvif.user,

@@ -48,7 +48,7 @@ protected:
     void start(sim::DeviceKind eKind, Identity stIdentity) { start(sim::OnvifConfig(eKind), stIdentity); }
     void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
 
-    void* handle() const { return m_pDevice; }
+    void* handle() const { return m_pDevice->handle(); }
     ns_OstrelDEV::CVavUzeice& device() { return *m_pDevice; }
 
     LogCapture m_oLog;

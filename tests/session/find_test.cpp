@@ -264,10 +264,8 @@ TEST_F(Find, HandlesOfManyDevicesStayApart)
     std::vector<std::atomic<bool>> gone(50);
     std::vector<void*> devices, finds;
     for (auto& bGone : gone) {
-        auto* pDevice = new ProbeDevice(bGone);
-        CSingleObjectDEV::current()->addDevice(pDevice);
-        devices.push_back(pDevice);
-        finds.push_back(TAVRIN_FindThingList(pDevice, static_cast<int>(devices.size())));
+        devices.push_back(CSingleObjectDEV::current()->addDevice(new ProbeDevice(bGone)));
+        finds.push_back(TAVRIN_FindThingList(devices.back(), static_cast<int>(devices.size())));
     }
     // Every other device logs out; the others' lists still answer with their own records.
     for (size_t i = 0; i < devices.size(); i += 2)
@@ -285,8 +283,7 @@ TEST_F(Find, HandlesOfManyDevicesStayApart)
 TEST_F(Find, ListsOfOtherDevicesAreNotWaitedFor)
 {
     std::atomic<bool> bGone{false};
-    auto* pOther = new ProbeDevice(bGone);
-    CSingleObjectDEV::current()->addDevice(pOther);
+    void* pOther = CSingleObjectDEV::current()->addDevice(new ProbeDevice(bGone));
     void* pvBusy = TAVRIN_FindThingList(handle(), 1);
     void* pvFree = TAVRIN_FindThingList(pOther, 1);
     ASSERT_NE(pvBusy, nullptr);

@@ -58,15 +58,14 @@ TEST(Sdk, CleanupForgetsDevicesAndInitStartsAfresh)
 
     std::atomic<bool> bGone{false};
     ASSERT_EQ(TAVRIN_Init(), 1);
-    auto* pDevice = new ProbeDevice(bGone);
-    CSingleObjectDEV::current()->addDevice(pDevice);
+    void* pvHandle = CSingleObjectDEV::current()->addDevice(new ProbeDevice(bGone));
     uint32_t uiReturned = 0;
     char acBuffer[8];
     ASSERT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
     EXPECT_TRUE(bGone) << "a device left logged in is freed with the registry";
 
     ASSERT_EQ(TAVRIN_Init(), 1);
-    EXPECT_FALSE(TAVRIN_GetDevConfig(pDevice, 0, 100, acBuffer, sizeof acBuffer, &uiReturned));
+    EXPECT_FALSE(TAVRIN_GetDevConfig(pvHandle, 0, 100, acBuffer, sizeof acBuffer, &uiReturned));
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_USER_NOT_ONLINE);
     EXPECT_EQ(goNetworkParam.getRevTimeOut(), 7) << "settings outlive a clean-up";
     EXPECT_EQ(goNetworkParam.getFileRepTimeOut(), 70);
@@ -81,7 +80,7 @@ TEST(Sdk, CallStillRunningAtCleanupKeepsItsRegistry)
     CSingleObjectDEV::current()->addDevice(pDevice);
     {
         const auto registry = CSingleObjectDEV::current();
-        const CDeviceRef device(*registry, pDevice);
+        const CDeviceRef device(*registry, pDevice->handle());
         ASSERT_EQ(device.get(), pDevice);
         ASSERT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
         EXPECT_EQ(CSingleObjectDEV::current(), nullptr);

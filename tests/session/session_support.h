@@ -31,14 +31,14 @@ protected:
     {
         ASSERT_EQ(TAVRIN_Init(), 1);
         m_pDevice = new ProbeDevice(m_bDeviceGone);
-        CSingleObjectDEV::current()->addDevice(m_pDevice);
+        m_pvHandle = CSingleObjectDEV::current()->addDevice(m_pDevice);
     }
     void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
 
     /** Ends the device's session as a logout does. */
-    void logOut() { ASSERT_TRUE(CSingleObjectDEV::current()->removeDevice(m_pDevice)); }
+    void logOut() { ASSERT_TRUE(CSingleObjectDEV::current()->removeDevice(m_pvHandle)); }
 
-    void* handle() const { return m_pDevice; }
+    void* handle() const { return m_pvHandle; }
 
     /** Whether the device went within a second: the library's periodic threads hold each device for a moment. */
     bool deviceGoneSoon() const
@@ -51,6 +51,7 @@ protected:
 
     std::atomic<bool> m_bDeviceGone{false};
     ProbeDevice* m_pDevice = nullptr;
+    void* m_pvHandle = nullptr; // the device's, which outlives it
 };
 
 } // namespace session_test

@@ -1,0 +1,182 @@
+// Finding a strict standard camera: its ProbeMatches marks every WS-Addressing header mustUnderstand, which a
+// client that knows WS-Addressing understands, by unicast and by multicast alike.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "interop/message_ids.h"
+#include "platform/discovery/discovery.h"
+#include "simulator/discovery.h"
+#include "simulator/onvif_device.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+struct Found {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<std::string, tagTAVRINDiscoveryInfo> devices;
+};
+
+void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
+{
+    auto& found = *static_cast<Found*>(pUserData);
+    std::lock_guard<std::mutex> guard(found.mutex);
+    found.devices[pstInfo->szIPAddr] = *pstInfo;
+    found.changed.notify_all();
+}
+
+/** The responder of a standard camera at `address`, its headers marked mustUnderstand="<value>". */
+sim::DiscoveryConfig standardResponder(const std::string& address, const std::string& mustUnderstand)
+{
+    sim::DiscoveryConfig stConfig;
+    stConfig.address = address;
+    stConfig.xaddrs = {"http://127.0.0.1:8080/onvif/device_service"};
+    stConfig.scopes = sim::modelOf(sim::DeviceKind::StandardCamera).scopes;
+    stConfig.mustUnderstand = mustUnderstand;
+    return stConfig;
+}
+
+/** The MessageID of a Probe as the device received it. */
+std::string messageIdOf(const std::string& strProbe)
+{
+    pugi::xml_document document;
+    document.load_string(strProbe.c_str());
+    for (pugi::xml_node header = document.document_element().first_child(); header; header = header.next_sibling()) {
+        const std::string name = header.name();
+        if (name.substr(name.find(':') + 1) != "Header")
+            continue;
+        for (pugi::xml_node block = header.first_child(); block; block = block.next_sibling()) {
+            const std::string blockName = block.name();
+            if (blockName.substr(blockName.find(':') + 1) == "MessageID")
+                return block.text().get();
+        }
+    }
+    return std::string();
+}
+
+class StandardDiscovery : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        Discovery_SetListenTime(std::chrono::milliseconds(800));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        Discovery_SetListenTime(std::chrono::seconds(3));
+    }
+};
+
+TEST_F(StandardDiscovery, AMatchWhoseAddressingHeadersMustBeUnderstoodIsFound)
+{
+    std::set<std::string> setIds;
+    int iAddress = 2;
+    for (const char* pszMustUnderstand : {"true", "1"}) {
+        SCOPED_TRACE(pszMustUnderstand);
+        const std::string strAddress = "127.0.22." + std::to_string(iAddress++);
+        sim::DiscoveryResponder oDevice(standardResponder(strAddress, pszMustUnderstand));
+        ASSERT_TRUE(oDevice.running());
+        Found found;
+        ASSERT_EQ(TAVRIN_SetDiscoveryCallBack(onDevice, &found), TAVRIN_TRUE);
+        ASSERT_EQ(TAVRIN_Discovery(strAddress.c_str(), strAddress.c_str()), TAVRIN_TRUE);
+        ASSERT_TRUE(oDevice.waitForProbes(1, std::chrono::seconds(5)));
+        {
+            std::unique_lock<std::mutex> lock(found.mutex);
+            EXPECT_TRUE(found.changed.wait_for(lock, std::chrono::seconds(3), [&] { return !found.devices.empty(); }));
+            if (!found.devices.empty()) {
+                EXPECT_STREQ(found.devices.begin()->second.szIPAddr, strAddress.c_str());
+                EXPECT_STREQ(found.devices.begin()->second.szServiceAddr, "http://127.0.0.1:8080/onvif/device_service");
+                EXPECT_STREQ(found.devices.begin()->second.szName, "Gate");
+            }
+        }
+        const std::string strId = messageIdOf(oDevice.probes().front());
+        EXPECT_TRUE(isRandomUuidUrn(strId)) << strId;
+        setIds.insert(strId);
+    }
+    EXPECT_EQ(setIds.size(), 2u) << "every probe has an identifier of its own";
+}
+
+// The probe of the group, inside a network namespace of this test's own whose loopback carries the group.
+int multicastInOwnNamespace()
+{
+    if (unshare(CLONE_NEWNET) != 0)
+        return 10;
+    const int iControl = socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq stLoopback{};
+    std::strcpy(stLoopback.ifr_name, "lo");
+    stLoopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING | IFF_MULTICAST;
+    if (iControl < 0 || ioctl(iControl, SIOCSIFFLAGS, &stLoopback) != 0)
+        return 11;
+    ip_mreq stGroup{};
+    inet_pton(AF_INET, "239.255.255.250", &stGroup.imr_multiaddr);
+    inet_pton(AF_INET, "127.0.0.1", &stGroup.imr_interface);
+    if (setsockopt(iControl, IPPROTO_IP, IP_ADD_MEMBERSHIP, &stGroup, sizeof stGroup) != 0)
+        return 12;
+    sim::DiscoveryResponder oDevice(standardResponder("0.0.0.0", "true"));
+    if (!oDevice.running())
+        return 13;
+    if (TAVRIN_Init() != 1)
+        return 14;
+    Discovery_SetListenTime(std::chrono::milliseconds(1500));
+    Found found;
+    TAVRIN_SetDiscoveryCallBack(onDevice, &found);
+    if (TAVRIN_Discovery("0.0.0.0", "0.0.0.0") != TAVRIN_TRUE)
+        return 15;
+    bool bFound = false;
+    {
+        std::unique_lock<std::mutex> lock(found.mutex);
+        bFound = found.changed.wait_for(lock, std::chrono::seconds(5), [&] { return !found.devices.empty(); });
+    }
+    TAVRIN_Cleanup();
+    if (!oDevice.waitForProbes(1, std::chrono::seconds(1)))
+        return 16;
+    if (!bFound)
+        return 17;
+    return found.devices.begin()->second.szName == std::string("Gate") ? 0 : 18;
+}
+
+TEST(StandardDiscoveryMulticast, AProbeOfTheGroupFindsTheStrictCamera)
+{
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(multicastInOwnNamespace());
+    int iStatus = 0;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t done = 0;
+    while ((done = waitpid(child, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &iStatus, 0);
+        FAIL() << "the probe in its own namespace did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(iStatus));
+    if (WEXITSTATUS(iStatus) == 10 || WEXITSTATUS(iStatus) == 11)
+        GTEST_SKIP() << "no network namespace of our own can be made here";
+    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "16: no probe came, 17: the device's answer was not taken";
+}
+
+} // namespace

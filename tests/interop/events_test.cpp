@@ -1,0 +1,146 @@
+// Alarms of a strict standard camera: a pull point whose first answer holds only the current states, replies
+// whose WS-Addressing headers must be understood, and notifications whose source is a video-source token.
+
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "interop/message_ids.h"
+#include "simulator/onvif_device.h"
+#include "support/wait_for.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+/** The text of the request's header block of that local name, or empty. */
+std::string headerBlock(const std::string& strEnvelope, const std::string& strName)
+{
+    pugi::xml_document document;
+    document.load_string(strEnvelope.c_str());
+    const auto local = [](const char* pszName) {
+        const std::string name = pszName;
+        return name.substr(name.find(':') + 1);
+    };
+    for (pugi::xml_node part = document.document_element().first_child(); part; part = part.next_sibling()) {
+        if (local(part.name()) != "Header")
+            continue;
+        for (pugi::xml_node block = part.first_child(); block; block = block.next_sibling())
+            if (local(block.name()) == strName)
+                return block.text().get();
+    }
+    return std::string();
+}
+
+class StandardEvents : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        m_pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::StandardCamera));
+        ASSERT_TRUE(m_pDevice->running());
+        tagTAVRINDeviceInfo stInfo{};
+        m_pvUser = TAVRIN_Login_All(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
+                                    m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
+        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        m_pDevice.reset();
+    }
+
+    std::size_t pulls() const
+    {
+        std::size_t nPulls = 0;
+        for (const std::string& strOperation : m_pDevice->operations())
+            nPulls += strOperation == "PullMessages";
+        return nPulls;
+    }
+
+    std::unique_ptr<sim::OnvifDevice> m_pDevice;
+    void* m_pvUser = nullptr;
+};
+
+TEST_F(StandardEvents, PullAlarmPullsPastTheInitialStatesUntilTheWaitEnds)
+{
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    std::int32_t dwCount = 4;
+    const auto tStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvUser, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto tTaken = std::chrono::steady_clock::now() - tStart;
+    EXPECT_EQ(dwCount, 0) << "the current states are no alarms";
+    EXPECT_GE(pulls(), 2u) << "the first answer held only the current states";
+    EXPECT_GE(tTaken, 900ms);
+    EXPECT_LT(tTaken, 5s);
+}
+
+TEST_F(StandardEvents, PullAlarmReturnsTheChangeThatComesDuringTheWait)
+{
+    // The motion starts once the pull point has handed out its current states.
+    auto motion = std::async(std::launch::async, [&] {
+        if (!test_support::waitFor([&] { return pulls() >= 1; }, 10s))
+            return false;
+        m_pDevice->signalMotion(true);
+        return true;
+    });
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    std::int32_t dwCount = 4;
+    const auto tStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvUser, 8, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, 7s) << "the change ends the wait";
+    ASSERT_TRUE(motion.get());
+    ASSERT_EQ(dwCount, 1);
+    EXPECT_EQ(astList[0].dwAlarmType, 1);
+
+    // Every request of ours names itself by a random UUID of its own.
+    std::set<std::string> setIds;
+    std::size_t nAddressed = 0;
+    for (const sim::SoapRequest& stRequest : m_pDevice->requests()) {
+        const std::string strId = headerBlock(stRequest.envelope, "MessageID");
+        if (strId.empty())
+            continue;
+        ++nAddressed;
+        EXPECT_TRUE(isRandomUuidUrn(strId)) << stRequest.operation << ": " << strId;
+        setIds.insert(strId);
+    }
+    EXPECT_GE(nAddressed, 3u) << "CreatePullPointSubscription and two PullMessages";
+    EXPECT_EQ(setIds.size(), nAddressed);
+}
+
+TEST_F(StandardEvents, APushedAlarmOfAVideoSourceTokenIsOnThatSourcesChannel)
+{
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<int, tagTAVRINAlarmInfo>> s_vecAlarms;
+    {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.clear();
+    }
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t dwChannel, tagTAVRINAlarmInfo stInfo, void*, int32_t,
+                                            void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.emplace_back(dwChannel, stInfo);
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_FALSE(m_pDevice->subscription().consumer.empty());
+    m_pDevice->signalMotion(true);
+    ASSERT_TRUE(test_support::waitFor([] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return !s_vecAlarms.empty();
+    }));
+    std::lock_guard<std::mutex> guard(s_oMutex);
+    EXPECT_EQ(s_vecAlarms[0].second.dwAlarmType, 1);
+    EXPECT_EQ(s_vecAlarms[0].second.dwChannelID, 1) << "\"VideoSourceToken\" is the first video source";
+    EXPECT_EQ(s_vecAlarms[0].first, 1);
+}
+
+} // namespace

@@ -1,0 +1,178 @@
+// TAVRIN_Cleanup with streams playing: when it returns, the threads that the streams had are gone, so that a host
+// may unload the library at once. The simulated camera runs in a process of its own here, so that every thread
+// counted is the library's.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/wait_for.h"
+#include "tavrin/TavrinSDK.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+using test_support::waitFor;
+
+// The names of the process's threads, sorted.
+std::vector<std::string> threadNames()
+{
+    std::vector<std::string> vecNames;
+    DIR* pDir = opendir("/proc/self/task");
+    if (!pDir)
+        return vecNames;
+    while (const dirent* pEntry = readdir(pDir)) {
+        if (pEntry->d_name[0] == '.')
+            continue;
+        char szName[64] = "";
+        if (FILE* pFile = std::fopen(("/proc/self/task/" + std::string(pEntry->d_name) + "/comm").c_str(), "r")) {
+            if (!std::fgets(szName, sizeof szName, pFile))
+                szName[0] = '\0';
+            std::fclose(pFile);
+        }
+        std::string strName = szName;
+        if (!strName.empty() && strName.back() == '\n')
+            strName.pop_back();
+        vecNames.push_back(strName);
+    }
+    closedir(pDir);
+    std::sort(vecNames.begin(), vecNames.end());
+    return vecNames;
+}
+
+// The simulator's program, which the build puts in the folder above the test programs.
+std::string simulatorProgram()
+{
+    char szSelf[4096];
+    const ssize_t iLength = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
+    if (iLength <= 0)
+        return "tavrin-sim";
+    const std::string strSelf(szSelf, static_cast<std::size_t>(iLength));
+    return strSelf.substr(0, strSelf.rfind('/')) + "/../tavrin-sim";
+}
+
+/** `tavrin-sim --kind live` as a child process, until the object goes. */
+class SimulatorProcess {
+public:
+    SimulatorProcess()
+    {
+        int aiPipe[2];
+        if (pipe(aiPipe) != 0)
+            return;
+        posix_spawn_file_actions_t stActions;
+        posix_spawn_file_actions_init(&stActions);
+        posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&stActions, aiPipe[0]);
+        std::string strProgram = simulatorProgram();
+        char szKind[] = "--kind";
+        char szLive[] = "live";
+        char* apszArgs[] = {strProgram.data(), szKind, szLive, nullptr};
+        if (posix_spawn(&m_pid, strProgram.c_str(), &stActions, nullptr, apszArgs, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&stActions);
+        close(aiPipe[1]);
+        // "live 1: 127.0.0.1:PORT user ..." comes first.
+        if (FILE* pOut = fdopen(aiPipe[0], "r")) {
+            char szLine[256];
+            unsigned uPort = 0;
+            if (m_pid > 0 && std::fgets(szLine, sizeof szLine, pOut) &&
+                std::sscanf(szLine, "live 1: 127.0.0.1:%u", &uPort) == 1)
+                m_iPort = static_cast<int>(uPort);
+            std::fclose(pOut);
+        } else {
+            close(aiPipe[0]);
+        }
+    }
+    ~SimulatorProcess()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int iStatus = 0;
+            waitpid(m_pid, &iStatus, 0);
+        }
+    }
+    SimulatorProcess(const SimulatorProcess&) = delete;
+    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
+
+    int port() const { return m_iPort; }
+
+private:
+    pid_t m_pid = -1;
+    int m_iPort = 0;
+};
+
+void onRaw(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
+{
+    if (iLength > 0)
+        ++*static_cast<std::atomic<int>*>(pvUser);
+}
+
+void onDecoded(void*, const tagTAVRINPictureData*, void*) {}
+
+TEST(Cleanup, EndsTheThreadsOfTheStreamsBeforeItReturns)
+{
+    const SimulatorProcess oSimulator;
+    ASSERT_GT(oSimulator.port(), 0) << "tavrin-sim did not start";
+    std::vector<std::atomic<int>> vecRaw(2);
+    // Plays the main stream over TCP and over UDP, with sound and decoded pictures, and cleans up while they play.
+    const auto round = [&] {
+        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser =
+            TAVRIN_Login("127.0.0.1", static_cast<int16_t>(oSimulator.port()), "admin", "Sim-Pa55word", &stInfo);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+        for (int iLinkMode = 0; iLinkMode < 2; ++iLinkMode) {
+            vecRaw[iLinkMode] = 0;
+            tagTAVRINPreviewInfo stPreview{};
+            stPreview.dwChannelID = 1;
+            stPreview.dwLinkMode = iLinkMode;
+            stPreview.dwStreamMode = 2;
+            void* pvPlay = TAVRIN_RealPlay(pvUser, &stPreview, onRaw, &vecRaw[iLinkMode]);
+            ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+            EXPECT_EQ(TAVRIN_OpenSound(pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+            EXPECT_EQ(TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, nullptr), TAVRIN_TRUE);
+        }
+        EXPECT_TRUE(waitFor([&] { return vecRaw[0] > 10 && vecRaw[1] > 10; }));
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    };
+    // The first round starts the threads that stay for the life of the process.
+    round();
+    std::this_thread::sleep_for(1500ms);
+    round();
+    const std::vector<std::string> vecAtReturn = threadNames();
+    std::this_thread::sleep_for(1500ms);
+    const std::vector<std::string> vecLater = threadNames();
+    std::vector<std::string> vecEnding;
+    std::set_difference(vecAtReturn.begin(), vecAtReturn.end(), vecLater.begin(), vecLater.end(),
+                        std::back_inserter(vecEnding));
+    // GLib's own: its shared pool keeps a thread that has run a task for half a second, in case more come, and
+    // lets idle ones go. GStreamer's RTSP client runs the connection of each session there, as an unnamed task.
+    const auto glib = [](const std::string& strName) {
+        return strName.rfind("pool-", 0) == 0 || (strName.rfind("task", 0) == 0 && strName.size() > 4 &&
+                                                  strName.find_first_not_of("0123456789", 4) == std::string::npos);
+    };
+    vecEnding.erase(std::remove_if(vecEnding.begin(), vecEnding.end(), glib), vecEnding.end());
+    std::string strEnding;
+    for (const std::string& strName : vecEnding)
+        strEnding += " " + strName;
+    EXPECT_TRUE(vecEnding.empty()) << vecEnding.size()
+                                   << " threads were still ending when TAVRIN_Cleanup returned:" << strEnding;
+}
+
+} // namespace
