@@ -503,7 +503,7 @@ int main(int argc, char** argv)
     oTable.row(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole + strRuns,
                median(vecUndecoded), median(vecGst), "s", Limit::atMost(1.8));
     oTable.row(strUndecoded + "ffmpeg -c copy" + strRuns, median(vecUndecoded), median(vecCopy), "s",
-               Limit::atMost(1.8));
+               Limit::atMost(1.2));
     oTable.row("CPU, the same frames decoded, against ffmpeg -threads 1" + strRuns, median(vecDecoded),
                median(vecFfmpeg), "s", Limit::atMost(1.4));
     char szText[200];
