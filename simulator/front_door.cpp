@@ -9,7 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -41,6 +44,38 @@ std::string pathOf(const std::string& line)
         return {};
     const std::size_t end = line.find_first_of(" ?\r\n", start + 1);
     return line.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+}
+
+// Sends `reply`, once it has come whole, with its body as chunks (RFC 9112, section 7.1) but without the last,
+// zero-sized, chunk that ends them: the message is cut short, though what it says is whole. False while the reply
+// is not yet whole.
+bool sendCutChunked(int fd, const std::string& reply)
+{
+    const std::size_t headEnd = reply.find("\r\n\r\n");
+    if (headEnd == std::string::npos)
+        return false;
+    std::string head = reply.substr(0, headEnd + 2);
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string field = "\r\ncontent-length:";
+    const std::size_t at = lower.find(field);
+    if (at == std::string::npos)
+        return false;
+    const std::size_t lineEnd = head.find("\r\n", at + 2);
+    const std::size_t length = std::stoul(head.substr(at + field.size(), lineEnd - at - field.size()));
+    if (reply.size() < headEnd + 4 + length)
+        return false;
+    head.replace(at, lineEnd - at, "\r\nTransfer-Encoding: chunked");
+    std::string out = head + "\r\n";
+    const std::string body = reply.substr(headEnd + 4, length);
+    for (std::size_t i = 0; i < body.size(); i += 64) {
+        const std::string chunk = body.substr(i, 64);
+        char size[24];
+        std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
+        out += size + chunk + "\r\n";
+    }
+    sendAll(fd, out.data(), out.size());
+    return true;
 }
 
 } // namespace
@@ -192,15 +227,18 @@ void CFrontDoor::serve(int client)
             const ssize_t got = recv(backend, buffer, sizeof buffer, 0);
             if (got <= 0) {
                 backendOpen = false;
-                if (plan.fault == Fault::None || (plan.fault == Fault::Trickle && pending.empty()))
+                if (plan.fault == Fault::None || plan.fault == Fault::CutChunked ||
+                    (plan.fault == Fault::Trickle && pending.empty()))
                     break;
                 continue;
             }
             const std::size_t size = static_cast<std::size_t>(got);
             if (plan.fault == Fault::None && !sendAll(client, buffer, size))
                 break;
-            if (plan.fault == Fault::Trickle)
+            if (plan.fault == Fault::Trickle || plan.fault == Fault::CutChunked)
                 pending.append(buffer, size);
+            if (plan.fault == Fault::CutChunked && sendCutChunked(client, pending))
+                break;
             if (plan.fault == Fault::EarlyClose)
                 break;
             if (plan.fault == Fault::Junk) {

@@ -76,6 +76,7 @@ enum class Fault {
     Trickle,    // send the reply a byte at a time, one per trickle interval
     EarlyClose, // read the request and close the connection without a byte
     Junk,       // answer with bytes that are no HTTP, then close
+    CutChunked, // send the reply's body in chunks, and close before the last chunk that would end them
 };
 
 class CFrontDoor;

@@ -266,9 +266,11 @@ int main(int argc, char** argv)
 
     // The recorder and the live camera replay their recordings; the file goes before the servers that read it.
     const bool bRecordings = bLive || (pstKind && pstKind->eKind == sim::DeviceKind::Recorder);
+    // The standard camera streams its profiles and plays the same file as a clip on demand.
+    const bool bStandard = pstKind && pstKind->eKind == sim::DeviceKind::StandardCamera;
     CTempFolder oFolder;
     std::string strRecording;
-    if (bRecordings) {
+    if (bRecordings || bStandard) {
         strRecording = (oFolder.path() / "recording.mp4").string();
         if (oFolder.path().empty() || !sim::RtspServer::writeRecording(strRecording, kRecordingSeconds)) {
             std::fprintf(stderr, "tavrin-sim: cannot write the recording to replay\n");
@@ -296,7 +298,7 @@ int main(int argc, char** argv)
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);
-            if (bRecordings || bLive) {
+            if (bRecordings || bLive || bStandard) {
                 auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
                 pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
                 if (bLive) {
@@ -304,6 +306,8 @@ int main(int argc, char** argv)
                     pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
                     pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
                 }
+                if (bStandard)
+                    sim::mountStandardStreams(*pRtsp, strRecording);
                 mountRecordings(*pRtsp, stConfig, strRecording);
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));
@@ -378,6 +382,10 @@ int main(int argc, char** argv)
     }
     if (bRecordings)
         std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");
+    if (bStandard)
+        std::printf("Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
+                    "minute of test picture on demand.\n",
+                    vecRtsp.empty() ? "" : hostPort(stOptions.strAddress, vecRtsp.front()->port()).c_str());
     std::printf("Running; interrupt to stop.\n");
     std::fflush(stdout);
 

@@ -30,9 +30,7 @@ std::string el(std::string_view name, std::string_view text)
 
 std::string number(float value)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
-    return buffer;
+    return xmlFloat(value);
 }
 
 /** A reply body in the PTZ namespace. */

@@ -289,15 +289,13 @@ std::string sourceConfiguration(const char* element, const Exchange& x, const So
 
 std::string encoderConfiguration(const char* element, const Exchange& x, const MediaProfile& p)
 {
-    char szQuality[32];
-    std::snprintf(szQuality, sizeof szQuality, "%g", static_cast<double>(p.quality));
     const std::string h264 = p.encoding != "H264" ? std::string()
                                                   : "<tt:H264>" + el("tt:GovLength", p.govLength) +
                                                         el("tt:H264Profile", p.h264Profile) + "</tt:H264>";
     return std::string("<") + element + " token=\"" + xmlEscape("Encoder_" + p.token) + "\">" +
            el("tt:Name", "Encoder_" + p.token) + el("tt:UseCount", 1) + el("tt:Encoding", p.encoding) +
            "<tt:Resolution>" + el("tt:Width", p.width) + el("tt:Height", p.height) + "</tt:Resolution>" +
-           el("tt:Quality", szQuality) + "<tt:RateControl>" + el("tt:FrameRateLimit", p.frameRate) +
+           el("tt:Quality", xmlFloat(p.quality)) + "<tt:RateControl>" + el("tt:FrameRateLimit", p.frameRate) +
            el("tt:EncodingInterval", 1) + el("tt:BitrateLimit", p.bitrate) + "</tt:RateControl>" + h264 +
            "<tt:Multicast><tt:Address><tt:Type>IPv4</tt:Type><tt:IPv4Address>239.0.1.2</tt:IPv4Address>"
            "</tt:Address><tt:Port>5004</tt:Port><tt:TTL>3</tt:TTL><tt:AutoStart>false</tt:AutoStart></tt:Multicast>"

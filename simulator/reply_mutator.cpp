@@ -347,6 +347,29 @@ std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
     return {};
 }
 
+int swellElements(std::string& body, const std::string& name, std::size_t length)
+{
+    int count = 0;
+    for (std::size_t at = body.find('<'); at != std::string::npos; at = body.find('<', at + 1)) {
+        const std::size_t close = body.find('>', at);
+        if (close == std::string::npos)
+            break;
+        std::size_t nameEnd = at + 1;
+        while (nameEnd < close && !std::isspace(static_cast<unsigned char>(body[nameEnd])) && body[nameEnd] != '/')
+            ++nameEnd;
+        const std::string tag = body.substr(at + 1, nameEnd - at - 1);
+        const std::size_t colon = tag.find(':');
+        if (body[close - 1] == '/' || (colon == std::string::npos ? tag : tag.substr(colon + 1)) != name)
+            continue;
+        const std::size_t textEnd = body.find('<', close);
+        if (textEnd == std::string::npos)
+            break;
+        body.replace(close + 1, textEnd - close - 1, std::string(length, 'T'));
+        ++count;
+    }
+    return count;
+}
+
 CReplyMutator::CReplyMutator()
 {
     holdSoapRecording();

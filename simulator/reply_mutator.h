@@ -28,6 +28,10 @@ inline constexpr int kMutations = 6;
 /** The mutation that `body` received, in words, or an empty text when it could not take that kind. */
 std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed);
 
+/** Makes the text of every element of the local name `name` (with any prefix) `length` characters long, as a device
+ *  that hands out tokens of any size would; how many elements it changed. */
+int swellElements(std::string& body, const std::string& name, std::size_t length);
+
 /**
  * Watches the replies of the servers it is attached to and, once armed, spoils the reply numbered `target` (from 0,
  * counted over all its servers) by the mutation and seed given. Safe from the servers' threads.

@@ -17,6 +17,8 @@ extern "C" {
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -40,9 +42,11 @@ struct RtspServer::Impl {
     mutable std::mutex mutex; // guards what follows
     std::string voice;
     std::map<std::string, long long> recordings; // path to the time its recording began
+    std::vector<std::string> clips;              // paths played on demand, in npt only
     std::vector<Play> plays;
     std::vector<std::string> describes;
     std::vector<std::string> transports;
+    std::vector<std::string> rtpInfos;
     bool hung = false;
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
@@ -90,11 +94,51 @@ std::string nptOf(const std::string& range, long long begin)
     return npt;
 }
 
+// Whether a Scale asks for backwards play, which a file served here cannot do.
+bool backwards(const std::string& scale)
+{
+    return !scale.empty() && std::atof(scale.c_str()) < 0;
+}
+
+// The length of the clip that a PLAY is for, in seconds; very large while it is not known.
+double clipSeconds(GstRTSPContext* context)
+{
+    double seconds = 1e9;
+    gchar* range =
+        context->media ? gst_rtsp_media_get_range_string(context->media, FALSE, GST_RTSP_RANGE_NPT) : nullptr;
+    if (range) {
+        const char* dash = std::strchr(range, '-');
+        if (dash && dash[1] != '\0')
+            seconds = std::atof(dash + 1);
+        g_free(range);
+    }
+    return seconds;
+}
+
 GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
     const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
     std::lock_guard<std::mutex> lock(impl.mutex);
+    for (const std::string& clip : impl.clips) {
+        if (path.compare(0, clip.size(), clip) != 0)
+            continue;
+        RtspServer::Play play;
+        play.path = clip;
+        play.range = headerOf(context->request, GST_RTSP_HDR_RANGE);
+        play.scale = headerOf(context->request, GST_RTSP_HDR_SCALE);
+        play.speed = headerOf(context->request, GST_RTSP_HDR_SPEED);
+        // A clip knows only its own npt: a clock range is a unit that it does not implement (RFC 2326, 3.6), and a
+        // range that starts past the clip's end is out of bounds (11.4.9).
+        if (play.range.compare(0, 6, "clock=") == 0)
+            play.status = GST_RTSP_STS_NOT_IMPLEMENTED;
+        else if (play.range.compare(0, 4, "npt=") == 0 && std::atof(play.range.c_str() + 4) > clipSeconds(context))
+            play.status = GST_RTSP_STS_INVALID_RANGE;
+        else if (backwards(play.scale))
+            play.status = GST_RTSP_STS_HEADER_FIELD_NOT_VALID_FOR_RESOURCE;
+        impl.plays.push_back(play);
+        return static_cast<GstRTSPStatusCode>(play.status);
+    }
     for (const auto& recording : impl.recordings) {
         if (path.compare(0, recording.first.size(), recording.first) != 0)
             continue;
@@ -111,8 +155,11 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
             gst_rtsp_message_add_header(context->request, GST_RTSP_HDR_RANGE,
                                         nptOf(play.range, recording.second).c_str());
         }
+        // The file cannot be played backwards: the Scale is refused before it reaches the media.
+        if (backwards(play.scale))
+            play.status = GST_RTSP_STS_HEADER_FIELD_NOT_VALID_FOR_RESOURCE;
         impl.plays.push_back(play);
-        break;
+        return static_cast<GstRTSPStatusCode>(play.status);
     }
     return GST_RTSP_STS_OK;
 }
@@ -161,8 +208,9 @@ void onSetup(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.transports.push_back(transport);
 }
 
-// Holds every reply of a hung server back until the server goes, and drops RTP-Info from the replies to every PLAY
-// of a client but its first.
+// Holds every reply of a hung server back until the server goes. Tells a running mount of each PLAY answered, and
+// keeps its RTP-Info, or, for a server that omits it, drops it from the replies to every PLAY of a client but its
+// first.
 void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
@@ -170,21 +218,24 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
         std::unique_lock<std::mutex> lock(impl.mutex);
         impl.cvHung.wait(lock, [&] { return !impl.hung; });
     }
-    if (context && context->method == GST_RTSP_PLAY && context->uri &&
-        gst_rtsp_message_get_type(message) == GST_RTSP_MESSAGE_RESPONSE) {
-        std::function<void()> played;
-        {
-            std::lock_guard<std::mutex> lock(impl.mutex);
-            const auto call = impl.playCalls.find(context->uri->abspath ? context->uri->abspath : "");
-            if (call != impl.playCalls.end())
-                played = call->second;
-        }
-        if (played)
-            played();
-    }
-    if (!impl.noRtpInfo || !context || context->method != GST_RTSP_PLAY ||
-        gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
+    if (!context || context->method != GST_RTSP_PLAY || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
+    std::function<void()> played;
+    if (context->uri && context->uri->abspath) {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        const auto call = impl.playCalls.find(context->uri->abspath);
+        if (call != impl.playCalls.end())
+            played = call->second;
+    }
+    if (played)
+        played();
+    if (!impl.noRtpInfo) {
+        const std::string info = headerOf(message, GST_RTSP_HDR_RTP_INFO);
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        if (!info.empty())
+            impl.rtpInfos.push_back(info);
+        return;
+    }
     const gintptr plays = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(client), "sim-plays"));
     g_object_set_data(G_OBJECT(client), "sim-plays", GINT_TO_POINTER(plays + 1));
     if (plays > 0)
@@ -269,7 +320,9 @@ RtspServer::~RtspServer()
     m_impl->plays.clear();
     m_impl->describes.clear();
     m_impl->transports.clear();
+    m_impl->rtpInfos.clear();
     m_impl->recordings.clear();
+    m_impl->clips.clear();
     m_impl->voice.clear();
 }
 
@@ -429,6 +482,27 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
     g_object_unref(mounts);
 }
 
+void RtspServer::mountClip(const std::string& path, const std::string& file)
+{
+    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(
+        factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
+    gst_rtsp_media_factory_set_shared(factory, FALSE);
+    if (m_impl->auth)
+        gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    g_signal_connect_data(
+        factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
+        [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->clips.push_back(path);
+    }
+    GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
+    gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
+    g_object_unref(mounts);
+}
+
 void RtspServer::omitRtpInfo()
 {
     m_impl->noRtpInfo = true;
@@ -443,6 +517,12 @@ std::vector<RtspServer::Play> RtspServer::plays() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->plays;
+}
+
+std::vector<std::string> RtspServer::rtpInfos() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->rtpInfos;
 }
 
 std::vector<std::string> RtspServer::describes() const
@@ -613,6 +693,22 @@ std::string RtspServer::launch(const std::string& video, const std::string& audi
         line +=
             " audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97";
     return line + " )";
+}
+
+std::string RtspServer::launchOnePayloadType(int gop)
+{
+    return "( videotestsrc is-live=true ! video/x-raw,width=640,height=360,framerate=25/1 ! x264enc tune=zerolatency "
+           "speed-preset=ultrafast key-int-max=" +
+           std::to_string(gop) +
+           " ! rtph264pay name=pay0 pt=96 audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! "
+           "rtpmp4gpay name=pay1 pt=96 )";
+}
+
+void mountStandardStreams(RtspServer& server, const std::string& clipFile)
+{
+    server.mount("/MainStreamProfileToken", RtspServer::launchOnePayloadType());
+    server.mount("/SubStreamProfileToken", RtspServer::launch("h264", ""));
+    server.mountClip("/clip", clipFile);
 }
 
 } // namespace sim

@@ -43,9 +43,17 @@ public:
     /**
      * Serves `path` as a recording: the file `file` (QuickTime/MP4 with H.264 video, as writeRecording makes it)
      * that began at `begin` (seconds since 1970). A PLAY's clock range is taken from that begin; its Range, Scale,
-     * Speed and Rate-Control are kept for plays().
+     * Speed and Rate-Control are kept for plays(). A backwards Scale is refused (456), as the file cannot play so.
      */
     void mountRecording(const std::string& path, const std::string& file, long long begin);
+    /**
+     * Serves `path` as a file on demand: the file `file` (as writeRecording makes it) played as RTSP says of a
+     * stored clip, with its position in npt from the start of the file. A PLAY's npt Range seeks, a PLAY without
+     * one goes on from where the clip stands (after a PAUSE, where it paused), and Scale changes the speed. The
+     * clip has no clock of its own: a PLAY with a clock Range is answered 501 Not Implemented, one whose range starts
+     * past the clip's end 457 Invalid Range, and a backwards Scale 456. Each PLAY is kept for plays().
+     */
+    void mountClip(const std::string& path, const std::string& file);
     /** What one PLAY asked for; empty for a header it did not carry. */
     struct Play {
         std::string path;
@@ -53,6 +61,7 @@ public:
         std::string scale;
         std::string speed;
         std::string rateControl;
+        int status = 200; // what the server answered
     };
     /**
      * Makes every recording go on streaming for `milliseconds` after it answered a PAUSE, as a recorder whose
@@ -65,6 +74,9 @@ public:
     void omitRtpInfo();
     /** Every PLAY of a recording so far, in order. */
     std::vector<Play> plays() const;
+    /** The RTP-Info of each PLAY answered so far, in order: where each stream starts ("url=...;seq=...;rtptime=...").
+     */
+    std::vector<std::string> rtpInfos() const;
     /** The address, path and query, that each DESCRIBE so far named, in order. */
     std::vector<std::string> describes() const;
     /** The Transport header that each SETUP so far carried, in order. */
@@ -91,6 +103,11 @@ public:
      *  "aac" or empty), key frame every `gop` frames. */
     static std::string launch(const std::string& video, const std::string& audio, int gop = 25,
                               const std::string& pattern = "smpte");
+    /**
+     * A launch line of H.264 video and AAC audio that both use the dynamic payload type 96: legal, since each track
+     * is an RTP session of its own, and what many servers do for every clip with AAC.
+     */
+    static std::string launchOnePayloadType(int gop = 25);
 
     /** The server's state, which its callbacks reach too. */
     struct Impl;
@@ -98,5 +115,12 @@ public:
 private:
     std::shared_ptr<Impl> m_impl; // shared with the clients, which may outlive the server by a message
 };
+
+/**
+ * The streams of the standard camera kind (DeviceKind::StandardCamera): its main profile's address carries H.264 and
+ * AAC on one payload type, its sub profile's H.264 alone, and /clip plays `clipFile` on demand (mountClip). Both
+ * the simulator program and the tests mount them so.
+ */
+void mountStandardStreams(RtspServer& server, const std::string& clipFile);
 
 } // namespace sim

@@ -2,12 +2,25 @@
 
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
 #include "simulator/onvif_device.h"
 
 namespace sim {
+
+std::string xmlFloat(float value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "INF" : "-INF";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+    return buffer;
+}
 
 std::string xmlEscape(std::string_view text)
 {

@@ -35,6 +35,9 @@ inline constexpr const char* kPlusSchema = "http://www.onvif.org/ver10/plus/sche
 /** `text` with the five XML special characters replaced by entities. */
 std::string xmlEscape(std::string_view text);
 
+/** The xs:float text of `value`: "%g", and "NaN", "INF" or "-INF" for what is not a finite number. */
+std::string xmlFloat(float value);
+
 /** The local part of a qualified name. */
 std::string_view localName(std::string_view qualifiedName);
 

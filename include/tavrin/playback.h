@@ -74,13 +74,12 @@ TAVRIN_ASSERT_SIZE(tagTAVRINFastPlayBackInfo, 48);
 
 /** Control codes of TAVRIN_PlayBackControl(). */
 enum {
-    TAVRIN_PLAY_CTRL_PLAY = 0,   /**< Resume from the current position; a frame step (23) becomes normal speed. */
-    TAVRIN_PLAY_CTRL_PAUSE = 1,  /**< Pause; the connection stays open. */
-    TAVRIN_PLAY_CTRL_RESUME = 2, /**< As #TAVRIN_PLAY_CTRL_PLAY. */
-    TAVRIN_PLAY_CTRL_GETPLAYTIME =
-        3, /**< Out: uint32_t, the position: seconds since 1970, of a local file from its start. */
-    TAVRIN_PLAY_CTRL_SETPLAYTIME =
-        4, /**< In: int32_t, jump to that time (seconds since 1970; local file: from its start). */
+    TAVRIN_PLAY_CTRL_PLAY = 0,         /**< Resume from the current position; a frame step (23) becomes normal speed. */
+    TAVRIN_PLAY_CTRL_PAUSE = 1,        /**< Pause; the connection stays open. */
+    TAVRIN_PLAY_CTRL_RESUME = 2,       /**< As #TAVRIN_PLAY_CTRL_PLAY. */
+    TAVRIN_PLAY_CTRL_GETPLAYTIME = 3,  /**< Out: uint32_t, the position: seconds since 1970; of a local file, and of
+                                            an address played without a range, seconds from its start. */
+    TAVRIN_PLAY_CTRL_SETPLAYTIME = 4,  /**< In: int32_t, jump to that time (as the position counts it). */
     TAVRIN_PLAY_CTRL_GETPLAYSPEED = 5, /**< Out: int32_t, the speed code. */
     TAVRIN_PLAY_CTRL_SETPLAYSPEED = 6, /**< In: int32_t, a speed code, from the current position. */
     TAVRIN_PLAY_CTRL_SETSPEED = 7      /**< As #TAVRIN_PLAY_CTRL_SETPLAYSPEED. */
@@ -124,7 +123,10 @@ TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePat
 
 /**
  * Controls a running play handle; `dwControlCode` is a TAVRIN_PLAY_CTRL_* value, `lpBuffer` its value (NULL for
- * codes 0 to 2). On a stream through the cloud the controls fail with 2001.
+ * codes 0 to 2). On a stream through the cloud the controls fail with 2001. A recording played with a time range
+ * asks the server for clock ranges from its position; an address played without one (a server's clip) resumes and
+ * changes speed from where it stands, and jumps within the clip's own time. A control returns when the server has
+ * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for an unknown code or speed, #TAVRIN_E_INVALID_PARAM for a null
  *         buffer, the player's or media module's code.
  */

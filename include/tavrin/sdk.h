@@ -17,9 +17,13 @@ TAVRIN_BEGIN_DECLS
 
 /** The time-outs of the requests that the library sends to devices. */
 typedef struct tagTAVRINRevTimeout {
-    int32_t dwRevTimeOut;        /**< Time-out of one request, in seconds; at least 3. */
-    int32_t dwFileReportTimeOut; /**< Time-out of a file sent to or read from a device, in seconds; at least 30. */
-    uint8_t byRes[128];          /**< Reserved; not read. */
+    /** Time-out of one request, in seconds; at least 3. A SOAP request and its whole reply end within it, after a
+     *  connection that may take as long again, however slowly the device sends. */
+    int32_t dwRevTimeOut;
+    /** Time-out of a file sent to or read from a device, in seconds; at least 30. The whole transfer ends within
+     *  it, after a connection that may take the request time-out. */
+    int32_t dwFileReportTimeOut;
+    uint8_t byRes[128]; /**< Reserved; not read. */
 } tagTAVRINRevTimeout;
 TAVRIN_ASSERT_SIZE(tagTAVRINRevTimeout, 136);
 

@@ -95,10 +95,12 @@ void dropPipeline(GstElement* pipeline);
 namespace side {
 constexpr std::uint8_t kMark[4] = {0x00, 'T', 'R', 'S'};
 enum Kind : std::uint8_t {
-    kCaps = 'C',  ///< payload type byte, then the stream's caps as text ending in 0
-    kFlush = 'F', ///< the position jumped: what is buffered is stale
-    kEnd = 'E',   ///< the stream has ended
-    kClock = 'T', ///< the recording's time of the packets that follow: seconds since 1900 as decimal text
+    kCaps = 'C',   ///< payload type byte (0x80 added for the video track), then the track's caps as text ending in 0
+    kFlush = 'F',  ///< the position jumped: what is buffered is stale
+    kEnd = 'E',    ///< the stream has ended
+    kClock = 'T',  ///< the recording's time of the packets that follow: seconds since 1900 as decimal text; empty
+                   ///< when the stream's own times are the position again
+    kPacket = 'P', ///< 'V' or 'A', then an RTP packet of that track: for tracks that share their payload type
 };
 /** Builds a record of `kind`, with `body` after the kind byte. */
 std::string make(Kind kind, const std::string& body = std::string());

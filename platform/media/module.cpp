@@ -60,6 +60,9 @@ struct Session {
     std::uint32_t uiId = 0;
     bool bUdp = false;
     bool bRanged = false; // a playback or download, which ends at the end of its range
+    // Opened with a clock range (a recorder's replay): every position is a clock time. Without one the server's own
+    // npt is the position, and a PLAY without a range goes on from where the stream stands.
+    bool bClockRange = false;
     unsigned short usLocalPort = 0;
     ZEMP_RM_DATA_CALLBACK pfnData = nullptr;
     std::string strHost;
@@ -80,7 +83,11 @@ struct Session {
     bool bWantBackchannel = false;
     int iBackchannel = -1; // the stream number of the voice back channel
     int iBackchannelCodec = 0;
-    int iSelected = 0;    // tracks to receive
+    int iSelected = 0; // tracks to receive
+    int iVideoPayload = -1;
+    int iAudioPayload = -1;
+    // Both tracks have one payload type (each is an RTP session of its own): each packet is handed on with its track.
+    std::atomic<bool> bOnePayload{false};
     bool bPlayed = false; // the server answered PLAY
     int iSpeed = 9;       // the speed code that the next PLAY asks for
     bool bDownload = false;
@@ -91,6 +98,11 @@ struct Session {
     bool bStep = false; // one frame, then pause
     int iPlays = 0;     // PLAY requests sent
     int iPauses = 0;    // PAUSE requests sent
+    int iAnswered = 0;  // PLAY requests that the server took
+    int iRefused = 0;   // PLAY requests that failed
+    int iRefusal = 0;   // the code of the last failure
+    int iCanceled = 0;  // PLAY requests that a later PAUSE overtook
+    int iAwaiting = 0;  // controls that await the answer to their PLAY: a failure meanwhile is theirs to report
     // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
     std::atomic<bool> bHeld{false};
     std::atomic<int> iRanges{0}; // PLAYs of a new range sent after the first
@@ -217,6 +229,10 @@ gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
         return FALSE;
     taken = true;
     ++session->iSelected;
+    int payload = -1;
+    gst_structure_get_int(structure, "payload", &payload);
+    (media == "video" ? session->iVideoPayload : session->iAudioPayload) = payload;
+    session->bOnePayload = session->iVideoPayload >= 0 && session->iVideoPayload == session->iAudioPayload;
     return TRUE;
 }
 
@@ -259,11 +275,12 @@ std::string clockText(long long seconds)
     return text;
 }
 
-// The range of a PLAY from `from` to the end of the recording range; empty when the session has no range.
+// The range of a PLAY from `from` to the end of the recording range. A session opened without a clock range counts
+// `from` in seconds of the stream's own npt, which every server of stored media knows (RFC 2326, 3.6).
 std::string rangeFrom(const Session& session, long long from)
 {
-    if (from <= 0 && session.llEnd <= 0)
-        return std::string();
+    if (!session.bClockRange)
+        return "npt=" + std::to_string(from > 0 ? from : 0) + "-";
     return "clock=" + clockText(from > 0 ? from : session.llBegin) + "-" +
            (session.llEnd > 0 ? clockText(session.llEnd) : std::string());
 }
@@ -451,7 +468,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     if (caps && (!track.pSentCaps || !gst_caps_is_equal(caps, track.pSentCaps))) {
         gst_caps_replace(&track.pSentCaps, caps);
         gchar* text = gst_caps_to_string(caps);
-        std::string body(1, static_cast<char>(track.iPayloadType));
+        std::string body(1, static_cast<char>(track.iPayloadType | (track.bVideo ? 0x80 : 0)));
         body += text;
         body += '\0';
         g_free(text);
@@ -471,7 +488,14 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
                 session.bStep = false;
             }
         }
-        deliver(session, map.data, map.size);
+        if (session.bOnePayload) {
+            std::string body(1, track.bVideo ? 'V' : 'A');
+            body.append(reinterpret_cast<const char*>(map.data), map.size);
+            const std::string record = trgst::side::make(trgst::side::kPacket, body);
+            deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+        } else {
+            deliver(session, map.data, map.size);
+        }
         gst_buffer_unmap(buffer, &map);
     }
     gst_sample_unref(sample);
@@ -612,13 +636,18 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         const int code = codeOfError(error, debug);
         RMLOG(4, "RTSP session %u failed: %s (%s)", session.uiId, error->message, debug ? debug : "");
         bool starting;
+        bool awaited;
         {
             std::lock_guard<std::mutex> lock(session.mutex);
             starting = session.iStartResult == -1;
+            // The server refused a control's PLAY: the control reports it, and the session goes on as it was.
+            awaited = !starting && session.iAwaiting > 0;
+            if (awaited)
+                session.iRefusal = code;
         }
         if (starting)
             markStarted(session, code);
-        else if (!session.bStopping)
+        else if (!session.bStopping && !awaited)
             reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
         g_error_free(error);
         g_free(debug);
@@ -639,13 +668,24 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         gchar* code = nullptr;
         gchar* text = nullptr;
         gst_message_parse_progress(message, &type, &code, &text);
-        if (type == GST_PROGRESS_TYPE_COMPLETE && code && std::strcmp(code, "request") == 0 && text &&
-            std::strstr(text, "PLAY")) {
+        const bool play = code && std::strcmp(code, "request") == 0 && text && std::strstr(text, "PLAY");
+        if (play && type == GST_PROGRESS_TYPE_COMPLETE) {
             {
                 std::lock_guard<std::mutex> lock(session.mutex);
                 session.bPlayed = true;
+                ++session.iAnswered;
+                session.cvStart.notify_all();
             }
             startIfComplete(session);
+        } else if (play && type == GST_PROGRESS_TYPE_ERROR) {
+            std::lock_guard<std::mutex> lock(session.mutex);
+            ++session.iRefused;
+            session.cvStart.notify_all();
+        } else if (play && type == GST_PROGRESS_TYPE_CANCELED) {
+            // A pause overtook the PLAY before it went out (a frame step that pauses itself): nothing was refused.
+            std::lock_guard<std::mutex> lock(session.mutex);
+            ++session.iCanceled;
+            session.cvStart.notify_all();
         }
         g_free(code);
         g_free(text);
@@ -970,11 +1010,12 @@ int startSession(const StartRequest& request)
         session->uiId = request.uiId;
         session->bUdp = request.bUdp;
         session->bRanged = request.bRanged;
+        session->bClockRange = request.llBegin > 0 || request.llEnd > 0;
         session->bDownload = request.bDownload;
         session->bHeld = request.bDownload;
         session->llBegin = request.llBegin;
         session->llEnd = request.llEnd;
-        session->strNextRange = rangeFrom(*session, request.llBegin);
+        session->strNextRange = session->bClockRange ? rangeFrom(*session, request.llBegin) : std::string();
         session->llNextFrom = request.llBegin > 0 ? request.llBegin : 0;
         session->bWantBackchannel = request.bBackchannel;
         session->usLocalPort = request.usLocalPort;
@@ -1173,6 +1214,39 @@ int setState(Session& session, GstState state)
     });
 }
 
+// Sets the pipeline playing, which makes rtspsrc send PLAY, and waits for the server's answer: ZEMP_RM_OK when it
+// took the request, its refusal, or ZEMP_RM_ERR_TIMEOUT. A PAUSE that overtakes the PLAY (a frame step pauses on its
+// first frame, which may come before the answer is read) ends the wait too: the session does what came last.
+int playAndAwait(Session& session)
+{
+    int answered, refused, pauses, canceled;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        answered = session.iAnswered;
+        refused = session.iRefused;
+        pauses = session.iPauses;
+        canceled = session.iCanceled;
+        session.iRefusal = 0;
+        ++session.iAwaiting;
+    }
+    int result = setState(session, GST_STATE_PLAYING);
+    std::unique_lock<std::mutex> lock(session.mutex);
+    if (result == ZEMP_RM_OK) {
+        const bool ended = session.cvStart.wait_for(lock, kControlLimit, [&] {
+            return session.iAnswered != answered || session.iRefused != refused || session.iPauses != pauses ||
+                   session.iCanceled != canceled || session.bStopping || session.bTornDown;
+        });
+        if (!ended)
+            result = ZEMP_RM_ERR_TIMEOUT;
+        else if (session.bStopping || session.bTornDown)
+            result = ZEMP_RM_ERR_SESSION;
+        else if (session.iRefused != refused)
+            result = session.iRefusal != 0 ? session.iRefusal : ZEMP_RM_ERR_CONTROL;
+    }
+    --session.iAwaiting;
+    return result;
+}
+
 // PAUSE, then PLAY. rtspsrc drops a pause that a resume overtakes before it was sent, so the resume waits for it.
 int replay(Session& session)
 {
@@ -1188,11 +1262,77 @@ int replay(Session& session)
         std::unique_lock<std::mutex> lock(session.mutex);
         session.cvStart.wait_for(lock, kControlLimit, [&] { return session.iPauses != pauses || session.bStopping; });
     }
-    return setState(session, GST_STATE_PLAYING);
+    return playAndAwait(session);
 }
 
-// The next PLAY asks for the range from `seconds` (since 1970), and the position is the new one from now on. A
-// running session is made to send that PLAY at once; a paused one sends it when it resumes.
+// What a control changes: a PLAY that the server refuses leaves the session as it was before the control.
+struct Kept {
+    int iSpeed = 9;
+    bool bStep = false;
+    bool bClockPending = false;
+    bool bClockRunning = false;
+    std::uint32_t uiClockStart = 0;
+    std::uint32_t uiClockBaseTs = 0;
+    std::uint32_t uiClockSent = 0;
+    double dClockScale = 1;
+};
+
+Kept keep(Session& session)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    Kept kept;
+    kept.iSpeed = session.iSpeed;
+    kept.bStep = session.bStep;
+    kept.bClockPending = session.bClockPending;
+    kept.bClockRunning = session.bClockRunning;
+    kept.uiClockStart = session.uiClockStart;
+    kept.uiClockBaseTs = session.uiClockBaseTs;
+    kept.uiClockSent = session.uiClockSent;
+    kept.dClockScale = session.dClockScale;
+    return kept;
+}
+
+bool refusal(int result)
+{
+    return result != ZEMP_RM_OK && result != ZEMP_RM_ERR_SESSION && result != ZEMP_RM_ERR_TIMEOUT &&
+           result != ZEMP_RM_ERR_PARAM;
+}
+
+// After a refused PLAY: the speed, position and clock of before the control come back, and a session that was
+// playing plays on from where the server paused it, with a PLAY of no range. A session that cannot even do that
+// has lost its stream.
+void restore(Session& session, const Kept& kept, bool playing)
+{
+    std::string clock;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        session.iSpeed = kept.iSpeed;
+        session.bStep = kept.bStep;
+        session.strNextRange.clear();
+        session.bClockPending = kept.bClockPending;
+        session.bClockRunning = kept.bClockRunning;
+        session.uiClockStart = kept.uiClockStart;
+        session.uiClockBaseTs = kept.uiClockBaseTs;
+        session.uiClockSent = kept.uiClockSent;
+        session.dClockScale = kept.dClockScale;
+        // An empty time hands the position back to the stream's own times.
+        if (kept.bClockRunning || kept.bClockPending)
+            clock = std::to_string(kept.bClockRunning ? kept.uiClockSent : kept.uiClockStart);
+    }
+    const std::string record = trgst::side::make(trgst::side::kClock, clock);
+    deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    // rtspsrc is paused after the refusal, whatever the pipeline's state says: the pipeline follows.
+    if (setState(session, GST_STATE_PAUSED) != ZEMP_RM_OK || !playing)
+        return;
+    const int result = playAndAwait(session);
+    if (result != ZEMP_RM_OK && result != ZEMP_RM_ERR_SESSION) {
+        RMLOG(4, "RTSP session %u: the stream does not play on after a refused control, code %d", session.uiId, result);
+        reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
+    }
+}
+
+// The next PLAY asks for the range from `seconds` (since 1970, or of the stream's npt), and the position is the new
+// one from now on. A running session is made to send that PLAY at once; a paused one sends it when it resumes.
 int seekTo(Session& session, long long seconds)
 {
     if (seconds < 0)
@@ -1201,16 +1341,17 @@ int seekTo(Session& session, long long seconds)
         std::lock_guard<std::mutex> lock(session.mutex);
         session.strNextRange = rangeFrom(session, seconds);
         session.llNextFrom = seconds;
+    }
+    // A pause and a resume make rtspsrc send PAUSE and PLAY; the PLAY takes the range above, and the recording's
+    // time with it. (A seek of rtspsrc would do the same, but leaves it unable to flush cleanly at its teardown.)
+    if (currentState(session) == GST_STATE_PLAYING)
+        return replay(session);
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
         session.bClockRunning = false;
-        if (session.strNextRange.empty())
-            return ZEMP_RM_ERR_UNSUPPORTED; // a live stream has no position
     }
     deliverClock(session, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
-    if (currentState(session) != GST_STATE_PLAYING)
-        return ZEMP_RM_OK;
-    // A pause and a resume make rtspsrc send PAUSE and PLAY; the PLAY takes the range above. (A seek of rtspsrc
-    // would do the same, but leaves it unable to flush cleanly at its teardown.)
-    return replay(session);
+    return ZEMP_RM_OK;
 }
 
 void setSpeed(Session& session, int speed)
@@ -1218,12 +1359,6 @@ void setSpeed(Session& session, int speed)
     std::lock_guard<std::mutex> lock(session.mutex);
     session.iSpeed = speed;
     session.bStep = speed == 23;
-}
-
-int speedOf(Session& session)
-{
-    std::lock_guard<std::mutex> lock(session.mutex);
-    return session.iSpeed;
 }
 
 } // namespace
@@ -1235,12 +1370,15 @@ int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
         return ZEMP_RM_ERR_SESSION;
     if (!validSpeed(iSpeed))
         return ZEMP_RM_ERR_PARAM;
-    const bool changed = speedOf(*session) != iSpeed || iSpeed == 23;
+    const Kept kept = keep(*session);
+    const bool changed = kept.iSpeed != iSpeed || iSpeed == 23;
     setSpeed(*session, iSpeed);
+    const bool playing = currentState(*session) == GST_STATE_PLAYING;
     // A running stream takes a new speed with a new PLAY, which a pause makes rtspsrc send.
-    if (changed && currentState(*session) == GST_STATE_PLAYING)
-        return replay(*session);
-    return setState(*session, GST_STATE_PLAYING);
+    const int result = playing ? (changed ? replay(*session) : ZEMP_RM_OK) : playAndAwait(*session);
+    if (refusal(result))
+        restore(*session, kept, playing);
+    return result;
 }
 
 int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime)
@@ -1250,9 +1388,15 @@ int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long 
         return ZEMP_RM_ERR_SESSION;
     if (!validSpeed(iSpeed))
         return ZEMP_RM_ERR_PARAM;
+    const Kept kept = keep(*session);
+    const bool playing = currentState(*session) == GST_STATE_PLAYING;
     setSpeed(*session, iSpeed);
-    const int result = seekTo(*session, llTime);
-    return result != ZEMP_RM_OK ? result : setState(*session, GST_STATE_PLAYING);
+    int result = seekTo(*session, llTime);
+    if (result == ZEMP_RM_OK && !playing)
+        result = playAndAwait(*session);
+    if (refusal(result))
+        restore(*session, kept, playing);
+    return result;
 }
 
 int ZEMP_RM_PauseStream(unsigned long ulSessionID)
@@ -1268,7 +1412,12 @@ int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime)
     std::shared_ptr<Session> session = findSession(ulSessionID);
     if (!session)
         return ZEMP_RM_ERR_SESSION;
-    return seekTo(*session, uiTime);
+    const Kept kept = keep(*session);
+    const bool playing = currentState(*session) == GST_STATE_PLAYING;
+    const int result = seekTo(*session, uiTime);
+    if (refusal(result))
+        restore(*session, kept, playing);
+    return result;
 }
 
 int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)

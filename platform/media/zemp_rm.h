@@ -89,7 +89,9 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID);
  * outside 20000 to 39998). `iMode` 2 asks for the least latency. `llEnd` above 0 marks a playback or download: its
  * end is reported as the end of the range, while the end of a live stream is a lost connection. Begin and end
  * (seconds since 1970) go to the server as a clock range of the first PLAY, 0 and 0 asking for none; the recording's
- * time then travels beside the packets. `pszSessionBuf` is not used by this module.
+ * time then travels beside the packets. Two tracks with one payload type (each an RTP session of its own) are
+ * told apart: each packet then travels inside a side record that names its track. `pszSessionBuf` is not used by
+ * this module.
  */
 int ZEMP_RM_StartStreamBySession(unsigned long ulSessionID, const char* pszUrl, int iFlags, const char* pszLocalIP,
                                  unsigned short usLocalPort, int iStreamType, double dSpeed, long long llBegin,
@@ -123,14 +125,26 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket);
 /**
  * Resumes the session at speed code `iSpeed` (0 to 36): 7 to 13 are 1/4, 1/2, 1, 2, 4, 8 and 16 times, 6 down to 0
  * the same backwards, 14 to 16 are 32, 64 and 128 times, 23 plays one frame and pauses, 25 and 36 are as fast as
- * the server can, the rest normal speed (9). A new speed reaches the server with a new PLAY.
+ * the server can, the rest normal speed (9). A new speed reaches the server with a new PLAY of no range, which goes
+ * on from where the stream stands.
+ *
+ * Each control that sends a PLAY returns when the server has answered it (or ZEMP_RM_ERR_TIMEOUT). A PLAY that the
+ * server refuses returns the refusal and leaves the session as it was: the old speed and position, and a session
+ * that was playing plays on (a PLAY of no range at the old speed); one that cannot is reported as a lost connection.
+ * (A refusal that rtspsrc takes for a missing feature, 501, 405, 406 and 551, it does not report: such a PLAY
+ * counts as answered.)
  */
 int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed);
-/** Resumes the session at `iSpeed` from `llTime` (seconds since 1970); a stream without a range refuses. */
+/**
+ * Resumes the session at `iSpeed` from `llTime`: seconds since 1970 for a session started with a clock range,
+ * which goes to the server as a clock range; for one started without, seconds of the stream's npt, asked for as
+ * an npt range.
+ */
 int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime);
 /** Pauses the session; the connection stays open. */
 int ZEMP_RM_PauseStream(unsigned long ulSessionID);
-/** Jumps to `uiTime` (seconds since 1970) at the current speed; a paused session jumps when it resumes. */
+/** Jumps to `uiTime` (as for ZEMP_RM_PlayStreamWithTime) at the current speed; a paused session jumps when it
+ *  resumes. */
 int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime);
 /** Stores the password that answers the server's next challenge. */
 int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword);

@@ -532,7 +532,17 @@ int TRPlayer_AbleGpuDecode(int iEnable)
 
 int TRPlayer_SetSourceMediaDataCB(unsigned int uiPort, PLAYER_SOURCE_DATA_CALLBACK pfn, int iFlag, void* pUser)
 {
-    return setCallback(uiPort, &Port::sourceCb, pfn, iFlag, pUser, &Port::bSourceWaitKey);
+    if (setCallback(uiPort, &Port::sourceCb, pfn, iFlag, pUser, &Port::bSourceWaitKey) != 1)
+        return 0;
+    std::shared_ptr<Port> port = findPort(uiPort);
+    if (!pfn && port) {
+        // No callback is wanted: the stream's start need not be kept for one.
+        std::lock_guard<std::mutex> lock(port->mutex);
+        std::deque<std::string>().swap(port->rawHead);
+        port->rawHeadBytes = 0;
+        port->bRawBegun = true;
+    }
+    return 1;
 }
 
 int TRPlayer_SetParseVideoDataCB(unsigned int uiPort, PLAYER_PARSE_VIDEO_CALLBACK pfn, int iFlag, void* pUser)

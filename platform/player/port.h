@@ -93,6 +93,7 @@ struct Track {
     GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex
     bool bHaveSeq = false;
     std::uint16_t usLastSeq = 0;
+    bool bJumped = false; // the position jumped: new caps start the parser anew
 };
 
 class Recorder;
@@ -118,7 +119,9 @@ struct Port : std::enable_shared_from_this<Port> {
     std::string flvHead;
     bool bFlvRawBegun = false;
     std::deque<std::string> pending; // packets that came before the payload types
-    std::string capsByPayload[128];
+    // The caps of each track by payload type: the audio track's at its type, the video track's at its type plus
+    // 128, since the two may share one type.
+    std::string capsByPayload[256];
     std::unique_ptr<Track> video;
     std::unique_ptr<Track> audio;
     std::deque<std::unique_ptr<Track>> retired; // closed tracks: their threads may still be running
@@ -136,6 +139,12 @@ struct Port : std::enable_shared_from_this<Port> {
     Callback<PLAYER_WAVE_CALLBACK> voiceCb;
     Callback<PLAYER_DRAW_CALLBACK> drawCb;
     bool bSourceWaitKey = true; // the raw callback starts at the first packet of a key frame
+    // The packets of the stream's start, kept (up to a limit) until a raw callback is installed or refused, so that
+    // a callback given with the open starts at the session's first packet.
+    std::deque<std::string> rawHead;
+    std::size_t rawHeadBytes = 0;
+    bool bRawBegun = false;    // the start is handed on, or it is too late for it
+    bool bRawDraining = false; // a thread hands the start on: packets meanwhile queue behind it
     bool bParseWaitKey = true;
 
     // Decoding: started when something needs pictures, fed first with the frames since the last key frame.
@@ -240,12 +249,22 @@ public:
                                            int videoCodec, GstCaps* audioCaps, unsigned int port, unsigned int& error);
     void pushVideo(GstBuffer* buffer, bool key);
     void pushAudio(GstBuffer* buffer);
+    /** The track's parser starts anew (a jump): its times may start again, and the file's go on after the last. */
+    void restart(bool video);
     /**
      * Ends the file, waits until the muxer has written it whole and gives it its name; TRPLAYER_OK, or the error
      * that left it incomplete and removed (stopped already: TRPLAYER_ERR_STATE).
      */
     unsigned int stop();
     ~Recorder();
+
+    /** How the times of a track's buffers become the file's. */
+    struct Line {
+        GstClockTimeDiff shift = 0;              // added to a buffer's times
+        GstClockTime last = GST_CLOCK_TIME_NONE; // the latest time written
+        GstClockTime step = 40 * GST_MSECOND;    // the last interval between two buffers
+        bool bRestart = false;                   // the next buffer may begin the track's times anew
+    };
 
 private:
     static GstBusSyncReply onMessage(GstBus* bus, GstMessage* message, gpointer user);
@@ -260,7 +279,8 @@ private:
     bool m_bStopped = false;
     std::atomic<bool> m_bReporting{false}; // from a good start to the stop, errors go out as run messages
     std::atomic<bool> m_bFailed{false};    // a write failed: what comes is dropped
-    GstClockTime m_base = GST_CLOCK_TIME_NONE;
+    Line m_video;
+    Line m_audio;
 };
 
 /** Starts a pending recording once the stream's format is known; under the mutex. */

@@ -32,14 +32,40 @@ const char* videoParserOf(int codec)
     }
 }
 
-// Moves the time stamps so that the file starts at 0 with the first key frame.
-GstBuffer* rebased(GstBuffer* buffer, GstClockTime base)
+// Moves the time stamps by `shift`, so that the file starts at 0 with the first key frame and its times go on
+// across a restart of the stream's own.
+GstBuffer* shifted(GstBuffer* buffer, GstClockTimeDiff shift)
 {
     GstBuffer* copy = gst_buffer_copy(buffer);
     for (GstClockTime* stamp : {&GST_BUFFER_PTS(copy), &GST_BUFFER_DTS(copy)})
-        if (GST_CLOCK_TIME_IS_VALID(*stamp))
-            *stamp = *stamp >= base ? *stamp - base : 0;
+        if (GST_CLOCK_TIME_IS_VALID(*stamp)) {
+            const GstClockTimeDiff moved = static_cast<GstClockTimeDiff>(*stamp) + shift;
+            *stamp = moved > 0 ? static_cast<GstClockTime>(moved) : 0;
+        }
     return copy;
+}
+
+// Where a track's times go on after a restart: the first buffer of the new times follows the last one written, one
+// frame later, unless the new times are ahead already.
+void follow(Recorder::Line& line, GstBuffer* buffer)
+{
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (!GST_CLOCK_TIME_IS_VALID(pts))
+        return;
+    if (line.bRestart) {
+        line.bRestart = false;
+        if (GST_CLOCK_TIME_IS_VALID(line.last) &&
+            static_cast<GstClockTimeDiff>(pts) + line.shift <= static_cast<GstClockTimeDiff>(line.last))
+            line.shift = static_cast<GstClockTimeDiff>(line.last + line.step) - static_cast<GstClockTimeDiff>(pts);
+    }
+    const GstClockTimeDiff out = static_cast<GstClockTimeDiff>(pts) + line.shift;
+    if (out < 0)
+        return;
+    const auto written = static_cast<GstClockTime>(out);
+    if (GST_CLOCK_TIME_IS_VALID(line.last) && written > line.last && written - line.last < GST_SECOND)
+        line.step = written - line.last;
+    if (!GST_CLOCK_TIME_IS_VALID(line.last) || written > line.last)
+        line.last = written;
 }
 
 } // namespace
@@ -116,19 +142,30 @@ void Recorder::pushVideo(GstBuffer* buffer, bool key)
         return;
     if (!m_bStarted) {
         m_bStarted = true;
-        m_base = GST_BUFFER_PTS(buffer);
-        if (!GST_CLOCK_TIME_IS_VALID(m_base))
-            m_base = 0;
+        const GstClockTime base = GST_BUFFER_PTS(buffer);
+        m_video.shift = m_audio.shift = GST_CLOCK_TIME_IS_VALID(base) ? -static_cast<GstClockTimeDiff>(base) : 0;
     }
-    gst_app_src_push_buffer(GST_APP_SRC(m_pVideo), rebased(buffer, m_base));
+    // A restarted parser begins at a key frame: a delta frame then still belongs to the times before.
+    if (key || !m_video.bRestart)
+        follow(m_video, buffer);
+    gst_app_src_push_buffer(GST_APP_SRC(m_pVideo), shifted(buffer, m_video.shift));
 }
 
 void Recorder::pushAudio(GstBuffer* buffer)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStopped || m_bFailed || !m_bStarted || !m_pAudio || GST_BUFFER_PTS(buffer) < m_base)
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (m_bStopped || m_bFailed || !m_bStarted || !m_pAudio ||
+        (GST_CLOCK_TIME_IS_VALID(pts) && !m_audio.bRestart && static_cast<GstClockTimeDiff>(pts) + m_audio.shift < 0))
         return;
-    gst_app_src_push_buffer(GST_APP_SRC(m_pAudio), rebased(buffer, m_base));
+    follow(m_audio, buffer);
+    gst_app_src_push_buffer(GST_APP_SRC(m_pAudio), shifted(buffer, m_audio.shift));
+}
+
+void Recorder::restart(bool video)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    (video ? m_video : m_audio).bRestart = true;
 }
 
 unsigned int Recorder::stop()

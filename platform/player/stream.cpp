@@ -9,12 +9,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace trplayer {
 
 namespace {
 
 constexpr std::size_t kGopBytes = 4 * 1024 * 1024;
+// Enough for the first second or so of a camera's main stream: what comes before the open has installed its callback.
+constexpr std::size_t kRawHeadBytes = 1024 * 1024;
 constexpr GstClockTime kSnapshotLimit = 5 * GST_SECOND;
 // Frames waiting for a decoder that has fallen this far behind are no longer live: it skips to the next key frame.
 constexpr guint64 kDecodeBacklog = 25;
@@ -148,7 +151,7 @@ void buildTrack(Port& port, Track& track)
 {
     if (track.pPipeline || track.iCodec < 0)
         return;
-    std::string caps = port.capsByPayload[track.iPayloadType];
+    std::string caps = port.capsByPayload[track.iPayloadType + (track.bVideo ? 128 : 0)];
     const CodecRow* row = codecRow(track.bVideo, track.iCodec, caps);
     if (!row)
         return;
@@ -242,7 +245,35 @@ void watchErrors(GstElement* pipeline, Port& port, int error)
     gst_object_unref(bus);
 }
 
-void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length)
+// Hands the packets of the stream's start to the raw callback, and those that came meanwhile behind them. One at a
+// time, each with the callback of the moment: a callback may stop its own play, and then nothing more is handed on.
+void drainRawHead(Port& port)
+{
+    for (;;) {
+        std::string packet;
+        Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
+        {
+            std::lock_guard<std::mutex> lock(port.mutex);
+            if (port.rawHead.empty()) {
+                port.bRawDraining = false;
+                port.bRawBegun = true;
+                port.rawHeadBytes = 0;
+                return;
+            }
+            packet = std::move(port.rawHead.front());
+            port.rawHead.pop_front();
+            raw = port.sourceCb;
+        }
+        if (raw.pfn && enter(port)) {
+            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(packet.data()),
+                    static_cast<unsigned int>(packet.size()), TRPLAYER_DATA_RTP, raw.pUser, 0);
+            leave(port);
+        }
+    }
+}
+
+// `kind` is the track that the media module named ('V' or 'A'), or 0: the payload type tells the track then.
+void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, char kind = 0)
 {
     const std::size_t offset = payloadOffset(data, length);
     if (!offset)
@@ -251,12 +282,19 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length)
     const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
     GstElement* source = nullptr;
     Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
+    bool drain = false;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
         Track* track = nullptr;
-        for (Track* candidate : {port.video.get(), port.audio.get()})
-            if (candidate && candidate->iPayloadType == payloadType)
-                track = candidate;
+        if (kind != 0) {
+            Track* named = kind == 'V' ? port.video.get() : port.audio.get();
+            if (named && named->iPayloadType == payloadType)
+                track = named;
+        } else {
+            for (Track* candidate : {port.video.get(), port.audio.get()})
+                if (candidate && candidate->iPayloadType == payloadType)
+                    track = candidate;
+        }
         if (!track)
             return;
         ++port.ullReceived;
@@ -268,7 +306,21 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length)
         if (!track->bHaveSeq || static_cast<std::int16_t>(seq - track->usLastSeq) > 0)
             track->usLastSeq = seq;
         track->bHaveSeq = true;
-        if (port.sourceCb.pfn) {
+        if (!port.bRawBegun) {
+            // The start is kept for a callback to come, and handed on in order when it has.
+            if (port.sourceCb.pfn || port.rawHeadBytes + length <= kRawHeadBytes) {
+                port.rawHead.emplace_back(reinterpret_cast<const char*>(data), length);
+                port.rawHeadBytes += length;
+            } else {
+                std::deque<std::string>().swap(port.rawHead);
+                port.rawHeadBytes = 0;
+                port.bRawBegun = true; // too late for a clean start: a callback installed now starts at a key frame
+            }
+            if (port.sourceCb.pfn && !port.bRawDraining) {
+                port.bRawDraining = drain = true;
+                port.bSourceWaitKey = false;
+            }
+        } else if (port.sourceCb.pfn) {
             if (port.bSourceWaitKey &&
                 (!port.video || (track->bVideo && startsKeyFrame(track->iCodec, data + offset, length - offset))))
                 port.bSourceWaitKey = false;
@@ -278,6 +330,8 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length)
         if (track->pSource)
             source = GST_ELEMENT(gst_object_ref(track->pSource));
     }
+    if (drain)
+        drainRawHead(port);
     if (raw.pfn && enter(port)) {
         raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_RTP, raw.pUser, 0);
         leave(port);
@@ -289,18 +343,51 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length)
     }
 }
 
+// Whether two caps of a track describe the same stream: a PLAY that goes on where the stream stands names its
+// first packet, time and position anew, and the parser takes what follows as it is.
+bool sameStream(const std::string& before, const std::string& after)
+{
+    GstCaps* caps[2] = {gst_caps_from_string(before.c_str()), gst_caps_from_string(after.c_str())};
+    bool same = caps[0] && caps[1] && !gst_caps_is_empty(caps[0]) && !gst_caps_is_empty(caps[1]);
+    for (GstCaps*& one : caps)
+        if (one && same) {
+            one = gst_caps_make_writable(one);
+            gst_structure_remove_fields(gst_caps_get_structure(one, 0), "seqnum-base", "clock-base", "npt-start",
+                                        "npt-stop", "play-speed", "play-scale", nullptr);
+        }
+    same = same && gst_caps_is_equal(caps[0], caps[1]);
+    for (GstCaps* one : caps)
+        if (one)
+            gst_caps_unref(one);
+    return same;
+}
+
+// A packet that the media module handed on with its track's letter in front.
+void dispatchTrackPacket(Port& port, const std::string& body)
+{
+    if (body.size() > 1)
+        dispatchPacket(port, reinterpret_cast<const std::uint8_t*>(body.data()) + 1, body.size() - 1, body[0]);
+}
+
 void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
 {
     std::deque<GstElement*> drop;
     std::lock_guard<std::mutex> lock(port.mutex);
     if (kind == trgst::side::kCaps && body.size() > 1) {
-        const int payloadType = static_cast<std::uint8_t>(body[0]) & 0x7f;
+        const int slot = static_cast<std::uint8_t>(body[0]);
+        const int payloadType = slot & 0x7f;
+        const bool video = (slot & 0x80) != 0;
         const std::string caps(body.c_str() + 1);
-        if (port.capsByPayload[payloadType] != caps) {
-            port.capsByPayload[payloadType] = caps;
+        if (port.capsByPayload[slot] != caps) {
+            const bool same = sameStream(port.capsByPayload[slot], caps);
+            port.capsByPayload[slot] = caps;
             for (Track* track : {port.video.get(), port.audio.get()})
-                if (track && track->iPayloadType == payloadType && track->pPipeline) {
-                    // The description changed: parse anew from the next packet.
+                if (track && track->bVideo == video && track->iPayloadType == payloadType && track->pPipeline &&
+                    (!same || std::exchange(track->bJumped, false))) {
+                    // The description changed: parse anew from the next packet. A recording goes on after what
+                    // it has, whatever times the new parser starts from.
+                    if (port.recorder)
+                        port.recorder->restart(track->bVideo);
                     drop.push_back(track->pPipeline);
                     track->pPipeline = nullptr;
                     track->pSource = nullptr;
@@ -309,12 +396,13 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
         }
     } else if (kind == trgst::side::kClock) {
         port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
-        port.bClock = true;
+        port.bClock = !body.empty();
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
         port.iEndsPending = 0;
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
                 track->bHaveSeq = false;
+                track->bJumped = true;
                 if (kind == trgst::side::kEnd && track->pSource) {
                     gst_app_src_end_of_stream(GST_APP_SRC(track->pSource));
                     ++port.iEndsPending;
@@ -750,7 +838,8 @@ void inputPacket(Port& port, const std::uint8_t* data, std::size_t length)
 {
     trgst::side::Kind kind;
     std::string body;
-    if (trgst::side::parse(data, length, kind, body)) {
+    const bool side = trgst::side::parse(data, length, kind, body);
+    if (side && kind != trgst::side::kPacket) {
         handleSide(port, kind, body);
         return;
     }
@@ -763,7 +852,10 @@ void inputPacket(Port& port, const std::uint8_t* data, std::size_t length)
             return;
         }
     }
-    dispatchPacket(port, data, length);
+    if (side)
+        dispatchTrackPacket(port, body);
+    else
+        dispatchPacket(port, data, length);
 }
 
 void drainPending(Port& port)
@@ -779,10 +871,12 @@ void drainPending(Port& port)
         const auto* data = reinterpret_cast<const std::uint8_t*>(packet.data());
         trgst::side::Kind kind;
         std::string body;
-        if (trgst::side::parse(data, packet.size(), kind, body))
-            handleSide(port, kind, body);
-        else
+        if (!trgst::side::parse(data, packet.size(), kind, body))
             dispatchPacket(port, data, packet.size());
+        else if (kind == trgst::side::kPacket)
+            dispatchTrackPacket(port, body);
+        else
+            handleSide(port, kind, body);
         std::lock_guard<std::mutex> lock(port.mutex);
         port.pending.pop_front();
     }
@@ -938,6 +1032,9 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     port.baseTime = GST_CLOCK_TIME_NONE;
     for (std::string& caps : port.capsByPayload)
         caps.clear();
+    std::deque<std::string>().swap(port.rawHead);
+    port.rawHeadBytes = 0;
+    port.bRawBegun = port.bRawDraining = false;
     port.bPayloadSet = false;
     port.iWidth = port.iHeight = 0;
     port.source = Port::Source::None;

@@ -278,7 +278,9 @@ int TRPlayer_OnMouseWheel(unsigned int uiPort, unsigned int uiState, int iDelta,
 /**
  * Data callbacks (null removes one). Parsed and decoded callbacks start at a key frame; the decoded ones go
  * through a bounded queue, so a slow application loses pictures rather than stalling the stream. Pictures are
- * decoded only while a window, a decoded-picture callback or a snapshot needs them.
+ * decoded only while a window, a decoded-picture callback or a snapshot needs them. The source callback that is
+ * the stream's first starts at the stream's first packet (the port keeps up to 1 MiB of the start until a source
+ * callback is set or removed); one set after that, or after a removal, starts at a key frame.
  */
 int TRPlayer_SetSourceMediaDataCB(unsigned int uiPort, PLAYER_SOURCE_DATA_CALLBACK pfn, int iFlag, void* pUser);
 int TRPlayer_SetParseVideoDataCB(unsigned int uiPort, PLAYER_PARSE_VIDEO_CALLBACK pfn, int iFlag, void* pUser);

@@ -24,18 +24,21 @@ constexpr int kDefogOff = 1;
 constexpr char kDefogOnText[] = "ON";
 constexpr char kDefogOffText[] = "OFF";
 
-// The device's value on the application's scale; the field stays when the range is empty or the result would not
-// fit an int32, as a broken reply can make it.
-void readScaled(float fValue, const COnvifFloatRange& oRange, std::int32_t& iField)
+// The device's value on the application's scale; the field stays when the range is empty. False for a value outside
+// the device's own range, which no field of the scale can stand for.
+bool readScaled(float fValue, const COnvifFloatRange& oRange, std::int32_t& iField)
 {
     const float fWidth = oRange.m_fMax - oRange.m_fMin;
     if (!(fWidth > 0.0F))
-        return;
+        return true;
+    if (!CSoapClient::inRange(fValue, oRange.m_fMin, oRange.m_fMax))
+        return false;
     const float fScaled = std::trunc(fValue / fWidth * kScale);
     if (!std::isfinite(fScaled) || fScaled < static_cast<float>(std::numeric_limits<std::int32_t>::min()) ||
         fScaled >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
-        return;
+        return false;
     iField = static_cast<std::int32_t>(fScaled);
+    return true;
 }
 
 // The application's value in the device's units: scaled by the range's width, with no offset.
@@ -118,10 +121,16 @@ int CVavUzeice::getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting)
              iChannel, handle());
         return iRet;
     }
-    readScaled(oInfo.m_fBrightness, oOptions.m_oBrightness, stSetting.dwBrightness);
-    readScaled(oInfo.m_fContrast, oOptions.m_oContrast, stSetting.dwContrast);
-    readScaled(oInfo.m_fColorSaturation, oOptions.m_oColorSaturation, stSetting.dwSaturation);
-    readScaled(oInfo.m_fSharpness, oOptions.m_oSharpness, stSetting.dwSharpness);
+    tagTAVRINImagingSetting stRead = stSetting;
+    if (!readScaled(oInfo.m_fBrightness, oOptions.m_oBrightness, stRead.dwBrightness) ||
+        !readScaled(oInfo.m_fContrast, oOptions.m_oContrast, stRead.dwContrast) ||
+        !readScaled(oInfo.m_fColorSaturation, oOptions.m_oColorSaturation, stRead.dwSaturation) ||
+        !readScaled(oInfo.m_fSharpness, oOptions.m_oSharpness, stRead.dwSharpness)) {
+        TLOG(4, "Get imaging settings, a value lies outside its range, IP : %s, chl : %d, userID : %p",
+             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+        return TAVRIN_E_SOAP_TRANSPORT;
+    }
+    stSetting = stRead;
     return 0;
 }
 

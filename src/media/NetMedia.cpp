@@ -117,6 +117,7 @@ int CNetMediaDEV::openUrl(const std::string& strUrl, int iLinkMode, void* hWnd, 
                           long long llEndTime, int iStreamFlags)
 {
     m_llBeginTime = llBeginTime;
+    m_bClockRange = llBeginTime > 0 || llEndTime > 0;
     unsigned uiPort = 0;
     if (TRPlayer_AllocPort(&uiPort) != 1) {
         const int iCode = storePlayerError();
@@ -188,6 +189,10 @@ int CNetMediaDEV::openUrl(const std::string& strUrl, int iLinkMode, void* hWnd, 
             return convertTRPlayerErr(iCode);
         }
     }
+    // A live view installs its raw callback (or none) next, and that callback gets the stream from its first packet;
+    // the other plays have none at the open, so the player need not keep the stream's start for one.
+    if (m_enPlayMode != MEDIA_PLAY_LIVE)
+        TRPlayer_SetSourceMediaDataCB(uiPort, nullptr, 0, nullptr);
     TLOG(4, "Open Url succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d, RM session ID : %lu, playHandle : %p",
          m_lpDevHandle, m_dwChannelID, iPort, m_ulSessionID, handle());
     return 0;

@@ -259,6 +259,9 @@ private:
     std::atomic<unsigned> m_enPlayMode{MEDIA_PLAY_NONE};
     std::atomic<int> m_iSpeed{9}; // a control on one thread may change it while another resumes
     long long m_llBeginTime = 0;
+    // Opened with a clock range (a recorder's replay), whose positions are clock times; without one the server's
+    // npt is the position, and a resume or a new speed goes on from where the stream stands.
+    bool m_bClockRange = false;
     std::atomic<long> m_lPlayerPort{0};
     tagOSTRELStreamMode m_enSessionMode = OSTREL_STREAM_RM;
     unsigned long m_ulSessionID = 0;

@@ -208,10 +208,10 @@ int CNetMediaDEV::play(int iFromCurrent)
     }
     TLOG(4, "Get Current play time succeed, RM sessionID : %lu, playHandle : %p", m_ulSessionID, pvHandle);
     const long long llTime = uiTime;
-    // A live stream has no position: it resumes where it is.
-    const int iResult = m_llBeginTime == 0 && m_enPlayMode == MEDIA_PLAY_LIVE
-                            ? ZEMP_RM_PlayStream(m_ulSessionID, iSpeed)
-                            : ZEMP_RM_PlayStreamWithTime(m_ulSessionID, iSpeed, llTime);
+    // A stream without a clock range (a live one, or a server's clip in npt) resumes where it is, with a PLAY of
+    // no range; a recorder's replay asks for its range from the position.
+    const int iResult = !m_bClockRange ? ZEMP_RM_PlayStream(m_ulSessionID, iSpeed)
+                                       : ZEMP_RM_PlayStreamWithTime(m_ulSessionID, iSpeed, llTime);
     if (iResult != 0) {
         TLOG(4, "Resume fail, retcode : %d, RM sessionID : %lu, playHandle : %p, speed : %d, current play time : %lld",
              iResult, m_ulSessionID, pvHandle, iSpeed, llTime);
@@ -292,7 +292,8 @@ int CNetMediaDEV::setPlaySpeed(int iSpeedCode, int iFromCurrent)
         TLOG(4, "Unknow speed, RM sessionID : %lu, playHandle : %p, speed : %d", m_ulSessionID, pvHandle, iSpeedCode);
         return -1;
     }
-    if (iFromCurrent == 1) {
+    // Without a clock range the new speed goes on from where the stream stands, as a PLAY of no range does.
+    if (iFromCurrent == 1 && m_bClockRange) {
         unsigned int uiTime = 0;
         const int iTime = getPlayTime(uiTime);
         if (iTime != 0)

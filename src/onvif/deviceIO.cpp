@@ -45,7 +45,7 @@ void CDeviceIO::setDeviceIOUrl(const std::string& strUrl)
 
 int CDeviceIO::getAlarmInputInfo(CAlarmInputQryList& oInputs)
 {
-    return call("Get digital inputs fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get digital inputs fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _tmd__GetDigitalInputs stRequest;
         _tmd__GetDigitalInputsResponse stResponse;
         if (soap_call___tmd__GetDigitalInputs(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
@@ -55,8 +55,8 @@ int CDeviceIO::getAlarmInputInfo(CAlarmInputQryList& oInputs)
                 continue;
             tagTAVRINAlarmInputInfo stInfo;
             std::memset(&stInfo, 0, sizeof stInfo);
-            std::memcpy(stInfo.szToken, pstInput->token->data(),
-                        std::min(pstInput->token->size(), sizeof stInfo.szToken - 1));
+            if (!copyWhole(*pstInput->token, stInfo.szToken))
+                return unreadableReply(pstSoap);
             oInputs.push(stInfo);
         }
         return TAVRIN_E_SUCCEED;

@@ -171,7 +171,7 @@ std::string baseName(const std::string& strPath)
 CSoapCallOptions fileOptions()
 {
     const int iTimeOut = goNetworkParam.getFileRepTimeOut();
-    return CSoapCallOptions().timeOuts(iTimeOut, iTimeOut);
+    return CSoapCallOptions().timeOuts(iTimeOut, iTimeOut).streamed();
 }
 
 } // namespace

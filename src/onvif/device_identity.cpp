@@ -1,6 +1,7 @@
 // Host name, scopes, device name and information, reboot and factory defaults.
 
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "gsoap/soapH.h"
 #include "onvif/device.h"
 #include "tavrin/errors.h"
@@ -84,6 +85,12 @@ int CDevice::getDeviceInfo(COnvifDeviceInfo& stInfo)
         _tds__GetDeviceInformationResponse stResponse;
         if (soap_call___tds__GetDeviceInformation(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
             return TAVRIN_E_FAILED;
+        // A device may leave one out; a reply with none of the five has told nothing.
+        if (!stResponse.Manufacturer && !stResponse.Model && !stResponse.FirmwareVersion && !stResponse.SerialNumber &&
+            !stResponse.HardwareId) {
+            TLOG(4, "DeviceInformation is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
+            return TAVRIN_E_FAILED;
+        }
         takeText(stResponse.Manufacturer, stInfo.m_strManufacturer);
         takeText(stResponse.Model, stInfo.m_strModel);
         takeText(stResponse.FirmwareVersion, stInfo.m_strFirmwareVersion);

@@ -28,32 +28,31 @@ std::string tokenOf(const char (&szToken)[N])
     return std::string(szToken, strnlen(szToken, N));
 }
 
-tagTAVRINAlarmOutputInfo readRelay(const tt__RelayOutput& stRelay)
+// False when the relay's token does not fit its field.
+bool readRelay(const tt__RelayOutput& stRelay, tagTAVRINAlarmOutputInfo& stOutput)
 {
-    tagTAVRINAlarmOutputInfo stOutput;
     std::memset(&stOutput, 0, sizeof stOutput);
-    if (stRelay.token)
-        std::memcpy(stOutput.szToken, stRelay.token->data(),
-                    std::min(stRelay.token->size(), sizeof stOutput.szToken - 1));
+    if (stRelay.token && !CSoapClient::copyWhole(*stRelay.token, stOutput.szToken))
+        return false;
     if (const tt__RelayOutputSettings* pstSettings = stRelay.Properties) {
         stOutput.iIdleState = pstSettings->IdleState == tt__RelayIdleState__closed ? kIdleClosed : kIdleOpen;
         stOutput.iDelayTime = pstSettings->DelayTime >= 1 ? static_cast<int32_t>(pstSettings->DelayTime / kMsPerSecond)
                                                           : kDefaultDelaySeconds;
     }
-    return stOutput;
+    return true;
 }
 
-int readRelays(const _tds__GetRelayOutputsResponse& stResponse, CAlarmOutputQryList& oOutputs)
+int readRelays(soap* pstSoap, const _tds__GetRelayOutputsResponse& stResponse, CAlarmOutputQryList& oOutputs)
 {
     if (stResponse.RelayOutputs.empty()) {
         TLOG(4, "RelayOutputs is null");
         return TAVRIN_E_FAILED;
     }
     for (const tt__RelayOutput* pstRelay : stResponse.RelayOutputs) {
-        if (pstRelay)
-            oOutputs.push(readRelay(*pstRelay));
-        else
-            oOutputs.push(tagTAVRINAlarmOutputInfo{});
+        tagTAVRINAlarmOutputInfo stOutput{};
+        if (pstRelay && !readRelay(*pstRelay, stOutput))
+            return CSoapClient::unreadableReply(pstSoap);
+        oOutputs.push(stOutput);
     }
     return TAVRIN_E_SUCCEED;
 }
@@ -88,7 +87,7 @@ int CDevice::getOutPutCfgs(CAlarmOutputQryList& oOutputs)
         _tds__GetRelayOutputsResponse stResponse;
         if (soap_call___tds__GetRelayOutputs(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
             return TAVRIN_E_FAILED;
-        return readRelays(stResponse, oOutputs);
+        return readRelays(pstSoap, stResponse, oOutputs);
     });
 }
 
@@ -130,7 +129,7 @@ int CDeviceIO::getRelayOutputs(CAlarmOutputQryList& oOutputs)
         _tds__GetRelayOutputsResponse stResponse;
         if (soap_call___tmd__GetRelayOutputs(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK)
             return TAVRIN_E_FAILED;
-        return readRelays(stResponse, oOutputs);
+        return readRelays(pstSoap, stResponse, oOutputs);
     });
 }
 

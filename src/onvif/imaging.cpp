@@ -1,5 +1,7 @@
 #include "onvif/imaging.h"
 
+#include <cmath>
+
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "gsoap/soapH.h"
@@ -100,7 +102,7 @@ void CImaging::setImagingUrl(const std::string& strUrl)
 
 int CImaging::getImagingSettings(const std::string& strToken, COnvifImageInfo& oInfo)
 {
-    return call("Get imageSettings fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get imageSettings fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _timg__GetImagingSettings stRequest;
         stRequest.VideoSourceToken = strToken;
         _timg__GetImagingSettingsResponse stResponse;
@@ -129,6 +131,12 @@ int CImaging::getImagingSettings(const std::string& strToken, COnvifImageInfo& o
             if (pstDefogging->Level)
                 oDefogging.m_fLevel = *pstDefogging->Level;
         }
+        // The device's own ranges, which bound them, come from its options; a value is at least a finite number.
+        const float afValues[] = {oInfo.m_fBrightness, oInfo.m_fColorSaturation, oInfo.m_fContrast, oInfo.m_fSharpness,
+                                  oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging.m_fLevel};
+        for (const float fValue : afValues)
+            if (!std::isfinite(fValue))
+                return unreadableReply(pstSoap);
         return TAVRIN_E_SUCCEED;
     });
 }

@@ -1,5 +1,6 @@
 // The encoder configuration of a stream and what the encoder allows.
 #include <algorithm>
+#include <cmath>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -66,7 +67,7 @@ namespace ns_OstrelDEV {
 
 int CMedia::getVideoEncoderCfg(const std::string& strToken, COnvifVideoEncodeCfg& oCfg)
 {
-    return call("Get video encoder cfg fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get video encoder cfg fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _trt__GetVideoEncoderConfiguration stRequest;
         stRequest.ConfigurationToken = strToken;
         _trt__GetVideoEncoderConfigurationResponse stResponse;
@@ -92,6 +93,10 @@ int CMedia::getVideoEncoderCfg(const std::string& strToken, COnvifVideoEncodeCfg
             oCfg.m_iGovLength = pstCfg->MPEG4->GovLength;
         else if (oCfg.m_iEncoding == kH264 && pstCfg->H264)
             oCfg.m_iGovLength = pstCfg->H264->GovLength;
+        // The stream record holds them unsigned.
+        if (!std::isfinite(oCfg.m_fQuality) || oCfg.m_iWidth < 0 || oCfg.m_iHeight < 0 || oCfg.m_iBitrateLimit < 0 ||
+            oCfg.m_iGovLength < 0)
+            return unreadableReply(pstSoap);
         return TAVRIN_E_SUCCEED;
     });
 }

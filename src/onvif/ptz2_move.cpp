@@ -70,7 +70,7 @@ int CPTZTwo::stopPTZ(const std::string& strProfileToken, const COnvifPTZStop& oS
 
 int CPTZTwo::getPTZStatus(const std::string& strProfileToken, COnvifPTZStatus& oStatus)
 {
-    return call("Get PTZ status fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get PTZ status fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _tptz__GetStatus stRequest;
         stRequest.ProfileToken = strProfileToken;
         _tptz__GetStatusResponse stResponse;
@@ -83,6 +83,11 @@ int CPTZTwo::getPTZStatus(const std::string& strProfileToken, COnvifPTZStatus& o
         }
         if (pstStatus->Position)
             readVector(pstStatus->Position->PanTilt, pstStatus->Position->Zoom, oStatus.m_oPosition);
+        // The status reports the generic spaces: pan and tilt from -1 to 1, zoom from 0 to 1.
+        const COnvifVectorSpeed& oPosition = oStatus.m_oPosition;
+        if (!inRange(oPosition.m_fPan, -1, 1) || !inRange(oPosition.m_fTilt, -1, 1) ||
+            !inRange(oPosition.m_fZoom, 0, 1))
+            return unreadableReply(pstSoap);
         if (const tt__PTZMoveStatus* pstMove = pstStatus->MoveStatus) {
             if (pstMove->PanTilt)
                 oStatus.m_oMoveStatus.m_iPanTiltStatus = *pstMove->PanTilt;

@@ -42,6 +42,9 @@ const tagOnvifError* findOnvifError(const char* pszText)
     return nullptr;
 }
 
+// No device has a reason to send more in one reply; what comes beyond it is not read.
+constexpr ULONG64 kMaxReplyBytes = 16 << 20;
+
 constexpr const char* kPasswordDigestType =
     "http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-username-token-profile-1.0#PasswordDigest";
 constexpr unsigned int kNonceBytes = 20;
@@ -93,6 +96,7 @@ int CSoapFunc::SoapInit(const Namespace* pstNamespaces, soap* pstSoap)
     pstSoap->send_timeout = iTimeOut;
     pstSoap->connect_timeout = iTimeOut;
     pstSoap->accept_timeout = iTimeOut;
+    pstSoap->recv_maxlength = kMaxReplyBytes;
     // A device that closes the connection early must not end the host program.
     pstSoap->socket_flags = MSG_NOSIGNAL;
     soap_set_imode(pstSoap, SOAP_C_UTFSTRING);

@@ -4,7 +4,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
 #include <ctime>
 
 #include "base/bp_log.h"
@@ -16,6 +19,11 @@
 namespace {
 
 using PfnOpen = SOAP_SOCKET (*)(soap*, const char*, const char*, int);
+using PfnPost = int (*)(soap*, const char*, const char*, int, const char*, const char*, ULONG64);
+using PfnSend = int (*)(soap*, const char*, std::size_t);
+using PfnRecv = std::size_t (*)(soap*, char*, std::size_t);
+using PfnFinal = int (*)(soap*);
+using Clock = std::chrono::steady_clock;
 
 std::atomic<ns_OstrelDEV::CSoapClient::PfnContextHook> s_pfnContextHook{nullptr};
 
@@ -28,7 +36,26 @@ struct tagSoapRequest {
     const CSoapCallOptions* pstOptions = nullptr;
     PfnOpen pfnOpen = nullptr;
     std::string strLocalIP;
+    // Each exchange, from its request's first byte to its reply's last, ends within the request time-out; gSOAP's
+    // own time-outs bound only each wait, so a device that trickles its reply would hold the call for as long as it
+    // likes. The connection before it has the connect time-out.
+    PfnPost pfnPost = nullptr;
+    PfnSend pfnSend = nullptr;
+    PfnRecv pfnRecv = nullptr;
+    int iExchangeTimeOut = 0; // seconds
+    int iSendTimeOut = 0;     // seconds, the longest wait of a send
+    int iRecvTimeOut = 0;     // seconds, the longest wait of a receive
+    bool bExchange = false;   // whether a request has gone out, and the deadline holds
+    Clock::time_point tDeadline;
+    // gSOAP takes a chunked reply whose connection ends before the last chunk for whole.
+    PfnFinal pfnFinal = nullptr;
+    bool bChunkedCut = false;
 };
+
+tagSoapRequest& requestOf(soap* pstSoap)
+{
+    return *static_cast<tagSoapRequest*>(pstSoap->user);
+}
 
 // The log lines of a request carry the operation's file and line.
 #define REQUEST_LOG(request, level, ...)                                                                               \
@@ -60,11 +87,66 @@ std::string socketLocalAddress(SOAP_SOCKET iSocket)
 // Connects as gSOAP would, then notes the local end of the connection while it is open.
 SOAP_SOCKET openAndNoteLocalAddress(soap* pstSoap, const char* pszEndpoint, const char* pszHost, int iPort)
 {
-    tagSoapRequest& stRequest = *static_cast<tagSoapRequest*>(pstSoap->user);
+    tagSoapRequest& stRequest = requestOf(pstSoap);
     const SOAP_SOCKET iSocket = stRequest.pfnOpen(pstSoap, pszEndpoint, pszHost, iPort);
     if (soap_valid_socket(iSocket))
         stRequest.strLocalIP = socketLocalAddress(iSocket);
     return iSocket;
+}
+
+// An exchange begins as its request's header goes out.
+int postAndStartDeadline(soap* pstSoap, const char* pszEndpoint, const char* pszHost, int iPort, const char* pszPath,
+                         const char* pszAction, ULONG64 ullCount)
+{
+    tagSoapRequest& stRequest = requestOf(pstSoap);
+    stRequest.bExchange = true;
+    stRequest.bChunkedCut = false;
+    stRequest.tDeadline = Clock::now() + std::chrono::seconds(stRequest.iExchangeTimeOut);
+    return stRequest.pfnPost(pstSoap, pszEndpoint, pszHost, iPort, pszPath, pszAction, ullCount);
+}
+
+// Lets the next wait last no longer than the exchange has left (gSOAP takes a negative time-out as microseconds);
+// false when nothing is left.
+bool shortenWait(const tagSoapRequest& stRequest, int iLongest, int& iTimeOut)
+{
+    if (!stRequest.bExchange)
+        return true;
+    const long long llLeft =
+        std::chrono::duration_cast<std::chrono::microseconds>(stRequest.tDeadline - Clock::now()).count();
+    if (llLeft <= 0)
+        return false;
+    iTimeOut = iLongest > 0 && llLeft >= iLongest * 1000000LL ? iLongest
+                                                              : -static_cast<int>(std::min<long long>(llLeft, INT_MAX));
+    return true;
+}
+
+int sendWithinDeadline(soap* pstSoap, const char* pcData, std::size_t uiSize)
+{
+    tagSoapRequest& stRequest = requestOf(pstSoap);
+    if (!shortenWait(stRequest, stRequest.iSendTimeOut, pstSoap->send_timeout))
+        return SOAP_EOF;
+    return stRequest.pfnSend(pstSoap, pcData, uiSize);
+}
+
+// Nothing received reads as the end of the connection, and the reply that it cuts short as unreadable.
+std::size_t recvWithinDeadline(soap* pstSoap, char* pcBuffer, std::size_t uiSize)
+{
+    tagSoapRequest& stRequest = requestOf(pstSoap);
+    const std::size_t uiGot = shortenWait(stRequest, stRequest.iRecvTimeOut, pstSoap->recv_timeout)
+                                  ? stRequest.pfnRecv(pstSoap, pcBuffer, uiSize)
+                                  : 0;
+    if (uiGot == 0 && (pstSoap->mode & SOAP_IO) == SOAP_IO_CHUNK)
+        stRequest.bChunkedCut = true;
+    return uiGot;
+}
+
+// A chunked reply ends with its last chunk, not with the connection: one that ends otherwise is cut short.
+int refuseCutReply(soap* pstSoap)
+{
+    const tagSoapRequest& stRequest = requestOf(pstSoap);
+    if (stRequest.bChunkedCut)
+        return SOAP_EOF;
+    return stRequest.pfnFinal ? stRequest.pfnFinal(pstSoap) : SOAP_OK;
 }
 
 // Adds the UsernameToken that the request's options ask for: 0, or -1 after its failure line.
@@ -247,11 +329,23 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         pstSoap->send_timeout = options.m_iSendTimeOut;
     if (options.m_bMtom)
         soap_set_omode(pstSoap, SOAP_ENC_MTOM);
+    if (options.m_bStreamed)
+        pstSoap->recv_maxlength = 0;
     pstSoap->user = &stRequest;
     if (const PfnContextHook pfnHook = s_pfnContextHook.load())
         pfnHook(pstSoap);
     stRequest.pfnOpen = pstSoap->fopen;
     pstSoap->fopen = openAndNoteLocalAddress;
+    stRequest.iExchangeTimeOut = stRequest.iRecvTimeOut = pstSoap->recv_timeout;
+    stRequest.iSendTimeOut = pstSoap->send_timeout;
+    stRequest.pfnPost = pstSoap->fpost;
+    pstSoap->fpost = postAndStartDeadline;
+    stRequest.pfnSend = pstSoap->fsend;
+    pstSoap->fsend = sendWithinDeadline;
+    stRequest.pfnRecv = pstSoap->frecv;
+    pstSoap->frecv = recvWithinDeadline;
+    stRequest.pfnFinal = pstSoap->fpreparefinalrecv;
+    pstSoap->fpreparefinalrecv = refuseCutReply;
 
     if (prepareHeader(stRequest, pstSoap) != TAVRIN_E_SUCCEED) {
         if (pstSoap->error == SOAP_EOM)

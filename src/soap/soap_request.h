@@ -14,7 +14,10 @@
 //     }
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -88,7 +91,8 @@ public:
         m_eSecurity = eSecurity;
         return *this;
     }
-    /** Receive and send time-outs in seconds in place of the library's receive time-out. */
+    /** Receive and send time-outs in seconds in place of the library's receive time-out; the receive one also
+     *  bounds each whole exchange. */
     CSoapCallOptions& timeOuts(int iRecvTimeOut, int iSendTimeOut) noexcept
     {
         m_iRecvTimeOut = iRecvTimeOut;
@@ -107,6 +111,12 @@ public:
         m_pszAction = pszAction;
         return *this;
     }
+    /** For a reply whose attachments go to a file as they come: its size has no bound. */
+    CSoapCallOptions& streamed() noexcept
+    {
+        m_bStreamed = true;
+        return *this;
+    }
     /** A failed call is logged as usual, but the operation's own result is returned. */
     CSoapCallOptions& keepResultOnFailure() noexcept
     {
@@ -118,6 +128,7 @@ public:
     int m_iRecvTimeOut = 0; ///< 0: the library's receive time-out
     int m_iSendTimeOut = 0; ///< 0: the library's receive time-out
     bool m_bMtom = false;
+    bool m_bStreamed = false;
     const char* m_pszAction = nullptr;
     bool m_bKeepResult = false;
 };
@@ -154,6 +165,25 @@ public:
      */
     static int unreadableReply(soap* pstSoap);
 
+    /** Copies a reply text and its terminating zero into a record's field; false, for unreadableReply, when it does
+     *  not fit, since a device's token or name cut short would name something else. */
+    template <std::size_t N>
+    static bool copyWhole(const std::string& strText, char (&szField)[N]) noexcept
+    {
+        if (strText.size() >= N)
+            return false;
+        std::memcpy(szField, strText.data(), strText.size());
+        szField[strText.size()] = '\0';
+        return true;
+    }
+
+    /** Whether a reply value is a finite number from `dMin` to `dMax`: one that a field documented with that range
+     *  can hold. A reader gives unreadableReply for one that is not. */
+    static bool inRange(double dValue, double dMin, double dMax) noexcept
+    {
+        return std::isfinite(dValue) && dValue >= dMin && dValue <= dMax;
+    }
+
     /**
      * The local address of the request's last connection, as the callback sees it: dotted IPv4 text or IPv6 text,
      * empty when no connection was made.
@@ -181,7 +211,9 @@ protected:
      * security header (-1 when it cannot be made); then `fn(soap*, const char* url)`, which makes the call and
      * reads the reply. An error that the call leaves in the context decides the result: out of memory gives 7 after
      * "malloc memory failed", anything else the code of CSoapFunc::ConvertSoapError after the failure line.
-     * Otherwise the result is the callback's. The context is released before this returns.
+     * Otherwise the result is the callback's. The context is released before this returns. Each exchange of the
+     * request, from the header of the request to the last byte of its reply, ends within the receive time-out (of
+     * `options`, else the library's) after its connection; one that takes longer fails as a reply cut short, 19.
      */
     template <class Fn>
     int call(const CSoapFailure& failure, Fn&& fn, const CSoapCallOptions& options = CSoapCallOptions()) const

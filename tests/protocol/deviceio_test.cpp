@@ -12,6 +12,7 @@
 #include "onvif/deviceIO.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_services.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::CDeviceIO;
 
@@ -68,8 +69,9 @@ TEST_F(DeviceIOTest, DigitalInputsBecomeAlarmInputs)
     ASSERT_EQ(m_oDeviceIO.getAlarmInputInfo(oInputs), 0);
     EXPECT_EQ(namesOf(oInputs), (std::vector<std::string>{"AlarmIn_1", "AlarmIn_2"}));
 
-    // An input without a token is passed over; a long token is cut to 63 characters and the rest stays zero.
-    const std::string strLong(70, 'L');
+    // An input without a token is passed over; the longest token that its field holds is kept whole and the rest
+    // stays zero.
+    const std::string strLong(63, 'L');
     m_oDevice.setReply("GetDigitalInputs",
                        literal("DigitalInputWithoutToken",
                                "<tmd:GetDigitalInputsResponse><tmd:DigitalInputs token=\"First\" IdleState=\"open\"/>"
@@ -79,7 +81,7 @@ TEST_F(DeviceIOTest, DigitalInputsBecomeAlarmInputs)
     ASSERT_EQ(oInputs.size(), 4U);
     EXPECT_EQ(namesOf(oInputs)[2], "First");
     const tagTAVRINAlarmInputInfo& stLong = oInputs.records().back();
-    EXPECT_EQ(std::string(stLong.szToken), strLong.substr(0, 63));
+    EXPECT_EQ(std::string(stLong.szToken), strLong);
     const tagTAVRINAlarmInputInfo& stFirst = *std::next(oInputs.records().begin(), 2);
     for (std::size_t i = std::strlen("First"); i < sizeof stFirst.szToken; ++i)
         ASSERT_EQ(stFirst.szToken[i], '\0') << i;
@@ -87,6 +89,12 @@ TEST_F(DeviceIOTest, DigitalInputsBecomeAlarmInputs)
     m_oDevice.setReply("GetDigitalInputs", literal("GetDigitalInputs", "<tmd:GetDigitalInputsResponse/>"));
     EXPECT_EQ(m_oDeviceIO.getAlarmInputInfo(oInputs), 0);
     EXPECT_EQ(oInputs.size(), 4U);
+
+    // A token that its field cannot hold whole makes the reply unreadable.
+    m_oDevice.setReply("GetDigitalInputs",
+                       literal("GetDigitalInputs", "<tmd:GetDigitalInputsResponse><tmd:DigitalInputs token=\"" +
+                                                       std::string(64, 'L') + "\"/></tmd:GetDigitalInputsResponse>"));
+    EXPECT_EQ(m_oDeviceIO.getAlarmInputInfo(oInputs), TAVRIN_E_SOAP_TRANSPORT);
 }
 
 TEST_F(DecoderIOTest, VideoOutputsAndTheirFirstExtension)

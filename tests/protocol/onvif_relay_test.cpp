@@ -10,6 +10,7 @@
 #include "base/log_capture.h"
 #include "onvif/device.h"
 #include "simulator/onvif_device.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::CDevice;
 
@@ -71,7 +72,7 @@ TEST_F(PlainCameraRelayTest, RelayOutputsAreRead)
 
 TEST_F(RelayTest, DelaysAreWholeSecondsAndNoDelayIsFive)
 {
-    const std::string strLong(70, 'R');
+    const std::string strLong(63, 'R'); // the longest token that its field holds
     m_oDevice.setReply("GetRelayOutputs",
                        literal("RelayWithoutProperties",
                                "<tds:GetRelayOutputsResponse>" + relay(" token=\"A\"", properties("PT1.5S", "closed")) +
@@ -86,7 +87,7 @@ TEST_F(RelayTest, DelaysAreWholeSecondsAndNoDelayIsFive)
         int iDelayTime;
     };
     const Expected astExpected[] = {
-        {"A", 2, 1}, {"B", 1, 0}, {"C", 1, 5}, {"D", 0, 0}, {"", 2, 10}, {strLong.substr(0, 63), 1, 86400},
+        {"A", 2, 1}, {"B", 1, 0}, {"C", 1, 5}, {"D", 0, 0}, {"", 2, 10}, {strLong, 1, 86400},
     };
     CAlarmOutputQryList oOutputs;
     ASSERT_EQ(m_oClient.getOutPutCfgs(oOutputs), 0);
@@ -100,6 +101,15 @@ TEST_F(RelayTest, DelaysAreWholeSecondsAndNoDelayIsFive)
         EXPECT_EQ(itOutput->iChannelID, 0);
         ++itOutput;
     }
+
+    // A token that its field cannot hold whole makes the reply unreadable.
+    m_oDevice.setReply(
+        "GetRelayOutputs",
+        literal("GetRelayOutputs", "<tds:GetRelayOutputsResponse>" +
+                                       relay(" token=\"" + std::string(64, 'R') + "\"", properties("PT1S", "open")) +
+                                       "</tds:GetRelayOutputsResponse>"));
+    CAlarmOutputQryList oLong;
+    EXPECT_EQ(m_oClient.getOutPutCfgs(oLong), TAVRIN_E_SOAP_TRANSPORT);
 }
 
 TEST_F(RelayTest, NoRelayOutputsIsAFailure)

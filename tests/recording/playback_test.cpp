@@ -266,6 +266,57 @@ TEST_F(RecorderPlayback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
 }
 
+TEST_F(RecorderPlayback, AReverseSpeedThatTheServerRefusesFailsAndThePlaybackGoesOn)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    for (int32_t dwSpeed : {5, 6}) {
+        SCOPED_TRACE(dwSpeed);
+        EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_FALSE);
+        EXPECT_NE(TAVRIN_GetLastError(), 0);
+        int32_t dwRead = 0;
+        ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwRead), TAVRIN_TRUE);
+        EXPECT_EQ(dwRead, 9) << "the old speed plays on";
+        const int iSoFar = g_iFrames;
+        EXPECT_TRUE(waitFor([&] { return g_iFrames > iSoFar + 10; }));
+    }
+    int32_t dwDouble = 10;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwDouble), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(lastPlay().scale, "2.00");
+    EXPECT_FALSE(alarmed(m_pvUser, kPlayBackMode, 200)) << alarmsOf(m_pvUser);
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
+TEST_F(RecorderPlayback, ARecordingGoesOnThroughAPauseAndAResume)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    const std::string strPath = (s_oRecording.dir / "through-a-resume.mp4").string();
+    ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, strPath.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    // The recording starts at the next key frame, at most a second on: some frames of before the pause are in it.
+    const int iSaved = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iSaved + 40; }));
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const int iPaused = g_iFrames;
+    EXPECT_FALSE(waitFor([&] { return g_iFrames > iPaused + 12; }, 1500ms));
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_RESUME, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const int iResumed = g_iFrames;
+    ASSERT_TRUE(waitFor([&] { return g_iFrames > iResumed + 30; }));
+    const int iAfter = g_iFrames - iResumed;
+    EXPECT_EQ(TAVRIN_StopSaveRealData(pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GE(frameCount(strPath), iAfter + 10) << "the file holds what came before the pause and after the resume";
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
 TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
 {
     search();
