@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -244,6 +245,93 @@ inline void endChild(Child& child, bool bKill)
         waitpid(child.pid, nullptr, 0);
     }
     child = Child();
+}
+
+/** A program that this process runs: its id and the end of the pipe from its standard output (-1 when unread). */
+struct Program {
+    pid_t pid = -1;
+    int iOutput = -1;
+};
+
+/**
+ * Runs `args` (the program's name first, found on the path) with standard input and error on /dev/null; its
+ * standard output goes to a pipe when `bOutput`, else to /dev/null. With `cpus` (a list as taskset takes it) the
+ * program runs pinned to those processors, through taskset. A failed start gives pid -1.
+ */
+inline Program startProgram(const std::vector<std::string>& vecArgs, bool bOutput = false,
+                            const std::string& strCpus = "")
+{
+    std::vector<std::string> vecAll;
+    if (!strCpus.empty())
+        vecAll = {"taskset", "-c", strCpus};
+    vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
+    std::vector<char*> vecArgv;
+    for (std::string& strArg : vecAll)
+        vecArgv.push_back(strArg.data());
+    vecArgv.push_back(nullptr);
+    int aiOutput[2] = {-1, -1};
+    if (bOutput && pipe(aiOutput) != 0)
+        return {};
+    Program program;
+    program.pid = fork();
+    if (program.pid == 0) {
+        const int iNull = open("/dev/null", O_RDWR);
+        dup2(iNull, 0);
+        dup2(bOutput ? aiOutput[1] : iNull, 1);
+        dup2(iNull, 2);
+        execvp(vecArgv[0], vecArgv.data());
+        _exit(127);
+    }
+    if (bOutput) {
+        close(aiOutput[1]);
+        if (program.pid < 0)
+            close(aiOutput[0]);
+        else
+            program.iOutput = aiOutput[0];
+    }
+    return program;
+}
+
+/** Waits for `program` to end; its CPU time (user and system, all its threads) in seconds, or -1 when it failed. */
+inline double waitProgram(Program& program, bool bMustSucceed = true)
+{
+    if (program.iOutput >= 0)
+        close(program.iOutput);
+    program.iOutput = -1;
+    int iStatus = 0;
+    rusage stUsage{};
+    if (program.pid <= 0 || wait4(program.pid, &iStatus, 0, &stUsage) != program.pid)
+        return -1;
+    program.pid = -1;
+    if (bMustSucceed && (!WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0))
+        return -1;
+    return static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
+           static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
+}
+
+/** The CPU time so far of a running process (user and system, all its threads), from /proc; -1 when unread. */
+inline double processCpuSeconds(pid_t pid)
+{
+    FILE* pFile = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!pFile)
+        return -1;
+    char szLine[1024] = {};
+    const bool bRead = std::fgets(szLine, sizeof szLine, pFile) != nullptr;
+    std::fclose(pFile);
+    // The name in parentheses may hold spaces; the fields after it are plain. utime and stime are the 12th and
+    // 13th after the name.
+    const char* pszAfter = bRead ? std::strrchr(szLine, ')') : nullptr;
+    if (!pszAfter)
+        return -1;
+    std::istringstream fields(pszAfter + 1);
+    std::string strSkip;
+    for (int i = 0; i < 11; ++i)
+        fields >> strSkip;
+    unsigned long long ullUser = 0;
+    unsigned long long ullSystem = 0;
+    if (!(fields >> ullUser >> ullSystem))
+        return -1;
+    return static_cast<double>(ullUser + ullSystem) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 /** Ports that a child wrote on one line, apart by spaces. */

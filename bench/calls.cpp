@@ -191,11 +191,26 @@ using Call = bool (*)(void*);
 struct CallCost {
     double dOurs = -1;      // CPU seconds per call
     double dReference = -1; // CPU seconds per replay of the call's exchanges
+    double dSoap = -1;      // CPU seconds per call of the bare gSOAP client
     std::size_t uExchanges = 0;
 };
 
-// Our CPU time per `call` against libcurl's per replay of the exchanges that one call made; medians of `runs`.
-CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser, Call call, const Options& options)
+// The bare gSOAP client beside this program: the CPU seconds per call of `calls` calls at `url`, -1 on failure.
+double soapClientCost(const std::string& strUrl, int iCalls)
+{
+    const std::string strProgram =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/bench_soap_client";
+    Program program = startProgram({strProgram, strUrl, std::to_string(iCalls)}, true);
+    if (program.pid < 0)
+        return -1;
+    const double dSeconds = std::atof(readLine(program.iOutput).c_str());
+    return waitProgram(program) < 0 || dSeconds <= 0 ? -1 : dSeconds / iCalls;
+}
+
+// Our CPU time per `call` against libcurl's per replay of the exchanges that one call made, and against the bare
+// gSOAP client's per call when `soapPath` names the service that the call reaches; medians of `runs`.
+CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser, Call call, const Options& options,
+                  const char* pszSoapPath = nullptr)
 {
     CallCost stCost;
     if (!call(pvUser) || write(oServer.iCommands, "c", 1) != 1 || !call(pvUser))
@@ -206,6 +221,7 @@ CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser
         return stCost;
     std::vector<double> vecOurs;
     std::vector<double> vecReference;
+    std::vector<double> vecSoap;
     for (int iRun = 0; iRun < options.iRuns; ++iRun) {
         double dStart = cpuSeconds();
         for (int i = 0; i < options.iCalls; ++i)
@@ -223,9 +239,15 @@ CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser
         vecReference.push_back((cpuSeconds() - dStart) / options.iCalls);
         if (write(oServer.iCommands, "c", 1) != 1)
             return stCost;
+        if (pszSoapPath) {
+            vecSoap.push_back(soapClientCost(strBase + pszSoapPath, options.iCalls));
+            if (write(oServer.iCommands, "c", 1) != 1)
+                return stCost;
+        }
     }
     stCost.dOurs = median(vecOurs);
     stCost.dReference = median(vecReference);
+    stCost.dSoap = median(vecSoap);
     return stCost;
 }
 
@@ -369,10 +391,15 @@ int main(int argc, char** argv)
         if (vecUsers.size() == kDevices) {
             const std::string strRuns = ", median of " + std::to_string(options.iRuns);
             const std::string strBase = "http://127.0.0.1:" + std::to_string(vecPorts.front());
-            const CallCost stOnvif = callCost(oServer, strBase, vecUsers.front(), onvifCall, options);
+            const CallCost stOnvif =
+                callCost(oServer, strBase, vecUsers.front(), onvifCall, options, "/onvif/device_service");
             oTable.row("CPU of an ONVIF call (GetSystemDateAndTime, " + std::to_string(stOnvif.uExchanges) +
                            " exchange) against libcurl sending its bytes" + strRuns,
                        stOnvif.dOurs * 1e6, stOnvif.dReference * 1e6, "µs", Limit::atMost(1.5));
+            oTable.row("CPU of the same ONVIF call against a bare gSOAP client of the same interface definitions "
+                       "(a new context and connection per call)" +
+                           strRuns,
+                       stOnvif.dOurs * 1e6, stOnvif.dSoap * 1e6, "µs", Limit::atMost(1.2));
             const CallCost stHyla = callCost(oServer, strBase, vecUsers.front(), hylaCall, options);
             oTable.row("CPU of a HYLA call (GET of the audio input, " + std::to_string(stHyla.uExchanges) +
                            " exchange) against libcurl sending its bytes" + strRuns,

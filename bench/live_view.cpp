@@ -1,22 +1,32 @@
-// The live-view figures, each against its reference in the same run: the CPU time of decoding one 1080p stream and
-// of receiving it undecoded, against ffmpeg decoding the same stream on one thread; the time to the first decoded
-// picture, against ffmpeg with its defaults; and many 640x360 streams at once: frames lost, memory and descriptors.
+// The live-view figures, each against its references in the same run, every side a whole process of its own
+// pinned to the same processors (--cpus, as taskset takes them):
+//
+// - the CPU time of receiving the 1080p stream undecoded, against gst-launch-1.0 (rtspsrc, depayloader, parser)
+//   and ffmpeg copying it, for the same frames;
+// - the CPU time of decoding it, against ffmpeg decoding it on one thread;
+// - the time to the first decoded picture on a stream that is already running, above the wait for its next key
+//   frame, against gst-launch-1.0 (no jitter buffer latency, no corrupt pictures) and ffmpeg tuned for low delay
+//   and with its defaults;
+// - many 640x360 streams at once: packets lost, frames, CPU and threads per stream against one gst-launch-1.0 with
+//   as many branches and as many ffmpeg copying processes, the time to open them one after another, and memory and
+//   descriptors per stream.
 //
 //     bench_live_view [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--heading 0]
+//                     [--cpus LIST] [--heading 0]
 //
 // The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
 // encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
 // baseline-like stream that is cheaper to decode).
 //
-// A child process serves the camera and its RTSP streams, so that the encoders' work is not counted here. The
-// figures go to standard output as rows of a Markdown table (--heading 0 leaves its heading out, for scripts/bench);
-// the exit status is 1 when one is past its limit.
+// A child process serves the camera and its RTSP streams on the other processors, so that the encoders' work is
+// not counted; each encoder runs from the start, whether or not a client plays its stream, as a camera's does. Our
+// side runs as this program again (--child), so that it is measured as a whole process like the references. The
+// figures go to standard output as rows of a Markdown table (--heading 0 leaves its heading out, for
+// scripts/bench); the exit status is 1 when one is past its limit.
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/time.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +37,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <new>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,8 +49,6 @@
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
 #include "tavrin/TavrinSDK.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,7 +62,11 @@ struct Options {
     int iStreams = 128;
     int iSeconds = 10;
     std::string strPreset = "veryfast";
+    std::string strCpus = "0-3";
     bool bHeading = true;
+    // Our side, run as a child of the measuring process.
+    std::string strChild;
+    int iPort = 0;
 };
 
 // The 1080p25 main stream: a moving test picture, a key frame every second.
@@ -62,13 +77,80 @@ std::string fullHd(const std::string& strPreset)
            strPreset + " bitrate=4096 key-int-max=25 ! rtph264pay name=pay0 pt=96 )";
 }
 
-// Serves a camera whose main stream is 1080p and whose sub stream is 640x360, until it is killed; its ONVIF and
-// RTSP ports go to `report` on one line.
-[[noreturn]] void serve(int iReport, const std::string& strPreset)
+// Seconds on the monotonic clock, which every process of the machine shares.
+double now()
 {
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// When the key frames of the main stream reached a client of the server's, and when the server last answered a
+// PLAY of it, in memory that the server's process shares with this one.
+struct KeyFrames {
+    static constexpr unsigned kKept = 1024;
+    std::atomic<unsigned> uCount{0};
+    std::atomic<double> adTimes[kKept];
+    std::atomic<double> dPlayed{-1};
+
+    void note()
+    {
+        const unsigned uIndex = uCount.load();
+        adTimes[uIndex % kKept] = now();
+        uCount = uIndex + 1;
+    }
+
+    // The first key frame after `start`; waits for it up to 5 s, -1 when none came.
+    double after(double dStart) const
+    {
+        const Clock::time_point end = Clock::now() + 5s;
+        while (Clock::now() < end) {
+            const unsigned uCountNow = uCount.load();
+            double dFirst = -1;
+            for (unsigned i = uCountNow > kKept ? uCountNow - kKept : 0; i < uCountNow; ++i) {
+                const double dTime = adTimes[i % kKept];
+                if (dTime > dStart && (dFirst < 0 || dTime < dFirst))
+                    dFirst = dTime;
+            }
+            if (dFirst > 0)
+                return dFirst;
+            std::this_thread::sleep_for(5ms);
+        }
+        return -1;
+    }
+};
+
+// The processors of `list` ("0-3,6"); empty when it cannot be read.
+std::vector<int> processors(const std::string& strList)
+{
+    std::vector<int> vecCpus;
+    std::istringstream parts(strList);
+    for (std::string strPart; std::getline(parts, strPart, ',');) {
+        const std::size_t uDash = strPart.find('-');
+        const int iFirst = std::atoi(strPart.c_str());
+        const int iLast = uDash == std::string::npos ? iFirst : std::atoi(strPart.c_str() + uDash + 1);
+        for (int i = iFirst; i <= iLast; ++i)
+            vecCpus.push_back(i);
+    }
+    return vecCpus;
+}
+
+// Serves a camera whose main stream is 1080p and whose sub stream is 640x360, both running from the start, until
+// it is killed; its ONVIF and RTSP ports go to `report` on one line. It keeps off the measured processors.
+[[noreturn]] void serve(int iReport, const Options& options, KeyFrames* pKeyFrames)
+{
+    cpu_set_t stSet;
+    CPU_ZERO(&stSet);
+    const std::vector<int> vecMeasured = processors(options.strCpus);
+    const int iCount = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    for (int i = 0; i < iCount; ++i)
+        if (std::find(vecMeasured.begin(), vecMeasured.end(), i) == vecMeasured.end())
+            CPU_SET(i, &stSet);
+    if (CPU_COUNT(&stSet) > 0)
+        sched_setaffinity(0, sizeof stSet, &stSet);
     sim::RtspServer rtsp;
-    rtsp.mount("/Profile_1", fullHd(strPreset));
-    rtsp.mount("/Profile_2", sim::RtspServer::launch("h264", "", 25));
+    rtsp.mountRunning(
+        "/Profile_1", fullHd(options.strPreset), [pKeyFrames] { pKeyFrames->note(); },
+        [pKeyFrames] { pKeyFrames->dPlayed = now(); });
+    rtsp.mountRunning("/Profile_2", sim::RtspServer::launch("h264", "", 25));
     sim::OnvifConfig config(sim::DeviceKind::Camera);
     config.rtspPort = static_cast<std::uint16_t>(rtsp.port());
     sim::OnvifDevice camera(config);
@@ -80,50 +162,12 @@ std::string fullHd(const std::string& strPreset)
         pause();
 }
 
-struct Run {
-    double dCpu = -1; // seconds of CPU
-    double dWall = -1;
-};
-
-// Runs ffmpeg with `args` and gives its CPU and wall time; a failed run gives -1 in both.
-Run ffmpeg(const std::vector<std::string>& vecArgs)
-{
-    std::vector<char*> vecArgv;
-    std::string strName = "ffmpeg";
-    vecArgv.push_back(strName.data());
-    std::vector<std::string> vecCopy = vecArgs;
-    for (std::string& strArg : vecCopy)
-        vecArgv.push_back(strArg.data());
-    vecArgv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const Clock::time_point start = Clock::now();
-    pid_t pid = 0;
-    const int iSpawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, vecArgv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    Run run;
-    if (iSpawned != 0)
-        return run;
-    int iStatus = 0;
-    rusage stUsage{};
-    if (wait4(pid, &iStatus, 0, &stUsage) != pid || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0)
-        return run;
-    run.dWall = secondsSince(start);
-    run.dCpu = static_cast<double>(stUsage.ru_utime.tv_sec + stUsage.ru_stime.tv_sec) +
-               static_cast<double>(stUsage.ru_utime.tv_usec + stUsage.ru_stime.tv_usec) / 1e6;
-    return run;
-}
-
 // The frames that a stream's callback counted. The waiter sleeps until the count reaches its target, so that its
 // own waking is not counted in the stream's CPU time.
 struct Counter {
     std::atomic<int> iFrames{0};
     int iTarget = 0;
-    Clock::time_point start;
-    std::atomic<double> dFirst{-1};
+    std::atomic<double> dFirst{-1}; // monotonic seconds of the first frame
     std::mutex oMutex;
     std::condition_variable oReached;
 
@@ -146,7 +190,7 @@ void onDecoded(void*, const tagTAVRINPictureData*, void* pUser)
 {
     auto* pCounter = static_cast<Counter*>(pUser);
     if (pCounter->iFrames == 0)
-        pCounter->dFirst = secondsSince(pCounter->start);
+        pCounter->dFirst = now();
     pCounter->count();
 }
 
@@ -160,109 +204,222 @@ tagTAVRINPreviewInfo preview(int iStreamType)
     tagTAVRINPreviewInfo stInfo{};
     stInfo.dwChannelID = 1;
     stInfo.dwStreamType = iStreamType;
-    stInfo.dwLinkMode = 1; // TCP, as ffmpeg is told below
+    stInfo.dwLinkMode = 1; // TCP, as the references are told below
     stInfo.dwStreamMode = 2;
     return stInfo;
 }
 
-// Our CPU time for `frames` frames of the main stream, decoded or only received (and parsed).
-Run playFrames(void* pvUser, int iFrames, bool bDecode)
+// Our side, in a child process: "decoded" and "parsed" play `frames` frames of the main stream, "first" prints the
+// monotonic time of its first decoded picture, "many" plays `streams` sub streams (see manyOurs).
+int child(const Options& options)
 {
-    Counter counter;
-    counter.iTarget = iFrames;
-    counter.start = Clock::now();
-    const double dCpu = cpuSeconds();
-    tagTAVRINPreviewInfo stInfo = preview(0);
-    void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
-    Run run;
-    if (!pvPlay)
-        return run;
-    const bool bSet = bDecode ? TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE
-                              : TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && counter.waitFor(60s);
-    TAVRIN_StopRealPlay(pvPlay);
-    if (bDone) {
-        run.dCpu = cpuSeconds() - dCpu;
-        run.dWall = secondsSince(counter.start);
+    raiseFileLimit();
+    if (TAVRIN_Init() != TAVRIN_TRUE)
+        return 1;
+    void* pvUser = login(options.iPort);
+    int iResult = 1;
+    if (pvUser && options.strChild == "many") {
+        const long lResident = residentBytes();
+        const long lDescriptors = countOf("/proc/self/fd");
+        std::vector<Counter> vecCounters(static_cast<std::size_t>(options.iStreams));
+        std::vector<void*> vecPlays;
+        const Clock::time_point opening = Clock::now();
+        for (Counter& counter : vecCounters) {
+            tagTAVRINPreviewInfo stInfo = preview(1);
+            void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+            if (!pvPlay)
+                break;
+            TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter);
+            vecPlays.push_back(pvPlay);
+        }
+        const double dOpening = secondsSince(opening);
+        // Counted from when every stream runs.
+        std::this_thread::sleep_for(1s);
+        for (void* pvPlay : vecPlays)
+            TAVRIN_ResetLostPacketRate(pvPlay);
+        std::vector<int> vecStart;
+        for (const Counter& counter : vecCounters)
+            vecStart.push_back(counter.iFrames);
+        std::printf("go\n");
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::seconds(options.iSeconds));
+        int iMin = vecPlays.empty() ? 0 : 1 << 30;
+        int iMax = 0;
+        unsigned long ulReceivedAll = 0;
+        unsigned long ulLostAll = 0;
+        for (std::size_t i = 0; i < vecPlays.size(); ++i) {
+            const int iFrames = vecCounters[i].iFrames - vecStart[i];
+            iMin = std::min(iMin, iFrames);
+            iMax = std::max(iMax, iFrames);
+            unsigned long ulReceived = 0;
+            unsigned long ulLost = 0;
+            if (TAVRIN_GetLostPacketRate(vecPlays[i], &ulReceived, &ulLost) == TAVRIN_TRUE) {
+                ulReceivedAll += ulReceived;
+                ulLostAll += ulLost;
+            }
+        }
+        const double dCount = std::max<double>(1, static_cast<double>(vecPlays.size()));
+        std::printf("%zu %.4f %d %d %lu %lu %.3f %.2f\n", vecPlays.size(), dOpening, iMin, iMax, ulReceivedAll,
+                    ulLostAll, static_cast<double>(residentBytes() - lResident) / dCount / (1024.0 * 1024.0),
+                    static_cast<double>(countOf("/proc/self/fd") - lDescriptors) / dCount);
+        std::fflush(stdout);
+        // The measuring process counts our threads meanwhile.
+        std::this_thread::sleep_for(500ms);
+        for (void* pvPlay : vecPlays)
+            TAVRIN_StopRealPlay(pvPlay);
+        iResult = vecPlays.size() == vecCounters.size() ? 0 : 1;
+    } else if (pvUser) {
+        const bool bDecode = options.strChild != "parsed";
+        Counter counter;
+        counter.iTarget = options.strChild == "first" ? 1 : options.iFrames;
+        tagTAVRINPreviewInfo stInfo = preview(0);
+        // The least latency, as the references are told for the first picture.
+        if (options.strChild == "first")
+            stInfo.dwFluency = 1;
+        void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+        if (pvPlay) {
+            const bool bSet = bDecode ? TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE
+                                      : TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE;
+            if (bSet && counter.waitFor(60s)) {
+                iResult = 0;
+                if (options.strChild == "first")
+                    std::printf("%.6f\n", counter.dFirst.load());
+                std::fflush(stdout);
+            }
+            TAVRIN_StopRealPlay(pvPlay);
+        }
     }
-    return run;
+    if (pvUser)
+        TAVRIN_Logout(pvUser);
+    TAVRIN_Cleanup();
+    return iResult;
 }
 
-// Seconds from the call of TAVRIN_RealPlay to the first decoded picture.
-double firstPicture(void* pvUser)
+// This program as our side: `--child mode` and the options it needs.
+std::vector<std::string> ours(const Options& options, const std::string& strMode)
 {
-    Counter counter;
-    counter.iTarget = 1;
-    counter.start = Clock::now();
-    tagTAVRINPreviewInfo stInfo = preview(0);
-    void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
-    if (!pvPlay)
-        return -1;
-    const bool bSet = TAVRIN_SetPlayDecodeVideoCB(pvPlay, onDecoded, 1, &counter) == TAVRIN_TRUE;
-    const bool bDone = bSet && counter.waitFor(30s);
-    TAVRIN_StopRealPlay(pvPlay);
-    return bDone ? counter.dFirst.load() : -1;
+    return {std::filesystem::read_symlink("/proc/self/exe").string(),
+            "--child",
+            strMode,
+            "--port",
+            std::to_string(options.iPort),
+            "--frames",
+            std::to_string(options.iFrames),
+            "--streams",
+            std::to_string(options.iStreams),
+            "--seconds",
+            std::to_string(options.iSeconds)};
+}
+
+// The CPU seconds of a whole process of `args` run to its end, pinned to the measured processors; -1 on failure.
+double cpuOf(const Options& options, const std::vector<std::string>& vecArgs)
+{
+    Program program = startProgram(vecArgs, false, options.strCpus);
+    return waitProgram(program);
+}
+
+std::vector<std::string> gstLaunch(const std::string& strLine)
+{
+    std::vector<std::string> vecArgs = {"gst-launch-1.0", "-q"};
+    std::istringstream words(strLine);
+    for (std::string strWord; words >> strWord;)
+        vecArgs.push_back(strWord);
+    return vecArgs;
+}
+
+std::vector<std::string> ffmpeg(const std::vector<std::string>& vecInput, const std::string& strUrl,
+                                const std::vector<std::string>& vecOutput)
+{
+    std::vector<std::string> vecArgs = {"ffmpeg", "-nostdin", "-loglevel", "error"};
+    vecArgs.insert(vecArgs.end(), vecInput.begin(), vecInput.end());
+    vecArgs.insert(vecArgs.end(), {"-rtsp_transport", "tcp", "-i", strUrl});
+    vecArgs.insert(vecArgs.end(), vecOutput.begin(), vecOutput.end());
+    vecArgs.insert(vecArgs.end(), {"-f", "null", "-"});
+    return vecArgs;
+}
+
+// Seconds to the first decoded picture of a process (ours prints its time) or to its end (a reference), above the
+// arrival at another client of the first key frame after the server answered the process's PLAY: the wait for the
+// key frame that no client can shorten. -1 on failure.
+double aboveFloor(const Options& options, const KeyFrames& keyFrames, const std::vector<std::string>& vecArgs,
+                  bool bPrintsTime)
+{
+    const double dStart = now();
+    Program program = startProgram(vecArgs, bPrintsTime, options.strCpus);
+    const double dPrinted = bPrintsTime ? std::atof(readLine(program.iOutput).c_str()) : 0;
+    const bool bOk = waitProgram(program) >= 0;
+    const double dEnd = bPrintsTime ? dPrinted : now();
+    const double dPlayed = keyFrames.dPlayed;
+    const double dKey = dPlayed > dStart ? keyFrames.after(dPlayed) : -1;
+    return bOk && dKey > 0 && dEnd > 0 ? dEnd - dKey : -1;
 }
 
 struct Many {
     int iOpened = 0;
+    double dOpening = -1;
     int iMinFrames = 0;
     int iMaxFrames = 0;
     unsigned long ulLost = 0;
     unsigned long ulReceived = 0;
     double dMegabytesEach = 0;
     double dDescriptorsEach = 0;
-    double dThreadsEach = 0;
+    double dCpuEach = -1;     // CPU seconds per stream over the measured seconds
+    double dThreadsEach = -1; // threads of the whole process per stream
 };
 
-// `streams` sub streams at once for `seconds`, received and parsed, not decoded.
-Many manyStreams(void* pvUser, int iStreams, int iSeconds)
+// Our `streams` sub streams at once for `seconds`, received and parsed, not decoded, in a child process.
+Many manyOurs(const Options& options)
 {
     Many many;
-    const long lResident = residentBytes();
-    const long lDescriptors = countOf("/proc/self/fd");
-    const long lThreads = countOf("/proc/self/task");
-    std::vector<Counter> vecCounters(static_cast<std::size_t>(iStreams));
-    std::vector<void*> vecPlays;
-    for (Counter& counter : vecCounters) {
-        tagTAVRINPreviewInfo stInfo = preview(1);
-        void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
-        if (!pvPlay) {
-            std::fprintf(stderr, "stream %zu did not open: %d\n", vecPlays.size() + 1, TAVRIN_GetLastError());
-            break;
-        }
-        TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter);
-        vecPlays.push_back(pvPlay);
-    }
-    many.iOpened = static_cast<int>(vecPlays.size());
-    if (vecPlays.empty())
+    Program program = startProgram(ours(options, "many"), true, options.strCpus);
+    if (program.pid < 0)
         return many;
-    // Counted from when every stream runs.
-    for (void* pvPlay : vecPlays)
-        TAVRIN_ResetLostPacketRate(pvPlay);
-    std::vector<int> vecStart;
-    for (const Counter& counter : vecCounters)
-        vecStart.push_back(counter.iFrames);
-    std::this_thread::sleep_for(std::chrono::seconds(iSeconds));
-    many.iMinFrames = 1 << 30;
-    for (std::size_t i = 0; i < vecPlays.size(); ++i) {
-        const int iFrames = vecCounters[i].iFrames - vecStart[i];
-        many.iMinFrames = std::min(many.iMinFrames, iFrames);
-        many.iMaxFrames = std::max(many.iMaxFrames, iFrames);
-        unsigned long ulReceived = 0;
-        unsigned long ulLost = 0;
-        if (TAVRIN_GetLostPacketRate(vecPlays[i], &ulReceived, &ulLost) == TAVRIN_TRUE) {
-            many.ulReceived += ulReceived;
-            many.ulLost += ulLost;
+    if (readLine(program.iOutput) == "go") {
+        const double dCpu = processCpuSeconds(program.pid);
+        std::istringstream line(readLine(program.iOutput));
+        const double dCpuEnd = processCpuSeconds(program.pid);
+        const long lThreads = countOf(("/proc/" + std::to_string(program.pid) + "/task").c_str());
+        if (line >> many.iOpened >> many.dOpening >> many.iMinFrames >> many.iMaxFrames >> many.ulReceived >>
+            many.ulLost >> many.dMegabytesEach >> many.dDescriptorsEach) {
+            const double dCount = std::max(1, many.iOpened);
+            many.dCpuEach = dCpu >= 0 && dCpuEnd >= 0 ? (dCpuEnd - dCpu) / dCount : -1;
+            many.dThreadsEach = static_cast<double>(lThreads) / dCount;
         }
     }
-    const double dCount = static_cast<double>(vecPlays.size());
-    many.dMegabytesEach = static_cast<double>(residentBytes() - lResident) / dCount / (1024.0 * 1024.0);
-    many.dDescriptorsEach = static_cast<double>(countOf("/proc/self/fd") - lDescriptors) / dCount;
-    many.dThreadsEach = static_cast<double>(countOf("/proc/self/task") - lThreads) / dCount;
-    for (void* pvPlay : vecPlays)
-        TAVRIN_StopRealPlay(pvPlay);
+    if (waitProgram(program) < 0)
+        many.dCpuEach = -1;
     return many;
+}
+
+// The CPU seconds per stream and threads per stream of `programs` over `seconds`, after they had 3 s to open their
+// streams; then they are ended.
+std::pair<double, double> manyReference(std::vector<Program> vecPrograms, int iStreams, int iSeconds)
+{
+    std::this_thread::sleep_for(3s);
+    auto total = [&] {
+        double dAll = 0;
+        for (const Program& program : vecPrograms) {
+            const double dCpu = program.pid > 0 ? processCpuSeconds(program.pid) : -1;
+            if (dCpu < 0)
+                return -1.0;
+            dAll += dCpu;
+        }
+        return dAll;
+    };
+    const double dStart = total();
+    std::this_thread::sleep_for(std::chrono::seconds(iSeconds));
+    const double dEnd = total();
+    long lThreads = 0;
+    for (const Program& program : vecPrograms)
+        lThreads += countOf(("/proc/" + std::to_string(program.pid) + "/task").c_str());
+    for (Program& program : vecPrograms) {
+        if (program.pid > 0)
+            kill(program.pid, SIGINT);
+        waitProgram(program, false);
+    }
+    if (dStart < 0 || dEnd < 0)
+        return {-1, -1};
+    return {(dEnd - dStart) / iStreams, static_cast<double>(lThreads) / iStreams};
 }
 
 } // namespace
@@ -273,80 +430,115 @@ int main(int argc, char** argv)
     if (!parseOptions(argc, argv,
                       {Option::number("--frames", options.iFrames), Option::number("--runs", options.iRuns),
                        Option::number("--trials", options.iTrials), Option::number("--streams", options.iStreams),
-                       Option::number("--seconds", options.iSeconds), Option::text("--preset", options.strPreset)},
+                       Option::number("--seconds", options.iSeconds), Option::text("--preset", options.strPreset),
+                       Option::text("--cpus", options.strCpus), Option::text("--child", options.strChild),
+                       Option::number("--port", options.iPort)},
                       options.bHeading))
         return 2;
+    if (!options.strChild.empty())
+        return child(options);
     raiseFileLimit();
 
     // The server is forked before this process starts any thread of its own.
-    Child server = forkChild([&](int iReport, int) { serve(iReport, options.strPreset); });
+    void* pvShared = mmap(nullptr, sizeof(KeyFrames), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (pvShared == MAP_FAILED)
+        return 1;
+    auto* pKeyFrames = new (pvShared) KeyFrames();
+    Child server = forkChild([&](int iReport, int) { serve(iReport, options, pKeyFrames); });
     const std::vector<int> vecPorts = readPorts(server.iReport);
     if (vecPorts.size() != 2) {
         std::fprintf(stderr, "the simulated camera did not start\n");
         endChild(server, true);
         return 1;
     }
-    const std::string strUrl = "rtsp://127.0.0.1:" + std::to_string(vecPorts[1]) + "/Profile_1";
+    options.iPort = vecPorts[0];
+    const std::string strRtsp = "rtsp://127.0.0.1:" + std::to_string(vecPorts[1]);
+    const std::string strUrl = strRtsp + "/Profile_1";
+    const std::string strSubUrl = strRtsp + "/Profile_2";
+    const std::string strFrames = std::to_string(options.iFrames);
+    const std::string strReceive = "rtspsrc location=" + strUrl + " protocols=tcp ! rtph264depay ! h264parse ! ";
 
-    int iResult = 1;
-    if (TAVRIN_Init() == TAVRIN_TRUE) {
-        void* pvUser = login(vecPorts[0]);
-        if (!pvUser) {
-            std::fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
-        } else {
-            const std::string strFrames = std::to_string(options.iFrames);
-            // Warm up: the first stream loads the plugins, which no later one pays for.
-            firstPicture(pvUser);
+    // Warm up the file cache: the first run loads the plugins from disc.
+    cpuOf(options, ours(options, "first"));
 
-            // The three take turns, so that a change in the machine's load falls on all of them.
-            std::vector<double> vecDecoded;
-            std::vector<double> vecUndecoded;
-            std::vector<double> vecReference;
-            for (int i = 0; i < options.iRuns; ++i) {
-                vecDecoded.push_back(playFrames(pvUser, options.iFrames, true).dCpu);
-                vecUndecoded.push_back(playFrames(pvUser, options.iFrames, false).dCpu);
-                vecReference.push_back(ffmpeg({"-nostdin", "-loglevel", "error", "-threads", "1", "-rtsp_transport",
-                                               "tcp", "-i", strUrl, "-frames:v", strFrames, "-f", "null", "-"})
-                                           .dCpu);
-            }
-            std::vector<double> vecOurs;
-            std::vector<double> vecTheirs;
-            for (int i = 0; i < options.iTrials; ++i) {
-                vecOurs.push_back(firstPicture(pvUser));
-                vecTheirs.push_back(
-                    ffmpeg({"-nostdin", "-loglevel", "error", "-i", strUrl, "-frames:v", "1", "-f", "null", "-"})
-                        .dWall);
-            }
-            const Many many = manyStreams(pvUser, options.iStreams, options.iSeconds);
-
-            Table oTable(options.bHeading);
-            const std::string strDecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
-                                           ") decoded, against ffmpeg on one thread, median of " +
-                                           std::to_string(options.iRuns);
-            const std::string strUndecoded = "CPU, the same frames with no window and no decoded callback";
-            oTable.row(strDecoded, median(vecDecoded), median(vecReference), "s", Limit::atMost(1.2));
-            oTable.row(strUndecoded, median(vecUndecoded), median(vecReference), "s", Limit::atMost(0.3));
-            const std::string strFirst =
-                "first decoded picture, against ffmpeg with its defaults, median of " + std::to_string(options.iTrials);
-            oTable.row(strFirst, median(vecOurs), median(vecTheirs), "s", Limit::atMost(0.3));
-            const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
-                                        std::to_string(options.iSeconds) + " s: ";
-            char szText[160];
-            std::snprintf(szText, sizeof szText, "%d opened, %lu of %lu packets lost", many.iOpened, many.ulLost,
-                          many.ulReceived);
-            oTable.absolute(strMany + "loss", szText, many.iOpened == options.iStreams && many.ulLost == 0,
-                            "all open, none lost");
-            std::snprintf(szText, sizeof szText, "%d to %d", many.iMinFrames, many.iMaxFrames);
-            oTable.absolute(strMany + "frames each", szText, many.iMinFrames >= 25 * options.iSeconds * 9 / 10,
-                            "≥ 90% of " + std::to_string(25 * options.iSeconds));
-            std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors, %.1f threads", many.dMegabytesEach,
-                          many.dDescriptorsEach, many.dThreadsEach);
-            oTable.absolute(strMany + "growth each", szText, many.dMegabytesEach <= 6.0, "≤ 6 MB");
-            iResult = oTable.past() ? 1 : 0;
-            TAVRIN_Logout(pvUser);
-        }
-        TAVRIN_Cleanup();
+    // They take turns, so that a change in the machine's load falls on all of them.
+    std::vector<double> vecDecoded, vecUndecoded, vecGst, vecCopy, vecFfmpeg;
+    for (int i = 0; i < options.iRuns; ++i) {
+        vecDecoded.push_back(cpuOf(options, ours(options, "decoded")));
+        vecFfmpeg.push_back(cpuOf(options, ffmpeg({"-threads", "1"}, strUrl, {"-frames:v", strFrames})));
+        vecUndecoded.push_back(cpuOf(options, ours(options, "parsed")));
+        vecGst.push_back(cpuOf(options, gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink")));
+        vecCopy.push_back(cpuOf(options, ffmpeg({}, strUrl, {"-c", "copy", "-frames:v", strFrames})));
     }
+    std::vector<double> vecFirst, vecFirstGst, vecFirstTuned, vecFirstDefaults;
+    const std::string strFirstGst = "rtspsrc location=" + strUrl +
+                                    " protocols=tcp latency=0 ! rtph264depay ! h264parse ! avdec_h264 "
+                                    "output-corrupt=false ! identity eos-after=1 ! fakesink";
+    for (int i = 0; i < options.iTrials; ++i) {
+        vecFirst.push_back(aboveFloor(options, *pKeyFrames, ours(options, "first"), true));
+        vecFirstGst.push_back(aboveFloor(options, *pKeyFrames, gstLaunch(strFirstGst), false));
+        vecFirstTuned.push_back(aboveFloor(
+            options, *pKeyFrames,
+            ffmpeg({"-flags", "low_delay", "-probesize", "32", "-analyzeduration", "0"}, strUrl, {"-frames:v", "1"}),
+            false));
+        vecFirstDefaults.push_back(aboveFloor(options, *pKeyFrames, ffmpeg({}, strUrl, {"-frames:v", "1"}), false));
+    }
+
+    const Many many = manyOurs(options);
+    std::string strBranches;
+    for (int i = 0; i < options.iStreams; ++i)
+        strBranches += "rtspsrc location=" + strSubUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink ";
+    const std::pair<double, double> gstMany = manyReference(
+        {startProgram(gstLaunch(strBranches), false, options.strCpus)}, options.iStreams, options.iSeconds);
+    std::vector<Program> vecCopies;
+    for (int i = 0; i < options.iStreams; ++i)
+        vecCopies.push_back(startProgram(ffmpeg({}, strSubUrl, {"-c", "copy"}), false, options.strCpus));
+    const std::pair<double, double> ffmpegMany = manyReference(vecCopies, options.iStreams, options.iSeconds);
+
+    Table oTable(options.bHeading);
+    const std::string strRuns = ", median of " + std::to_string(options.iRuns);
+    const std::string strWhole = " (whole processes on processors " + options.strCpus + ")";
+    const std::string strUndecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
+                                     ") received, not decoded (parse callback), against ";
+    oTable.row(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole + strRuns,
+               median(vecUndecoded), median(vecGst), "s", Limit::atMost(1.8));
+    oTable.row(strUndecoded + "ffmpeg -c copy" + strRuns, median(vecUndecoded), median(vecCopy), "s",
+               Limit::atMost(1.2));
+    oTable.row("CPU, the same frames decoded, against ffmpeg -threads 1" + strRuns, median(vecDecoded),
+               median(vecFfmpeg), "s", Limit::atMost(1.4));
+    char szText[200];
+    std::snprintf(szText, sizeof szText,
+                  "%.3f s; gst-launch-1.0 latency=0: %.3f s; ffmpeg low delay: %.3f s; ffmpeg defaults: %.3f s",
+                  median(vecFirst), median(vecFirstGst), median(vecFirstTuned), median(vecFirstDefaults));
+    const double dFirst = median(vecFirst);
+    oTable.absolute("first decoded picture of a running stream, above the arrival of the first key frame after the "
+                    "answer to the process's PLAY at another client, median of " +
+                        std::to_string(options.iTrials),
+                    szText, dFirst >= 0 && dFirst <= 0.6, "≤ 0.6 s");
+
+    const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
+                                std::to_string(options.iSeconds) + " s: ";
+    std::snprintf(szText, sizeof szText, "%d opened, %lu of %lu packets lost", many.iOpened, many.ulLost,
+                  many.ulReceived);
+    oTable.absolute(strMany + "loss", szText, many.iOpened == options.iStreams && many.ulLost == 0,
+                    "all open, none lost");
+    std::snprintf(szText, sizeof szText, "%d to %d", many.iMinFrames, many.iMaxFrames);
+    oTable.absolute(strMany + "frames each", szText, many.iMinFrames >= 25 * options.iSeconds * 9 / 10,
+                    "≥ 90% of " + std::to_string(25 * options.iSeconds));
+    oTable.row(strMany + "CPU each, against one gst-launch-1.0 with as many branches", many.dCpuEach, gstMany.first,
+               "s", Limit::atMost(2.0));
+    oTable.row(strMany + "CPU each, against as many ffmpeg -c copy processes", many.dCpuEach, ffmpegMany.first, "s",
+               Limit::atMost(2.5));
+    std::snprintf(szText, sizeof szText, "%.1f; gst-launch-1.0: %.1f; ffmpeg: %.1f", many.dThreadsEach, gstMany.second,
+                  ffmpegMany.second);
+    oTable.absolute(strMany + "threads of the process each", szText, many.dThreadsEach > 0 && many.dThreadsEach <= 9.0,
+                    "≤ 9");
+    std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", many.dOpening,
+                  many.dOpening * 1e3 / std::max(1, many.iOpened));
+    oTable.absolute(strMany + "opening them one after another", szText,
+                    many.dOpening >= 0 && many.dOpening <= 0.25 * options.iStreams, "≤ 250 ms each");
+    std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", many.dMegabytesEach, many.dDescriptorsEach);
+    oTable.absolute(strMany + "growth each", szText, many.dMegabytesEach <= 6.0, "≤ 6 MB");
     endChild(server, true);
-    return iResult;
+    return oTable.past() ? 1 : 0;
 }

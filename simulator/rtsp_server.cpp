@@ -50,6 +50,10 @@ struct RtspServer::Impl {
     bool hung = false;
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
+    // The clients that keep the running mounts' pipelines playing, and what each calls at a key frame.
+    std::vector<GstElement*> keepers;
+    std::vector<std::unique_ptr<std::function<void()>>> keyFrameCalls;
+    std::map<std::string, std::function<void()>> playCalls; // by path
 };
 
 namespace {
@@ -204,8 +208,9 @@ void onSetup(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.transports.push_back(transport);
 }
 
-// Holds every reply of a hung server back until the server goes. Keeps the RTP-Info of each PLAY answered, or, for
-// a server that omits it, drops it from the replies to every PLAY of a client but its first.
+// Holds every reply of a hung server back until the server goes. Tells a running mount of each PLAY answered, and
+// keeps its RTP-Info, or, for a server that omits it, drops it from the replies to every PLAY of a client but its
+// first.
 void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessage* message, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
@@ -215,6 +220,15 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
     }
     if (!context || context->method != GST_RTSP_PLAY || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
+    std::function<void()> played;
+    if (context->uri && context->uri->abspath) {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        const auto call = impl.playCalls.find(context->uri->abspath);
+        if (call != impl.playCalls.end())
+            played = call->second;
+    }
+    if (played)
+        played();
     if (!impl.noRtpInfo) {
         const std::string info = headerOf(message, GST_RTSP_HDR_RTP_INFO);
         std::lock_guard<std::mutex> lock(impl.mutex);
@@ -263,6 +277,12 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_shared<Imp
 
 RtspServer::~RtspServer()
 {
+    for (GstElement* keeper : m_impl->keepers) {
+        gst_element_set_state(keeper, GST_STATE_NULL);
+        gst_object_unref(keeper);
+    }
+    m_impl->keepers.clear();
+    m_impl->keyFrameCalls.clear();
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->hung = false;
@@ -317,6 +337,46 @@ void RtspServer::mount(const std::string& path, const std::string& launch)
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+void RtspServer::mountRunning(const std::string& path, const std::string& launch, std::function<void()> onKeyFrame,
+                              std::function<void()> onPlay)
+{
+    mount(path, launch);
+    if (onPlay) {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->playCalls[path] = std::move(onPlay);
+    }
+    // A client of the server's own keeps the shared pipeline from being stopped between outside clients.
+    const std::string line = "rtspsrc location=" + url(path) +
+                             " protocols=tcp latency=0 ! rtph264depay ! h264parse ! fakesink name=sink sync=false";
+    GError* error = nullptr;
+    GstElement* keeper = gst_parse_launch(line.c_str(), &error);
+    if (error)
+        g_error_free(error);
+    if (!keeper)
+        return;
+    if (onKeyFrame) {
+        m_impl->keyFrameCalls.push_back(std::make_unique<std::function<void()>>(std::move(onKeyFrame)));
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(keeper), "sink");
+        GstPad* pad = sink ? gst_element_get_static_pad(sink, "sink") : nullptr;
+        if (pad)
+            gst_pad_add_probe(
+                pad, GST_PAD_PROBE_TYPE_BUFFER,
+                [](GstPad*, GstPadProbeInfo* info, gpointer call) {
+                    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+                    if (buffer && !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT))
+                        (*static_cast<std::function<void()>*>(call))();
+                    return GST_PAD_PROBE_OK;
+                },
+                m_impl->keyFrameCalls.back().get(), nullptr);
+        if (pad)
+            gst_object_unref(pad);
+        if (sink)
+            gst_object_unref(sink);
+    }
+    gst_element_set_state(keeper, GST_STATE_PLAYING);
+    m_impl->keepers.push_back(keeper);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // An RTSP server on a loopback address that serves test pictures and tones, encoded for real.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ public:
      * one pipeline.
      */
     void mount(const std::string& path, const std::string& launch);
+    /**
+     * Serves `path` like mount() from an H.264 launch line, and starts its pipeline at once and keeps it running
+     * whether or not a client plays it, as a camera's encoder runs: a client joins the stream wherever it is, in
+     * the middle of a group of pictures, and waits for the next key frame. `onKeyFrame`, when given, is called (on
+     * a thread of the server's) as each key frame reaches a client of the stream that the server keeps for this;
+     * `onPlay` as the server answers a PLAY of the path, from that client or another.
+     */
+    void mountRunning(const std::string& path, const std::string& launch, std::function<void()> onKeyFrame = nullptr,
+                      std::function<void()> onPlay = nullptr);
     /**
      * Serves `path` like mount() and also takes voice: a G.711 mu-law back channel for clients that ask for one.
      * What arrives is counted by voiceBytes().

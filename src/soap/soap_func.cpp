@@ -81,7 +81,10 @@ int CSoapFunc::SoapInit(const Namespace* pstNamespaces, soap* pstSoap)
         TLOG(4, "SoapInit, Invalid param, pstSoap : %p", static_cast<void*>(pstSoap));
         return TAVRIN_E_FAILED;
     }
-    soap_init2(pstSoap, SOAP_IO_KEEPALIVE, SOAP_XML_INDENT);
+    // soap_new() has initialised the context already; a second soap_init2 would redo all of that work, so only
+    // the modes are set.
+    soap_imode(pstSoap, SOAP_IO_KEEPALIVE);
+    soap_omode(pstSoap, SOAP_XML_INDENT);
     // gSOAP takes a null table without complaint, and then binds no prefix at all.
     const int iRet = pstNamespaces ? soap_set_namespaces(pstSoap, pstNamespaces) : SOAP_ERR;
     if (iRet != SOAP_OK) {

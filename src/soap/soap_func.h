@@ -10,11 +10,10 @@ struct Namespace;
 class CSoapFunc {
 public:
     /**
-     * Prepares a fresh context for one client call: keep-alive input, indented output, UTF-8 strings unchanged in
-     * both directions, sends that raise no SIGPIPE, and the library's receive time-out as the receive, send,
-     * connect and accept time-out, and a reply of at most 16 MB. Returns 0, or -1 for a null context or a namespace
-     * table that gSOAP refuses.
-     * The caller releases the context after the call.
+     * Prepares a fresh context from soap_new() for one client call, without initialising it again: keep-alive input,
+     * indented output, UTF-8 strings unchanged in both directions, sends that raise no SIGPIPE, the library's
+     * receive time-out as the receive, send, connect and accept time-out, and a reply of at most 16 MB. Returns 0, or
+     * -1 for a null context or a namespace table that gSOAP refuses. The caller releases the context after the call.
      */
     static int SoapInit(const Namespace* pstNamespaces, soap* pstSoap);
 
