@@ -134,13 +134,19 @@ TEST(ReportQueue, ADiscardDropsWhatItPicksAndWaitsOutAPickedDeliveryUnderWay)
     EXPECT_EQ(queue.discard([](const int& iItem) { return iItem == 4; }), 1u);
     EXPECT_EQ(queue.pending(), 4u);
 
-    auto discarding =
-        std::async(std::launch::async, [&] { return queue.discard([](const int& iItem) { return iItem % 2 == 1; }); });
+    // What had been delivered is counted the moment the discard returns: once item 1's delivery has returned, the
+    // queue goes on with items 2 and 6 at once, so a count taken later may already hold them.
+    std::size_t uiDeliveredOnReturn = 0;
+    auto discarding = std::async(std::launch::async, [&] {
+        const std::size_t uiDropped = queue.discard([](const int& iItem) { return iItem % 2 == 1; });
+        uiDeliveredOnReturn = delivered.count();
+        return uiDropped;
+    });
     EXPECT_EQ(discarding.wait_for(100ms), std::future_status::timeout) << "it waits for the delivery of item 1";
     EXPECT_EQ(queue.pending(), 2u) << "what it picks is dropped at once";
     release.set_value();
     EXPECT_EQ(discarding.get(), 2u);
-    EXPECT_EQ(delivered.count(), 1u) << "item 1 has been delivered by the time the discard returns";
+    EXPECT_GE(uiDeliveredOnReturn, 1u) << "item 1 has been delivered by the time the discard returns";
     ASSERT_TRUE(eventually([&] { return delivered.count() == 3; }));
     std::this_thread::sleep_for(20ms);
     EXPECT_THAT(delivered.vecItems, testing::ElementsAre(1, 2, 6));

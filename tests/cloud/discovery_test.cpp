@@ -25,6 +25,7 @@
 
 #include "base/log_capture.h"
 #include "platform/discovery/discovery.h"
+#include "protocol/discovery_lock.h"
 #include "simulator/discovery.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -46,10 +47,15 @@ void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
     found.changed.notify_all();
 }
 
-class Discovery : public testing::Test {
+// Probes reach the devices that other test programs answer with on the loopback, so the probing tests take the
+// discovery lock.
+class Discovery : public DiscoveryTest {
 protected:
     void SetUp() override
     {
+        DiscoveryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(TAVRIN_Init(), 1);
         Discovery_SetListenTime(std::chrono::milliseconds(800));
     }
@@ -57,6 +63,7 @@ protected:
     {
         EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
         Discovery_SetListenTime(std::chrono::seconds(3));
+        DiscoveryTest::TearDown();
     }
 };
 

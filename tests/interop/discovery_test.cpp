@@ -26,6 +26,7 @@
 
 #include "interop/message_ids.h"
 #include "platform/discovery/discovery.h"
+#include "protocol/discovery_lock.h"
 #include "simulator/discovery.h"
 #include "simulator/onvif_device.h"
 #include "tavrin/TavrinSDK.h"
@@ -75,10 +76,15 @@ std::string messageIdOf(const std::string& strProbe)
     return std::string();
 }
 
-class StandardDiscovery : public testing::Test {
+// Probes reach the devices that other test programs answer with on the loopback, so the probing tests take the
+// discovery lock.
+class StandardDiscovery : public DiscoveryTest {
 protected:
     void SetUp() override
     {
+        DiscoveryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(TAVRIN_Init(), 1);
         Discovery_SetListenTime(std::chrono::milliseconds(800));
     }
@@ -86,6 +92,7 @@ protected:
     {
         EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
         Discovery_SetListenTime(std::chrono::seconds(3));
+        DiscoveryTest::TearDown();
     }
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "api/sdk.h"
+#include "base/last_error.h"
 #include "base/network_param.h"
 #include "base/thread.h"
 #include "session/sigleObject.h"
@@ -99,9 +100,11 @@ TEST(Sdk, DecodedChannelsAreSetOnlyBeforeInit)
     EXPECT_EQ(ns_OstrelDEV::decodeChannelLimit(), 128u);
 
     ASSERT_EQ(TAVRIN_Init(), 1);
+    // The last error is the process's: an earlier test of the same program may have left one.
+    ns_OstrelDEV::setLastError(TAVRIN_E_FAILED);
     EXPECT_EQ(TAVRIN_SetMaxDecChlNum(16), TAVRIN_FALSE);
     EXPECT_EQ(ns_OstrelDEV::decodeChannelLimit(), 128u);
-    EXPECT_EQ(TAVRIN_GetLastError(), -1) << "the refusal stores nothing";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED) << "the refusal stores nothing";
     EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_SetMaxDecChlNum(16), TAVRIN_TRUE);
 }
