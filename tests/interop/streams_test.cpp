@@ -102,7 +102,14 @@ TEST_F(StandardStream, TheRawCallbackGivenAtTheOpenStartsAtTheFirstPacketOfTheSe
         const auto vecInfo = m_pRtsp->rtpInfos();
         ASSERT_FALSE(vecInfo.empty());
         std::lock_guard<std::mutex> lock(seen.mutex);
-        EXPECT_EQ(static_cast<long>(seqOf(seen.vecRaw.front())), firstSeqOf(vecInfo.back())) << vecInfo.back();
+        // The server numbers its RTP-Info as it answers PLAY, and can add the client as a destination a moment
+        // later: on a loaded machine the few packets sent in between reach nobody. The callback must start with the
+        // first packet that arrived, at most a few after the one named, never the second or so later of a start
+        // that waited for the callback.
+        const long lFirst = static_cast<long>(seqOf(seen.vecRaw.front()));
+        const long lNamed = firstSeqOf(vecInfo.back());
+        ASSERT_GE(lNamed, 0) << vecInfo.back();
+        EXPECT_LE(static_cast<std::uint16_t>(lFirst - lNamed), 32) << vecInfo.back() << ", first packet " << lFirst;
         // Every packet in order from there, none left out.
         for (std::size_t i = 1; i < 100; ++i)
             ASSERT_EQ(seqOf(seen.vecRaw[i]), static_cast<std::uint16_t>(seqOf(seen.vecRaw.front()) + i)) << i;
