@@ -49,7 +49,9 @@ const Alsa& alsa()
     return s_alsa;
 }
 
-void logAlsaLine(const char* file, int line, const char* function, int, const char* format, va_list args)
+// ALSA's messages are printf formats of its own.
+__attribute__((format(printf, 5, 0))) void logAlsaLine(const char* file, int line, const char* function, int,
+                                                       const char* format, va_list args)
 {
     char text[256];
     std::vsnprintf(text, sizeof text, format, args);
