@@ -460,19 +460,29 @@ void onRecordingConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer us
 
 } // namespace
 
-void RtspServer::mountRecording(const std::string& path, const std::string& file, long long begin)
+namespace {
+
+// A factory that plays `file` (an MP4 with H.264) to each client from a position of its own.
+GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth)
 {
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(
         factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
-    // Each client has its own position in the recording.
     gst_rtsp_media_factory_set_shared(factory, FALSE);
-    if (m_impl->auth)
+    if (auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     g_signal_connect_data(
         factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
         [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    return factory;
+}
+
+} // namespace
+
+void RtspServer::mountRecording(const std::string& path, const std::string& file, long long begin)
+{
+    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr);
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->recordings[path] = begin;
@@ -484,16 +494,7 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
 
 void RtspServer::mountClip(const std::string& path, const std::string& file)
 {
-    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
-    gst_rtsp_media_factory_set_launch(
-        factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
-    gst_rtsp_media_factory_set_shared(factory, FALSE);
-    if (m_impl->auth)
-        gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
-                                        GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
-    g_signal_connect_data(
-        factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
-        [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr);
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->clips.push_back(path);

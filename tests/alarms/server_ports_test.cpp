@@ -3,14 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/own_namespace.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -49,15 +45,8 @@ bool takeRange(int iFirst, int iLast, std::vector<int>& vecSockets)
 // A callback that was refused gives 100 + its number * 10 + its last error's place in {9: 0, 25: 1, else 2}.
 int takenRangesInOwnNamespace()
 {
-    if (unshare(CLONE_NEWNET) != 0)
-        return 10;
-    const int iControl = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq stLoopback{};
-    std::strcpy(stLoopback.ifr_name, "lo");
-    stLoopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING;
-    if (iControl < 0 || ioctl(iControl, SIOCSIFFLAGS, &stLoopback) != 0)
-        return 11;
-    close(iControl);
+    if (const int iFailed = test_support::enterOwnNetworkNamespace(false))
+        return iFailed;
     rlimit stFiles{};
     getrlimit(RLIMIT_NOFILE, &stFiles);
     stFiles.rlim_cur = stFiles.rlim_max;
@@ -95,24 +84,11 @@ int takenRangesInOwnNamespace()
 
 TEST(ServerPorts, EveryPortOfAListenersRangeTakenGivesBindFailed)
 {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        _exit(takenRangesInOwnNamespace());
-    int iStatus = 0;
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    pid_t done = 0;
-    while ((done = waitpid(child, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < tEnd)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &iStatus, 0);
-        FAIL() << "the calls in their own namespace did not end";
-    }
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    if (WEXITSTATUS(iStatus) == 10 || WEXITSTATUS(iStatus) == 11)
+    const int iStatus = test_support::runInChild(&takenRangesInOwnNamespace, std::chrono::seconds(60));
+    ASSERT_NE(iStatus, -1) << "the calls in their own namespace did not end";
+    if (test_support::noOwnNamespace(iStatus))
         GTEST_SKIP() << "no network namespace of our own can be made here";
-    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "the step that failed";
+    EXPECT_EQ(iStatus, 0) << "the step that failed";
 }
 
 } // namespace

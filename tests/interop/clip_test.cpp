@@ -11,6 +11,7 @@
 #include <string>
 
 #include "interop/stream_fixture.h"
+#include "support/frame_count.h"
 
 namespace {
 
@@ -61,26 +62,7 @@ protected:
 
 std::atomic<int> StandardClip::g_iFrames{0};
 
-std::string run(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* pipe = popen(strCommand.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe))
-            strOut += buffer.data();
-        pclose(pipe);
-    }
-    return strOut;
-}
-
-// The video frames of a file as an ordinary player reads them; 0 when it cannot be read.
-int frameCount(const std::string& strPath)
-{
-    return std::atoi(
-        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-            strPath + "'")
-            .c_str());
-}
+using test_support::frameCount;
 
 TEST_F(StandardClip, ResumeSeekAndSpeedOfAnAddressWithoutAClockRangeSpeakNptAndScale)
 {

@@ -4,13 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
-#include <net/if.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <pugixml.hpp>
@@ -29,6 +24,7 @@
 #include "protocol/discovery_lock.h"
 #include "simulator/discovery.h"
 #include "simulator/onvif_device.h"
+#include "support/own_namespace.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -128,19 +124,8 @@ TEST_F(StandardDiscovery, AMatchWhoseAddressingHeadersMustBeUnderstoodIsFound)
 // The probe of the group, inside a network namespace of this test's own whose loopback carries the group.
 int multicastInOwnNamespace()
 {
-    if (unshare(CLONE_NEWNET) != 0)
-        return 10;
-    const int iControl = socket(AF_INET, SOCK_DGRAM, 0);
-    ifreq stLoopback{};
-    std::strcpy(stLoopback.ifr_name, "lo");
-    stLoopback.ifr_flags = IFF_UP | IFF_LOOPBACK | IFF_RUNNING | IFF_MULTICAST;
-    if (iControl < 0 || ioctl(iControl, SIOCSIFFLAGS, &stLoopback) != 0)
-        return 11;
-    ip_mreq stGroup{};
-    inet_pton(AF_INET, "239.255.255.250", &stGroup.imr_multiaddr);
-    inet_pton(AF_INET, "127.0.0.1", &stGroup.imr_interface);
-    if (setsockopt(iControl, IPPROTO_IP, IP_ADD_MEMBERSHIP, &stGroup, sizeof stGroup) != 0)
-        return 12;
+    if (const int iFailed = test_support::enterOwnNetworkNamespace(true))
+        return iFailed;
     sim::DiscoveryResponder oDevice(standardResponder("0.0.0.0", "true"));
     if (!oDevice.running())
         return 13;
@@ -166,24 +151,11 @@ int multicastInOwnNamespace()
 
 TEST(StandardDiscoveryMulticast, AProbeOfTheGroupFindsTheStrictCamera)
 {
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-        _exit(multicastInOwnNamespace());
-    int iStatus = 0;
-    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    pid_t done = 0;
-    while ((done = waitpid(child, &iStatus, WNOHANG)) == 0 && std::chrono::steady_clock::now() < tEnd)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (done == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &iStatus, 0);
-        FAIL() << "the probe in its own namespace did not end";
-    }
-    ASSERT_TRUE(WIFEXITED(iStatus));
-    if (WEXITSTATUS(iStatus) == 10 || WEXITSTATUS(iStatus) == 11)
+    const int iStatus = test_support::runInChild(&multicastInOwnNamespace, std::chrono::seconds(30));
+    ASSERT_NE(iStatus, -1) << "the probe in its own namespace did not end";
+    if (test_support::noOwnNamespace(iStatus))
         GTEST_SKIP() << "no network namespace of our own can be made here";
-    EXPECT_EQ(WEXITSTATUS(iStatus), 0) << "16: no probe came, 17: the device's answer was not taken";
+    EXPECT_EQ(iStatus, 0) << "16: no probe came, 17: the device's answer was not taken";
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "interop/logged_in_camera.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "support/wait_for.h"
@@ -43,45 +43,33 @@ private:
     std::vector<int> m_vecTypes;
 };
 
-class StandardPush : public testing::Test {
+class StandardPush : public LoggedInCamera {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(TAVRIN_Init(), 1);
-        m_pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::StandardCamera));
-        ASSERT_TRUE(m_pDevice->running());
-        tagTAVRINDeviceInfo stInfo{};
-        m_pvHandle = TAVRIN_Login_All(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
-                                      m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
-        ASSERT_NE(m_pvHandle, nullptr) << TAVRIN_GetLastError();
+        LoggedInCamera::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvHandle, &CAlarmTypes::onAlarm, &m_oAlarms), TAVRIN_TRUE)
             << TAVRIN_GetLastError();
-        ASSERT_FALSE(m_pDevice->subscription().consumer.empty());
-    }
-    void TearDown() override
-    {
-        if (m_pvHandle)
-            TAVRIN_Logout(m_pvHandle);
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        ASSERT_FALSE(m_oDevice.subscription().consumer.empty());
     }
     std::string motion(bool bState) const
     {
-        return sim::notificationMessage(m_pDevice->subscription().reference, kMotion,
+        return sim::notificationMessage(m_oDevice.subscription().reference, kMotion,
                                         sim::motionMessage(bState, "2019-03-01T08:00:00Z"));
     }
 
-    std::unique_ptr<sim::OnvifDevice> m_pDevice;
-    void* m_pvHandle = nullptr;
     CAlarmTypes m_oAlarms;
 };
 
 TEST_F(StandardPush, ChunkedNotificationsAreAnsweredAndEachReachesTheCallback)
 {
-    EXPECT_EQ(m_pDevice->notify({motion(true)}), 200);
-    EXPECT_EQ(m_pDevice->notify({motion(false), motion(true)}), 200);
+    EXPECT_EQ(m_oDevice.notify({motion(true)}), 200);
+    EXPECT_EQ(m_oDevice.notify({motion(false), motion(true)}), 200);
     ASSERT_TRUE(m_oAlarms.waitFor(3));
     EXPECT_THAT(m_oAlarms.types(), testing::ElementsAre(1, 1001, 1));
-    const sim::NotifyCount count = m_pDevice->notifications();
+    const sim::NotifyCount count = m_oDevice.notifications();
     EXPECT_EQ(count.sent, 2);
     EXPECT_EQ(count.failed, 0) << "the camera saw no answer to its delivery";
 }
@@ -89,7 +77,7 @@ TEST_F(StandardPush, ChunkedNotificationsAreAnsweredAndEachReachesTheCallback)
 TEST_F(StandardPush, AnHttp10NotifyEndedByItsCloseIsAnsweredAndRead)
 {
     const std::string strEnvelope = sim::notifyEnvelope({motion(true)});
-    EXPECT_EQ(sim::postNotify(m_pDevice->subscription().consumer, strEnvelope, sim::NotifyFraming::UntilClose), 200);
+    EXPECT_EQ(sim::postNotify(m_oDevice.subscription().consumer, strEnvelope, sim::NotifyFraming::UntilClose), 200);
     ASSERT_TRUE(m_oAlarms.waitFor(1));
     EXPECT_THAT(m_oAlarms.types(), testing::ElementsAre(1));
 }

@@ -7,12 +7,12 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "interop/logged_in_camera.h"
 #include "interop/message_ids.h"
 #include "simulator/onvif_device.h"
 #include "support/wait_for.h"
@@ -41,34 +41,15 @@ std::string headerBlock(const std::string& strEnvelope, const std::string& strNa
     return std::string();
 }
 
-class StandardEvents : public testing::Test {
+class StandardEvents : public LoggedInCamera {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(TAVRIN_Init(), 1);
-        m_pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::StandardCamera));
-        ASSERT_TRUE(m_pDevice->running());
-        tagTAVRINDeviceInfo stInfo{};
-        m_pvUser = TAVRIN_Login_All(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
-                                    m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
-        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        m_pDevice.reset();
-    }
-
     std::size_t pulls() const
     {
         std::size_t nPulls = 0;
-        for (const std::string& strOperation : m_pDevice->operations())
+        for (const std::string& strOperation : m_oDevice.operations())
             nPulls += strOperation == "PullMessages";
         return nPulls;
     }
-
-    std::unique_ptr<sim::OnvifDevice> m_pDevice;
-    void* m_pvUser = nullptr;
 };
 
 TEST_F(StandardEvents, PullAlarmPullsPastTheInitialStatesUntilTheWaitEnds)
@@ -76,7 +57,7 @@ TEST_F(StandardEvents, PullAlarmPullsPastTheInitialStatesUntilTheWaitEnds)
     tagTAVRINPullAlarmInfo astList[4] = {};
     std::int32_t dwCount = 4;
     const auto tStart = std::chrono::steady_clock::now();
-    ASSERT_EQ(TAVRIN_PullAlarm(m_pvUser, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
     const auto tTaken = std::chrono::steady_clock::now() - tStart;
     EXPECT_EQ(dwCount, 0) << "the current states are no alarms";
     EXPECT_GE(pulls(), 2u) << "the first answer held only the current states";
@@ -90,13 +71,13 @@ TEST_F(StandardEvents, PullAlarmReturnsTheChangeThatComesDuringTheWait)
     auto motion = std::async(std::launch::async, [&] {
         if (!test_support::waitFor([&] { return pulls() >= 1; }, 10s))
             return false;
-        m_pDevice->signalMotion(true);
+        m_oDevice.signalMotion(true);
         return true;
     });
     tagTAVRINPullAlarmInfo astList[4] = {};
     std::int32_t dwCount = 4;
     const auto tStart = std::chrono::steady_clock::now();
-    ASSERT_EQ(TAVRIN_PullAlarm(m_pvUser, 8, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 8, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_LT(std::chrono::steady_clock::now() - tStart, 7s) << "the change ends the wait";
     ASSERT_TRUE(motion.get());
     ASSERT_EQ(dwCount, 1);
@@ -105,7 +86,7 @@ TEST_F(StandardEvents, PullAlarmReturnsTheChangeThatComesDuringTheWait)
     // Every request of ours names itself by a random UUID of its own.
     std::set<std::string> setIds;
     std::size_t nAddressed = 0;
-    for (const sim::SoapRequest& stRequest : m_pDevice->requests()) {
+    for (const sim::SoapRequest& stRequest : m_oDevice.requests()) {
         const std::string strId = headerBlock(stRequest.envelope, "MessageID");
         if (strId.empty())
             continue;
@@ -130,9 +111,9 @@ TEST_F(StandardEvents, APushedAlarmOfAVideoSourceTokenIsOnThatSourcesChannel)
         std::lock_guard<std::mutex> guard(s_oMutex);
         s_vecAlarms.emplace_back(dwChannel, stInfo);
     };
-    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
-    ASSERT_FALSE(m_pDevice->subscription().consumer.empty());
-    m_pDevice->signalMotion(true);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvHandle, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_FALSE(m_oDevice.subscription().consumer.empty());
+    m_oDevice.signalMotion(true);
     ASSERT_TRUE(test_support::waitFor([] {
         std::lock_guard<std::mutex> guard(s_oMutex);
         return !s_vecAlarms.empty();

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,10 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "live/sim_program.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
-
-extern char** environ;
 
 namespace {
 
@@ -56,67 +52,6 @@ std::vector<std::string> threadNames()
     return vecNames;
 }
 
-// The simulator's program, which the build puts in the folder above the test programs.
-std::string simulatorProgram()
-{
-    char szSelf[4096];
-    const ssize_t iLength = readlink("/proc/self/exe", szSelf, sizeof szSelf - 1);
-    if (iLength <= 0)
-        return "tavrin-sim";
-    const std::string strSelf(szSelf, static_cast<std::size_t>(iLength));
-    return strSelf.substr(0, strSelf.rfind('/')) + "/../tavrin-sim";
-}
-
-/** `tavrin-sim --kind live` as a child process, until the object goes. */
-class SimulatorProcess {
-public:
-    SimulatorProcess()
-    {
-        int aiPipe[2];
-        if (pipe(aiPipe) != 0)
-            return;
-        posix_spawn_file_actions_t stActions;
-        posix_spawn_file_actions_init(&stActions);
-        posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&stActions, aiPipe[0]);
-        std::string strProgram = simulatorProgram();
-        char szKind[] = "--kind";
-        char szLive[] = "live";
-        char* apszArgs[] = {strProgram.data(), szKind, szLive, nullptr};
-        if (posix_spawn(&m_pid, strProgram.c_str(), &stActions, nullptr, apszArgs, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&stActions);
-        close(aiPipe[1]);
-        // "live 1: 127.0.0.1:PORT user ..." comes first.
-        if (FILE* pOut = fdopen(aiPipe[0], "r")) {
-            char szLine[256];
-            unsigned uPort = 0;
-            if (m_pid > 0 && std::fgets(szLine, sizeof szLine, pOut) &&
-                std::sscanf(szLine, "live 1: 127.0.0.1:%u", &uPort) == 1)
-                m_iPort = static_cast<int>(uPort);
-            std::fclose(pOut);
-        } else {
-            close(aiPipe[0]);
-        }
-    }
-    ~SimulatorProcess()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int iStatus = 0;
-            waitpid(m_pid, &iStatus, 0);
-        }
-    }
-    SimulatorProcess(const SimulatorProcess&) = delete;
-    SimulatorProcess& operator=(const SimulatorProcess&) = delete;
-
-    int port() const { return m_iPort; }
-
-private:
-    pid_t m_pid = -1;
-    int m_iPort = 0;
-};
-
 void onRaw(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
 {
     if (iLength > 0)
@@ -127,7 +62,7 @@ void onDecoded(void*, const tagTAVRINPictureData*, void*) {}
 
 TEST(Cleanup, EndsTheThreadsOfTheStreamsBeforeItReturns)
 {
-    const SimulatorProcess oSimulator;
+    const SimProgram oSimulator({"--kind", "live"});
     ASSERT_GT(oSimulator.port(), 0) << "tavrin-sim did not start";
     std::vector<std::atomic<int>> vecRaw(2);
     // Plays the main stream over TCP and over UDP, with sound and decoded pictures, and cleans up while they play.

@@ -19,83 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "live/sim_program.h"
 #include "tavrin/TavrinSDK.h"
-
-extern char** environ;
 
 namespace {
 
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "Sim-Pa55word";
-
-/** tavrin-sim with these arguments, from its start until the end of the scope; it is ended by its process id. */
-class SimProgram {
-public:
-    explicit SimProgram(std::vector<std::string> vecArgs)
-    {
-        vecArgs.insert(vecArgs.begin(), TAVRIN_SIM_PROGRAM);
-        std::vector<char*> vecArgv;
-        for (std::string& strArg : vecArgs)
-            vecArgv.push_back(strArg.data());
-        vecArgv.push_back(nullptr);
-        int aiPipe[2];
-        if (pipe(aiPipe) != 0)
-            return;
-        posix_spawn_file_actions_t stActions;
-        posix_spawn_file_actions_init(&stActions);
-        posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&stActions, aiPipe[0]);
-        // GStreamer keeps its one-time allocations at the program's exit, which a leak check would report.
-        std::vector<std::string> vecEnv;
-        for (char** ppszVar = environ; *ppszVar; ++ppszVar)
-            if (std::strncmp(*ppszVar, "ASAN_OPTIONS=", 13) != 0)
-                vecEnv.emplace_back(*ppszVar);
-        const char* pszAsan = std::getenv("ASAN_OPTIONS");
-        vecEnv.push_back(std::string("ASAN_OPTIONS=") + (pszAsan && *pszAsan ? std::string(pszAsan) + ":" : "") +
-                         "detect_leaks=0");
-        std::vector<char*> vecEnvp;
-        for (std::string& strVar : vecEnv)
-            vecEnvp.push_back(strVar.data());
-        vecEnvp.push_back(nullptr);
-        if (posix_spawn(&m_iPid, vecArgv[0], &stActions, nullptr, vecArgv.data(), vecEnvp.data()) != 0)
-            m_iPid = -1;
-        posix_spawn_file_actions_destroy(&stActions);
-        close(aiPipe[1]);
-        // It prints where each device listens, and a last line once all of them run.
-        m_pstOut = fdopen(aiPipe[0], "r");
-        char szLine[512];
-        while (m_pstOut && std::fgets(szLine, sizeof szLine, m_pstOut)) {
-            const std::string strLine = szLine;
-            m_strListing += strLine;
-            if (strLine.rfind("Running", 0) == 0)
-                break;
-            const std::size_t uiAt = strLine.find("127.0.0.1:");
-            if (uiAt != std::string::npos && m_iPort == 0)
-                m_iPort = std::atoi(strLine.c_str() + uiAt + 10);
-        }
-    }
-    ~SimProgram()
-    {
-        if (m_iPid > 0) {
-            kill(m_iPid, SIGTERM);
-            int iStatus = 0;
-            waitpid(m_iPid, &iStatus, 0);
-        }
-        if (m_pstOut)
-            std::fclose(m_pstOut);
-    }
-    SimProgram(const SimProgram&) = delete;
-    SimProgram& operator=(const SimProgram&) = delete;
-
-    int port() const { return m_iPort; }
-    const std::string& listing() const { return m_strListing; }
-
-private:
-    pid_t m_iPid = -1;
-    std::FILE* m_pstOut = nullptr;
-    int m_iPort = 0;
-    std::string m_strListing;
-};
 
 class TavrinSim : public testing::Test {
 protected:

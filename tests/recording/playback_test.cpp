@@ -20,6 +20,7 @@
 #include "recording/recorder.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/frame_count.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -82,26 +83,7 @@ void countFrame(void*, const tagTAVRINParseVideoData*, void*)
     ++g_iFrames;
 }
 
-std::string run(const std::string& strCommand)
-{
-    std::string strOut;
-    if (FILE* pipe = popen(strCommand.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), buffer.size(), pipe))
-            strOut += buffer.data();
-        pclose(pipe);
-    }
-    return strOut;
-}
-
-// The video frames of a file as an ordinary player reads them; 0 when it cannot be read.
-int frameCount(const std::string& strPath)
-{
-    return std::atoi(
-        run("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames -of csv=p=0 '" +
-            strPath + "'")
-            .c_str());
-}
+using test_support::frameCount;
 
 class Playback : public testing::Test {
 protected:
