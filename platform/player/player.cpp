@@ -147,11 +147,10 @@ Port::~Port()
     if (pLastPicture)
         gst_sample_unref(pLastPicture);
     for (Track* track : {video.get(), audio.get()})
-        if (track && track->pParsedCaps)
-            gst_caps_unref(track->pParsedCaps);
+        if (track)
+            releaseTrack(*track);
     for (auto& track : retired)
-        if (track->pParsedCaps)
-            gst_caps_unref(track->pParsedCaps);
+        releaseTrack(*track);
 }
 
 std::shared_ptr<Port> findPort(unsigned int id)

@@ -80,7 +80,10 @@ private:
 
 struct Port;
 
-/** One track of an RTP stream: app source, jitter buffer, depayloader, parser and app sink. */
+/**
+ * One track of an RTP stream: depayloader, parser and app sink, fed on the thread that delivers each packet through
+ * a pad of the player's own, so that a packet is parsed where it arrives, with no queue or thread between.
+ */
 struct Track {
     Port* pPort = nullptr;
     bool bVideo = false;
@@ -88,12 +91,18 @@ struct Track {
     int iCodec = -1;
     int iClockRate = 0;
     GstElement* pPipeline = nullptr;
-    GstElement* pSource = nullptr;
-    GstElement* pJitter = nullptr;
+    GstPad* pFeed = nullptr;        // linked to the depayloader; a reference of the track's own
     GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex
     bool bHaveSeq = false;
     std::uint16_t usLastSeq = 0;
     bool bJumped = false; // the position jumped: new caps start the parser anew
+    // Presentation times follow the RTP time stamps from the arrival of the parser's first packet.
+    bool bTimed = false;
+    int iStampRate = 90000; // the RTP clock's, from the caps
+    std::uint32_t uiLastStamp = 0;
+    std::uint64_t ullStamp = 0;      // the last RTP time stamp, extended over its wraps
+    std::uint64_t ullFirstStamp = 0; // the first packet's
+    GstClockTime firstArrival = 0;   // the first packet's arrival, in the port's time
 };
 
 class Recorder;
@@ -216,6 +225,8 @@ void leave(Port& port);
 
 /** Stream side (stream.cpp). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
+/** Lets go of what a track holds besides its pipeline: its caps and its feed. */
+void releaseTrack(Track& track);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);
 /** FLV bytes, in any runs; the first starts with the FLV header. */
 void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);

@@ -168,45 +168,80 @@ void buildTrack(Port& port, Track& track)
         PLOG(4, "Port %u: the stream's caps cannot be read", port.uiId);
         return;
     }
-    // The stream's end comes from the media module. Given the range's end, the jitter buffer would hold that end
-    // back for a timer of its own, which it can fail to wake when it is stopped meanwhile.
-    gst_structure_remove_fields(gst_caps_get_structure(parsedCaps, 0), "npt-start", "npt-stop", nullptr);
-    const std::string description = "appsrc name=src format=time is-live=true do-timestamp=true ! "
-                                    "rtpjitterbuffer name=jitter mode=none latency=" +
-                                    std::to_string(latencyOf(port.iFluency)) + " ! " + row->pszParse +
-                                    " ! appsink name=sink sync=false enable-last-sample=false";
+    // The stream's end comes from the media module, not from the range's end in the caps.
+    GstStructure* structure = gst_caps_get_structure(parsedCaps, 0);
+    gst_structure_remove_fields(structure, "npt-start", "npt-stop", nullptr);
+    int rate = 0;
+    track.iStampRate = gst_structure_get_int(structure, "clock-rate", &rate) && rate > 0 ? rate
+                       : track.iClockRate > 0                                             ? track.iClockRate
+                                                                                          : 90000;
     std::string error;
-    GstElement* pipeline = trgst::makePipeline(description, error);
-    if (!pipeline) {
+    GstElement* pipeline = trgst::makePipeline(
+        std::string(row->pszParse) + " ! appsink name=sink sync=false async=false enable-last-sample=false", error);
+    GstPad* input = pipeline ? gst_bin_find_unlinked_pad(GST_BIN(pipeline), GST_PAD_SINK) : nullptr;
+    GstPad* feed = gst_pad_new("feed", GST_PAD_SRC);
+    if (!pipeline || !input || gst_pad_link(feed, input) != GST_PAD_LINK_OK) {
+        if (input)
+            gst_object_unref(input);
+        gst_object_unref(feed);
         gst_caps_unref(parsedCaps);
+        if (pipeline)
+            trgst::dropPipeline(pipeline);
         PLOG(4, "Port %u: cannot build the parser: %s", port.uiId, error.c_str());
         runMessage(port.uiId, TRPLAYER_ERR_PIPELINE);
         return;
     }
-    track.pSource = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(track.pSource), parsedCaps);
-    gst_caps_unref(parsedCaps);
-    g_object_set(track.pSource, "max-bytes", static_cast<guint64>(8 * 1024 * 1024), nullptr);
-    gst_object_unref(track.pSource); // the pipeline holds it
-    track.pJitter = byName(pipeline, "jitter");
-    gst_object_unref(track.pJitter);
+    gst_object_unref(input);
     setSampleCallback(pipeline, "sink", track.bVideo ? onParsedVideo : onParsedAudio, &track);
     watchErrors(pipeline, port, TRPLAYER_ERR_FORMAT);
-    // Every track of the port counts time from the same moment, so that their frames can be set side by side
-    // (recording); within a track the times follow the RTP time stamps.
-    GstClock* clock = gst_system_clock_obtain();
-    if (!GST_CLOCK_TIME_IS_VALID(port.baseTime))
-        port.baseTime = gst_clock_get_time(clock);
-    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
-    gst_object_unref(clock);
-    gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
-    gst_element_set_base_time(pipeline, port.baseTime);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        gst_object_unref(feed);
+        gst_caps_unref(parsedCaps);
         trgst::dropPipeline(pipeline);
-        track.pSource = nullptr;
         return;
     }
+    // The stream's events are kept on the feed and go ahead of its first packet, on the thread that pushes it.
+    gst_pad_set_active(feed, TRUE);
+    gchar* streamId = g_strdup_printf("%u/%c", port.uiId, track.bVideo ? 'v' : 'a');
+    gst_pad_store_sticky_event(feed, gst_event_new_stream_start(streamId));
+    g_free(streamId);
+    gst_pad_store_sticky_event(feed, gst_event_new_caps(parsedCaps));
+    gst_caps_unref(parsedCaps);
+    GstSegment segment;
+    gst_segment_init(&segment, GST_FORMAT_TIME);
+    gst_pad_store_sticky_event(feed, gst_event_new_segment(&segment));
+    // Every track of the port counts time from the same moment, so that their frames can be set side by side
+    // (recording); within a track the times follow the RTP time stamps.
+    if (!GST_CLOCK_TIME_IS_VALID(port.baseTime))
+        port.baseTime = gst_util_get_timestamp();
+    track.bTimed = false;
+    track.pFeed = feed;
     track.pPipeline = pipeline;
+}
+
+// The presentation time of a packet of `track`: its RTP time stamp's distance from the first packet's, counted from
+// the first packet's arrival. A stamp that would come before the port's start begins the count anew.
+GstClockTime stampOf(Port& port, Track& track, std::uint32_t stamp)
+{
+    const GstClockTime now = gst_util_get_timestamp() - port.baseTime;
+    if (!track.bTimed) {
+        track.bTimed = true;
+        track.uiLastStamp = stamp;
+        track.ullStamp = track.ullFirstStamp = (std::uint64_t{1} << 32) + stamp;
+        track.firstArrival = now;
+        return now;
+    }
+    track.ullStamp += static_cast<std::int64_t>(static_cast<std::int32_t>(stamp - track.uiLastStamp));
+    track.uiLastStamp = stamp;
+    const std::int64_t ticks = static_cast<std::int64_t>(track.ullStamp - track.ullFirstStamp);
+    const auto span = static_cast<std::int64_t>(
+        gst_util_uint64_scale_int(static_cast<guint64>(ticks < 0 ? -ticks : ticks), GST_SECOND, track.iStampRate));
+    const std::int64_t at = static_cast<std::int64_t>(track.firstArrival) + (ticks < 0 ? -span : span);
+    if (at < 0) {
+        track.bTimed = false;
+        return stampOf(port, track, stamp);
+    }
+    return static_cast<GstClockTime>(at);
 }
 
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
@@ -280,7 +315,8 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
         return;
     const int payloadType = data[1] & 0x7f;
     const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
-    GstElement* source = nullptr;
+    GstPad* feed = nullptr;
+    GstClockTime stamp = GST_CLOCK_TIME_NONE;
     Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
     bool drain = false;
     {
@@ -327,8 +363,11 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
             if (!port.bSourceWaitKey)
                 raw = port.sourceCb;
         }
-        if (track->pSource)
-            source = GST_ELEMENT(gst_object_ref(track->pSource));
+        if (track->pFeed) {
+            feed = GST_PAD(gst_object_ref(track->pFeed));
+            stamp = stampOf(port, *track, (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
+                                              (std::uint32_t{data[6]} << 8) | data[7]);
+        }
     }
     if (drain)
         drainRawHead(port);
@@ -336,10 +375,12 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
         raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_RTP, raw.pUser, 0);
         leave(port);
     }
-    if (source) {
+    if (feed) {
+        // Parsed here and now: the parser's frames reach their callbacks on this thread, before the push returns.
         GstBuffer* buffer = gst_buffer_new_memdup(data, length);
-        gst_app_src_push_buffer(GST_APP_SRC(source), buffer);
-        gst_object_unref(source);
+        GST_BUFFER_PTS(buffer) = stamp;
+        gst_pad_push(feed, buffer);
+        gst_object_unref(feed);
     }
 }
 
@@ -372,7 +413,8 @@ void dispatchTrackPacket(Port& port, const std::string& body)
 void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
 {
     std::deque<GstElement*> drop;
-    std::lock_guard<std::mutex> lock(port.mutex);
+    std::deque<GstPad*> ends;
+    std::unique_lock<std::mutex> lock(port.mutex);
     if (kind == trgst::side::kCaps && body.size() > 1) {
         const int slot = static_cast<std::uint8_t>(body[0]);
         const int payloadType = slot & 0x7f;
@@ -390,7 +432,8 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                         port.recorder->restart(track->bVideo);
                     drop.push_back(track->pPipeline);
                     track->pPipeline = nullptr;
-                    track->pSource = nullptr;
+                    gst_object_unref(track->pFeed);
+                    track->pFeed = nullptr;
                     buildTrack(port, *track);
                 }
         }
@@ -403,8 +446,8 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
             if (track) {
                 track->bHaveSeq = false;
                 track->bJumped = true;
-                if (kind == trgst::side::kEnd && track->pSource) {
-                    gst_app_src_end_of_stream(GST_APP_SRC(track->pSource));
+                if (kind == trgst::side::kEnd && track->pFeed) {
+                    ends.push_back(GST_PAD(gst_object_ref(track->pFeed)));
                     ++port.iEndsPending;
                 }
             }
@@ -417,6 +460,12 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
     // Pipelines of a changed description go down on the worker: this is a stream thread.
     if (!drop.empty())
         dropLater(port, drop);
+    lock.unlock();
+    // The parsers hand on what they hold before the end, to callbacks that take the port's mutex.
+    for (GstPad* feed : ends) {
+        gst_pad_push_event(feed, gst_event_new_eos());
+        gst_object_unref(feed);
+    }
 }
 
 // A parsed video frame: statistics, key-frame store, callback, recorder and decoder.
@@ -829,9 +878,17 @@ void applyPayloads(Port& port)
 
 void setFluency(Port& port)
 {
-    for (Track* track : {port.video.get(), port.audio.get()})
-        if (track && track->pJitter)
-            g_object_set(track->pJitter, "latency", static_cast<guint>(latencyOf(port.iFluency)), nullptr);
+    (void)latencyOf(port.iFluency);
+}
+
+void releaseTrack(Track& track)
+{
+    if (track.pParsedCaps)
+        gst_caps_unref(track.pParsedCaps);
+    track.pParsedCaps = nullptr;
+    if (track.pFeed)
+        gst_object_unref(track.pFeed);
+    track.pFeed = nullptr;
 }
 
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length)
