@@ -37,6 +37,8 @@ constexpr unsigned kLastUdpPort = 39999;
 constexpr auto kStartLimit = 10s;
 constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
 constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
+constexpr auto kNoDataLimit = 5s;   // from the answer to PLAY to the first packet, before the session reports no data
+constexpr auto kFirstPadLimit = 300ms; // for a stop right after PLAY, for the first packet to show its track's pad
 
 struct Session;
 
@@ -47,6 +49,9 @@ struct Track {
     int iEncodeType = 0;
     int iClockRate = 0;
     int iChannels = 0;
+    // The description names one format for the track, so its payload type is known before a packet comes.
+    bool bDescribed = false;
+    bool bLinked = false;         // rtspsrc has added the track's pad, and its sink takes the packets
     GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
     // A track delivers nothing that a PLAY of a new range overtook, and for a download nothing of its first PLAY.
     // Stream thread only, but for the start, which is set before the track has a pad.
@@ -83,7 +88,9 @@ struct Session {
     bool bWantBackchannel = false;
     int iBackchannel = -1; // the stream number of the voice back channel
     int iBackchannelCodec = 0;
-    int iSelected = 0; // tracks to receive
+    // A playback or download waits for the first packet of each track before its start returns: its controls send
+    // PLAYs of a new range at once, and tell the new range's packets from the old one's by what came before.
+    bool bAwaitPackets = false;
     int iVideoPayload = -1;
     int iAudioPayload = -1;
     // Both tracks have one payload type (each is an RTP session of its own): each packet is handed on with its track.
@@ -116,6 +123,11 @@ struct Session {
     // Under Scale the RTP time runs at the wall clock's pace and the recording's at the scale's.
     double dClockScale = 1;
 
+    GstElement* pManager = nullptr; // rtspsrc's rtpbin, which passes its latency on to every jitter buffer
+    GstClockID pNoDataWatch = nullptr;
+    std::atomic<bool> bPacketCame{false}; // any packet of any track, delivered or held
+    std::atomic<bool> bNoDataReported{false};
+
     std::atomic<bool> bStopping{false};
     std::atomic<int> iDelivering{0}; // threads inside `deliver`, which a stop that gives up on its pipeline awaits
 
@@ -131,6 +143,12 @@ struct Session {
         for (Track& track : tracks)
             if (track.pSentCaps)
                 gst_caps_unref(track.pSentCaps);
+        if (pManager)
+            gst_object_unref(pManager);
+        if (pNoDataWatch) {
+            gst_clock_id_unschedule(pNoDataWatch);
+            gst_clock_id_unref(pNoDataWatch);
+        }
     }
 };
 
@@ -208,7 +226,33 @@ std::string fieldText(const GstStructure* structure, const char* name)
     return value ? value : "";
 }
 
-// At most one video and one audio track of a kind that the player can take; metadata is never set up.
+// What the caps of a track (from the description, or of its pad) tell of it.
+void describeTrack(Track& track, const GstStructure* structure)
+{
+    const std::string media = fieldText(structure, "media");
+    track.bVideo = media == "video";
+    track.iEncodeType = encodeTypeOf(media, fieldText(structure, "encoding-name"));
+    gst_structure_get_int(structure, "payload", &track.iPayloadType);
+    gst_structure_get_int(structure, "clock-rate", &track.iClockRate);
+    const std::string channels = fieldText(structure, "encoding-params");
+    track.iChannels = channels.empty() ? 1 : std::atoi(channels.c_str());
+}
+
+// A track of the session: its pad's sink delivers its packets.
+Track& addTrack(Session& session, const GstStructure* structure)
+{
+    session.tracks.emplace_back();
+    Track& track = session.tracks.back();
+    track.pSession = &session;
+    describeTrack(track, structure);
+    track.bHeld = session.bHeld;
+    track.iRange = session.iRanges;
+    return track;
+}
+
+// At most one video and one audio track of a kind that the player can take; metadata is never set up. Each track
+// chosen is known from here on (the server has described it and is asked to set it up), so that the start can
+// return once PLAY is answered, before the first packet.
 gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
 {
     Session* session = static_cast<Session*>(user);
@@ -228,7 +272,9 @@ gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
     if (code == 0 || taken)
         return FALSE;
     taken = true;
-    ++session->iSelected;
+    Track& track = addTrack(*session, structure);
+    // With several formats offered, the first packet tells which one the server chose.
+    track.bDescribed = gst_caps_get_size(caps) == 1;
     int payload = -1;
     gst_structure_get_int(structure, "payload", &payload);
     (media == "video" ? session->iVideoPayload : session->iAudioPayload) = payload;
@@ -460,6 +506,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     GstSample* sample = gst_app_sink_pull_sample(sink);
     if (!sample)
         return GST_FLOW_FLUSHING;
+    session.bPacketCame = true;
     if (session.bStopping || beforeItsRange(session, track, sample)) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
@@ -508,6 +555,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
 
 void startIfComplete(Session& session);
 
+// rtspsrc adds a track's pad once its first packet has passed the jitter buffer.
 void onPadAdded(GstElement*, GstPad* pad, gpointer user)
 {
     Session& session = *static_cast<Session*>(user);
@@ -515,27 +563,24 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer user)
     if (!caps)
         caps = gst_pad_query_caps(pad, nullptr);
     const GstStructure* structure = gst_caps_get_structure(caps, 0);
-    const std::string media = fieldText(structure, "media");
-    const int code = encodeTypeOf(media, fieldText(structure, "encoding-name"));
+    const bool video = fieldText(structure, "media") == "video";
     Track* track = nullptr;
     {
         std::lock_guard<std::mutex> lock(session.mutex);
-        session.tracks.emplace_back();
-        track = &session.tracks.back();
-        track->pSession = &session;
-        track->bVideo = media == "video";
-        track->iEncodeType = code;
-        track->bHeld = session.bHeld;
-        track->iRange = session.iRanges;
+        for (Track& chosen : session.tracks)
+            if (!track && !chosen.bLinked && chosen.bVideo == video)
+                track = &chosen;
+        if (!track)
+            track = &addTrack(session, structure);
+        else if (!track->bDescribed)
+            describeTrack(*track, structure); // the format that the server chose of those it offered
+        track->bLinked = true;
+        session.cvStart.notify_all(); // a stop may wait for the first pad
         guint base = 0;
         if (gst_structure_get_uint(structure, "seqnum-base", &base)) {
             track->bBaseKnown = true;
             track->uiBase = base;
         }
-        gst_structure_get_int(structure, "payload", &track->iPayloadType);
-        gst_structure_get_int(structure, "clock-rate", &track->iClockRate);
-        const std::string channels = fieldText(structure, "encoding-params");
-        track->iChannels = channels.empty() ? 1 : std::atoi(channels.c_str());
     }
     gst_caps_unref(caps);
 
@@ -552,19 +597,17 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer user)
     startIfComplete(session);
 }
 
-// rtspsrc exposes the tracks once PLAY has been answered; when all are there the start is complete. A back
-// channel has no pad and keeps rtspsrc from saying that no more pads come, so PLAY and the count tell too.
-void onNoMorePads(GstElement*, gpointer user)
-{
-    markStarted(*static_cast<Session*>(user), ZEMP_RM_OK);
-}
-
+// The start is complete once the server has answered PLAY: every track is set up by then, and its payload type,
+// encoding and clock rate are those that the description gave. A track whose description left its format open,
+// and every track of a session that waits for its packets, completes with its pad.
 void startIfComplete(Session& session)
 {
     bool complete;
     {
         std::lock_guard<std::mutex> lock(session.mutex);
-        complete = session.bPlayed && static_cast<int>(session.tracks.size()) >= session.iSelected;
+        complete = session.bPlayed;
+        for (const Track& track : session.tracks)
+            complete = complete && (track.bLinked || (track.bDescribed && !session.bAwaitPackets));
     }
     if (complete)
         markStarted(session, ZEMP_RM_OK);
@@ -611,6 +654,60 @@ void reportError(std::uint32_t id, tagRMSessionErrorType type)
     });
 }
 
+// Once for a session: from the watch that the answer to PLAY set, or from rtspsrc giving up on UDP.
+void reportNoData(Session& session)
+{
+    if (!session.bNoDataReported.exchange(true))
+        reportError(session.uiId, RM_SESSION_ERR_NO_DATA);
+}
+
+// A session that has had no packet a while after the answer to its PLAY reports no data, unless it was paused
+// meanwhile or its start has not returned (which then reports the failure itself).
+gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
+{
+    if (time == GST_CLOCK_TIME_NONE)
+        return TRUE; // unscheduled
+    const std::uint32_t id = GPOINTER_TO_UINT(user);
+    trgst::post([id] {
+        std::shared_ptr<Session> session = findSession(id);
+        if (!session || session->bStopping || session->bPacketCame)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(session->mutex);
+            if (session->iStartResult != ZEMP_RM_OK || session->iPauses != 0)
+                return;
+        }
+        RMLOG(4, "RTSP session %u: no packet came since the answer to PLAY", id);
+        reportNoData(*session);
+    });
+    return TRUE;
+}
+
+void watchForData(Session& session)
+{
+    GstClock* clock = gst_system_clock_obtain();
+    const GstClockTime at =
+        gst_clock_get_time(clock) + std::chrono::duration_cast<std::chrono::nanoseconds>(kNoDataLimit).count();
+    GstClockID watch = gst_clock_new_single_shot_id(clock, at);
+    gst_object_unref(clock);
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.pNoDataWatch || session.bTornDown) {
+            gst_clock_id_unref(watch);
+            return;
+        }
+        session.pNoDataWatch = watch;
+    }
+    gst_clock_id_wait_async(watch, onNoDataWatch, GUINT_TO_POINTER(session.uiId), nullptr);
+}
+
+void onNewManager(GstElement*, GstElement* manager, gpointer user)
+{
+    Session& session = *static_cast<Session*>(user);
+    std::lock_guard<std::mutex> lock(session.mutex);
+    gst_object_replace(reinterpret_cast<GstObject**>(&session.pManager), GST_OBJECT(manager));
+}
+
 // Whether the stream that ended had come to the end of its range: rtspsrc ends a stream that the server cut off
 // as it ends one that is complete.
 bool reachedEnd(Session& session)
@@ -647,8 +744,14 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         }
         if (starting)
             markStarted(session, code);
-        else if (!session.bStopping && !awaited)
-            reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
+        else if (!session.bStopping && !awaited) {
+            // Over UDP rtspsrc gives up when no packet at all came: the session has had no data.
+            if (session.bUdp && !session.bPacketCame &&
+                g_error_matches(error, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ))
+                reportNoData(session);
+            else
+                reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
+        }
         g_error_free(error);
         g_free(debug);
         break;
@@ -676,6 +779,8 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
                 ++session.iAnswered;
                 session.cvStart.notify_all();
             }
+            if (!session.bPacketCame)
+                watchForData(session);
             startIfComplete(session);
         } else if (play && type == GST_PROGRESS_TYPE_ERROR) {
             std::lock_guard<std::mutex> lock(session.mutex);
@@ -782,15 +887,32 @@ void stopPipeline(Session& session)
     GstElement* pipeline = session.pPipeline;
     if (!pipeline)
         return;
+    {
+        // rtspsrc cannot stop cleanly while the first packet is on its way to its track's pad (it sends events
+        // without a sequence number, and says so on the terminal): a stop after PLAY lets the pad come first, a
+        // while.
+        std::unique_lock<std::mutex> lock(session.mutex);
+        session.cvStart.wait_for(lock, kFirstPadLimit, [&] {
+            bool linked = false;
+            for (const Track& track : session.tracks)
+                linked = linked || track.bLinked;
+            return linked || !session.bPlayed;
+        });
+    }
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
+    GstElement* manager;
     {
         std::lock_guard<std::mutex> lock(session.mutex);
         session.pPipeline = nullptr;
         session.pSource = nullptr;
+        manager = session.pManager;
+        session.pManager = nullptr;
     }
+    if (manager)
+        gst_object_unref(manager);
     gst_object_unref(pipeline);
 }
 
@@ -806,6 +928,8 @@ void teardown(const std::shared_ptr<Session>& session)
             return;
         session->bTornDown = true;
         session->cvStart.notify_all(); // a control that waits for its PAUSE to be sent gives up
+        if (session->pNoDataWatch)
+            gst_clock_id_unschedule(session->pNoDataWatch);
     }
     struct Done {
         std::mutex mutex;
@@ -878,8 +1002,10 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
     }
     gst_object_ref_sink(pipeline);
     trgst::ownThreads(pipeline);
-    g_object_set(source, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency",
-                 mode == 2 ? 0 : 100, nullptr);
+    // Over TCP packets are neither lost nor reordered on the way, so the jitter buffer's latency would only hold the
+    // first packet back (it waits that long for an earlier one); over UDP mode 2 asks for the least latency.
+    const unsigned latency = session.bUdp && mode != 2 ? 100 : 0;
+    g_object_set(source, "location", location.c_str(), "protocols", session.bUdp ? 1 : 4, "latency", latency, nullptr);
     if (!user.empty())
         g_object_set(source, "user-id", user.c_str(), "user-pw", password.c_str(), nullptr);
     if (session.bUdp) {
@@ -898,7 +1024,7 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
         gst_util_set_object_arg(G_OBJECT(source), "buffer-mode", "none");
     g_signal_connect(source, "select-stream", G_CALLBACK(onSelectStream), &session);
     g_signal_connect(source, "pad-added", G_CALLBACK(onPadAdded), &session);
-    g_signal_connect(source, "no-more-pads", G_CALLBACK(onNoMorePads), &session);
+    g_signal_connect(source, "new-manager", G_CALLBACK(onNewManager), &session);
     g_signal_connect(source, "before-send", G_CALLBACK(onBeforeSend), &session);
     gst_bin_add(GST_BIN(pipeline), source);
     GstBus* bus = gst_element_get_bus(pipeline);
@@ -991,7 +1117,8 @@ struct StartRequest {
     int iMode = 1;
 };
 
-// Both starts: register the session, build its pipeline and wait for DESCRIBE, SETUP and PLAY.
+// Both starts: register the session, build its pipeline and wait for DESCRIBE, SETUP and PLAY (and for a playback
+// or download, the first packet of each track).
 int startSession(const StartRequest& request)
 {
     std::string location, user, password, host;
@@ -1018,6 +1145,7 @@ int startSession(const StartRequest& request)
         session->strNextRange = session->bClockRange ? rangeFrom(*session, request.llBegin) : std::string();
         session->llNextFrom = request.llBegin > 0 ? request.llBegin : 0;
         session->bWantBackchannel = request.bBackchannel;
+        session->bAwaitPackets = request.bRanged || request.bDownload || session->bClockRange;
         session->usLocalPort = request.usLocalPort;
         session->pfnData = request.pfnData ? request.pfnData : module().pfnData;
         session->strHost = host;
@@ -1490,6 +1618,24 @@ bool pushBackchannel(std::uint32_t id, GstSample* sample)
                           &result);
     gst_object_unref(source);
     return result == GST_FLOW_OK;
+}
+
+bool setReorderLatency(std::uint32_t id, unsigned int milliseconds)
+{
+    std::shared_ptr<Session> session = findSession(id);
+    if (!session || session->bStopping)
+        return false;
+    GstElement* manager;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        manager = session->bTornDown || !session->pManager ? nullptr : GST_ELEMENT(gst_object_ref(session->pManager));
+    }
+    if (!manager)
+        return false;
+    g_object_set(manager, "latency", milliseconds, nullptr);
+    gst_object_unref(manager);
+    RMLOG(2, "RTSP session %u: jitter buffer latency %u ms", id, milliseconds);
+    return true;
 }
 
 void detachUdpSession(std::uint32_t id)

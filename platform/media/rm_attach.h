@@ -1,5 +1,5 @@
 // How the player reaches the media module's sessions: it takes over the packets of a UDP session (the module
-// owns the sockets), and it sends voice through a session's back channel.
+// owns the sockets), sets the latency of its jitter buffers, and sends voice through a session's back channel.
 #pragma once
 
 #include <cstddef>
@@ -24,6 +24,12 @@ int backchannelCodec(std::uint32_t session);
 
 /** Sends one RTP packet of voice to the device through the session's back channel. */
 bool pushBackchannel(std::uint32_t session, GstSample* rtp);
+
+/**
+ * Sets how long the jitter buffers of a running session wait for a packet that is missing or comes out of order
+ * before they go on without it. False when there is no such session.
+ */
+bool setReorderLatency(std::uint32_t session, unsigned int milliseconds);
 
 /** Detaches the sink of `session`; waits for a running delivery unless called from inside it. */
 void detachUdpSession(std::uint32_t session);

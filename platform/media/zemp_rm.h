@@ -83,9 +83,12 @@ int ZEMP_RM_GetSpareSessionNo(unsigned long* pulSessionID);
 /**
  * Starts the session `ulSessionID` on the rtsp:// address `pszUrl` (credentials may stand in its user part,
  * percent-encoded) and returns when the server has answered PLAY, or with the server's refusal, or
- * ZEMP_RM_ERR_TIMEOUT. Over TCP every RTP packet goes to `pfnData` (or the data callback of ZEMP_RM_Init), with
- * the records of the stream's description beside them; over UDP the player attaches to the session by
- * `usLocalPort` (the receiving sockets are the first free pairs from that port up to 39999, from 20000 when it lies
+ * ZEMP_RM_ERR_TIMEOUT. Every track is set up by then, and ZEMP_RM_GetPayloadType and ZEMP_RM_GetAudioInfo answer
+ * from the stream's description; the packets follow (a playback or download, `llEnd` above 0 or a clock range, also
+ * waits for the first packet of each track). A session that has had no packet 5 s after the answer to its PLAY is
+ * reported as RM_SESSION_ERR_NO_DATA. Over TCP every RTP packet goes to `pfnData` (or the data callback of
+ * ZEMP_RM_Init), with the records of the stream's description beside them; over UDP the player attaches to the session
+ * by `usLocalPort` (the receiving sockets are the first free pairs from that port up to 39999, from 20000 when it lies
  * outside 20000 to 39998). `iMode` 2 asks for the least latency. `llEnd` above 0 marks a playback or download: its
  * end is reported as the end of the range, while the end of a live stream is a lost connection. Begin and end
  * (seconds since 1970) go to the server as a clock range of the first PLAY, 0 and 0 asking for none; the recording's

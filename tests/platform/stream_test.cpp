@@ -1,9 +1,12 @@
 // Live RTSP streams from a real server through the media module into the player.
 
+#include "platform/common/gst_runtime.h"
+#include "platform/media/rm_attach.h"
 #include "platform/media/zemp_rm.h"
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "platform/rtmp/trrtmp.h"
+#include "simulator/mute_rtsp_server.h"
 #include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
 #include "support/suite_recording.h"
@@ -391,6 +394,87 @@ TEST_F(StreamTest, StartReportsTheServersRefusal)
                                                          1, m_buffer));
         EXPECT_EQ(c.result == ZEMP_RM_OK ? ZEMP_RM_OK : ZEMP_RM_ERR_SESSION, ZEMP_RM_StopStream(session));
     }
+}
+
+// The start returns once the server has answered PLAY: the tracks are known from the description, and a server that
+// then sends nothing is reported as a session with no data.
+TEST_F(StreamTest, StartReturnsOnceThePlayIsAnsweredAndASilentServerIsReportedAsNoData)
+{
+    sim::MuteRtspServer mute;
+    for (const bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        unsigned long session = 0;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+        ASSERT_EQ(ZEMP_RM_OK,
+                  ZEMP_RM_StartStreamBySession(session, mute.url("/live").c_str(), udp ? ZEMP_RM_FLAG_UDP : 0, "",
+                                               udp ? 20010 : 0, 1, 1.0, 0, 0, 0, routePacket, 1, m_buffer));
+        EXPECT_EQ("PLAY", mute.methods().back());
+        tagRMPayloadType entries[3] = {};
+        long long count = 3;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, entries));
+        ASSERT_EQ(2, count);
+        EXPECT_EQ(96, entries[0].byPayloadType);
+        EXPECT_EQ(4, entries[0].iEncodeType);
+        EXPECT_EQ(90000, entries[0].iValue);
+        EXPECT_EQ(0, entries[1].byPayloadType);
+        EXPECT_EQ(1, entries[1].iEncodeType);
+        EXPECT_EQ(8000, entries[1].iValue);
+        tagRMAudioInfo audio{};
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetAudioInfo(session, &audio));
+        EXPECT_EQ(1, audio.byChannels);
+        EXPECT_EQ(8, audio.bySampleRateKHz);
+        tagRMSessionErrorType type;
+        ASSERT_TRUE(waitFor([&] { return errorOf(session, type); }));
+        EXPECT_EQ(RM_SESSION_ERR_NO_DATA, type);
+        EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_StopStream(session));
+    }
+}
+
+// The jitter buffers of a running UDP session take a new latency, and the stream goes on without a gap.
+TEST_F(StreamTest, UdpSessionTakesANewReorderLatencyWithoutLoss)
+{
+    struct Numbers {
+        std::mutex mutex;
+        int packets = 0;
+        int gaps = 0;
+        int last = -1;
+    };
+    auto numbers = std::make_shared<Numbers>();
+    const auto packets = [numbers] {
+        std::lock_guard<std::mutex> lock(numbers->mutex);
+        return numbers->packets;
+    };
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(session, s_server->url("/silent").c_str(), ZEMP_RM_FLAG_UDP, "",
+                                                       20012, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    const std::uint32_t attached =
+        trgst::attachUdpSession(20012, [numbers](const std::uint8_t* data, std::size_t length) {
+            trgst::side::Kind kind;
+            std::string body;
+            if (length < 12 || trgst::side::parse(data, length, kind, body))
+                return;
+            const int seq = (data[2] << 8) | data[3];
+            std::lock_guard<std::mutex> lock(numbers->mutex);
+            if (numbers->last >= 0 && seq != ((numbers->last + 1) & 0xffff))
+                ++numbers->gaps;
+            numbers->last = seq;
+            ++numbers->packets;
+        });
+    ASSERT_EQ(session, attached);
+    ASSERT_TRUE(waitFor([&] { return packets() >= 20; }));
+    for (const unsigned int latency : {0u, 300u, 100u}) {
+        SCOPED_TRACE(latency);
+        const int before = packets();
+        EXPECT_TRUE(trgst::setReorderLatency(static_cast<std::uint32_t>(session), latency));
+        EXPECT_TRUE(waitFor([&] { return packets() >= before + 30; }));
+    }
+    EXPECT_FALSE(trgst::setReorderLatency(static_cast<std::uint32_t>(session) + 1000, 0));
+    trgst::detachUdpSession(attached);
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_StopStream(session));
+    EXPECT_FALSE(trgst::setReorderLatency(static_cast<std::uint32_t>(session), 0));
+    std::lock_guard<std::mutex> lock(numbers->mutex);
+    EXPECT_EQ(0, numbers->gaps);
 }
 
 TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)

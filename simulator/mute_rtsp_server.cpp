@@ -1,0 +1,261 @@
+// The mute RTSP server: requests and replies as RFC 2326 writes them, on one thread that polls every connection.
+
+#include "simulator/mute_rtsp_server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+namespace sim {
+
+namespace {
+
+const char kDescription[] = "v=0\r\n"
+                            "o=- 1 1 IN IP4 127.0.0.1\r\n"
+                            "s=Mute camera\r\n"
+                            "c=IN IP4 127.0.0.1\r\n"
+                            "t=0 0\r\n"
+                            "a=control:*\r\n"
+                            "m=video 0 RTP/AVP 96\r\n"
+                            "a=rtpmap:96 H264/90000\r\n"
+                            "a=fmtp:96 packetization-mode=1\r\n"
+                            "a=control:track1\r\n"
+                            "m=audio 0 RTP/AVP 0\r\n"
+                            "a=rtpmap:0 PCMU/8000\r\n"
+                            "a=control:track2\r\n";
+
+// A socket of `type` bound to 127.0.0.1:port (0 for any free one), or -1.
+int boundSocket(int type, unsigned short port)
+{
+    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+unsigned short portOf(int fd)
+{
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+// The value of header `name` (any case), or empty.
+std::string headerOf(const std::string& head, const std::string& name)
+{
+    std::size_t at = head.find("\r\n");
+    while (at != std::string::npos && at + 2 < head.size()) {
+        const std::size_t end = head.find("\r\n", at + 2);
+        const std::string line = head.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2);
+        const std::size_t colon = line.find(':');
+        if (colon == name.size() && strncasecmp(line.c_str(), name.c_str(), colon) == 0) {
+            const std::size_t value = line.find_first_not_of(' ', colon + 1);
+            return value == std::string::npos ? std::string() : line.substr(value);
+        }
+        at = end;
+    }
+    return {};
+}
+
+struct Connection {
+    int fd = -1;
+    std::string input;
+};
+
+} // namespace
+
+struct MuteRtspServer::Impl {
+    int listener = -1;
+    int wake[2] = {-1, -1};
+    int rtp = -1; // the server's UDP pair, on which it would send
+    int rtcp = -1;
+    unsigned short port = 0;
+    std::thread thread;
+    std::vector<Connection> connections;
+    mutable std::mutex mutex;
+    std::vector<std::string> methods;
+
+    std::string reply(const std::string& head)
+    {
+        const std::size_t space = head.find(' ');
+        const std::string method = head.substr(0, space);
+        const std::size_t urlEnd = head.find(' ', space + 1);
+        const std::string url = space == std::string::npos ? std::string() : head.substr(space + 1, urlEnd - space - 1);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            methods.push_back(method);
+        }
+        std::string status = "200 OK";
+        std::string headers = "CSeq: " + headerOf(head, "CSeq") + "\r\n";
+        std::string body;
+        if (method == "OPTIONS") {
+            headers += "Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN, GET_PARAMETER, SET_PARAMETER\r\n";
+        } else if (method == "DESCRIBE") {
+            body = kDescription;
+            headers += "Content-Type: application/sdp\r\nContent-Base: " + url + "/\r\n";
+        } else if (method == "SETUP") {
+            const std::string transport = headerOf(head, "Transport");
+            if (transport.find("RTP/AVP/TCP") != std::string::npos) {
+                const std::size_t at = transport.find("interleaved=");
+                const std::string channels =
+                    at == std::string::npos ? "0-1" : transport.substr(at + 12, transport.find(';', at) - at - 12);
+                headers += "Transport: RTP/AVP/TCP;unicast;interleaved=" + channels + "\r\n";
+            } else {
+                const std::size_t at = transport.find("client_port=");
+                if (at == std::string::npos) {
+                    status = "461 Unsupported Transport";
+                } else {
+                    const std::string ports = transport.substr(at + 12, transport.find(';', at) - at - 12);
+                    headers += "Transport: RTP/AVP;unicast;client_port=" + ports +
+                               ";server_port=" + std::to_string(portOf(rtp)) + "-" + std::to_string(portOf(rtcp)) +
+                               "\r\n";
+                }
+            }
+            headers += "Session: 5157E1;timeout=60\r\n";
+        } else if (method == "PLAY") {
+            headers += "Session: 5157E1\r\nRange: npt=0.000-\r\n";
+        } else if (method == "PAUSE" || method == "TEARDOWN" || method == "GET_PARAMETER" ||
+                   method == "SET_PARAMETER") {
+            headers += "Session: 5157E1\r\n";
+        } else {
+            status = "501 Not Implemented";
+        }
+        if (!body.empty())
+            headers += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+        return "RTSP/1.0 " + status + "\r\n" + headers + "\r\n" + body;
+    }
+
+    // Answers every whole request in `connection`'s input; false when the connection is to close.
+    bool serve(Connection& connection)
+    {
+        std::string& input = connection.input;
+        for (;;) {
+            // A client sends its RTCP reports interleaved on the connection: '$', channel, length, packet.
+            if (!input.empty() && input[0] == '$') {
+                if (input.size() < 4)
+                    return true;
+                const std::size_t length =
+                    (static_cast<unsigned char>(input[2]) << 8) | static_cast<unsigned char>(input[3]);
+                if (input.size() < 4 + length)
+                    return true;
+                input.erase(0, 4 + length);
+                continue;
+            }
+            const std::size_t end = input.find("\r\n\r\n");
+            if (end == std::string::npos)
+                return input.size() < 65536;
+            const std::string head = input.substr(0, end + 2);
+            const std::size_t bodyLength =
+                static_cast<std::size_t>(std::atol(headerOf(head, "Content-Length").c_str()));
+            if (input.size() < end + 4 + bodyLength)
+                return true;
+            input.erase(0, end + 4 + bodyLength);
+            const std::string answer = reply(head);
+            if (send(connection.fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size()))
+                return false;
+        }
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<pollfd> fds = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
+            for (const Connection& connection : connections)
+                fds.push_back({connection.fd, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), -1) < 0)
+                continue;
+            if (fds[0].revents != 0)
+                return;
+            std::vector<int> closed;
+            for (std::size_t i = 2; i < fds.size(); ++i) {
+                if (fds[i].revents == 0)
+                    continue;
+                Connection& connection = connections[i - 2];
+                char buffer[4096];
+                const ssize_t got = recv(connection.fd, buffer, sizeof buffer, 0);
+                if (got > 0)
+                    connection.input.append(buffer, static_cast<std::size_t>(got));
+                if (got <= 0 || !serve(connection))
+                    closed.push_back(connection.fd);
+            }
+            for (int fd : closed) {
+                close(fd);
+                connections.erase(std::find_if(connections.begin(), connections.end(),
+                                               [fd](const Connection& connection) { return connection.fd == fd; }));
+            }
+            if (fds[1].revents != 0) {
+                const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (fd >= 0)
+                    connections.push_back({fd, {}});
+            }
+        }
+    }
+};
+
+MuteRtspServer::MuteRtspServer() : m_impl(std::make_unique<Impl>())
+{
+    m_impl->listener = boundSocket(SOCK_STREAM, 0);
+    if (m_impl->listener < 0 || listen(m_impl->listener, 16) != 0 || pipe2(m_impl->wake, O_CLOEXEC) != 0)
+        return;
+    m_impl->port = portOf(m_impl->listener);
+    // An even port for RTP and the next for RTCP.
+    for (int attempt = 0; attempt < 100 && m_impl->rtcp < 0; ++attempt) {
+        if (m_impl->rtp >= 0)
+            close(m_impl->rtp);
+        m_impl->rtp = boundSocket(SOCK_DGRAM, 0);
+        const unsigned short rtpPort = m_impl->rtp >= 0 ? portOf(m_impl->rtp) : 0;
+        if (rtpPort != 0 && rtpPort % 2 == 0 && rtpPort < 65535)
+            m_impl->rtcp = boundSocket(SOCK_DGRAM, static_cast<unsigned short>(rtpPort + 1));
+    }
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+}
+
+MuteRtspServer::~MuteRtspServer()
+{
+    if (m_impl->thread.joinable()) {
+        const char stop = 0;
+        if (write(m_impl->wake[1], &stop, 1) != 1)
+            std::abort(); // the thread could never be joined
+        m_impl->thread.join();
+    }
+    for (const Connection& connection : m_impl->connections)
+        close(connection.fd);
+    for (int fd : {m_impl->listener, m_impl->wake[0], m_impl->wake[1], m_impl->rtp, m_impl->rtcp})
+        if (fd >= 0)
+            close(fd);
+}
+
+std::string MuteRtspServer::url(const std::string& path) const
+{
+    return "rtsp://127.0.0.1:" + std::to_string(m_impl->port) + path;
+}
+
+std::vector<std::string> MuteRtspServer::methods() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->methods;
+}
+
+} // namespace sim

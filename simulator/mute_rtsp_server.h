@@ -1,0 +1,33 @@
+// An RTSP server on a loopback address that describes a stream, sets it up and answers PLAY, and then sends no
+// packet at all: a camera whose encoder has stopped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class MuteRtspServer {
+public:
+    /**
+     * Serves every path on 127.0.0.1 at a free port. The description has an H.264 video track (payload type 96,
+     * 90 kHz) and a G.711 mu-law audio track (payload type 0, 8 kHz); SETUP takes interleaved TCP and UDP alike.
+     */
+    MuteRtspServer();
+    ~MuteRtspServer();
+    MuteRtspServer(const MuteRtspServer&) = delete;
+    MuteRtspServer& operator=(const MuteRtspServer&) = delete;
+
+    /** rtsp://127.0.0.1:port/path */
+    std::string url(const std::string& path) const;
+    /** The method of each request answered so far, in order. */
+    std::vector<std::string> methods() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace sim
