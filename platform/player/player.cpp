@@ -518,9 +518,14 @@ int TRPlayer_SetPictureFluency(unsigned int uiPort, int iFluency)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
-    std::lock_guard<std::mutex> lock(port->mutex);
-    port->iFluency = iFluency;
-    setFluency(*port);
+    std::uint32_t session;
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        port->iFluency = iFluency;
+        session = port->uiUdpSession;
+    }
+    if (session)
+        trgst::setReorderLatency(session, fluencyLatency(iFluency));
     return 1;
 }
 

@@ -241,7 +241,12 @@ int snapshot(Port& port, const std::string& path, int mode);
 GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user);
 /** A file's decoded sound (16-bit mono): to the sound device when it is open, and to the callback. */
 void fileSamples(Port& port, GstSample* sample);
-void setFluency(Port& port);
+/**
+ * How long the jitter buffers of the port's UDP session wait for a packet that is missing or out of order, in ms,
+ * at a fluency: 1 not at all, 2 100 ms, 3 300 ms, 4 a second, any other value 200 ms. Over TCP nothing is missing
+ * or out of order, and the fluency changes nothing.
+ */
+unsigned int fluencyLatency(int fluency);
 
 /** Window (render.cpp). */
 bool startRender(Port& port, void* window);

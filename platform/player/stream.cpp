@@ -65,7 +65,9 @@ const CodecRow* codecRow(bool video, int codec, const std::string& caps)
     return found;
 }
 
-int latencyOf(int fluency)
+} // namespace
+
+unsigned int fluencyLatency(int fluency)
 {
     switch (fluency) {
     case 1:
@@ -80,6 +82,8 @@ int latencyOf(int fluency)
         return 200;
     }
 }
+
+namespace {
 
 std::int64_t millisOf(GstBuffer* buffer)
 {
@@ -876,10 +880,6 @@ void applyPayloads(Port& port)
             buildTrack(port, *track);
 }
 
-void setFluency(Port& port)
-{
-    (void)latencyOf(port.iFluency);
-}
 
 void releaseTrack(Track& track)
 {
