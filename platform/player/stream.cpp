@@ -176,9 +176,9 @@ void buildTrack(Port& port, Track& track)
     GstStructure* structure = gst_caps_get_structure(parsedCaps, 0);
     gst_structure_remove_fields(structure, "npt-start", "npt-stop", nullptr);
     int rate = 0;
-    track.iStampRate = gst_structure_get_int(structure, "clock-rate", &rate) && rate > 0 ? rate
-                       : track.iClockRate > 0                                             ? track.iClockRate
-                                                                                          : 90000;
+    if (!gst_structure_get_int(structure, "clock-rate", &rate) || rate <= 0)
+        rate = track.iClockRate > 0 ? track.iClockRate : 90000;
+    track.iStampRate = rate;
     std::string error;
     GstElement* pipeline = trgst::makePipeline(
         std::string(row->pszParse) + " ! appsink name=sink sync=false async=false enable-last-sample=false", error);
@@ -369,8 +369,9 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
         }
         if (track->pFeed) {
             feed = GST_PAD(gst_object_ref(track->pFeed));
-            stamp = stampOf(port, *track, (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
-                                              (std::uint32_t{data[6]} << 8) | data[7]);
+            stamp = stampOf(port, *track,
+                            (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
+                                (std::uint32_t{data[6]} << 8) | data[7]);
         }
     }
     if (drain)
@@ -879,7 +880,6 @@ void applyPayloads(Port& port)
         if (track)
             buildTrack(port, *track);
 }
-
 
 void releaseTrack(Track& track)
 {
