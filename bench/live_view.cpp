@@ -535,8 +535,9 @@ int main(int argc, char** argv)
                     "≤ 9");
     std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", many.dOpening,
                   many.dOpening * 1e3 / std::max(1, many.iOpened));
+    // 3 s for 128 streams: each TAVRIN_RealPlay returns once the server has answered PLAY.
     oTable.absolute(strMany + "opening them one after another", szText,
-                    many.dOpening >= 0 && many.dOpening <= 0.25 * options.iStreams, "≤ 250 ms each");
+                    many.dOpening >= 0 && many.dOpening <= 3.0 * options.iStreams / 128, "≤ 3 s for 128");
     std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", many.dMegabytesEach, many.dDescriptorsEach);
     oTable.absolute(strMany + "growth each", szText, many.dMegabytesEach <= 6.0, "≤ 6 MB");
     endChild(server, true);

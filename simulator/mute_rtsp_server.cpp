@@ -247,6 +247,11 @@ MuteRtspServer::~MuteRtspServer()
             close(fd);
 }
 
+int MuteRtspServer::port() const
+{
+    return m_impl->port;
+}
+
 std::string MuteRtspServer::url(const std::string& path) const
 {
     return "rtsp://127.0.0.1:" + std::to_string(m_impl->port) + path;

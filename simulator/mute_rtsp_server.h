@@ -19,6 +19,8 @@ public:
     MuteRtspServer(const MuteRtspServer&) = delete;
     MuteRtspServer& operator=(const MuteRtspServer&) = delete;
 
+    /** The port the server listens on. */
+    int port() const;
     /** rtsp://127.0.0.1:port/path */
     std::string url(const std::string& path) const;
     /** The method of each request answered so far, in order. */

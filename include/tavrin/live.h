@@ -152,9 +152,10 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
 
 /**
  * Plays a channel of a logged-in device live. The stream address is the device's for the channel and stream type,
- * with the session's user name and password put in (percent-encoded). Returns when the device has started the
- * stream; the raw stream callback, if not NULL, is installed before any packet reaches the application, and gets
- * the stream from its first packet.
+ * with the session's user name and password put in (percent-encoded). Returns when the device has set the stream
+ * up and answered the request to play it, and the packets follow; a device that then sends nothing for 5 s is
+ * reported to the device's alarm callback as alarm 202. The raw stream callback, if not NULL, is installed before
+ * any packet reaches the application, and gets the stream from its first packet.
  *
  * @param lpUserID        the device handle
  * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the

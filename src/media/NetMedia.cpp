@@ -281,7 +281,7 @@ int CNetMediaDEV::openTcp(const std::string& strUrl, void* hWnd, long long llBeg
     int iCode = ZEMP_RM_GetSpareSessionNo(&m_ulSessionID);
     if (iCode == 0) {
         m_enSessionMode = OSTREL_STREAM_RM;
-        // The route is there before the start, whose first packets arrive before it returns.
+        // The route is there before the start, whose first packets may arrive before it returns.
         addMediaRoute(m_ulSessionID, {uiPort, m_lpDevHandle, m_dwChannelID, m_enPlayMode, handle()});
         iCode = ZEMP_RM_StartStreamBySession(m_ulSessionID, strUrl.c_str(), iStreamFlags, "", 0, 1, 1.0, llBegin, llEnd,
                                              0, nullptr, m_bFastPlay == 1 ? 2 : 1, m_szSessionBuf);

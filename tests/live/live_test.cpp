@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "live/live_fixture.h"
+#include "simulator/mute_rtsp_server.h"
 
 namespace {
 
@@ -347,6 +348,48 @@ TEST_F(LiveView, ServerThatGoesAwayIsReportedAsAnAlarmWithChannelAndMode)
     }
     EXPECT_EQ(TAVRIN_StopRealPlay(pvMain), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_StopRealPlay(pvSub), TAVRIN_TRUE);
+}
+
+// The open returns once the camera has answered the request to play; a camera that then sends nothing is reported
+// as a live view without data.
+TEST(LiveSilence, ACameraThatSendsNothingOpensAndIsReportedAsAStreamWithoutData)
+{
+    static std::mutex s_oMutex;
+    static std::vector<tagTAVRINAlarmInfo> s_vecAlarms;
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.push_back(stInfo);
+    };
+    const auto alarms = [] {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        return s_vecAlarms;
+    };
+    ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+    sim::MuteRtspServer mute;
+    sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+    stConfig.user = kUser;
+    stConfig.password = "Sim-Pa55word";
+    stConfig.rtspPort = static_cast<std::uint16_t>(mute.port());
+    sim::OnvifDevice camera(stConfig);
+    ASSERT_TRUE(camera.running());
+    tagTAVRINDeviceInfo stDevice{};
+    void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(camera.port()), kUser, "Sim-Pa55word", &stDevice);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINPreviewInfo stInfo{};
+    stInfo.dwChannelID = 1;
+    stInfo.dwLinkMode = 1;
+    stInfo.dwStreamMode = 2;
+    void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(mute.methods().back(), "PLAY");
+    ASSERT_TRUE(waitFor([&] { return !alarms().empty(); }));
+    EXPECT_EQ(alarms().front().dwAlarmType, 202) << "no data";
+    EXPECT_EQ(alarms().front().dwChannelID, 1);
+    EXPECT_EQ(alarms().front().dwMode, 1) << "live view";
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
 }
 
 TEST_F(LiveView, RecordedClipPlaysAsALocalFile)
