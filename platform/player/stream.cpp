@@ -667,18 +667,11 @@ GstCaps* decoderCaps(const Track& track)
     return nullptr;
 }
 
-// The decoder writes its pictures straight into the buffers that it hands on only when the sink says that it reads
-// each plane's stride and offset from the buffer's video meta; otherwise it copies every picture into a buffer of
-// the plain layout. Every reader of the pictures maps them with gst_video_frame_map, which follows the meta.
-GstPadProbeReturn acceptVideoMeta(GstPad*, GstPadProbeInfo* info, gpointer)
-{
-    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
-    if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION)
-        gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
-    return GST_PAD_PROBE_OK;
-}
-
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
+// The decoder hands on each picture as a copy of the one it decodes into (3 MB at 1080p): that copy is the decoder
+// element's own. Offered a pool downstream it decodes into that pool's buffers, but then copies each picture that
+// it keeps as a reference (all of a camera's) when it hands it on, as the buffer is still mapped for writing; so
+// the copy only moves, and nothing here asks for it.
 GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
 {
     const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video) +
@@ -695,11 +688,6 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
     gst_app_src_set_caps(GST_APP_SRC(source), caps);
     gst_object_unref(source);
     setSampleCallback(pipeline, "sink", onDecodedVideo, &port);
-    GstElement* sink = byName(pipeline, "sink");
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, acceptVideoMeta, nullptr, nullptr);
-    gst_object_unref(pad);
-    gst_object_unref(sink);
     watchErrors(pipeline, port, TRPLAYER_ERR_DECODE);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         trgst::dropPipeline(pipeline);
