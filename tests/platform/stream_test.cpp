@@ -409,6 +409,27 @@ TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStar
     EXPECT_EQ(first.keyMs, first.pictureMs);
 }
 
+TEST_F(StreamTest, AStreamThatChangesItsCodecIsDecodedByADecoderOfTheNewCodec)
+{
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3; }));
+    // The same port is fed a new session whose video is H.265, as after a camera's encoding was changed.
+    ZEMP_RM_StopStream(m_session);
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&m_session));
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        g_routes[m_session] = m_port;
+    }
+    const std::string url = s_server->url("/h265");
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(m_session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routePacket,
+                                                       1, m_buffer));
+    handPayloads(m_session, m_port);
+    const int before = seen.count(&Seen::decoded);
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= before + 10; }));
+}
+
 TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
 {
     Seen& seen = m_seen; // outlives the port, which the fixture closes
