@@ -487,6 +487,12 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
                 drop.push_back(slot->pPipeline);
                 slot->pPipeline = nullptr;
                 port->retired.push_back(std::move(slot));
+                if (video) { // the frames kept for a decoder or a snapshot are of the old format
+                    for (GstBuffer* buffer : port->gop)
+                        gst_buffer_unref(buffer);
+                    port->gop.clear();
+                    port->gopBytes = 0;
+                }
             }
             if (!slot) {
                 slot = std::make_unique<Track>();
@@ -499,6 +505,7 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
         }
         port->bPayloadSet = true;
         applyPayloads(*port);
+        updateDecoding(*port, drop); // a decoder or sound already wanted is made now, before the first frame
     }
     dropAll(drop);
     drainPending(*port);

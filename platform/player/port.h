@@ -156,9 +156,11 @@ struct Port : std::enable_shared_from_this<Port> {
     bool bRawDraining = false; // a thread hands the start on: packets meanwhile queue behind it
     bool bParseWaitKey = true;
 
-    // Decoding: started when something needs pictures, fed first with the frames since the last key frame.
+    // Decoding: started when something needs pictures and the codec is known, fed first with the frames since the
+    // last key frame (or, with none yet, from the next).
     GstElement* pDecoder = nullptr;
     GstElement* pDecoderSource = nullptr;
+    int iDecoderCodec = -1;   // the codec that the decoder was made for
     bool bDecodeSkip = false; // the decoder fell behind: frames go past it until a key frame finds it caught up
     std::deque<GstBuffer*> gop;
     std::size_t gopBytes = 0;

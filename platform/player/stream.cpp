@@ -29,6 +29,10 @@ struct CodecRow {
     const char* pszParse;   // depayloader and parser
     const char* pszDecode;  // decoder
     const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
+    // What the parser gives, as far as the codec alone tells (audio: the rate is added): a decoder made before the
+    // first frame starts with these, and the parser's own caps (size, parameter sets) follow with that frame. Null
+    // where the decoder needs the parser's caps to start (AAC's configuration).
+    const char* pszParsed;
 };
 
 // Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
@@ -36,19 +40,23 @@ struct CodecRow {
 const CodecRow kCodecs[] = {
     {true, TRPLAYER_VIDEO_H264, "H264",
      "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au",
-     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264"},
+     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264",
+     "video/x-h264,stream-format=byte-stream,alignment=au"},
     {true, TRPLAYER_VIDEO_H265, "H265",
      "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au",
-     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265"},
+     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265",
+     "video/x-h265,stream-format=byte-stream,alignment=au"},
     {true, TRPLAYER_VIDEO_JPEG, "JPEG", "rtpjpegdepay ! jpegparse", "jpegdec",
-     "application/x-rtp,media=video,encoding-name=JPEG"},
-    {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec",
-     "application/x-rtp,media=audio,encoding-name=PCMU"},
-    {false, TRPLAYER_AUDIO_PCMA, "PCMA", "rtppcmadepay", "alawdec", "application/x-rtp,media=audio,encoding-name=PCMA"},
+     "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg"},
+    {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec", "application/x-rtp,media=audio,encoding-name=PCMU",
+     "audio/x-mulaw,channels=1"},
+    {false, TRPLAYER_AUDIO_PCMA, "PCMA", "rtppcmadepay", "alawdec", "application/x-rtp,media=audio,encoding-name=PCMA",
+     "audio/x-alaw,channels=1"},
     {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", "rtpmp4gdepay ! aacparse", "avdec_aac",
      "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
-     "indexdeltalength=3"},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", "rtpmp4adepay ! aacparse", "avdec_aac", nullptr},
+     "indexdeltalength=3",
+     nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
 };
 
 const CodecRow* codecRow(bool video, int codec, const std::string& caps)
@@ -496,6 +504,9 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
             const GstStructure* structure = gst_caps_get_structure(caps, 0);
             gst_structure_get_int(structure, "width", &port.iWidth);
             gst_structure_get_int(structure, "height", &port.iHeight);
+            // The decoder takes them before the frame that brought them (the app source keeps the order).
+            if (port.pDecoderSource)
+                gst_app_src_set_caps(GST_APP_SRC(port.pDecoderSource), caps);
         }
         width = port.iWidth;
         height = port.iHeight;
@@ -579,8 +590,11 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
     {
         std::lock_guard<std::mutex> lock(port.mutex);
         GstCaps* caps = gst_sample_get_caps(sample);
-        if (caps && (!track.pParsedCaps || !gst_caps_is_equal(caps, track.pParsedCaps)))
+        if (caps && (!track.pParsedCaps || !gst_caps_is_equal(caps, track.pParsedCaps))) {
             gst_caps_replace(&track.pParsedCaps, caps);
+            if (port.pSoundSource)
+                gst_app_src_set_caps(GST_APP_SRC(port.pSoundSource), caps);
+        }
         port.bytes.add(gst_buffer_get_size(buffer));
         parse = port.parseAudioCb;
         recorder = port.recorder;
@@ -689,19 +703,30 @@ std::string decoderOf(const Track& track)
     return std::string();
 }
 
-// The decoder writes its pictures straight into the buffers that it hands on only when the sink says that it reads
-// each plane's stride and offset from the buffer's video meta; otherwise it copies every picture into a buffer of
-// the plain layout. Every reader of the pictures maps them with gst_video_frame_map, which follows the meta.
-GstPadProbeReturn acceptVideoMeta(GstPad*, GstPadProbeInfo* info, gpointer)
+// The caps that a decoder of the track starts with (a new reference), or null while it cannot start: the parser's,
+// or before its first frame those that the codec alone gives, so that the decoder is ready when that frame comes.
+GstCaps* decoderCaps(const Track& track)
 {
-    GstQuery* query = GST_PAD_PROBE_INFO_QUERY(info);
-    if (GST_QUERY_TYPE(query) == GST_QUERY_ALLOCATION)
-        gst_query_add_allocation_meta(query, GST_VIDEO_META_API_TYPE, nullptr);
-    return GST_PAD_PROBE_OK;
+    if (track.pParsedCaps)
+        return gst_caps_ref(track.pParsedCaps);
+    for (const CodecRow& row : kCodecs)
+        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec) {
+            if (!row.pszParsed)
+                return nullptr;
+            GstCaps* caps = gst_caps_from_string(row.pszParsed);
+            if (caps && !track.bVideo)
+                gst_caps_set_simple(caps, "rate", G_TYPE_INT, track.iClockRate > 0 ? track.iClockRate : 8000, nullptr);
+            return caps;
+        }
+    return nullptr;
 }
 
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
-GstElement* makeVideoDecoder(Port& port, GstElement*& source)
+// The decoder hands on each picture as a copy of the one it decodes into (3 MB at 1080p): that copy is the decoder
+// element's own. Offered a pool downstream it decodes into that pool's buffers, but then copies each picture that
+// it keeps as a reference (all of a camera's) when it hands it on, as the buffer is still mapped for writing; so
+// the copy only moves, and nothing here asks for it.
+GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
 {
     const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video) +
                                     " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=3 "
@@ -714,14 +739,9 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source)
         return nullptr;
     }
     source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), port.video->pParsedCaps);
+    gst_app_src_set_caps(GST_APP_SRC(source), caps);
     gst_object_unref(source);
     setSampleCallback(pipeline, "sink", onDecodedVideo, &port);
-    GstElement* sink = byName(pipeline, "sink");
-    GstPad* pad = gst_element_get_static_pad(sink, "sink");
-    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_QUERY_DOWNSTREAM, acceptVideoMeta, nullptr, nullptr);
-    gst_object_unref(pad);
-    gst_object_unref(sink);
     watchErrors(pipeline, port, TRPLAYER_ERR_DECODE);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         trgst::dropPipeline(pipeline);
@@ -730,7 +750,7 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source)
     return pipeline;
 }
 
-GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device)
+GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device, GstCaps* caps)
 {
     const SoundLibraryLog quiet;
     // Without a sound device: silence.
@@ -751,7 +771,7 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
         return nullptr;
     }
     source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), port.audio->pParsedCaps);
+    gst_app_src_set_caps(GST_APP_SRC(source), caps);
     gst_object_unref(source);
     volume = byName(pipeline, "volume");
     gst_object_unref(volume);
@@ -835,19 +855,26 @@ void fileSamples(Port& port, GstSample* sample)
 void updateDecoding(Port& port, std::deque<GstElement*>& drop)
 {
     const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
-    if (wantVideo && !port.pDecoder && port.video && port.video->pParsedCaps && !port.gop.empty()) {
-        port.bDecodeSkip = false;
-        port.pDecoder = makeVideoDecoder(port, port.pDecoderSource);
-        if (port.pDecoder)
-            for (GstBuffer* buffer : port.gop)
-                gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));
-    } else if (!wantVideo && port.pDecoder) {
+    if (port.pDecoder && (!wantVideo || !port.video || port.video->iCodec != port.iDecoderCodec)) {
+        // Nothing needs pictures, or the stream changed its codec.
         drop.push_back(port.pDecoder);
         port.pDecoder = nullptr;
         port.pDecoderSource = nullptr;
         if (port.pLastPicture)
             gst_sample_unref(port.pLastPicture);
         port.pLastPicture = nullptr;
+    }
+    // Made as soon as the codec is known, so that its plugin is loaded and it plays when the first key frame comes.
+    GstCaps* caps = wantVideo && !port.pDecoder && port.video ? decoderCaps(*port.video) : nullptr;
+    if (caps) {
+        port.pDecoder = makeVideoDecoder(port, port.pDecoderSource, caps);
+        gst_caps_unref(caps);
+        port.iDecoderCodec = port.video->iCodec;
+        // It starts at a key frame: the frames since the last one, or else the next.
+        port.bDecodeSkip = port.gop.empty();
+        if (port.pDecoder)
+            for (GstBuffer* buffer : port.gop)
+                gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));
     }
     const bool wantSound = port.bSoundOpen || port.decodeAudioCb.pfn;
     if (port.file) {
@@ -862,10 +889,12 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
         }
         return;
     }
-    if (wantSound && !port.pSound && port.audio && port.audio->pParsedCaps) {
-        port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, port.bSoundOpen);
+    GstCaps* soundCaps = wantSound && !port.pSound && port.audio ? decoderCaps(*port.audio) : nullptr;
+    if (soundCaps) {
+        port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, port.bSoundOpen, soundCaps);
         if (!port.pSound && port.bSoundOpen)
-            port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, false);
+            port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, false, soundCaps);
+        gst_caps_unref(soundCaps);
     } else if (!wantSound && port.pSound) {
         drop.push_back(port.pSound);
         port.pSound = nullptr;

@@ -343,6 +343,96 @@ TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWor
     EXPECT_EQ(nullptr, port->pDecoder);
 }
 
+// The first key frame and the first decoded picture, by their times in the stream.
+struct FirstFrames {
+    std::mutex mutex;
+    long long keyMs = -1;
+    long long pictureMs = -1;
+    int pictures = 0;
+};
+
+void onFirstKey(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
+{
+    FirstFrames& first = *static_cast<FirstFrames*>(user);
+    std::lock_guard<std::mutex> lock(first.mutex);
+    if (first.keyMs < 0 && data->uiKeyFrame == 1)
+        first.keyMs = data->llTimeMs;
+}
+
+void onFirstPicture(unsigned int, const tagPlayerPictureData* data, void* user, long long)
+{
+    FirstFrames& first = *static_cast<FirstFrames*>(user);
+    std::lock_guard<std::mutex> lock(first.mutex);
+    if (first.pictures++ == 0)
+        first.pictureMs = data->llTimeMs;
+}
+
+TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStartsAtAKeyFrame)
+{
+    // A camera's encoder runs before the client comes: the stream is joined just after a key frame, two seconds
+    // before the next.
+    std::atomic<int> keyFrames{0};
+    sim::RtspServer running;
+    running.mountRunning("/live", sim::RtspServer::launch("h264", "pcmu", 50), [&keyFrames] { ++keyFrames; });
+    ASSERT_TRUE(waitFor([&] { return keyFrames >= 1; }));
+    FirstFrames first; // outlives the port, which the fixture closes
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onFirstPicture, 1, &first));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onFirstKey, 1, &first));
+    ASSERT_EQ(1, TRPlayer_OpenSound(m_port));
+    auto decoders = [&] {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(m_port);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        return std::make_pair(port->pDecoder != nullptr, port->pSound != nullptr);
+    };
+    EXPECT_EQ(std::make_pair(false, false), decoders()); // no codec yet
+    // The stream's description names the codecs before any packet: the decoders are made and playing at once, so
+    // that the first key frame need not wait for them.
+    const tagPlayerPayloadType payloads[2] = {{96, {}, TRPLAYER_MEDIA_VIDEO, TRPLAYER_VIDEO_H264, 90000},
+                                              {0, {}, TRPLAYER_MEDIA_AUDIO, TRPLAYER_AUDIO_PCMU, 8000}};
+    ASSERT_EQ(1, TRPlayer_SetPayloadType(m_port, 2, payloads));
+    EXPECT_EQ(std::make_pair(true, true), decoders());
+
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&m_session));
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        g_routes[m_session] = m_port;
+    }
+    const std::string url = running.url("/live");
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(m_session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routePacket,
+                                                       1, m_buffer));
+    handPayloads(m_session, m_port);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard<std::mutex> lock(first.mutex);
+        return first.pictures >= 3 && first.keyMs >= 0;
+    }));
+    // The frames before the first key frame are not decoded: they would give broken pictures.
+    std::lock_guard<std::mutex> lock(first.mutex);
+    EXPECT_EQ(first.keyMs, first.pictureMs);
+}
+
+TEST_F(StreamTest, AStreamThatChangesItsCodecIsDecodedByADecoderOfTheNewCodec)
+{
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/h264")));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 3; }));
+    // The same port is fed a new session whose video is H.265, as after a camera's encoding was changed.
+    ZEMP_RM_StopStream(m_session);
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&m_session));
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        g_routes[m_session] = m_port;
+    }
+    const std::string url = s_server->url("/h265");
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(m_session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0, routePacket,
+                                                       1, m_buffer));
+    handPayloads(m_session, m_port);
+    const int before = seen.count(&Seen::decoded);
+    EXPECT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= before + 10; }));
+}
+
 TEST_F(StreamTest, UdpSessionIsTakenOverByLocalPort)
 {
     Seen& seen = m_seen; // outlives the port, which the fixture closes
