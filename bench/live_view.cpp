@@ -501,7 +501,7 @@ int main(int argc, char** argv)
     const std::string strUndecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
                                      ") received, not decoded (parse callback), against ";
     oTable.row(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole + strRuns,
-               median(vecUndecoded), median(vecGst), "s", Limit::atMost(1.8));
+               median(vecUndecoded), median(vecGst), "s", Limit::atMost(1.5));
     oTable.row(strUndecoded + "ffmpeg -c copy" + strRuns, median(vecUndecoded), median(vecCopy), "s",
                Limit::atMost(1.2));
     oTable.row("CPU, the same frames decoded, against ffmpeg -threads 1" + strRuns, median(vecDecoded),
@@ -514,7 +514,7 @@ int main(int argc, char** argv)
     oTable.absolute("first decoded picture of a running stream, above the arrival of the first key frame after the "
                     "answer to the process's PLAY at another client, median of " +
                         std::to_string(options.iTrials),
-                    szText, dFirst >= 0 && dFirst <= 0.6, "≤ 0.6 s");
+                    szText, dFirst >= 0 && dFirst <= 0.3, "≤ 0.3 s");
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";
@@ -525,14 +525,17 @@ int main(int argc, char** argv)
     std::snprintf(szText, sizeof szText, "%d to %d", many.iMinFrames, many.iMaxFrames);
     oTable.absolute(strMany + "frames each", szText, many.iMinFrames >= 25 * options.iSeconds * 9 / 10,
                     "≥ 90% of " + std::to_string(25 * options.iSeconds));
+    // 1.1 for 128 streams; a shorter run of fewer streams, where one round decides, may be off by a little more.
     oTable.row(strMany + "CPU each, against one gst-launch-1.0 with as many branches", many.dCpuEach, gstMany.first,
-               "s", Limit::atMost(2.0));
+               "s", Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3));
     oTable.row(strMany + "CPU each, against as many ffmpeg -c copy processes", many.dCpuEach, ffmpegMany.first, "s",
-               Limit::atMost(2.5));
+               Limit::atMost(2.0));
     std::snprintf(szText, sizeof szText, "%.1f; gst-launch-1.0: %.1f; ffmpeg: %.1f", many.dThreadsEach, gstMany.second,
                   ffmpegMany.second);
-    oTable.absolute(strMany + "threads of the process each", szText, many.dThreadsEach > 0 && many.dThreadsEach <= 9.0,
-                    "≤ 9");
+    // A stream has the four threads that gst-launch-1.0 gives it; the process has some twenty of its own.
+    oTable.absolute(strMany + "threads of the process each", szText,
+                    many.dThreadsEach > 0 && many.dThreadsEach <= 4.0 + 20.0 / std::max(1, options.iStreams),
+                    "≤ 4 and 20 for the process");
     std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", many.dOpening,
                   many.dOpening * 1e3 / std::max(1, many.iOpened));
     // 3 s for 128 streams: each TAVRIN_RealPlay returns once the server has answered PLAY.
