@@ -487,12 +487,8 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
                 drop.push_back(slot->pPipeline);
                 slot->pPipeline = nullptr;
                 port->retired.push_back(std::move(slot));
-                if (video) { // the frames kept for a decoder or a snapshot are of the old format
-                    for (GstBuffer* buffer : port->gop)
-                        gst_buffer_unref(buffer);
-                    port->gop.clear();
-                    port->gopBytes = 0;
-                }
+                if (video) // the frames kept for a decoder or a snapshot are of the old format
+                    dropKeptFrames(*port);
             }
             if (!slot) {
                 slot = std::make_unique<Track>();

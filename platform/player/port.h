@@ -227,6 +227,8 @@ void leave(Port& port);
 
 /** Stream side (stream.cpp). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
+/** Lets go of the video frames kept since the last key frame; under the mutex. */
+void dropKeptFrames(Port& port);
 /** Lets go of what a track holds besides its pipeline: its caps and its feed. */
 void releaseTrack(Track& track);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);

@@ -465,10 +465,7 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                 }
             }
         port.cvDrained.notify_all();
-        for (GstBuffer* buffer : port.gop)
-            gst_buffer_unref(buffer);
-        port.gop.clear();
-        port.gopBytes = 0;
+        dropKeptFrames(port);
     }
     // Pipelines of a changed description go down on the worker: this is a stream thread.
     if (!drop.empty())
@@ -522,10 +519,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         port.bytes.add(gst_buffer_get_size(buffer));
         port.llLastTimeMs = millisOf(buffer);
         if (key) {
-            for (GstBuffer* old : port.gop)
-                gst_buffer_unref(old);
-            port.gop.clear();
-            port.gopBytes = 0;
+            dropKeptFrames(port);
         }
         if ((key || !port.gop.empty()) && port.gopBytes + gst_buffer_get_size(buffer) <= kGopBytes) {
             port.gop.push_back(gst_buffer_ref(buffer));
@@ -910,6 +904,14 @@ void applyPayloads(Port& port)
             buildTrack(port, *track);
 }
 
+void dropKeptFrames(Port& port)
+{
+    for (GstBuffer* buffer : port.gop)
+        gst_buffer_unref(buffer);
+    port.gop.clear();
+    port.gopBytes = 0;
+}
+
 void releaseTrack(Track& track)
 {
     if (track.pParsedCaps)
@@ -1106,10 +1108,7 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     port.pVoiceSource = port.pVoiceVolume = nullptr;
     port.uiVoiceSession = 0;
     port.bFlv = false;
-    for (GstBuffer* buffer : port.gop)
-        gst_buffer_unref(buffer);
-    port.gop.clear();
-    port.gopBytes = 0;
+    dropKeptFrames(port);
     if (port.pLastPicture)
         gst_sample_unref(port.pLastPicture);
     port.pLastPicture = nullptr;
