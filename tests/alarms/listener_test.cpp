@@ -453,10 +453,7 @@ TEST(PushServers, ASiegeOfTricklingPeersDelaysNoPushAndEndsWithinSeconds)
     EXPECT_TRUE(eventually(
         [&] {
             trickle();
-            for (const auto& pPeer : vecSiege)
-                if (!pPeer->closedByListener())
-                    return false;
-            return true;
+            return allClosedByListener(vecSiege);
         },
         8s));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);

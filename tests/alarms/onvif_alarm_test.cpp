@@ -555,10 +555,7 @@ TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
     EXPECT_TRUE(eventually(
         [&] {
             trickle();
-            for (const auto& pPeer : vecSiege)
-                if (!pPeer->closedByListener())
-                    return false;
-            return true;
+            return allClosedByListener(vecSiege);
         },
         8s));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 7s);

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/wait_for.h"
 
@@ -100,3 +102,12 @@ public:
 private:
     int m_iSocket = -1;
 };
+
+/** Whether the listener has closed every one of `peers`. */
+inline bool allClosedByListener(const std::vector<std::unique_ptr<CTestPeer>>& peers)
+{
+    for (const auto& pPeer : peers)
+        if (!pPeer->closedByListener())
+            return false;
+    return true;
+}

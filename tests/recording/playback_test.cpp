@@ -120,6 +120,26 @@ protected:
 
     virtual sim::DeviceKind kind() const { return sim::DeviceKind::Camera; }
 
+    // After the search, a playback of the whole range whose parsed frames are counted, once more than 10 have come;
+    // null (the test has failed) when it does not play.
+    void* playCounted()
+    {
+        search();
+        tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+        void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+        if (!pvPlay) {
+            ADD_FAILURE() << "no playback: " << TAVRIN_GetLastError();
+            return nullptr;
+        }
+        if (TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr) != TAVRIN_TRUE ||
+            !waitFor([] { return g_iFrames > 10; })) {
+            ADD_FAILURE() << "no frames: " << TAVRIN_GetLastError();
+            TAVRIN_StopPlayBack(pvPlay);
+            return nullptr;
+        }
+        return pvPlay;
+    }
+
     // The search that stores the channel's recording token; the server then serves the address it names.
     void search()
     {
@@ -250,12 +270,8 @@ TEST_F(RecorderPlayback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
 
 TEST_F(RecorderPlayback, AReverseSpeedThatTheServerRefusesFailsAndThePlaybackGoesOn)
 {
-    search();
-    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
-    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
-    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
-    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    void* pvPlay = playCounted();
+    ASSERT_NE(pvPlay, nullptr);
     for (int32_t dwSpeed : {5, 6}) {
         SCOPED_TRACE(dwSpeed);
         EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_FALSE);
@@ -276,12 +292,8 @@ TEST_F(RecorderPlayback, AReverseSpeedThatTheServerRefusesFailsAndThePlaybackGoe
 
 TEST_F(RecorderPlayback, ARecordingGoesOnThroughAPauseAndAResume)
 {
-    search();
-    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
-    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
-    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
-    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    void* pvPlay = playCounted();
+    ASSERT_NE(pvPlay, nullptr);
     const std::string strPath = (s_oRecording.dir / "through-a-resume.mp4").string();
     ASSERT_EQ(TAVRIN_SaveRealData(pvPlay, strPath.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
     // The recording starts at the next key frame, at most a second on: some frames of before the pause are in it.
@@ -434,12 +446,8 @@ TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
 // must not set the position, which comes from the first packet of the new range.
 TEST_F(Playback, AJumpTakesNothingThatTheServerSentLateBeforeIt)
 {
-    search();
-    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
-    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
-    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countFrame, 1, nullptr), TAVRIN_TRUE);
-    ASSERT_TRUE(waitFor([] { return g_iFrames > 10; }));
+    void* pvPlay = playCounted();
+    ASSERT_NE(pvPlay, nullptr);
     m_pRtsp->lingerAfterPause(1500);
     int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
     ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
