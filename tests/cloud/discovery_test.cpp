@@ -45,23 +45,7 @@ void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
 
 // Probes reach the devices that other test programs answer with on the loopback, so the probing tests take the
 // discovery lock.
-class Discovery : public DiscoveryTest {
-protected:
-    void SetUp() override
-    {
-        DiscoveryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(TAVRIN_Init(), 1);
-        Discovery_SetListenTime(std::chrono::milliseconds(800));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        Discovery_SetListenTime(std::chrono::seconds(3));
-        DiscoveryTest::TearDown();
-    }
-};
+class Discovery : public ProbingTest {};
 
 TEST_F(Discovery, TheRangeIsCheckedBeforeAnythingIsSent)
 {

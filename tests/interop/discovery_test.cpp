@@ -74,23 +74,7 @@ std::string messageIdOf(const std::string& strProbe)
 
 // Probes reach the devices that other test programs answer with on the loopback, so the probing tests take the
 // discovery lock.
-class StandardDiscovery : public DiscoveryTest {
-protected:
-    void SetUp() override
-    {
-        DiscoveryTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_EQ(TAVRIN_Init(), 1);
-        Discovery_SetListenTime(std::chrono::milliseconds(800));
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        Discovery_SetListenTime(std::chrono::seconds(3));
-        DiscoveryTest::TearDown();
-    }
-};
+class StandardDiscovery : public ProbingTest {};
 
 TEST_F(StandardDiscovery, AMatchWhoseAddressingHeadersMustBeUnderstoodIsFound)
 {

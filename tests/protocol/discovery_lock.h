@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+
+#include "platform/discovery/discovery.h"
+#include "tavrin/TavrinSDK.h"
 
 class DiscoveryTest : public testing::Test {
 protected:
@@ -28,4 +32,23 @@ protected:
 
 private:
     int m_iLock = -1;
+};
+
+// A test that probes through the library, initialised, with a short wait for the answers.
+class ProbingTest : public DiscoveryTest {
+protected:
+    void SetUp() override
+    {
+        DiscoveryTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        Discovery_SetListenTime(std::chrono::milliseconds(800));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        Discovery_SetListenTime(std::chrono::seconds(3));
+        DiscoveryTest::TearDown();
+    }
 };
