@@ -39,6 +39,25 @@ TEST_P(EndlessReply, EndsTheCallOnceTheReplyOutgrowsItsBound)
     EXPECT_LT(m_pHyla->server().endlessBytesSent() - uBefore, kBound + kBuffered);
 }
 
+// A value that the reader cannot take as what it is fails the call, rather than reaching the caller as some other
+// value.
+TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
+{
+    start(sim::DeviceKind::Recorder, session_test::kRecorder);
+    const nlohmann::json aBad[] = {-1, 4294967296.0, true, "2", nlohmann::json::array({2})};
+    for (const nlohmann::json& bad : aBad) {
+        answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", bad}});
+        std::uint32_t udwStrategy = 9;
+        EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_FALSE) << bad;
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED) << bad;
+        EXPECT_EQ(udwStrategy, 9U) << bad;
+    }
+    answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", 4294967295.0}});
+    std::uint32_t udwStrategy = 9;
+    ASSERT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_TRUE);
+    EXPECT_EQ(udwStrategy, 4294967295U);
+}
+
 INSTANTIATE_TEST_SUITE_P(BodyAndHeader, EndlessReply,
                          testing::Values(sim::Fault::EndlessBody, sim::Fault::EndlessHeader));
 
