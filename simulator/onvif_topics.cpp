@@ -141,7 +141,8 @@ std::vector<AlarmTopic> alarmTopics(const std::string& utcTime)
 {
     std::vector<AlarmTopic> topics;
     for (const Row& row : kRows)
-        topics.push_back({row.topic, row.alarmType, message(row.shape, utcTime)});
+        topics.push_back({row.topic, row.alarmType, message(row.shape, utcTime),
+                          row.shape == Shape::Profile ? kProfileStateLabel : "Notify"});
     return topics;
 }
 

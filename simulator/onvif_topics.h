@@ -6,11 +6,16 @@
 
 namespace sim {
 
+/** The label under which a Notify of a profile's state is recorded. */
+inline constexpr const char* kProfileStateLabel = "ProfileStateNotify";
+
 /** One topic, the alarm type a client reports for it, and a tt:Message of that topic. */
 struct AlarmTopic {
     std::string topic;
     int alarmType = 0;
     std::string message;
+    /** The label to record a Notify of it under: the profile state is text where the schema wants an element. */
+    std::string label = "Notify";
 };
 
 /**

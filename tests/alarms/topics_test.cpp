@@ -51,8 +51,9 @@ TEST(AlarmTopics, EachTopicArrivesAsItsAlarmType)
     for (const sim::AlarmTopic& stTopic : sim::alarmTopics("2019-03-01T08:00:00Z")) {
         SCOPED_TRACE(stTopic.topic);
         const std::size_t nBefore = types().size();
-        ASSERT_EQ(sim::postNotify(device.subscription().consumer, sim::notifyEnvelope({sim::notificationMessage(
-                                                                      strReference, stTopic.topic, stTopic.message)})),
+        const std::string strNotify =
+            sim::notifyEnvelope({sim::notificationMessage(strReference, stTopic.topic, stTopic.message)});
+        ASSERT_EQ(sim::postNotify(device.subscription().consumer, strNotify, sim::NotifyFraming::Length, stTopic.label),
                   200);
         if (!test_support::waitFor([&] { return types().size() > nBefore; }, 3s)) {
             ADD_FAILURE() << "no alarm";
