@@ -29,6 +29,9 @@ const std::map<std::string, std::string> kOtherMakePrefixes = {
     {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
 };
 
+/** A standard camera's envelope prefix, which gSOAP-based devices write: a prefix is the writer's choice. */
+const std::map<std::string, std::string> kStandardPrefixes = {{"env", "SOAP-ENV"}};
+
 SoapReply notAuthorized()
 {
     return fault("env:Sender", {"ter:NotAuthorized"}, "Sender not authorized");
@@ -134,6 +137,8 @@ Reply OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, 
     std::string body = reply.body;
     if (own && model.otherMake)
         body = renamePrefixes(body, kOtherMakePrefixes);
+    else if (own && model.standard)
+        body = renamePrefixes(body, kStandardPrefixes);
     recordSoap(reply.label.empty() ? label : reply.label, "reply", body);
     return Reply{reply.status, {{"Content-Type", reply.contentType}}, body};
 }
@@ -192,7 +197,10 @@ Reply OnvifDevice::Impl::handle(const Request& in)
         return send(reply, request.operation, false);
     }
     if (!parsed || !operation) {
-        SoapReply reply = fault("env:Sender", {}, "The request is not a SOAP envelope");
+        // The standard's own subcode for XML that is not well formed; the vendor's devices give none.
+        SoapReply reply = fault(
+            "env:Sender", model.standard ? std::vector<std::string>{"ter:WellFormed"} : std::vector<std::string>{},
+            "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
     if (model.standard && request.authorized && request.operation == "PullMessages")

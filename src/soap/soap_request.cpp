@@ -282,6 +282,11 @@ int CSoapClient::unreadableReply(soap* pstSoap)
     return TAVRIN_E_FAILED;
 }
 
+bool CSoapClient::deviceFault(const soap* pstSoap)
+{
+    return pstSoap && soap_soap_error_check(pstSoap->error);
+}
+
 void CSoapClient::setContextHook(PfnContextHook pfnHook) noexcept
 {
     s_pfnContextHook.store(pfnHook);

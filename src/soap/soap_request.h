@@ -165,6 +165,12 @@ public:
      */
     static int unreadableReply(soap* pstSoap);
 
+    /**
+     * Whether the call's error is a SOAP fault that the device sent, whatever its code: gSOAP gives the fault of a
+     * Sender or Receiver code apart from one it cannot place, and MustUnderstand and VersionMismatch apart again.
+     */
+    static bool deviceFault(const soap* pstSoap);
+
     /** Copies a reply text and its terminating zero into a record's field; false, for unreadableReply, when it does
      *  not fit, since a device's token or name cut short would name something else. */
     template <std::size_t N>
