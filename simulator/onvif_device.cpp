@@ -60,6 +60,51 @@ std::string actionOf(const Request& in)
     return action;
 }
 
+constexpr const char* kAddressing10 = "http://www.w3.org/2005/08/addressing";
+
+/**
+ * The action of the reply to `operation` of namespace `space`: a fault's, or the WSDL's output action, which the
+ * standard WSDLs leave to the WS-Addressing default (namespace, port type, operation and "Response").
+ */
+std::string replyAction(const std::string& space, const std::string& operation, bool faulted)
+{
+    if (faulted)
+        return std::string(kAddressing10) + "/soap/fault";
+    struct PortType {
+        const char* space;
+        const char* portType;
+    };
+    static const PortType kPortTypes[] = {
+        {ns::kDevice, "Device"},
+        {ns::kMedia, "Media"},
+        {ns::kDeviceIO, "DeviceIOPort"},
+        {ns::kImaging, "ImagingPort"},
+        {ns::kPTZ, "PTZ"},
+        {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
+        {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
+        {"http://www.onvif.org/ver10/recording/wsdl", "RecordingPort"},
+        {"http://www.onvif.org/ver10/display/wsdl", "DisplayPort"},
+        {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+    };
+    const bool pullPoint = operation == "PullMessages" || operation == "Seek" || operation == "SetSynchronizationPoint";
+    if (space == "http://www.onvif.org/ver10/events/wsdl")
+        return space + (pullPoint ? "/PullPointSubscription/" : "/EventPortType/") + operation + "Response";
+    if (space == "http://docs.oasis-open.org/wsn/b-2") {
+        const bool producer = operation == "Subscribe" || operation == "GetCurrentMessage";
+        return std::string("http://docs.oasis-open.org/wsn/bw-2/") +
+               (producer ? "NotificationProducer/" : "SubscriptionManager/") + operation + "Response";
+    }
+    if (space == ns::kAnalytics) {
+        const bool rules = operation.find("Rule") != std::string::npos;
+        return space + (rules ? "/RuleEnginePort/" : "/AnalyticsEnginePort/") + operation + "Response";
+    }
+    for (const PortType& entry : kPortTypes) {
+        if (space == entry.space)
+            return space + "/" + entry.portType + "/" + operation + "Response";
+    }
+    return space + "/" + operation + "Response";
+}
+
 /**
  * The WS-Addressing 1.0 headers of a strict device's reply, each marked mustUnderstand (written "true" and "1" in
  * turn, as the SOAP 1.2 boolean allows both): its Action, a MessageID of its own, the request's MessageID as
@@ -68,12 +113,7 @@ std::string actionOf(const Request& in)
 std::string addressingHeaders(const pugi::xml_node& requestHeader, const std::string& action, unsigned number)
 {
     constexpr const char* kOpen = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" env:mustUnderstand=";
-    std::string replyAction = action;
-    if (replyAction.size() > 7 && replyAction.compare(replyAction.size() - 7, 7, "Request") == 0)
-        replyAction.resize(replyAction.size() - 7);
-    std::string out;
-    if (!action.empty())
-        out += std::string("<wsa5:Action ") + kOpen + "\"true\">" + xmlEscape(replyAction) + "Response</wsa5:Action>";
+    std::string out = std::string("<wsa5:Action ") + kOpen + "\"true\">" + xmlEscape(action) + "</wsa5:Action>";
     char id[64];
     std::snprintf(id, sizeof id, "urn:uuid:0c7e5a11-5a17-4d0e-8a5e-%012x", number);
     out += std::string("<wsa5:MessageID ") + kOpen + "\"1\">" + id + "</wsa5:MessageID>";
@@ -91,6 +131,45 @@ std::string withHeaders(const std::string& body, const std::string& headers)
     if (at == std::string::npos || body.find("<env:Header") != std::string::npos)
         return body;
     return body.substr(0, at) + "<env:Header>" + headers + "</env:Header>" + body.substr(at);
+}
+
+/**
+ * The first block of a request's header that is marked mustUnderstand and that a standard camera does not process:
+ * it knows the security header and WS-Addressing (1.0 and August 2004). Empty when there is none.
+ */
+pugi::xml_node notUnderstood(const pugi::xml_node& header)
+{
+    static const std::set<std::string> kAddressingBlocks = {"Action",  "MessageID", "To",       "ReplyTo",
+                                                            "FaultTo", "From",      "RelatesTo"};
+    for (pugi::xml_node block = header.first_child(); block; block = block.next_sibling()) {
+        if (block.type() != pugi::node_element)
+            continue;
+        bool must = false;
+        for (pugi::xml_attribute a = block.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            const std::size_t colon = name.find(':');
+            if (colon != std::string_view::npos && name.substr(colon + 1) == "mustUnderstand" &&
+                namespaceOf(block, name.substr(0, colon)) == ns::kEnvelope)
+                must = std::string_view(a.value()) == "true" || std::string_view(a.value()) == "1";
+        }
+        const std::string space = elementNamespace(block);
+        const std::string name(localName(block.name()));
+        const bool known = (space == ns::kSecurity && name == "Security") ||
+                           ((space == kAddressing10 || space == ns::kAddressing) && kAddressingBlocks.count(name));
+        if (must && !known)
+            return block;
+    }
+    return {};
+}
+
+/** SOAP 1.2's MustUnderstand fault, which names the block in a NotUnderstood header; 500, as for the receiver. */
+SoapReply mustUnderstandFault(const pugi::xml_node& block)
+{
+    SoapReply reply = fault("env:MustUnderstand", {}, "A header block that must be understood is not understood");
+    reply.status = 500;
+    reply.body = withHeaders(reply.body, "<env:NotUnderstood xmlns:nu=\"" + xmlEscape(elementNamespace(block)) +
+                                             "\" qname=\"nu:" + xmlEscape(localName(block.name())) + "\"/>");
+    return reply;
 }
 
 } // namespace
@@ -179,7 +258,8 @@ Reply OnvifDevice::Impl::handle(const Request& in)
                in.body);
 
     std::unique_lock<std::mutex> guard(lock);
-    const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
+    const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces,
+                                                TokenRules{model.standard, model.network.clockOffset});
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
     // A request without a token may authenticate itself by HTTP instead, where the device asks for that.
@@ -203,14 +283,18 @@ Reply OnvifDevice::Impl::handle(const Request& in)
             "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
+    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
+    if (model.standard) {
+        if (const pugi::xml_node block = notUnderstood(header))
+            return send(mustUnderstandFault(block), request.operation, true);
+    }
     if (model.standard && request.authorized && request.operation == "PullMessages")
         awaitChange(guard, operation, in.target);
     SoapReply reply = answer(operation, in, request.authorized);
     if (model.standard) {
-        const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
-        const std::string action = childByLocalName(header, "Action").text().get();
-        reply.body =
-            withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action, ++replyNumber));
+        const bool faulted = reply.body.find("<env:Fault>") != std::string::npos;
+        reply.body = withHeaders(
+            reply.body, addressingHeaders(header, replyAction(request.ns, request.operation, faulted), ++replyNumber));
     }
     return send(reply, request.operation, true);
 }

@@ -32,7 +32,7 @@ public:
     std::string m_strReserved; ///< filled and read by nothing
     std::string m_strUserName;
     std::string m_strPassword;
-    /** The wsu:Id of every UsernameToken. Nothing fills it, so the attribute goes out empty. */
+    /** The wsu:Id of every UsernameToken. Nothing fills it, so the tokens carry none. */
     std::string m_strTokenId;
     std::uint16_t m_usPort = 80; ///< read by nothing
 };

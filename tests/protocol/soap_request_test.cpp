@@ -126,7 +126,9 @@ TEST(SoapRequest, SignsByTheClockItIsAsked)
         }
         EXPECT_EQ(token.strUser, "j\xc3\xbcrgen");
         EXPECT_TRUE(digestHolds(token, "p\xc3\xa4ss")) << request;
-        EXPECT_NE(request.find("<wsse:UsernameToken wsu:Id=\"\">"), std::string::npos) << request;
+        // An empty xs:ID is not allowed: the token has no wsu:Id at all.
+        EXPECT_NE(request.find("<wsse:UsernameToken>"), std::string::npos) << request;
+        EXPECT_EQ(request.find("wsu:Id"), std::string::npos) << request;
     }
 }
 

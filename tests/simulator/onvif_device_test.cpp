@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
@@ -558,6 +561,84 @@ TEST(OnvifDevice, AStandardCameraHasItsRelaysOnTheDeviceIOServiceOnly)
     simtest::post(deviceIO, simtest::envelope("<tds:GetRelayOutputs/>", &third), listed);
     EXPECT_EQ(listed.status, 200);
     EXPECT_STREQ(listed.find("RelayOutputs").attribute("token").value(), "RelayOutputToken");
+}
+
+/** The UTC xs:dateTime text of now plus `seconds`. */
+std::string createdIn(long long seconds)
+{
+    const std::time_t when = std::time(nullptr) + seconds;
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    constexpr const char* kWsa = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\"";
+    const std::string nonsense =
+        std::string("<wsa5:Action ") + kWsa + " env:mustUnderstand=\"1\">urn:nonsense:WhateverRequest</wsa5:Action>";
+    const std::string unknown = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"true\">1</x:Trace>";
+    const std::string optional = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"false\">1</x:Trace>";
+    const std::string unpadded = createdIn(0).substr(0, 5) + "1-1" + createdIn(0).substr(10);
+    struct Case {
+        const char* what;
+        std::string blocks;
+        std::string created; // empty: now
+        std::optional<std::string> id;
+        long status;
+        const char* code; // the fault's code; empty: the operation's answer
+    };
+    const Case cases[] = {
+        {"an action that names nothing", nonsense, "", std::nullopt, 200, ""},
+        {"an optional unknown block", optional, "", std::nullopt, 200, ""},
+        {"an unknown block that must be understood", unknown, "", std::nullopt, 500, "MustUnderstand"},
+        {"created two minutes ago", "", createdIn(-120), std::nullopt, 200, ""},
+        {"created ten minutes ago", "", createdIn(-600), std::nullopt, 400, "Sender"},
+        {"created ten minutes ahead", "", createdIn(600), std::nullopt, 400, "Sender"},
+        {"a creation time that is no xs:dateTime", "", unpadded, std::nullopt, 400, "Sender"},
+        {"a token with an ID", "", "", std::string("Token-1"), 200, ""},
+        {"a token with an empty ID", "", "", std::string(), 400, "Sender"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Token token = goodToken(device);
+        token.created = c.created;
+        // Neither the ID nor the other blocks are part of the digest.
+        std::string request = simtest::envelope("<tds:GetDeviceInformation/>", &token);
+        request.insert(request.find("<env:Header>") + std::strlen("<env:Header>"), c.blocks);
+        if (c.id)
+            request.insert(request.find("<wsse:UsernameToken") + std::strlen("<wsse:UsernameToken"),
+                           " wsu:Id=\"" + *c.id + "\"");
+        Reply reply;
+        simtest::post(device.deviceUrl(), request, reply);
+        EXPECT_EQ(reply.status, c.status);
+        // The reply's action names the operation that it answers, or says that it is a fault.
+        const std::string action = reply.find("Header").child("wsa5:Action").text().get();
+        if (*c.code == '\0') {
+            EXPECT_TRUE(reply.find("GetDeviceInformationResponse"));
+            EXPECT_EQ(action, "http://www.onvif.org/ver10/device/wsdl/Device/GetDeviceInformationResponse");
+            continue;
+        }
+        EXPECT_NE(reply.body.find("<SOAP-ENV:Fault>"), std::string::npos) << reply.body;
+        EXPECT_EQ(std::string(reply.find("Code").first_child().text().get()), std::string("SOAP-ENV:") + c.code);
+        if (c.status == 400)
+            EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+        else
+            EXPECT_STREQ(reply.find("NotUnderstood").attribute("qname").value(), "nu:Trace");
+    }
+    // Faults other than the header's carry the fault action.
+    const Token token = goodToken(device);
+    std::string request = simtest::envelope("<tds:GetRelayOutputs/>", &token);
+    request.insert(request.find("<env:Header>") + std::strlen("<env:Header>"), nonsense);
+    Reply refused;
+    simtest::post(device.deviceUrl(), request, refused);
+    EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
+    EXPECT_STREQ(refused.find("Header").child("wsa5:Action").text().get(),
+                 "http://www.w3.org/2005/08/addressing/soap/fault");
 }
 
 } // namespace
