@@ -172,6 +172,21 @@ SoapReply mustUnderstandFault(const pugi::xml_node& block)
     return reply;
 }
 
+/** Whether a request body is a GetSystemDateAndTime without a UsernameToken. */
+bool isTokenlessTimeRequest(const std::string& body)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(body.data(), body.size()))
+        return false;
+    const pugi::xml_node operation =
+        childByLocalName(document.document_element(), "Body").find_child([](pugi::xml_node n) {
+            return n.type() == pugi::node_element;
+        });
+    std::set<std::string> scratch;
+    return localName(operation.name()) == "GetSystemDateAndTime" &&
+           !checkUsernameToken(document, std::string(), std::string(), scratch).present;
+}
+
 } // namespace
 
 struct OnvifDevice::Impl {
@@ -263,8 +278,13 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
     // A request without a token may authenticate itself by HTTP instead, where the device asks for that.
-    request.authorized =
-        token.valid || (!token.present && (in.credentialed || request.operation == "GetSystemDateAndTime"));
+    // A device that requires HTTP Digest takes a token only beside it.
+    if (config.soapDigest)
+        request.authorized = (in.credentialed && (token.valid || !token.present)) ||
+                             (!token.present && request.operation == "GetSystemDateAndTime");
+    else
+        request.authorized =
+            token.valid || (!token.present && (in.credentialed || request.operation == "GetSystemDateAndTime"));
     requests.push_back(request);
 
     auto found = replies.find(request.action);
@@ -369,16 +389,33 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
             return checkUsernameToken(document, user, password, scratch).present ||
                    localName(operation.name()) == "GetSystemDateAndTime";
         };
+        auth.algorithm = d.config.digestAlgorithm;
+        if (d.config.soapDigest)
+            auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
         d.http->requireAuth(auth);
-    } else if (d.model.standard) {
-        // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken.
+    } else if (d.model.standard || d.config.soapDigest) {
+        // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken, or
+        // HTTP Digest where that is required. The time is open to all, so that a client can learn the clock.
         AuthConfig auth;
         auth.user = d.config.user;
         auth.password = d.config.password;
-        for (const MediaProfile& profile : d.model.profiles) {
-            auth.paths.push_back(snapshotPath(profile));
-            d.http->setReply("GET", snapshotPath(profile),
-                             Reply{200, {{"Content-Type", "image/jpeg"}}, kStandardSnapshot});
+        auth.algorithm = d.config.digestAlgorithm;
+        if (d.model.standard) {
+            for (const MediaProfile& profile : d.model.profiles) {
+                auth.paths.push_back(snapshotPath(profile));
+                d.http->setReply("GET", snapshotPath(profile),
+                                 Reply{200, {{"Content-Type", "image/jpeg"}}, kStandardSnapshot});
+            }
+        }
+        if (d.config.soapDigest) {
+            for (const Service service : kServices)
+                auth.paths.push_back(servicePath(service, d.model));
+            auth.paths.push_back(kSubscriptionPath);
+            if (d.model.standard)
+                auth.paths.push_back(kPullPointPath);
+            if (!d.model.otherMake)
+                auth.paths.push_back(servicePath(Service::Plus, d.model));
+            auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
         }
         d.http->requireAuth(auth);
     }

@@ -141,6 +141,52 @@ TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOnUnlessTheTokenAuthenticates)
     EXPECT_EQ(page.status, 401);
 }
 
+TEST(OnvifDevice, RequiresHttpDigestOnSoapWhenSetToWhateverTheToken)
+{
+    for (const char* algorithm : {"MD5", "SHA-256"}) {
+        SCOPED_TRACE(algorithm);
+        sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
+        config.soapDigest = true;
+        config.digestAlgorithm = algorithm;
+        sim::OnvifDevice device{config};
+        ASSERT_TRUE(device.running());
+        const std::string right = config.user + ":" + config.password;
+        enum class Signed { None, Good, Wrong };
+        struct Case {
+            const char* what;
+            Signed token;
+            std::string digest;
+            long status;
+        };
+        const Case cases[] = {
+            {"a good token alone", Signed::Good, "", 401},
+            {"a good token and a wrong password over HTTP", Signed::Good, config.user + ":nope", 401},
+            {"a good token and the right password over HTTP", Signed::Good, right, 200},
+            {"the right password over HTTP alone", Signed::None, right, 200},
+            {"a wrong token, whatever HTTP says", Signed::Wrong, right, 400},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Token token = goodToken(device);
+            if (c.token == Signed::Wrong)
+                token.password = "nope";
+            Reply reply;
+            simtest::post(device.deviceUrl(),
+                          simtest::envelope("<tds:GetScopes/>", c.token == Signed::None ? nullptr : &token), reply, "",
+                          c.digest);
+            EXPECT_EQ(reply.status, c.status);
+            EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.status == 200);
+        }
+        // The clock is open to a request without a token; the first request was challenged.
+        Reply time;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetSystemDateAndTime/>"), time);
+        EXPECT_TRUE(time.find("GetSystemDateAndTimeResponse"));
+        const std::vector<sim::Request> seen = device.http().requests();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().replyStatus, 401);
+    }
+}
+
 TEST(OnvifDevice, SearchesFindOnlyWhatMeetsTheirSpan)
 {
     sim::OnvifConfig config(sim::DeviceKind::Recorder);
