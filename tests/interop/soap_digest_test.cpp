@@ -68,4 +68,30 @@ TEST(SoapBehindDigest, LoginAndCallsAnswerTheChallenge)
     }
 }
 
+// A wrong password is refused as such, whether the device refuses the Digest answer or the token, and each
+// request answers a challenge once only.
+TEST(SoapBehindDigest, AWrongPasswordIsRefusedWith34)
+{
+    for (const bool bDigest : {true, false}) {
+        SCOPED_TRACE(bDigest ? "Digest" : "token alone");
+        sim::OnvifConfig stConfig(sim::DeviceKind::StandardCamera);
+        stConfig.soapDigest = bDigest;
+        sim::OnvifDevice oDevice(stConfig);
+        ASSERT_TRUE(oDevice.running());
+        ASSERT_EQ(TAVRIN_Init(), 1);
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvHandle = TAVRIN_Login_All(oDevice.address().c_str(), static_cast<std::int16_t>(oDevice.port()),
+                                          stConfig.user.c_str(), "not-the-password", &stInfo);
+        EXPECT_EQ(pvHandle, nullptr);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_AUTHORIZED);
+        if (pvHandle)
+            TAVRIN_Logout(pvHandle);
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        int iSoap = 0;
+        for (const sim::Request& stRequest : oDevice.http().requests())
+            iSoap += stRequest.body.find("GetCapabilities") != std::string::npos;
+        EXPECT_EQ(iSoap, bDigest ? 2 : 1);
+    }
+}
+
 } // namespace
