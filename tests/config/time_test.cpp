@@ -12,6 +12,7 @@
 
 #include "onvif/device.h"
 #include "reports/hyla_fixture.h"
+#include "support/computer_zone.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace hyla_test;
@@ -28,31 +29,7 @@ sim::SoapReply soapOk(const std::string& strBody)
     return stReply;
 }
 
-/** This process's zone as the computer's, until the end of the scope. */
-class ComputerZone {
-public:
-    explicit ComputerZone(const char* pszZone)
-    {
-        const char* pszOld = std::getenv("TZ");
-        m_bHadZone = pszOld != nullptr;
-        if (pszOld)
-            m_strOld = pszOld;
-        setenv("TZ", pszZone, 1);
-        tzset();
-    }
-    ~ComputerZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHadZone = false;
-    std::string m_strOld;
-};
+using test_support::ComputerZone;
 
 tagTAVRINSystemTimeInfo leapDayNoon(int32_t iTimeZone)
 {
