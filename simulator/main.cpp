@@ -299,10 +299,10 @@ int main(int argc, char** argv)
             stConfig.address = stOptions.strAddress;
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
-            stConfig.httpDigest = stOptions.bDigest || bHyla;
             stConfig.soapDigest = !stOptions.strSoapDigest.empty();
             if (stConfig.soapDigest)
                 stConfig.digestAlgorithm = stOptions.strSoapDigest;
+            stConfig.httpDigest = stOptions.bDigest || bHyla;
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);

@@ -296,17 +296,17 @@ Reply OnvifDevice::Impl::handle(const Request& in)
             return send(notAuthorized(), request.operation, true);
         return send(reply, request.operation, false);
     }
+    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
+    if (model.standard) {
+        if (const pugi::xml_node block = notUnderstood(header))
+            return send(mustUnderstandFault(block), request.operation, true);
+    }
     if (!parsed || !operation) {
         // The standard's own subcode for XML that is not well formed; the vendor's devices give none.
         SoapReply reply = fault(
             "env:Sender", model.standard ? std::vector<std::string>{"ter:WellFormed"} : std::vector<std::string>{},
             "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
-    }
-    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
-    if (model.standard) {
-        if (const pugi::xml_node block = notUnderstood(header))
-            return send(mustUnderstandFault(block), request.operation, true);
     }
     if (model.standard && request.authorized && request.operation == "PullMessages")
         awaitChange(guard, operation, in.target);

@@ -2,10 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <optional>
 
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
@@ -634,20 +631,20 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
         const char* what;
         std::string blocks;
         std::string created; // empty: now
-        std::optional<std::string> id;
+        const char* id;      // the token's wsu:Id; null: none
         long status;
         const char* code; // the fault's code; empty: the operation's answer
     };
     const Case cases[] = {
-        {"an action that names nothing", nonsense, "", std::nullopt, 200, ""},
-        {"an optional unknown block", optional, "", std::nullopt, 200, ""},
-        {"an unknown block that must be understood", unknown, "", std::nullopt, 500, "MustUnderstand"},
-        {"created two minutes ago", "", createdIn(-120), std::nullopt, 200, ""},
-        {"created ten minutes ago", "", createdIn(-600), std::nullopt, 400, "Sender"},
-        {"created ten minutes ahead", "", createdIn(600), std::nullopt, 400, "Sender"},
-        {"a creation time that is no xs:dateTime", "", unpadded, std::nullopt, 400, "Sender"},
-        {"a token with an ID", "", "", std::string("Token-1"), 200, ""},
-        {"a token with an empty ID", "", "", std::string(), 400, "Sender"},
+        {"an action that names nothing", nonsense, "", nullptr, 200, ""},
+        {"an optional unknown block", optional, "", nullptr, 200, ""},
+        {"an unknown block that must be understood", unknown, "", nullptr, 500, "MustUnderstand"},
+        {"created two minutes ago", "", createdIn(-120), nullptr, 200, ""},
+        {"created ten minutes ago", "", createdIn(-600), nullptr, 400, "Sender"},
+        {"created ten minutes ahead", "", createdIn(600), nullptr, 400, "Sender"},
+        {"a creation time that is no xs:dateTime", "", unpadded, nullptr, 400, "Sender"},
+        {"a token with an ID", "", "", "Token-1", 200, ""},
+        {"a token with an empty ID", "", "", "", 400, "Sender"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -655,10 +652,10 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
         token.created = c.created;
         // Neither the ID nor the other blocks are part of the digest.
         std::string request = simtest::envelope("<tds:GetDeviceInformation/>", &token);
-        request.insert(request.find("<env:Header>") + std::strlen("<env:Header>"), c.blocks);
+        request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), c.blocks);
         if (c.id)
-            request.insert(request.find("<wsse:UsernameToken") + std::strlen("<wsse:UsernameToken"),
-                           " wsu:Id=\"" + *c.id + "\"");
+            request.insert(request.find("<wsse:UsernameToken>") + std::string("<wsse:UsernameToken").size(),
+                           " wsu:Id=\"" + std::string(c.id) + "\"");
         Reply reply;
         simtest::post(device.deviceUrl(), request, reply);
         EXPECT_EQ(reply.status, c.status);
@@ -679,7 +676,7 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
     // Faults other than the header's carry the fault action.
     const Token token = goodToken(device);
     std::string request = simtest::envelope("<tds:GetRelayOutputs/>", &token);
-    request.insert(request.find("<env:Header>") + std::strlen("<env:Header>"), nonsense);
+    request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), nonsense);
     Reply refused;
     simtest::post(device.deviceUrl(), request, refused);
     EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
