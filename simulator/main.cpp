@@ -61,6 +61,8 @@ void usage(std::FILE* pstOut)
                  "  -p, --password TEXT     the password that the devices accept (default Sim-Pa55word)\n"
                  "      --digest            ask for HTTP Digest as well, on every page and service (a SOAP\n"
                  "                          request may authenticate by its UsernameToken instead)\n"
+                 "      --soap-digest[=ALG] require HTTP Digest on every SOAP request but the time, whatever\n"
+                 "                          its UsernameToken, with ALG MD5 (default) or SHA-256\n"
                  "  -h, --help              this text\n"
                  "\n"
                  "Kinds:\n");
@@ -86,6 +88,7 @@ struct Options {
     std::string strUser = "admin";
     std::string strPassword = "Sim-Pa55word";
     bool bDigest = false;
+    std::string strSoapDigest; ///< the algorithm of --soap-digest; empty without it
 };
 
 // An IPv4 literal of 127.0.0.0/8 or the IPv6 loopback literal; `strAddress` becomes its usual form.
@@ -127,6 +130,8 @@ int parse(int argc, char** argv, Options& stOptions)
         }
         if (strArg == "--digest") {
             stOptions.bDigest = true;
+        } else if (strArg == "--soap-digest" || strArg == "--soap-digest=MD5" || strArg == "--soap-digest=SHA-256") {
+            stOptions.strSoapDigest = strArg.size() > 14 ? strArg.substr(14) : "MD5";
         } else if (value("-k", "--kind", stOptions.strKind) || value("-a", "--address", stOptions.strAddress) ||
                    value("-u", "--user", stOptions.strUser) || value("-p", "--password", stOptions.strPassword)) {
             if (bMissing) {
@@ -356,6 +361,9 @@ int main(int argc, char** argv)
             stConfig.address = stOptions.strAddress;
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
+            stConfig.soapDigest = !stOptions.strSoapDigest.empty();
+            if (stConfig.soapDigest)
+                stConfig.digestAlgorithm = stOptions.strSoapDigest;
             stConfig.httpDigest = stOptions.bDigest || bHyla;
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)

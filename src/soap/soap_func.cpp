@@ -213,11 +213,13 @@ int COnvifFunc::EncryptHeader(const char* pszId, const char* pszNonce, const cha
     pstToken->Nonce = soap_s2base64(pstSoap, reinterpret_cast<const unsigned char*>(pszNonce), nullptr, kNonceBytes);
     pstToken->Username = soap_strdup(pstSoap, strUser.c_str());
     pstToken->wsu__Created = soap_strdup(pstSoap, pcCreated);
-    pstToken->wsu__Id = pszId ? soap_strdup(pstSoap, pszId) : nullptr;
+    // An xs:ID is never empty: without one the attribute is left out.
+    const bool bId = pszId && *pszId;
+    pstToken->wsu__Id = bId ? soap_strdup(pstSoap, pszId) : nullptr;
     pstToken->Password->Type = soap_strdup(pstSoap, kPasswordDigestType);
     pstToken->Password->__item = soap_s2base64(pstSoap, aucDigest, nullptr, kDigestBytes);
     if (!pstToken->Username || !pstToken->Nonce || !pstToken->wsu__Created || !pstToken->Password->Type ||
-        !pstToken->Password->__item || (pszId && !pstToken->wsu__Id)) {
+        !pstToken->Password->__item || (bId && !pstToken->wsu__Id)) {
         TLOG(4, "call EncryptHeader fail");
         return TAVRIN_E_FAILED;
     }

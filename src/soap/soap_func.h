@@ -53,8 +53,9 @@ public:
     /**
      * Puts a UsernameToken with a password digest into the context's SOAP header, reusing the header parts that
      * the context already holds: the user name, the Base64 form of the 20 nonce bytes, the created text unchanged
-     * and the digest of all three. A non-null `pszId` becomes the token's wsu:Id, even when empty. Everything lives
-     * in the context's memory. Returns 0, or -1 for a null argument, a failed allocation or an incomplete token.
+     * and the digest of all three. A non-empty `pszId` becomes the token's wsu:Id; null or empty leaves it out.
+     * Everything lives in the context's memory. Returns 0, or -1 for a null argument, a failed allocation or an
+     * incomplete token.
      */
     static int EncryptHeader(const char* pszId, const char* pszNonce, const char* pcCreated, const std::string& strUser,
                              const std::string& strPassword, soap* pstSoap);

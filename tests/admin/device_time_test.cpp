@@ -9,6 +9,7 @@
 #include <string>
 
 #include "session/device_fixture.h"
+#include "support/computer_zone.h"
 
 using namespace session_test;
 using nlohmann::json;
@@ -42,30 +43,7 @@ sim::SoapReply clockReply(const std::string& strZone, bool bDaylight, bool bUtc 
                   "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>");
 }
 
-/** This process's zone as the computer's, until the end of the scope. */
-class ComputerZone {
-public:
-    explicit ComputerZone(const char* pszZone)
-    {
-        if (const char* pszOld = std::getenv("TZ"))
-            m_strOld = pszOld;
-        m_bHadZone = std::getenv("TZ") != nullptr;
-        setenv("TZ", pszZone, 1);
-        tzset();
-    }
-    ~ComputerZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHadZone = false;
-    std::string m_strOld;
-};
+using test_support::ComputerZone;
 
 class DeviceTimeTest : public SimulatedDevice {
 protected:
