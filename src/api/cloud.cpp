@@ -137,7 +137,7 @@ std::string ns_OstrelDEV::maskCloudUrl(const std::string& strUrl)
 void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUserName, const char* pszPassWord)
 {
     return cloudCall<void*>(
-        __func__, {ARG(pszCloudSrvUrl), ARG(pszUserName), ARG(pszPassWord)}, nullptr, [&]() -> void* {
+        __func__, {SERVICE_ARG(pszCloudSrvUrl), ARG(pszUserName), ARG(pszPassWord)}, nullptr, [&]() -> void* {
             const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
             if (!registry) {
                 Frame(__func__).notInitialised();
