@@ -16,14 +16,14 @@ using namespace ns_OstrelDEV;
 
 namespace {
 
-// A report thread or server that cannot start fails the registration with its line alone: the last error stays.
+// A report thread or server that cannot start fails the registration with its line alone.
 OpResult threadNotStarted()
 {
-    return OpResult::loggedKeepingLastError(TAVRIN_E_CREATE_THREAD);
+    return OpResult::logged(TAVRIN_E_CREATE_THREAD);
 }
 
 // A server none of whose ports can be bound fails the registration with that code; one whose thread cannot start
-// leaves the last error as it was.
+// with 25.
 OpResult serverNotStarted(int iServer)
 {
     return iServer == TAVRIN_E_SOCKET_BIND ? OpResult::logged(iServer) : threadNotStarted();
@@ -250,7 +250,7 @@ int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt
 
 int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
 {
-    return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {
+    return registryCall(__func__, {}, [&](CSingleObjectDEV&) {
         if (CAlarmThreads::ensureExceptionReport("TAVRIN_SetExceptionCallBack, Exception thread not start") != 0)
             return static_cast<int>(TAVRIN_E_CREATE_THREAD);
         CExceptionReportThread::setExceptionCallBack(pfnExceptionCallBack, pUser);

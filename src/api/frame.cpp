@@ -121,8 +121,7 @@ std::int32_t Frame::finishWith(const OpResult& result, bool bHasHandle, const vo
         else
             TLOG(4, "%s fail, retcode : %d%s", pszWords, result.iCode, m_strExtra.c_str());
     }
-    if (m_bStoreFailure && !result.bKeepLastError)
-        setLastError(result.iCode);
+    setLastError(result.iCode);
     return TAVRIN_FALSE;
 }
 
@@ -146,8 +145,7 @@ std::int32_t Frame::finishPlay(const OpResult& result, const void* pvHandle) con
             TLOG(4, "%s fail, retcode : %d, play handle : %p%s", m_pszWords ? m_pszWords : m_pszPrefix, result.iCode,
                  pvHandle, m_strExtra.c_str());
     }
-    if (m_bStoreFailure && !result.bKeepLastError)
-        setLastError(result.iCode);
+    setLastError(result.iCode);
     return TAVRIN_FALSE;
 }
 

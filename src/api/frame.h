@@ -81,17 +81,8 @@ struct OpResult {
         result.bLogged = true;
         return result;
     }
-    /** A failure whose line the operation has written, and which leaves the last error as it was. */
-    static OpResult loggedKeepingLastError(int iResult) noexcept
-    {
-        OpResult result = logged(iResult);
-        result.bKeepLastError = true;
-        return result;
-    }
-
     int iCode;
     bool bLogged = false;
-    bool bKeepLastError = false;
 };
 
 /** printf into a text, for the values that a failure line carries besides its code. */
@@ -138,13 +129,6 @@ public:
         m_fnCheck = std::move(fnCheck);
         return *this;
     }
-    /** The operation's failure is logged, but not stored as the last error. */
-    Frame& keepLastError() noexcept
-    {
-        m_bStoreFailure = false;
-        return *this;
-    }
-
     /** The whole not-found line of a play handle, up to the pointer, in place of "<name>. Not find the play handle : ".
      */
     Frame& notFoundLine(const char* pszLine) noexcept
@@ -186,7 +170,6 @@ private:
     std::string m_strExtra;
     std::function<void(int)> m_fnFailLine;
     std::function<int()> m_fnCheck;
-    bool m_bStoreFailure = true;
 };
 
 /** Runs `fnBody` and turns an exception into the frame's failure and `onEscape`. */

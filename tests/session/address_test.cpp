@@ -366,3 +366,37 @@ TEST_F(AddressCheck, AFailedLoginTellsANameThatDoesNotResolveFromAPeerThatDoesNo
 }
 
 } // namespace
+
+namespace {
+
+constexpr int kUnset = 0x7e57;
+
+// Every call that returns FALSE stores why, so that the last error never tells of an older call.
+TEST_F(AddressCheck, EveryFailureStoresItsCause)
+{
+    tagTAVRINSystemTimeInfo stTime{};
+    const struct {
+        const char* pszCall;
+        std::function<std::int32_t()> fnCall;
+        int iCode;
+    } cases[] = {
+        {"TAVRIN_SetMaxDecChlNum after Init", [] { return TAVRIN_SetMaxDecChlNum(4); }, TAVRIN_E_FAILED},
+        {"TAVRIN_SetT2UPayLoad(0)", [] { return TAVRIN_SetT2UPayLoad(0); }, TAVRIN_E_INVALID_PARAM},
+        {"TAVRIN_StartAlarmListen with a negative port",
+         [] { return TAVRIN_StartAlarmListen("127.0.0.1", -1, &onListen, nullptr); }, TAVRIN_E_INVALID_PARAM},
+        {"TAVRIN_StartAlarmListen stopping what does not listen",
+         [] { return TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr); }, TAVRIN_E_NULL_POINT},
+        // The device is registered but has no service addresses: each request fails before it is sent.
+        {"TAVRIN_GetSystemTimeCfg", [&] { return TAVRIN_GetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
+        {"TAVRIN_SetSystemTimeCfg", [&] { return TAVRIN_SetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
+        // It has no channel 1 either.
+        {"TAVRIN_MakeKeyFrame", [&] { return TAVRIN_MakeKeyFrame(handle(), 1, 0); }, TAVRIN_E_INVALID_PARAM},
+    };
+    for (const auto& item : cases) {
+        ns_OstrelDEV::setLastError(kUnset);
+        EXPECT_EQ(item.fnCall(), TAVRIN_FALSE) << item.pszCall;
+        EXPECT_EQ(TAVRIN_GetLastError(), item.iCode) << item.pszCall;
+    }
+}
+
+} // namespace
