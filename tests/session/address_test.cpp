@@ -23,6 +23,7 @@
 #include "gsoap/soapH.h"
 #include "session_support.h"
 #include "simulator/http_server.h"
+#include "simulator/onvif_device.h"
 #include "soap/soap_func.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -300,6 +301,22 @@ TEST_F(AddressCheck, TheAddressesThatNameAHostStillGoOut)
     EXPECT_FALSE(oStreams.inputRead());
 }
 
+// An IPv6 address is taken with or without its brackets.
+TEST_F(AddressCheck, AnIPv6AddressLogsInWithOrWithoutBrackets)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+    stConfig.address = "::1";
+    sim::OnvifDevice oCamera(stConfig);
+    ASSERT_TRUE(oCamera.running());
+    for (const char* pszAddress : {"::1", "[::1]"}) {
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvDevice = TAVRIN_Login_All(pszAddress, static_cast<std::int16_t>(oCamera.port()), stConfig.user.c_str(),
+                                          stConfig.password.c_str(), &stInfo);
+        ASSERT_NE(pvDevice, nullptr) << pszAddress << ": " << TAVRIN_GetLastError();
+        EXPECT_EQ(TAVRIN_Logout(pvDevice), TAVRIN_TRUE);
+    }
+}
+
 // A context without a connection fails its send and its receive, where gSOAP would use standard output and input.
 TEST(SoapContext, WithoutAConnectionItNeitherWritesNorReads)
 {
@@ -325,6 +342,16 @@ TEST(SoapContext, WithoutAConnectionItNeitherWritesNorReads)
 
 namespace {
 
+void expectLoginFails(const std::string& strAddress, int iPort, int iCode, const char* pszCause)
+{
+    tagTAVRINDeviceInfo stInfo{};
+    ns_OstrelDEV::setLastError(0);
+    EXPECT_EQ(TAVRIN_Login_All(strAddress.c_str(), static_cast<std::int16_t>(iPort), "admin", "secret", &stInfo),
+              nullptr)
+        << pszCause;
+    EXPECT_EQ(TAVRIN_GetLastError(), iCode) << pszCause;
+}
+
 // A login that fails for a cause other than the credentials says which cause, where a code names it.
 TEST_F(AddressCheck, AFailedLoginTellsANameThatDoesNotResolveFromAPeerThatDoesNotServe)
 {
@@ -339,8 +366,6 @@ TEST_F(AddressCheck, AFailedLoginTellsANameThatDoesNotResolveFromAPeerThatDoesNo
     sim::CHttpServer oHtml("127.0.0.1");
     for (const char* pszPath : {"/onvif/device_service", "/Version.html", "/"})
         oHtml.setReply("POST", pszPath, {200, {{"Content-Type", "text/html"}}, "<html><body>Welcome</body></html>"});
-    sim::CHttpServer oSilent("127.0.0.1");
-    oSilent.setFault(sim::Fault::Silence);
     const struct {
         const char* pszCause;
         std::string strAddress;
@@ -352,17 +377,17 @@ TEST_F(AddressCheck, AFailedLoginTellsANameThatDoesNotResolveFromAPeerThatDoesNo
         {"a reply that is no HTTP", "127.0.0.1", oJunk.port(), TAVRIN_E_SOAP_TRANSPORT},
         {"404 to every request", "127.0.0.1", oNotFound.port(), TAVRIN_E_SOAP_TRANSPORT},
         {"an HTML page", "127.0.0.1", oHtml.port(), TAVRIN_E_SOAP_TRANSPORT},
-        {"a server that never answers", "127.0.0.1", oSilent.port(), TAVRIN_E_SOAP_TRANSPORT},
     };
-    for (const auto& item : cases) {
-        tagTAVRINDeviceInfo stInfo{};
-        ns_OstrelDEV::setLastError(0);
-        EXPECT_EQ(TAVRIN_Login_All(item.strAddress.c_str(), static_cast<std::int16_t>(item.iPort), "admin", "secret",
-                                   &stInfo),
-                  nullptr)
-            << item.pszCause;
-        EXPECT_EQ(TAVRIN_GetLastError(), item.iCode) << item.pszCause;
-    }
+    for (const auto& item : cases)
+        expectLoginFails(item.strAddress, item.iPort, item.iCode, item.pszCause);
+}
+
+// Apart from the others, as it takes the request time-outs.
+TEST_F(AddressCheck, AFailedLoginToAServerThatNeverAnswersIsATransportFailure)
+{
+    sim::CHttpServer oSilent("127.0.0.1");
+    oSilent.setFault(sim::Fault::Silence);
+    expectLoginFails("127.0.0.1", oSilent.port(), TAVRIN_E_SOAP_TRANSPORT, "a server that never answers");
 }
 
 } // namespace
