@@ -160,6 +160,12 @@ std::vector<AddressExport> addressExports()
                  TAVRIN_FastPlayBackByUrl(pvDevice, strUrl.c_str(), &s_stFastReplay));
          },
          true},
+        {"TAVRIN_GetNATType",
+         [](const std::string& strAddress, int, void*) {
+             std::int32_t dwType = 0;
+             return static_cast<std::intptr_t>(TAVRIN_GetNATType(strAddress.c_str(), &dwType));
+         },
+         true},
         {"TAVRIN_GetCloudLiveByUrl",
          [](const std::string& strUrl, int, void*) {
              return reinterpret_cast<std::intptr_t>(TAVRIN_GetCloudLiveByUrl(strUrl.c_str(), nullptr, nullptr));
