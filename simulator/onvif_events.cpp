@@ -15,6 +15,7 @@
 
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
+#include "simulator/soap_record.h"
 #include "simulator/soap_xml.h"
 
 namespace sim {
@@ -276,8 +277,10 @@ int postUntilClose(const std::string& host, const std::string& port, const std::
 
 } // namespace
 
-int postNotify(const std::string& consumer, const std::string& envelopeText, NotifyFraming framing)
+int postNotify(const std::string& consumer, const std::string& envelopeText, NotifyFraming framing,
+               const std::string& label)
 {
+    recordSoap(label, "request", envelopeText);
     // "http://host:port/path"
     const std::size_t hostStart = consumer.find("://");
     if (hostStart == std::string::npos)

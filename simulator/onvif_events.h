@@ -39,9 +39,10 @@ enum class NotifyFraming {
 
 /**
  * POSTs `envelopeText` to a consumer address and waits up to 2 s for the answer: its HTTP status, 0 when the
- * consumer closed or fell silent without answering, -1 when it could not be reached.
+ * consumer closed or fell silent without answering, -1 when it could not be reached. The envelope is recorded under
+ * `label` (see soap_record.h); one that departs from the schemas on purpose is given a label of its own.
  */
 int postNotify(const std::string& consumer, const std::string& envelopeText,
-               NotifyFraming framing = NotifyFraming::Length);
+               NotifyFraming framing = NotifyFraming::Length, const std::string& label = "Notify");
 
 } // namespace sim

@@ -287,8 +287,8 @@ TAVRIN_API int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad);
 /**
  * The NAT type that the cloud service at `lpUserID` (its address) sees for this host: 0 open, 1 behind NAT.
  *
- * @return TRUE; FALSE with 5 for a null argument or an address that names no host alone, 2312 when the service
- *         does not tell.
+ * @return TRUE; FALSE with 5 for a null address or output, or an address that names no host alone, 2312 when
+ *         the service does not tell.
  */
 TAVRIN_API int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType);
 
