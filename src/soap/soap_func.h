@@ -10,7 +10,14 @@ struct Namespace;
 class CSoapFunc {
 public:
     /**
-     * Prepares a fresh context from soap_new() for one client call, without initialising it again: keep-alive input,
+     * A new context (soap_new1 with `iMode`) that never reads or writes the process's standard streams: without a
+     * socket, or a stream of its own in `is` or `os`, each send and receive fails, where gSOAP would fall back to
+     * file descriptors 0 and 1. Null when out of memory; the caller frees it.
+     */
+    static soap* NewContext(int iMode = 0);
+
+    /**
+     * Prepares a fresh context from NewContext() for one client call, without initialising it again: keep-alive input,
      * indented output, UTF-8 strings unchanged in both directions, sends that raise no SIGPIPE, the library's
      * receive time-out as the receive, send, connect and accept time-out, and a reply of at most 16 MB. Returns 0, or
      * -1 for a null context or a namespace table that gSOAP refuses. The caller releases the context after the call.

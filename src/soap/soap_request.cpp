@@ -342,7 +342,7 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         return TAVRIN_E_FAILED;
     }
 
-    CAutoSoap oSoap(soap_new());
+    CAutoSoap oSoap(CSoapFunc::NewContext());
     soap* pstSoap = oSoap.get();
     if (!pstSoap) {
         REQUEST_LOG(stRequest, 5, "malloc memory failed");

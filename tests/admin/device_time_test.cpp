@@ -110,7 +110,7 @@ TEST_F(DeviceTimeTest, ZoneTextsReadAsTheirIndex)
     }
 }
 
-TEST_F(DeviceTimeTest, FailuresReturnFalseAndLeaveTheLastError)
+TEST_F(DeviceTimeTest, FailuresReturnFalseAndStoreTheirCode)
 {
     markLastError();
     m_pOnvif->setReply("GetSystemDateAndTime", clockReply("UTC", false));
@@ -118,12 +118,12 @@ TEST_F(DeviceTimeTest, FailuresReturnFalseAndLeaveTheLastError)
     stRead.iYear = 1999;
     EXPECT_EQ(TAVRIN_GetSystemTimeCfg(handle(), &stRead), TAVRIN_FALSE);
     EXPECT_EQ(stRead.iYear, 1999) << "a zone text that short fills nothing";
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
     EXPECT_TRUE(m_oLog.has("Get system time. Invalid param, time zone size : 3 < 4"));
 
     m_pOnvif->setReply("SetSystemDateAndTime", sim::fault("env:Sender", {"ter:InvalidArgVal"}));
     EXPECT_EQ(TAVRIN_SetSystemTimeCfg(handle(), &stRead), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM) << "the device's fault";
     EXPECT_EQ(TAVRIN_SetSystemTimeCfg(handle(), nullptr), TAVRIN_FALSE);
 }
 
