@@ -204,6 +204,9 @@ Reply OnvifDevice::Impl::handle(const Request& in)
         reply.body =
             withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action, ++replyNumber));
     }
+    // A camera that took another address answers this request from the old one, and nothing after it.
+    if (model.network.moved)
+        http->setFault(Fault::EarlyClose);
     return send(reply, request.operation, true);
 }
 

@@ -243,6 +243,8 @@ struct NetworkHost {
 /** What the device service's network and clock settings keep (onvif_network.cpp), as the last write left them. */
 struct NetworkState {
     std::string address; ///< the interface's IPv4 address; empty: the address the device listens on
+    /** A standard camera's interface was given another address: it is no longer reached where it listens. */
+    bool moved = false;
     int prefixLength = 8;
     bool dhcp = false;
     int mtu = 1500;
