@@ -274,7 +274,8 @@ TAVRIN_API int32_t TAVRIN_PTZAbsoluteMove(void* lpUserID, int32_t dwChannelID,
  *
  * @param pstPTZOperateArea the area, only read. Each value must lie in 0 to 15000, and a rectangle less than 50
  *        wide or high (but not flat) is taken for a slip: both fail with #TAVRIN_E_INVALID_PARAM.
- * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE; the zoom is the maker's own service, and a device of another make fails at
+ *         once with #TAVRIN_E_NOT_SUPPORTED.
  */
 TAVRIN_API int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID,
                                              tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea);

@@ -129,8 +129,10 @@ public:
     /** Rebuilds the table, then fills one record per channel; 16 and the needed count when `iCount` is short. */
     int queryVideoChlList(int& iCount, tagTAVRINVideoChlDetailInfo* pstList);
     int queryVideoChlListEx(int& iCount, tagTAVRINVideoChlDetailInfoEx* pstList);
-    /** One channel from the table as it stands; 5 for a channel it does not hold. */
+    /** One channel from the table as it stands, its PTZ asked for once; 5 for a channel it does not hold. */
     int queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stInfo);
+    /** Keeps the device's answer whether the channel has PTZ in its table entry, if it has one. */
+    void keepPtzSupport(int iChannel, std::int32_t bPtzSupport);
     /** 100 re-reads the channel, 101 and 106 remove it; 5 for another type. */
     int updateVideoChlInfo(int iChannel, int iUpdateType);
     /** Removes one channel; the caller holds videoInLock() for writing. */
@@ -174,6 +176,7 @@ public:
 
     /** The four picture values on 0 to 255 over the device's ranges, which are asked for once per channel. */
     int getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting);
+    /** Writes the four values; one that is as the last read gave it goes back as the device's own value. */
     int setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSetting);
     int getFocusInfo(int iChannel, tagTAVRINFocusInfo& stInfo);
     int setFocusInfo(int iChannel, const tagTAVRINFocusInfo& stInfo);
@@ -1250,6 +1253,14 @@ private:
     COnvif m_oOnvif;
     mutable CRWLock m_oScopesLock;
     std::vector<std::string> m_vecScopes;
+
+    // The picture values that the last read of each channel gave: the device's own, and the application's fields.
+    struct CPictureRead {
+        COnvifImageInfo oDevice;
+        tagTAVRINImagingSetting stFields;
+    };
+    std::mutex m_oPictureMutex; // guards the map below
+    std::map<int, CPictureRead> m_mapPictureRead;
 
     // ---- Channel tables -----------------------------------------------------------------------------------
     CRWLock m_oVideoInLock;

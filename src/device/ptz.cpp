@@ -489,6 +489,12 @@ int CVavUzeice::ctrlPTZHomePosition(int iChannel, int iCommand)
 
 int CVavUzeice::operatePTZArea(int iChannel, const tagTAVRINPtzOperateAreaInfo& stArea)
 {
+    // The zoom to an area is the maker's own service, which a device of another make does not have.
+    if (getManufacturer() != 1) {
+        TLOG(4, "Operate PTZ area. Not supported by this make of device, IP : %s, userID : %p", m_strAddr.c_str(),
+             handle());
+        return TAVRIN_E_NOT_SUPPORTED;
+    }
     std::string strProfileToken;
     const int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
     if (iRet != 0) {
