@@ -155,6 +155,7 @@ DeviceModel standardCamera()
     m.digitalInputs = {"DigitalInputToken"};
     m.relays = {relay("RelayOutputToken")};
     m.standard = true;
+    m.pullPointService = true;
     m.webPages = false;
     return m;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -1089,7 +1090,7 @@ public:
     void closeWanAlarm() { m_oWanAlarm.close(); }
 
     /**
-     * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;
+     * Pulls at most `iCount` alarms from the session's pull point, waiting up to `iWaitTime` s on the device;
      * `iCount` becomes the number written. A recorder's alarms carry their channels. 0 or the request's code.
      */
     int pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList);
@@ -1210,11 +1211,19 @@ private:
     mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
-    std::mutex m_oSubscribeMutex;                    // one subscription operation at a time
-    CRWLock m_oPresetLock;                           // guards the tables, never held over a request
-    std::map<int, tagPresetTable> m_mapPresetTables; ///< by channel
-    std::mutex m_oReportMutex;                       // orders the queueing of reports against their end
-    bool m_bReportsEnded = false;                    // under m_oReportMutex
+    std::mutex m_oSubscribeMutex; // one subscription operation at a time
+    // The session's pull point: made by the first pull, renewed before a pull that would outlast it, ended at
+    // logout, and made anew only when the device says that it no longer has it.
+    int pullPointFor(int iWaitSeconds, std::string& strPullPoint);
+    void forgetPullPoint(const std::string& strPullPoint);
+    void endPullPoint();
+    std::mutex m_oPullPointMutex; // one pull-point request at a time; guards the two below
+    std::string m_strPullPoint;
+    std::chrono::steady_clock::time_point m_tPullPointEnd; // when the device drops it without a renewal
+    CRWLock m_oPresetLock;                                 // guards the tables, never held over a request
+    std::map<int, tagPresetTable> m_mapPresetTables;       ///< by channel
+    std::mutex m_oReportMutex;                             // orders the queueing of reports against their end
+    bool m_bReportsEnded = false;                          // under m_oReportMutex
     std::atomic<int> m_iAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmType{0};
     std::atomic<int> m_iWanSubscribeType{1};
