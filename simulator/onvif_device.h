@@ -58,6 +58,8 @@ struct EncoderOptions {
     std::vector<std::pair<int, int>> h264Resolutions{{1920, 1080}, {1280, 720}, {704, 576}};
     std::vector<std::pair<int, int>> jpegResolutions{{1920, 1080}};
     std::pair<int, int> govLength{1, 250};
+    /** The H.264 profiles that the options name. */
+    std::vector<std::string> h264Profiles{"Main", "High"};
     std::pair<int, int> frameRate{1, 25};
     std::pair<int, int> encodingInterval{1, 1};
     /** The bit rates of the options' extension; nullopt leaves the extension out. */
