@@ -116,7 +116,11 @@ TAVRIN_API void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pst
 
 /** Stops a play handle of any kind and ends it; a second stop fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND. */
 TAVRIN_API int32_t TAVRIN_StopPlayBack(void* lpPlayHandle);
-/** Finishes a download's file, puts it in place and ends the handle. */
+/**
+ * Finishes a download's file, puts it in place and ends the handle. A file that cannot be finished or put in place
+ * (a full disk, a folder or a missing folder as its path) is removed, the file that had the name is left as it was,
+ * and the stop fails with 1809; the handle has ended all the same.
+ */
 TAVRIN_API int32_t TAVRIN_StopGetFile(void* lpPlayHandle);
 /** TAVRIN_StopGetFile(); `pszFilePath` (260 bytes) receives an empty text. */
 TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePath);

@@ -166,13 +166,18 @@ std::int32_t stopHandle(const Frame& frame, void* lpPlayHandle, char* pszFilePat
 {
     return stopCall(frame, args, [&](CSingleObjectDEV&, CNetMediaDEV& media) {
         std::string strPath;
-        if (pszFilePath)
-            media.closeMediaServeRtPath(strPath);
-        else
-            media.closeMediaServe();
-        TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
+        const bool bDownload = media.getPlayMode() == MEDIA_PLAY_DOWNLOAD;
+        const int iResult = pszFilePath ? media.closeMediaServeRtPath(strPath) : media.closeMediaServe();
         if (pszFilePath)
             copyText(pszFilePath, kNameSize, strPath.c_str());
+        // The handle has ended either way; a download whose file is not in place says so.
+        if (bDownload && iResult != 0) {
+            TLOG(4, "%s. The play handle ended, its file is not in place, retcode : %d, play handle : %p", frame.name(),
+                 iResult, lpPlayHandle);
+            setLastError(iResult);
+            return TAVRIN_FALSE;
+        }
+        TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
         return TAVRIN_TRUE;
     });
 }
