@@ -114,6 +114,8 @@ public:
      * is left as it was.
      */
     static void Replace2RtspUrl(const std::string& strUser, const std::string& strPasswd, std::string& strUrl);
+    /** The host of an address "scheme://[user@]host[:port]/...", without brackets; empty when it names none. */
+    static std::string HostOfUrl(const std::string& strUrl);
     /** Every byte but letters, digits, "-", ".", "_" and "~" as "%" and two uppercase hexadecimal digits. */
     static std::string PercentEncode(const std::string& strText);
     /** `strUrl` with the password of its user information, if any, written as "***", for the log. */

@@ -82,6 +82,23 @@ void CCommonFuncDEV::Replace2RtspUrl(const std::string& strUser, const std::stri
         std::string(kRtsp) + PercentEncode(strUser) + ":" + PercentEncode(strPasswd) + "@" + strUrl.substr(hostStart);
 }
 
+std::string CCommonFuncDEV::HostOfUrl(const std::string& strUrl)
+{
+    const std::size_t uiScheme = strUrl.find("://");
+    if (uiScheme == std::string::npos)
+        return std::string();
+    const std::size_t uiStart = uiScheme + 3;
+    std::string strAuthority = strUrl.substr(uiStart, strUrl.find_first_of("/?#", uiStart) - uiStart);
+    const std::size_t uiAt = strAuthority.rfind('@');
+    if (uiAt != std::string::npos)
+        strAuthority.erase(0, uiAt + 1);
+    if (!strAuthority.empty() && strAuthority.front() == '[') {
+        const std::size_t uiClose = strAuthority.find(']');
+        return uiClose == std::string::npos ? std::string() : strAuthority.substr(1, uiClose - 1);
+    }
+    return strAuthority.substr(0, strAuthority.find(':'));
+}
+
 std::string CCommonFuncDEV::PercentEncode(const std::string& strText)
 {
     static const char s_szHex[] = "0123456789ABCDEF";

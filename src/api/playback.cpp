@@ -60,13 +60,14 @@ void* openCall(Frame frame, std::initializer_list<Arg> args, Body&& fnBody) noex
     });
 }
 
-// The device's address for a device behind a mapping, and the login's credentials in place of any in the address.
+// The device's address for a device behind a mapping, and the login's credentials in place of any in an address of
+// the device's own host.
 std::string deviceUrl(const CVavUzeice& device, std::string strUrl, bool bRewrite)
 {
     const int iNetWorkMode = device.getNetWorkMode();
     if (bRewrite && iNetWorkMode >= 2 && iNetWorkMode <= 4)
         strUrl = CCommonFuncDEV::ReplaceUrl(strUrl, device.getAddr(), device.getAddrType(), device.getRtspPort());
-    CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+    device.addStreamCredentials(strUrl);
     return strUrl;
 }
 
