@@ -130,7 +130,8 @@ TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePat
  * codes 0 to 2). On a stream through the cloud the controls fail with 2001. A recording played with a time range
  * asks the server for clock ranges from its position; an address played without one (a server's clip) resumes and
  * changes speed from where it stands, and jumps within the clip's own time. A control returns when the server has
- * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on.
+ * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on. A live
+ * view has no position: TAVRIN_PLAY_CTRL_SETPLAYTIME on one fails at once with -1 and sends nothing.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for an unknown code or speed, #TAVRIN_E_INVALID_PARAM for a null
  *         buffer, the player's or media module's code.
  */
