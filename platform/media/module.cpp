@@ -7,6 +7,9 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/rtsp/gstrtspmessage.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -988,6 +991,47 @@ void stopSession(const std::shared_ptr<Session>& session)
         teardown(session);
 }
 
+// Whether a UDP port of the family of `v6` is free now.
+bool udpPortFree(unsigned port, bool v6)
+{
+    const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_storage address{};
+    socklen_t length;
+    if (v6) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_addr = in6addr_any;
+        in6->sin6_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+        in4->sin_family = AF_INET;
+        in4->sin_addr.s_addr = htonl(INADDR_ANY);
+        in4->sin_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof(sockaddr_in);
+    }
+    const bool free = bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    return free;
+}
+
+// The first pair (RTP even, RTCP odd) from `from` up to the last port that is free now, else from the first port
+// up to `from`; `from` itself when none is. rtspsrc tries only a few pairs from where it is told to start, so it
+// starts past the run of pairs that others hold.
+unsigned firstFreePair(unsigned from, bool v6)
+{
+    for (unsigned round = 0; round < 2; ++round) {
+        const unsigned begin = round == 0 ? from : kFirstUdpPort;
+        const unsigned end = round == 0 ? kLastUdpPort : from;
+        for (unsigned port = begin; port + 1 <= end; port += 2)
+            if (udpPortFree(port, v6) && udpPortFree(port + 1, v6))
+                return port;
+    }
+    return from;
+}
+
 // Builds the pipeline aside and puts it in place unless a clean-up tore the session down meanwhile.
 bool buildPipeline(Session& session, const std::string& location, const std::string& user, const std::string& password,
                    int mode)
@@ -1011,9 +1055,10 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
     if (session.bUdp) {
         // RTP and RTCP over UDP arrive on even and odd local ports from 20000 to 39999, from the session's own port
         // up, so that a firewall rule can name them; a pair that is taken is passed over.
-        const unsigned first = session.usLocalPort >= kFirstUdpPort && session.usLocalPort < kLastUdpPort
-                                   ? session.usLocalPort & ~1u
-                                   : kFirstUdpPort;
+        const unsigned from = session.usLocalPort >= kFirstUdpPort && session.usLocalPort < kLastUdpPort
+                                  ? session.usLocalPort & ~1u
+                                  : kFirstUdpPort;
+        const unsigned first = firstFreePair(from, session.strHost.find(':') != std::string::npos);
         g_object_set(source, "port-range", (std::to_string(first) + "-" + std::to_string(kLastUdpPort)).c_str(),
                      nullptr);
     }
