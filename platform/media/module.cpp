@@ -2,9 +2,11 @@
 
 #include "platform/media/zemp_rm.h"
 
+#include "base/network_param.h"
 #include "platform/common/gst_runtime.h"
 #include "platform/media/rm_attach.h"
 
+#include <gio/gio.h>
 #include <gst/app/gstappsink.h>
 #include <gst/rtsp/gstrtspmessage.h>
 #include <netinet/in.h>
@@ -37,7 +39,6 @@ constexpr std::size_t kUdpQueuePackets = 2000;
 // The local ports that RTP and RTCP over UDP may arrive on.
 constexpr unsigned kFirstUdpPort = 20000;
 constexpr unsigned kLastUdpPort = 39999;
-constexpr auto kStartLimit = 10s;
 constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
 constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
 constexpr auto kNoDataLimit = 5s;   // from the answer to PLAY to the first packet, before the session reports no data
@@ -127,6 +128,9 @@ struct Session {
     double dClockScale = 1;
 
     GstElement* pManager = nullptr; // rtspsrc's rtpbin, which passes its latency on to every jitter buffer
+    // The socket of the RTSP connection: a start that fails shuts it, since rtspsrc cannot break off a reply that
+    // never ends.
+    GSocket* pSocket = nullptr;
     GstClockID pNoDataWatch = nullptr;
     std::atomic<bool> bPacketCame{false}; // any packet of any track, delivered or held
     std::atomic<bool> bNoDataReported{false};
@@ -148,6 +152,8 @@ struct Session {
                 gst_caps_unref(track.pSentCaps);
         if (pManager)
             gst_object_unref(pManager);
+        if (pSocket)
+            g_object_unref(pSocket);
         if (pNoDataWatch) {
             gst_clock_id_unschedule(pNoDataWatch);
             gst_clock_id_unref(pNoDataWatch);
@@ -359,6 +365,39 @@ void deliverClock(Session& session, std::uint32_t seconds)
     deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
 }
 
+// The socket that the calling thread connected last, held weakly until the request that follows on that thread
+// names its session; cleared as the thread ends.
+struct LastConnected {
+    GWeakRef ref{};
+    ~LastConnected() { g_weak_ref_clear(&ref); }
+};
+thread_local LastConnected t_lastConnected;
+
+// Every connection that a GSocketClient of the process makes reaches this. rtspsrc connects on its own task and sends
+// its first request on it at once: that request's session takes the socket (onBeforeSend).
+gboolean onSocketClientEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 4 || g_value_get_enum(&values[1]) != G_SOCKET_CLIENT_CONNECTED)
+        return TRUE;
+    GObject* stream = static_cast<GObject*>(g_value_get_object(&values[3]));
+    if (stream && G_IS_SOCKET_CONNECTION(stream))
+        g_weak_ref_set(&t_lastConnected.ref, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+    return TRUE; // stays for every later connection
+}
+
+// The socket that this thread has just connected, for the session that sends its request on it.
+void takeConnection(Session& session)
+{
+    auto* socket = static_cast<GSocket*>(g_weak_ref_get(&t_lastConnected.ref));
+    if (!socket)
+        return;
+    g_weak_ref_set(&t_lastConnected.ref, nullptr);
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (session.pSocket)
+        g_object_unref(session.pSocket);
+    session.pSocket = socket;
+}
+
 // Every PLAY carries the session's own range and speed: a playback asks for Scale, so that the server paces the
 // stream; a download for Speed, or for no rate control at all, so that no frame is left out.
 gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
@@ -367,6 +406,17 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
     GstRTSPMethod method;
     const gchar* uri = nullptr;
     GstRTSPVersion version;
+    takeConnection(session);
+    {
+        // rtspsrc tries once more on a connection of its own after the one of a failed start was shut: nothing goes
+        // out on it, and it is shut too.
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.bTornDown && session.iStartResult != ZEMP_RM_OK) {
+            if (session.pSocket)
+                g_socket_shutdown(session.pSocket, TRUE, TRUE, nullptr);
+            return FALSE;
+        }
+    }
     if (gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_REQUEST ||
         gst_rtsp_message_parse_request(message, &method, &uri, &version) != GST_RTSP_OK)
         return TRUE;
@@ -919,6 +969,30 @@ void stopPipeline(Session& session)
     gst_object_unref(pipeline);
 }
 
+// Between the module's start and its clean-up, so that no hook of the library stays once it may be unloaded.
+void watchConnections(bool watch)
+{
+    static guint s_uiSignal = 0;
+    static gulong s_ulHook = 0;
+    if (watch && s_ulHook == 0) {
+        // The signal exists once the class does; the class is kept for good.
+        g_type_class_ref(G_TYPE_SOCKET_CLIENT);
+        s_uiSignal = g_signal_lookup("event", G_TYPE_SOCKET_CLIENT);
+        if (s_uiSignal != 0)
+            s_ulHook = g_signal_add_emission_hook(s_uiSignal, 0, onSocketClientEvent, nullptr, nullptr);
+    } else if (!watch && s_ulHook != 0) {
+        g_signal_remove_emission_hook(s_uiSignal, s_ulHook);
+        s_ulHook = 0;
+    }
+}
+
+// How long a start may take: the connection and the answers to the requests of the start, each within the request
+// time-out of the library.
+std::chrono::seconds startLimit()
+{
+    return std::chrono::seconds(2 * goNetworkParam.getRevTimeOut());
+}
+
 // A stop and a failed start of the same session may both come here at once: only one tears the pipeline down.
 // rtspsrc's jitter buffer can fail to wake for the change to null when its stream had stalled, so the change runs on
 // a thread of its own and a stop waits for it a while: then it leaves the pipeline to stop alone, once no delivery is
@@ -933,6 +1007,10 @@ void teardown(const std::shared_ptr<Session>& session)
         session->cvStart.notify_all(); // a control that waits for its PAUSE to be sent gives up
         if (session->pNoDataWatch)
             gst_clock_id_unschedule(session->pNoDataWatch);
+        // A server that never finishes its answer holds rtspsrc's read, and with it the pipeline's stop: a start
+        // that failed has nothing to tear down on the server, and its connection is shut at once.
+        if (session->iStartResult != ZEMP_RM_OK && session->pSocket)
+            g_socket_shutdown(session->pSocket, TRUE, TRUE, nullptr);
     }
     struct Done {
         std::mutex mutex;
@@ -1100,6 +1178,7 @@ int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA
     std::lock_guard<std::mutex> lock(module().mutex);
     if (module().bReady)
         return ZEMP_RM_OK;
+    watchConnections(true);
     module().bReady = true;
     module().iMax = iMaxSessions;
     module().pfnError = pfnError;
@@ -1124,6 +1203,7 @@ int ZEMP_RM_Cleanup()
     std::unique_lock<std::mutex> lock(module().mutex);
     // A pipeline left to stop alone gets a last while; one that never stops is given up, not waited for.
     module().cvStopped.wait_for(lock, kTeardownLimit, [] { return module().iStopping == 0; });
+    watchConnections(false);
     module().bReady = false;
     module().pfnError = nullptr;
     module().pfnData = nullptr;
@@ -1211,7 +1291,7 @@ int startSession(const StartRequest& request)
     int result;
     {
         std::unique_lock<std::mutex> lock(session->mutex);
-        if (!session->cvStart.wait_for(lock, kStartLimit, [&] { return session->iStartResult != -1; }))
+        if (!session->cvStart.wait_for(lock, startLimit(), [&] { return session->iStartResult != -1; }))
             session->iStartResult = ZEMP_RM_ERR_TIMEOUT;
         result = session->iStartResult;
         if (result == ZEMP_RM_OK && session->tracks.empty())
