@@ -156,9 +156,9 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
  * login's, case ignored, or one that the device's service addresses name); they are sent only when the server asks,
  * by Digest where it offers Digest. An address on another host is opened without them, and fails with 2004 if that
  * host asks for credentials. Returns when the device has set the stream up and answered the request to play it, and
- * the packets follow; a device that then sends nothing for 5 s is
- * reported to the device's alarm callback as alarm 202. The raw stream callback, if not NULL, is installed before
- * any packet reaches the application, and gets the stream from its first packet.
+ * the packets follow; a device that then sends nothing for 5 s, or whose stream stops for 5 s while it plays, is
+ * reported to the device's alarm callback as alarm 202, once for each silence. The raw stream callback, if not NULL, is
+ * installed before any packet reaches the application, and gets the stream from its first packet.
  *
  * @param lpUserID        the device handle
  * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the

@@ -39,9 +39,10 @@ constexpr std::size_t kUdpQueuePackets = 2000;
 // The local ports that RTP and RTCP over UDP may arrive on.
 constexpr unsigned kFirstUdpPort = 20000;
 constexpr unsigned kLastUdpPort = 39999;
-constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
-constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
-constexpr auto kNoDataLimit = 5s;   // from the answer to PLAY to the first packet, before the session reports no data
+constexpr auto kControlLimit = 5s;     // for rtspsrc to send a PAUSE
+constexpr auto kTeardownLimit = 5s;    // for a pipeline to stop before its stop returns without it
+constexpr auto kNoDataLimit = 5s;      // without a packet while it plays, before the session reports no data
+constexpr auto kNoDataTick = 500ms;    // how often a playing session is checked for packets
 constexpr auto kFirstPadLimit = 300ms; // for a stop right after PLAY, for the first packet to show its track's pad
 
 struct Session;
@@ -132,7 +133,10 @@ struct Session {
     // never ends.
     GSocket* pSocket = nullptr;
     GstClockID pNoDataWatch = nullptr;
-    std::atomic<bool> bPacketCame{false}; // any packet of any track, delivered or held
+    std::atomic<bool> bPacketCame{false};      // any packet of any track, delivered or held
+    std::atomic<bool> bPacketSinceTick{false}; // a packet since the last check of the no-data watch
+    int iQuietTicks = 0;                       // checks in a row without a packet; the worker's only
+    std::atomic<bool> bEnded{false};           // the stream came to its end
     std::atomic<bool> bNoDataReported{false};
 
     std::atomic<bool> bStopping{false};
@@ -560,6 +564,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     if (!sample)
         return GST_FLOW_FLUSHING;
     session.bPacketCame = true;
+    session.bPacketSinceTick = true;
     if (session.bStopping || beforeItsRange(session, track, sample)) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
@@ -714,8 +719,11 @@ void reportNoData(Session& session)
         reportError(session.uiId, RM_SESSION_ERR_NO_DATA);
 }
 
-// A session that has had no packet a while after the answer to its PLAY reports no data, unless it was paused
-// meanwhile or its start has not returned (which then reports the failure itself).
+GstState currentState(Session& session);
+
+// A session that has had no packet for a while since the answer to its first PLAY, or since its last packet, reports
+// no data once, unless it is paused or its stream has ended; its start reports a failure before that itself. Packets
+// that come again make the next silence count anew.
 gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
 {
     if (time == GST_CLOCK_TIME_NONE)
@@ -723,14 +731,27 @@ gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
     const std::uint32_t id = GPOINTER_TO_UINT(user);
     trgst::post([id] {
         std::shared_ptr<Session> session = findSession(id);
-        if (!session || session->bStopping || session->bPacketCame)
+        if (!session || session->bStopping)
+            return;
+        if (session->bPacketSinceTick.exchange(false)) {
+            session->iQuietTicks = 0;
+            session->bNoDataReported = false;
+            return;
+        }
+        if (++session->iQuietTicks < kNoDataLimit / kNoDataTick || session->bEnded)
             return;
         {
             std::lock_guard<std::mutex> lock(session->mutex);
-            if (session->iStartResult != ZEMP_RM_OK || session->iPauses != 0)
+            if (session->iStartResult != ZEMP_RM_OK)
                 return;
         }
-        RMLOG(4, "RTSP session %u: no packet came since the answer to PLAY", id);
+        if (currentState(*session) != GST_STATE_PLAYING) {
+            session->iQuietTicks = 0; // a pause sends nothing, and counts nothing
+            return;
+        }
+        if (!session->bNoDataReported)
+            RMLOG(4, "RTSP session %u: no packet came for %lld s", id,
+                  static_cast<long long>(std::chrono::seconds(kNoDataLimit).count()));
         reportNoData(*session);
     });
     return TRUE;
@@ -739,9 +760,8 @@ gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
 void watchForData(Session& session)
 {
     GstClock* clock = gst_system_clock_obtain();
-    const GstClockTime at =
-        gst_clock_get_time(clock) + std::chrono::duration_cast<std::chrono::nanoseconds>(kNoDataLimit).count();
-    GstClockID watch = gst_clock_new_single_shot_id(clock, at);
+    const auto tick = std::chrono::duration_cast<std::chrono::nanoseconds>(kNoDataTick).count();
+    GstClockID watch = gst_clock_new_periodic_id(clock, gst_clock_get_time(clock) + tick, tick);
     gst_object_unref(clock);
     {
         std::lock_guard<std::mutex> lock(session.mutex);
@@ -813,6 +833,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         // A live stream has no end: the server closed it. A download's first PLAY ends unheard, but not once the
         // PLAY that starts the download was sent.
         if (!session.bStopping && !(session.bHeld && session.iRanges == 0)) {
+            session.bEnded = true;
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
             reportError(session.uiId,
@@ -832,8 +853,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
                 ++session.iAnswered;
                 session.cvStart.notify_all();
             }
-            if (!session.bPacketCame)
-                watchForData(session);
+            watchForData(session);
             startIfComplete(session);
         } else if (play && type == GST_PROGRESS_TYPE_ERROR) {
             std::lock_guard<std::mutex> lock(session.mutex);

@@ -384,6 +384,48 @@ TEST_F(LiveView, ServerThatGoesAwayIsReportedAsAnAlarmWithChannelAndMode)
     EXPECT_EQ(TAVRIN_StopRealPlay(pvSub), TAVRIN_TRUE);
 }
 
+// A stream that freezes mid-way is reported as a stream without data once it has had no packet for 5 s, once for
+// the freeze.
+TEST_F(LiveView, AStreamThatFreezesIsReportedAfterFiveSecondsOnce)
+{
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<int, std::chrono::steady_clock::time_point>> s_vecAlarms;
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.emplace_back(stInfo.dwAlarmType, std::chrono::steady_clock::now());
+    };
+    const auto alarmsOf = [](int iType) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        std::vector<std::chrono::steady_clock::time_point> vecAt;
+        for (const auto& alarm : s_vecAlarms)
+            if (alarm.first == iType)
+                vecAt.push_back(alarm.second);
+        return vecAt;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    std::atomic<int> iFrames{0};
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(
+        TAVRIN_SetPlayDataCallBack(
+            pvPlay,
+            [](void*, const uint8_t*, int32_t, int32_t, void* pUser) { ++*static_cast<std::atomic<int>*>(pUser); }, 1,
+            &iFrames),
+        TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([&] { return iFrames > 20; }));
+    m_pRtsp->hang();
+    const auto frozen = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 15s)) << "no report of the freeze";
+    const double dAfter = std::chrono::duration<double>(alarmsOf(202).front() - frozen).count();
+    RecordProperty("reported after", std::to_string(dAfter));
+    EXPECT_GE(dAfter, 4.0);
+    EXPECT_LE(dAfter, 6.5) << "reported " << dAfter << " s after the freeze";
+    // Some seconds more of the same freeze add nothing.
+    EXPECT_FALSE(waitFor([&] { return alarmsOf(202).size() > 1; }, 3s));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
 // The open returns once the camera has answered the request to play; a camera that then sends nothing is reported
 // as a live view without data.
 TEST(LiveSilence, ACameraThatSendsNothingOpensAndIsReportedAsAStreamWithoutData)
