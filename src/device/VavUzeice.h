@@ -395,6 +395,10 @@ public:
 
     /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */
     int getStreamUrl(int iChannel, int iStreamType, std::string& strUrl);
+    /** Whether `strHost` is the login's host (case ignored) or one that the device's own service addresses name. */
+    bool isOwnHost(const std::string& strHost) const;
+    /** Writes the login's credentials into the stream address `strUrl` when it names the device's own host. */
+    void addStreamCredentials(std::string& strUrl) const;
     int getSnapShotUrl(int iChannel, int iStreamType, std::string& strUrl);
     int makeKeyFrame(int iChannel, int iStreamType);
     /**
