@@ -105,7 +105,9 @@ TEST_F(HylaDeviceTest, PlanAndScheduleFailures)
     EXPECT_TRUE(seen().empty()) << "an event without a plan sends nothing";
 
     answer("GET", "Channels/1/Storage/Schedule/Record",
-           {{"Enabled", 1}, {"RecordRule", {{"PreRecordTime", 3}}}, {"WeekPlan", {{"Enabled", 1}, {"Days", {}}}}});
+           {{"Enabled", 1},
+            {"RecordRule", {{"PreRecordTime", 3}}},
+            {"WeekPlan", {{"Enabled", 1}, {"Days", nlohmann::json::array()}}}});
     tagTAVRINRecordPlanCfgInfo stSchedule{};
     std::uint32_t uiReturned = 0;
     EXPECT_EQ(TAVRIN_GetDevConfig(handle(), 1, TAVRIN_GET_RECORDPLANINFO, &stSchedule, sizeof stSchedule, &uiReturned),

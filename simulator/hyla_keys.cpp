@@ -1,0 +1,204 @@
+// The keys of every HYLA path that the device serves, and the names it uses (hyla_table.cpp reads them).
+#include <cstddef>
+
+namespace sim {
+
+extern const char* const kHylaKeys[];
+extern const std::size_t kHylaKeyParts;
+
+const char* const kHylaKeys[] = {
+    // The names of pushed alarms, of log types and sub-types and of stored alarms, with their codes.
+    R"json({"Names": {
+ "AlarmTypes": [[0, "MotionAlarmOn"], [1, "MotionAlarmOff"], [2, "MaskImageAlarmOn"], [3, "MaskImageAlarmOff"], [4, "AbnormalAudioOn"], [5, "AbnormalAudioOff"],
+  [6, "LineDetectorCrossed"], [7, "FieldDetectorObjectsInside"], [8, "ObjectIsRecognized"], [9, "GlobalSceneChange"], [10, "ImageTooBlurryOn"], [11, "ImageTooBlurryOff"],
+  [12, "InputAlarmOn"], [13, "InputAlarmOff"], [100, "EnterArea"], [101, "LeaveArea"], [102, "Loitering"], [103, "FenceCrossing"],
+  [104, "ObjectRemoved"], [105, "ObjectLeftBehind"], [106, "PeopleGathering"], [107, "PeopleGatheringCleared"], [108, "FastMoving"], [109, "Parking"],
+  [110, "HeatMap"], [201, "DiskOffline"], [202, "DiskAbnormal"], [203, "IllegalLogin"], [204, "NetworkDisconnected"], [205, "NetworkDisconnectedCleared"],
+  [206, "IPConflict"], [207, "IPConflictCleared"], [208, "StorageFailure"], [209, "RunningOutOfRecordingSpace"], [210, "RecordingSpaceUsedUp"], [211, "DeviceOnline"],
+  [212, "DeviceOffline"], [213, "RAIDDisabled"], [214, "DiskOnline"], [215, "RAIDDegraded"], [216, "RAIDRecovered"], [217, "ManualAlarm"],
+  [218, "VideoLossAlarmOn"], [219, "VideoLossAlarmOff"], [220, "ScheduledRecordingFailure"], [221, "ScheduledRecordingFailureCleared"], [222, "IPCOnline"], [223, "IPCOffline"],
+  [224, "ChannelDeleted"], [225, "ControlPanelAlarm"], [226, "AccessControlAlarm"], [227, "ReadErrorRate"], [228, "SpinUpTime"], [229, "StartStopCount"],
+  [230, "ReallocatedSectorCount"], [231, "SeekErrorRate"], [232, "PowerOnHours"], [233, "SpinRetryCount"], [234, "CalibrationRetryCount"], [235, "PowerCycleCount"],
+  [236, "PoweroffRetractCount"], [237, "LoadCycleCount"], [238, "TemperatureCelsius"], [239, "ReallocatedEventCount"], [240, "CurrentPendingSector"], [241, "OfflineUncorrectable"],
+  [242, "UdmaCrcErrorCount"], [243, "MultiZoneErrorRate"]],
+ "LogMainTypes": [[0, "AllTypes"], [1, "Alarm"], [2, "Alert"], [3, "Operation"], [4, "Notification"]],
+ "LogSubTypes": [[257, "AllTypes"], [310, "IPCOnline"], [311, "IPCOffline"], [312, "RAIDRecovered"], [313, "InitializeRAID"], [314, "RebuildRAID"],
+  [315, "PoePortStatus"], [316, "NetworkPortStatus"], [317, "DiskOnline"], [350, "MotionAlarmOn"], [351, "MotionAlarmOff"], [352, "VideoLossAlarmOn"],
+  [353, "VideoLossAlarmOff"], [354, "MaskImageAlarmOn"], [355, "MaskImageAlarmOff"], [356, "InputAlarmOn"], [357, "InputAlarmOff"], [360, "AbnormalAudioOn"],
+  [361, "AbnormalAudioOff"], [362, "LineDetectorCrossed"], [363, "ObjectIsRecognized"], [364, "FieldDetectorObjectsInside"], [365, "POSAlarm"], [366, "ImageTooBlurryOn"],
+  [367, "ImageTooBlurryOff"], [368, "GlobalSceneChange"], [369, "AutoTrackingOn"], [370, "AutoTrackingOff"], [401, "DiskOffline"], [402, "DiskAbnormal"],
+  [403, "StorageFailure"], [404, "StorageFailureCleared"], [405, "ScheduledRecordingFailure"], [406, "ScheduledRecordingFailureCleared"], [407, "IllegalLogin"], [408, "IPConflict"],
+  [409, "NetworkDisconnected"], [415, "RunningOutOfRecordingSpace"], [416, "RunningOutOfImageSpace"], [417, "RecordingSpaceUsedUp"], [418, "ImageSpaceUsedUp"], [419, "AntiDisassemblyAlarm"],
+  [420, "AntiDisassemblyAlarmCleared"], [421, "RAIDDisabled"], [422, "RAIDDegraded"], [423, "RecordSnapshotAbnormal"], [424, "NetworkDisconnectedCleared"], [425, "IPConflictCleared"],
+  [450, "Login"], [451, "Logout"], [452, "AddUser"], [453, "DeleteUser"], [454, "ModifyUser"], [455, "StartRecording"],
+  [456, "EndRecording"], [457, "PlaybackDownload"], [458, "Download"], [459, "ControlPTZ"], [460, "PreviewLiveView"], [461, "StartPatrolRecording"],
+  [462, "EndPatrolRecording"], [463, "StartTwowayAudio"], [464, "EndTwowayAudio"], [465, "AddIPC"], [466, "DeleteIPC"], [467, "ModifyIPC"],
+  [468, "QuickAddIPC"], [469, "AddIPCByNetworkSegment"], [470, "ModifyIPCAddr"], [500, "RecordingBackup"], [501, "SetDeviceTime"], [502, "SetDeviceSerial"],
+  [503, "SetOSD"], [504, "SetCameraName"], [505, "SetVideoEncoding"], [506, "SetImageParameters"], [507, "SetPTZ"], [508, "SetPresetPatrol"],
+  [509, "SetPreset"], [510, "SetRecordingSchedule"], [511, "SetMotionDetection"], [512, "SetVideoLoss"], [513, "SetVideoTampering"], [514, "SetPrivacyMask"],
+  [515, "SetOsdContent"], [516, "SetAlarmInput"], [517, "SetAlarmOutput"], [518, "EnableAlarmOutput"], [519, "EnableAlarmOutput"], [520, "SetAlert"],
+  [521, "SetHardDisk"], [522, "SetTCPIP"], [523, "SetPPPoE"], [524, "SetPort"], [525, "SetDDNS"], [527, "SetAudioDetection"],
+  [528, "SearchExtendedDisk"], [529, "AddExtendedDisk"], [530, "DeleteExtendedDisk"], [531, "SetExtendedDisk"], [532, "LiveViewByMulticast"], [533, "SetBasicDeviceInfo"],
+  [534, "SetPreview"], [535, "SetEmail"], [536, "TestEmail"], [537, "SetIPControl"], [538, "SetPortMapping"], [539, "AddTag"],
+  [540, "DeleteTag"], [541, "ModifyTag"], [542, "LockRecording"], [543, "UnlockRecording"], [545, "DDNSUpdateSucceeded"], [546, "DDNSUpdateFailedIncorrectUsernameOrPassword"],
+  [547, "DDNSUpdateFailedDomainNameNotExist"], [548, "DDNSUpdateFailed"], [549, "SetHttps"], [550, "SetIPCOfflineAlarm"], [551, "SetTelnet"], [552, "TestDDNSDomainName"],
+  [553, "DDNSDomainConflict"], [554, "InvalidDDNSDomainName"], [555, "DeletePreset"], [556, "PTZ3DPositioning"], [557, "SetSnapshotSchedule"], [558, "SetImageUploadSchedule"],
+  [559, "SetFTPServer"], [560, "TestFTPServerConnection"], [561, "ManualSnapshotOn"], [562, "ManualSnapshotOff"], [563, "SetSnapshot"], [564, "AddHoliday"],
+  [565, "DeleteHoliday"], [566, "ModifyHoliday"], [567, "EnableDisableHoliday"], [568, "SetSpace"], [569, "SetDiskFullPolicy"], [570, "SetAudioStream"],
+  [571, "SetRAIDProperty"], [572, "SetHotSpaceDisk"], [573, "CreateRAID"], [574, "CreateRAIDByOneClick"], [575, "RebuildRAID"], [576, "DeleteRAID"],
+  [577, "EnableRAID"], [578, "DisableRAID"], [579, "TestS.M.A.R.T"], [580, "SetS.M.A.R.T"], [581, "DetectBadSector"], [582, "SetAudioAlarmDuration"],
+  [583, "ClearAudioAlarm"], [584, "SetIPCTimeSync"], [585, "EnableDiskGroup"], [586, "DisableDiskGroup"], [587, "SetONVIFAuthentication"], [588, "Set802Dot1x"],
+  [589, "SetARPProtection"], [590, "SetVCABasicInformation"], [591, "SetCrossLineDetection"], [592, "SetIntrusionDetection"], [593, "SetPeopleCounting"], [594, "SetFaceDetection"],
+  [595, "SetFisheye"], [596, "SetCustomProtocol"], [597, "BehaviorSearch"], [598, "FaceSearch"], [599, "PeopleCounting"], [600, "StartUpDevice"],
+  [601, "ShutDownDevice"], [602, "RestartDevice"], [603, "LocalUpgrade"], [604, "ExportDiagnosticInformation"], [605, "ExportConfigurationFile"], [606, "ImportConfigurationFile"],
+  [607, "RestoreDefault"], [608, "RestoreFactoryDefault"], [700, "VCABackup"], [701, "Set3G4G"], [702, "MountExtendedDisk"], [703, "UnmountExtendedDisk"],
+  [704, "ForceUserOffline"], [709, "AutoFunction"], [710, "UpgradeIPC"], [711, "RestoreIPCDefaults"], [712, "AddTransactionSettings"], [713, "ModifyTransactionSettings"],
+  [714, "DeleteTransactionSettings"], [715, "SetPOSOSD"], [716, "AddHotSpareDevice"], [718, "DeleteHotSpareDevice"], [719, "DeleteWorkingDevice"], [720, "SetWorkingModetoNormal"],
+  [721, "SetWorkingModetoHotSpare"], [723, "SetAutoGuard"], [724, "SetMulticast"], [725, "SetDefocusDetection"], [726, "SetSceneChange"], [727, "SetAutoTracking"],
+  [728, "SortCamera"], [729, "SetWatermark"]],
+ "StoredAlarmTypes": [[1, "StorageIsFull"], [2, "StorageWillFull"], [3, "StorageFailure"], [4, "StorageErrorCleared"], [5, "MotionAlarmOn"], [6, "MotionAlarmOff"],
+  [7, "MaskImageAlarmOn"], [8, "MaskImageAlarmOff"], [9, "InputAlarmOn"], [10, "InputAlarmOff"], [11, "BandwidthChange"], [12, "ImageTooBlurryOn"],
+  [13, "ImageTooBlurryOff"], [14, "GlobalSceneChange"], [15, "IllegalLogin"], [16, "DeviceOnline"], [17, "DeviceOffline"], [18, "VideoLossAlarmOn"],
+  [19, "VideoLossAlarmOff"], [20, "CountAggregation"], [21, "HeatMap"], [22, "LineDetector"], [23, "CellMotionDetector"], [24, "LineDetectorCrossed"],
+  [25, "IntrusionZone"], [26, "AccessZone"], [27, "LeaveZone"], [28, "HoverZone"], [29, "OverFence"], [30, "CareArticle"],
+  [31, "RemainArticle"], [32, "FaceRecognitionDetector"], [33, "GatherOn"], [34, "GatherOff"], [35, "FastMove"], [36, "IllegalParked"]]
+}})json",
+    // Location, subscriptions, audio, smart capabilities, week plans, recording schedules, passenger flow, recording distribution, snapshots, logs, OSD and video.
+    R"json({"Paths": {
+ "Smart/Geolocation": {"GET": {"Longitude": "n|s", "Latitude": "n|s"}},
+ "Smart/Compass": {"GET": {"Angle": "n"}},
+ "Network/WiFiSniffer": {"GET": {"Nums": "i", "SnifferResults": [{"MAC": "s", "MaxSig": "i", "MaxSigTime": "s"}]}},
+ "Network/NATOutAddress": {"GET": {"IPAddress": "s"}},
+ "System/NetworkTomography": {"PUT": {"Size": "u", "Num": "u", "Duration": "u", "Url": "s"}},
+ "System/Event/Subscription": {"POST": {"AddressType": "u", "IPAddress": "s", "Port": "u", "Duration": "u"},
+                               "POST reply": {"ID": "u"}},
+ "System/Event/Subscription/{n}": {"PUT": {"Duration": "u"}},
+ "Channels/{n}/Media/Audio/Capabilities": {"GET": {
+    "AudioInNum": "i", "AudioInModeInfoList": [{"Channel": "i", "ModeNum": "u", "ModeList": ["u"]}],
+    "AudioInEncodeFormatNum": "i", "AudioInEncodeFormatInfoList": [{"Type": "u", "Num": "u", "SampleList": ["u"]}],
+    "SerialInNum": "i", "SerialInModeInfoList": [{"Channel": "i", "ModeNum": "u", "ModeList": ["u"]}],
+    "SerialInEncodeFormatNum?": "i", "SerialInEncodeFormatNum ?": "i",
+    "SerialInEncodeFormatInfoList": [{"Type": "u", "Num": "u", "SampleList": ["u"]}]}},
+ "Media/Audio/Input": {
+    "GET": {"IsMute": "b", "Type": "u", "EncodeFormat": "u", "SampleRate": "u", "InputGain": "u",
+            "NoiseReduction": {"Enabled": "b"}, "AudioInputNum": "i",
+            "AudioInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}], "SerialInputNum": "i",
+            "SerialInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}]},
+    "PUT": {"IsMute": "b", "Type": "u", "EncodeFormat": "u", "SampleRate": "u", "InputGain": "u",
+            "NoiseReduction": {"Enabled": "b"}, "AudioInputNum": "i",
+            "AudioInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}], "SerialInputNum": "i",
+            "SerialInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}]}},
+ "Channels/{n}/Media/Video/Streams/AudioDecodeStatuses": {
+    "GET": {"Nums": "i", "Statuses": [{"StreamID": "i", "IsDecodeAudio": "b"}]},
+    "PUT": {"Nums": "i", "Statuses": [{"StreamID": "i", "IsDecodeAudio": "b"}]}},
+ "Channels/{n}/Smart/Capabilities": {"GET": {
+    "FaceDetection": {"IsSupport": "b", "QualityAnalysisIsSupport?": "b", "QualityAnalysisType?": "i",
+                      "AttributeAnalysisIsSupport?": "b", "AttributeAnalysisSkills?": ["u"],
+                      "FeaturelIsSupport?": "b", "RecognitionIsSupport?": "b", "FaceRecognitionType?": "i"},
+    "IntrusionDetection": {"IsSupport": "b", "PecentMin?": "i", "PecentMax?": "i", "ThresholdMin?": "i",
+                           "ThresholdMax?": "i"},
+    "CrossLineDetection": {"IsSupport": "b", "ThresholdMin?": "i", "ThresholdMax?": "i"},
+    "PassengerFlow": {"IsSupport": "b"},
+    "AudioDetection": {"IsSupport": "b", "DiffMin?": "i", "DiffMax?": "i"},
+    "ObjTrack": {"IsSupport": "b", "Mode?": ["u"], "OverAll?": "o", "TrackTimeMin?": "i", "TrackTimeMax?": "i"}}},
+ "Smart/FaceRecognition/Capabilities": {"GET": {"SupportFaceRecognition": "b"}},
+ "Channel/{n}/Plan/WeekPlanStatus/{s}": {"GET": {"Enable": "i"}, "PUT": {"Enable": "i"}},
+ "Channel/{n}/Plan/WeekPlan/{s}": {
+    "GET": {"DayNum": "u", "Day": [{"ID": "u", "SectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s"}]}]},
+    "PUT": {"DayNum": "u", "Day": [{"ID": "u", "SectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s"}]}]}},
+ "Channels/{n}/Storage/Schedule/Record": {
+    "GET": {"Enabled": "b", "IsRedundantStorage": "b", "RecordRule": {"PreRecordTime": "u", "PostRecordTime": "u"},
+            "WeekPlan": {"Enabled": "b", "Num": "u",
+                         "Days": [{"ID": "u", "Num": "u",
+                                   "TimeSectionInfos": [{"Begin": "s", "End": "s", "ArmingType": "u"}]}]}},
+    "PUT": {"Enabled": "b", "IsRedundantStorage": "b", "RecordRule": {"PreRecordTime": "u", "PostRecordTime": "u"},
+            "WeekPlan": {"Enabled": "b", "Num": "u",
+                         "Days": [{"ID": "u", "Num": "u",
+                                   "TimeSectionInfos": [{"Begin": "s", "End": "s", "ArmingType": "u"}]}]}}},
+ "Channels/{n}/Smart/PassengerFlowStatistics": {"GET": {"EnterCount": ["i"], "ExitCount": ["i"]}},
+ "Channels/{n}/Smart/PeopleCount": {"PUT": {"ResetRule": {"Reset": "i"}}},
+ "Channels/{n}/Media/Video/Streams/Records/DailyDistribution": {"GET": {"Nums": "u", "DailyStatuses": ["u"]}},
+ "Channels/Media/Video/Streams/Records/DailyDistribution": {
+    "PUT": {"ChannelIDs": ["u"], "year": "u", "Month": "u", "Position": "u"},
+    "PUT reply": {"Nums": "u", "DailyStatuses": ["u"]}},
+ "Channels/{n}/Media/Video/Records/DayNum": {"GET": {"DayNum": "u"}},
+ "Channels/{n}/Alarm/SnapshotURL": {"GET": {"Num": "u", "PicInfos": [{"URL": "s", "Name": "s", "Size": "i"}]}},
+ "IO/InputSwitches/{n}/Alarm/SnapshotURL": {"GET": {"Num": "u", "PicInfos": [{"URL": "s", "Name": "s", "Size": "i"}]}},
+ "System/Logs": {
+    "POST": {"Num": "i", "QueryInfos": [{"QryType": "i", "QryCondition": "i", "QryData": "s"}], "Limit": "i",
+             "Offset": "i"},
+    "POST reply": {"Num": "u", "Logs": [{"Time": "i", "MainType": "s", "SubType": "s", "ID": "i", "LoginName": "s",
+                                         "IP": "s"}]}},
+ "Channel/{n}/Alarm/Query": {"GET": {"Nums": "u", "AlarmInfoList": [{"Time": "i", "Type": "s"}]}},
+ "Channels/Smart/PassengerFlowStatistics/CustomTimeStart": {
+    "PUT": {"Num": "i", "IDs": ["i"], "StatisticsType": "u", "StatisticsUnit": "u", "Begin": "i", "End": "i"},
+    "PUT reply": {"SearchID": "u"}},
+ "Channels/Smart/PassengerFlowStatistics/Progress": {"GET": {"Percent": "u"}},
+ "Channels/Smart/PassengerFlowStatistics/Stop": {"PUT": {"SearchID": "u"}},
+ "Channels/Smart/PassengerFlowStatistics": {"GET": {"Num": "u", "PassengerFlowInfos": [
+    {"ID": "i", "TimeSection": "u", "EnterCountList": ["u"], "ExitCountList": ["u"]}]}},
+ "Channels/{n}/Media/OSDs/Capabilities": {"GET": {
+    "IsSupportCfg": "b", "IsSupportFontSizeCfg": "b", "IsSupportFontColorCfg": "b", "MaxAreaNum": "u",
+    "MaxOSDNum": "u", "MaxPerAreaOSDNum": "u", "SupportedOSDContentTypeNum": "u", "SupportedTimeFormatNum": "u",
+    "SupportedDateFormatNum": "u", "SupportedDateFormatList": ["u"], "SupportedTimeFormatList": ["u"],
+    "SupportedOSDContentTypeList": ["u"]}},
+ "Channels/{n}/Media/OSDs/ContentStyle": {
+    "GET": {"FontStyle": "u", "FontSize": "u", "Color": "u", "DateFormat": "u", "TimeFormat": "u",
+            "FontAlignList": ["i"], "Margin": "u"},
+    "PUT": {"FontStyle": "u", "FontSize": "u", "Color": "u", "DateFormat": "u", "TimeFormat": "u",
+            "FontAlignList": ["i"], "Margin": "u"}},
+ "Channels/{n}/Media/OSDs/Contents": {
+    "GET": {"Num": "u", "ContentList": [{"Enabled": "b", "ID": "u", "Num": "u",
+                                         "Area": {"TopLeft": {"X": "u", "Y": "u"}},
+                                         "ContentInfo": [{"ContentType": "u", "Value": "s"}]}]},
+    "PUT": {"Num": "u", "ContentList": [{"Enabled": "b", "ID": "u", "Num": "u",
+                                         "Area": {"TopLeft": {"X": "u", "Y": "u"}},
+                                         "ContentInfo": [{"ContentType": "u", "Value": "s"}]}]}},
+ "Channels/{n}/Media/Video/Mode": {
+    "GET": {"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"},
+    "PUT": {"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"}},
+ "Channels/{n}/Media/Video/Capabilities": {"GET": {
+    "IsSupportCfg": "b", "IsSupportSmoothLevel": "b", "IsSupportImageFormat": "b", "EncodeFormatNum": "u",
+    "EncodeFormatList": ["u"], "MinIFrameInterval": "u", "MaxIFrameInterval": "u", "GOPTypeNum": "u",
+    "GOPTypeList": ["u"], "VideoModeNum": "u",
+    "VideoModeInfoList": [{"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"}],
+    "StreamCapabilityNum": "u",
+    "StreamCapabilityList": [{"ID": "u", "ResolutionNum": "u", "FrameRateNum": "u", "MaxFrameRate": "u",
+                              "MaxMJPEGFrameRate": "u", "FrameRateList": ["u"],
+                              "ResolutionCapabilityList": [{"Width": "u", "Height": "u", "MinBitRate": "u",
+                                                            "MaxBitRate": "u", "DefaultBitRate": "u"}],
+                              "SmartEncode": {"H264SmartEncodeModeNum": "u", "H264SmartEncodeModeList": ["u"],
+                                              "H265SmartEncodeModeNum": "u", "H265SmartEncodeModeList": ["u"]}}]}},
+ "Channels/{n}/Media/Video/Streams/DetailInfos": {
+    "GET": {"Num": "u", "VideoStreamInfos": [{"Enabled": "b", "ID": "u", "MainStreamType": "u",
+            "VideoEncodeInfo": {"SVCMode": "b", "EncodeFormat": "u", "Resolution": {"Width": "u", "Height": "u"},
+                                "BitRate": "u", "BitRateType": "u", "FrameRate": "u", "GOPType": "u",
+                                "IFrameInterval": "u", "ImageQuality": "u", "SmoothLevel": "u",
+                                "SmartEncodeMode": "u"}}]},
+    "PUT": {"Num": "u", "VideoStreamInfos": [{"Enabled": "b", "ID": "u", "MainStreamType": "u",
+            "VideoEncodeInfo": {"SVCMode?": "b", "EncodeFormat": "u", "Resolution": {"Width": "u", "Height": "u"},
+                                "BitRate": "u", "BitRateType": "u", "FrameRate": "u", "GOPType?": "u",
+                                "IFrameInterval": "u", "ImageQuality": "u", "SmoothLevel": "u",
+                                "SmartEncodeMode": "u"}}]}}
+}})json",
+    // The video wall.
+    R"json({"Paths": {
+ "System/Displayer/PhisicalResourceInfo": {"GET": {
+    "VideoInNum": "u", "VideoInInfos": [{"ChannelID": "i", "Index": "i", "VideoPortType": "u"}],
+    "VideoOutNum": "u", "VideoOutInfos": [{"ChannelID": "i", "SlotID": "i", "Index": "i", "VideoPortType": "u"}]}},
+ "System/Displayer/Capabilities": {"GET": {
+    "MaxTVWallsNum": "u", "MaxScenesNum": "u", "MaxRowNum": "u", "MaxColumnNum": "u", "SupportVideoFormats": ["s"],
+    "MaxWindowsNum": "u", "MaxPerScreenWindowAreas": "u", "MaxPerWindowPaneNum": "u", "MinWindowWidth": "u",
+    "MinWindowHeight": "u", "MaxBaseMapNum": "u", "MaxPerSceneBaseMapNum": "u", "MaxBaseMapWidth": "u",
+    "MaxBaseMapHeight": "u", "MaxPerSceneVirtualLEDNum": "u", "MaxVirtualLEDRow": "u", "MaxVirtualLEDChars": "u",
+    "MaxSequenceResourceNum": "u", "MaxPaneSequenceNum": "u", "MaxWindowSequenceNum": "u",
+    "MaxSceneSequenceNum": "u", "IsSupportBacktoShow": "b", "WindowCapabilities": "u", "PaneCapabilities": "u",
+    "WindowRoamingCapabilities": "u", "IsSupportOverlay": "b", "IsSupportTopWindowSetTransparency": "b",
+    "SupportPaneTypes?": ["u"], "MaxWindowsNumPerScreen?": "u", "IsRSASupported": "b"}},
+ "System/Displayer/GetLastChange": {"GET": {"LastChange": "u"}}
+}})json",
+};
+
+const std::size_t kHylaKeyParts = sizeof(kHylaKeys) / sizeof(kHylaKeys[0]);
+
+} // namespace sim
