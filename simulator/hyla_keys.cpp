@@ -182,21 +182,956 @@ const char* const kHylaKeys[] = {
                                 "SmartEncodeMode": "u"}}]}}
 }})json",
     // The video wall.
-    R"json({"Paths": {
- "System/Displayer/PhisicalResourceInfo": {"GET": {
-    "VideoInNum": "u", "VideoInInfos": [{"ChannelID": "i", "Index": "i", "VideoPortType": "u"}],
-    "VideoOutNum": "u", "VideoOutInfos": [{"ChannelID": "i", "SlotID": "i", "Index": "i", "VideoPortType": "u"}]}},
- "System/Displayer/Capabilities": {"GET": {
-    "MaxTVWallsNum": "u", "MaxScenesNum": "u", "MaxRowNum": "u", "MaxColumnNum": "u", "SupportVideoFormats": ["s"],
-    "MaxWindowsNum": "u", "MaxPerScreenWindowAreas": "u", "MaxPerWindowPaneNum": "u", "MinWindowWidth": "u",
-    "MinWindowHeight": "u", "MaxBaseMapNum": "u", "MaxPerSceneBaseMapNum": "u", "MaxBaseMapWidth": "u",
-    "MaxBaseMapHeight": "u", "MaxPerSceneVirtualLEDNum": "u", "MaxVirtualLEDRow": "u", "MaxVirtualLEDChars": "u",
-    "MaxSequenceResourceNum": "u", "MaxPaneSequenceNum": "u", "MaxWindowSequenceNum": "u",
-    "MaxSceneSequenceNum": "u", "IsSupportBacktoShow": "b", "WindowCapabilities": "u", "PaneCapabilities": "u",
-    "WindowRoamingCapabilities": "u", "IsSupportOverlay": "b", "IsSupportTopWindowSetTransparency": "b",
-    "SupportPaneTypes?": ["u"], "MaxWindowsNumPerScreen?": "u", "IsRSASupported": "b"}},
- "System/Displayer/GetLastChange": {"GET": {"LastChange": "u"}}
-}})json",
+    R"json({
+ "Paths": {
+  "System/Displayer/PhisicalResourceInfo": {
+   "GET": {
+    "VideoInNum": "u",
+    "VideoInInfos": [
+     {
+      "ChannelID": "i",
+      "Index": "i",
+      "VideoPortType": "u"
+     }
+    ],
+    "VideoOutNum": "u",
+    "VideoOutInfos": [
+     {
+      "ChannelID": "i",
+      "SlotID": "i",
+      "Index": "i",
+      "VideoPortType": "u"
+     }
+    ]
+   }
+  },
+  "System/Displayer/Capabilities": {
+   "GET": {
+    "MaxTVWallsNum": "u",
+    "MaxScenesNum": "u",
+    "MaxRowNum": "u",
+    "MaxColumnNum": "u",
+    "SupportVideoFormats": [
+     "s"
+    ],
+    "MaxWindowsNum": "u",
+    "MaxPerScreenWindowAreas": "u",
+    "MaxPerWindowPaneNum": "u",
+    "MinWindowWidth": "u",
+    "MinWindowHeight": "u",
+    "MaxBaseMapNum": "u",
+    "MaxPerSceneBaseMapNum": "u",
+    "MaxBaseMapWidth": "u",
+    "MaxBaseMapHeight": "u",
+    "MaxPerSceneVirtualLEDNum": "u",
+    "MaxVirtualLEDRow": "u",
+    "MaxVirtualLEDChars": "u",
+    "MaxSequenceResourceNum": "u",
+    "MaxPaneSequenceNum": "u",
+    "MaxWindowSequenceNum": "u",
+    "MaxSceneSequenceNum": "u",
+    "IsSupportBacktoShow": "b",
+    "WindowCapabilities": "u",
+    "PaneCapabilities": "u",
+    "WindowRoamingCapabilities": "u",
+    "IsSupportOverlay": "b",
+    "IsSupportTopWindowSetTransparency": "b",
+    "SupportPaneTypes?": [
+     "u"
+    ],
+    "MaxWindowsNumPerScreen?": "u",
+    "IsRSASupported": "b"
+   }
+  },
+  "System/Displayer/GetLastChange": {
+   "GET": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls": {
+   "GET": {
+    "Num": "u",
+    "TVWalls": [
+     {
+      "ID": "u",
+      "Name": "s",
+      "RowScreenNum": "u",
+      "ColumnScreenNum": "u",
+      "Format": "s",
+      "LEDResolution": {
+       "Width": "u",
+       "Height": "u"
+      },
+      "SpecialFormats": [
+       {
+        "ScreenID": "u",
+        "Format": "s"
+       }
+      ],
+      "SpecialLEDResolution": [
+       {
+        "ScreenID": "u",
+        "Width": "u",
+        "Height": "u"
+       }
+      ],
+      "VideoOutInfos": [
+       {
+        "ScreenID": "u",
+        "VideoOutID": "u"
+       }
+      ]
+     }
+    ]
+   },
+   "POST": {
+    "ID": "u",
+    "Name": "s",
+    "RowScreenNum": "u",
+    "ColumnScreenNum": "u",
+    "Format": "s",
+    "LEDResolution": {
+     "Width": "u",
+     "Height": "u"
+    },
+    "SpecialFormats": [
+     {
+      "ScreenID": "u",
+      "Format": "s"
+     }
+    ],
+    "SpecialLEDResolution": [
+     {
+      "ScreenID": "u",
+      "Width": "u",
+      "Height": "u"
+     }
+    ],
+    "VideoOutInfos": [
+     {
+      "ScreenID": "u",
+      "VideoOutID": "u"
+     }
+    ]
+   },
+   "POST reply": {
+    "LastChange": "u",
+    "ID": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}": {
+   "GET": {
+    "ID": "u",
+    "Name": "s",
+    "RowScreenNum": "u",
+    "ColumnScreenNum": "u",
+    "Format": "s",
+    "LEDResolution": {
+     "Width": "u",
+     "Height": "u"
+    },
+    "SpecialFormats": [
+     {
+      "ScreenID": "u",
+      "Format": "s"
+     }
+    ],
+    "SpecialLEDResolution": [
+     {
+      "ScreenID": "u",
+      "Width": "u",
+      "Height": "u"
+     }
+    ],
+    "VideoOutInfos": [
+     {
+      "ScreenID": "u",
+      "VideoOutID": "u"
+     }
+    ]
+   },
+   "PUT": {
+    "ID": "u",
+    "Name": "s",
+    "RowScreenNum": "u",
+    "ColumnScreenNum": "u",
+    "Format": "s",
+    "LEDResolution": {
+     "Width": "u",
+     "Height": "u"
+    },
+    "SpecialFormats": [
+     {
+      "ScreenID": "u",
+      "Format": "s"
+     }
+    ],
+    "SpecialLEDResolution": [
+     {
+      "ScreenID": "u",
+      "Width": "u",
+      "Height": "u"
+     }
+    ],
+    "VideoOutInfos": [
+     {
+      "ScreenID": "u",
+      "VideoOutID": "u"
+     }
+    ]
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   },
+   "DELETE reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes": {
+   "GET": {
+    "Num": "u",
+    "SceneInfos": [
+     {
+      "ID": "u",
+      "Name": "s",
+      "IsCurrent": "b"
+     }
+    ]
+   },
+   "POST": {
+    "Name": "s"
+   },
+   "POST reply": {
+    "LastChange": "u",
+    "ID": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/{n}": {
+   "GET": {
+    "ID?": "u",
+    "Name": "s",
+    "LinkedSceneID": "u",
+    "TVWallID": "u",
+    "VirtualLEDNum": "u",
+    "WindowNum": "u",
+    "LiveBindlNum": "u",
+    "SequenceBindlNum": "u",
+    "VirtualLEDInfo": [
+     {
+      "ID": "u",
+      "Enable": "b",
+      "Type": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BottomRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      },
+      "Background": {
+       "Transparency": "u",
+       "Color": "u"
+      },
+      "FontInfo": {
+       "Font": "u",
+       "Size": "u",
+       "ReferFontSize": "u",
+       "Gap": "u",
+       "Color": "u",
+       "LeftRightAlignment": "u",
+       "UpDownAlignment": "u",
+       "ScrollType": "u",
+       "ScrollSpeed": "u"
+      },
+      "Content": "s"
+     }
+    ],
+    "SceneWindows": [
+     {
+      "ID": "u",
+      "Name": "s",
+      "SplitScreenMod": "u",
+      "Layer": "u",
+      "Transparency": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BotRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      }
+     }
+    ],
+    "LiveBindInfos": [
+     {
+      "WindowID": "u",
+      "PaneID": "u",
+      "VideoInSource": {
+       "VideoInChannelID": "u",
+       "StreamID": "u",
+       "RSAPublicKey?": {
+        "RSAPublicKeyE": "s",
+        "RSAPublicKeyN": "s"
+       },
+       "LoginName?": "s",
+       "PIN?": "s",
+       "URL": "s",
+       "TransMode": "u",
+       "IsMulticast": "b",
+       "Type": "u"
+      }
+     }
+    ],
+    "SequenceBindInfos": [
+     {
+      "WindowID": "u",
+      "RSAPublicKey?": {
+       "RSAPublicKeyE": "s",
+       "RSAPublicKeyN": "s"
+      },
+      "VideoInSourceList": [
+       {
+        "VideoInChannelID": "u",
+        "StreamID": "u",
+        "LoginName?": "s",
+        "PIN?": "s",
+        "URL": "s",
+        "TransMode": "u",
+        "IsMulticast": "b",
+        "Type": "u",
+        "Preset": "u",
+        "SequenceInterval": "u"
+       }
+      ]
+     }
+    ]
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   },
+   "DELETE reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/{n}/Name": {
+   "PUT": {
+    "Name": "s"
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/CurrentScene": {
+   "GET": {
+    "ID?": "u",
+    "Name": "s",
+    "LinkedSceneID": "u",
+    "TVWallID": "u",
+    "VirtualLEDNum": "u",
+    "WindowNum": "u",
+    "LiveBindlNum": "u",
+    "SequenceBindlNum": "u",
+    "VirtualLEDInfo": [
+     {
+      "ID": "u",
+      "Enable": "b",
+      "Type": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BottomRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      },
+      "Background": {
+       "Transparency": "u",
+       "Color": "u"
+      },
+      "FontInfo": {
+       "Font": "u",
+       "Size": "u",
+       "ReferFontSize": "u",
+       "Gap": "u",
+       "Color": "u",
+       "LeftRightAlignment": "u",
+       "UpDownAlignment": "u",
+       "ScrollType": "u",
+       "ScrollSpeed": "u"
+      },
+      "Content": "s"
+     }
+    ],
+    "SceneWindows": [
+     {
+      "ID": "u",
+      "Name": "s",
+      "SplitScreenMod": "u",
+      "Layer": "u",
+      "Transparency": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BotRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      }
+     }
+    ],
+    "LiveBindInfos": [
+     {
+      "WindowID": "u",
+      "PaneID": "u",
+      "VideoInSource": {
+       "VideoInChannelID": "u",
+       "StreamID": "u",
+       "RSAPublicKey?": {
+        "RSAPublicKeyE": "s",
+        "RSAPublicKeyN": "s"
+       },
+       "LoginName?": "s",
+       "PIN?": "s",
+       "URL": "s",
+       "TransMode": "u",
+       "IsMulticast": "b",
+       "Type": "u"
+      }
+     }
+    ],
+    "SequenceBindInfos": [
+     {
+      "WindowID": "u",
+      "RSAPublicKey?": {
+       "RSAPublicKeyE": "s",
+       "RSAPublicKeyN": "s"
+      },
+      "VideoInSourceList": [
+       {
+        "VideoInChannelID": "u",
+        "StreamID": "u",
+        "LoginName?": "s",
+        "PIN?": "s",
+        "URL": "s",
+        "TransMode": "u",
+        "IsMulticast": "b",
+        "Type": "u",
+        "Preset": "u",
+        "SequenceInterval": "u"
+       }
+      ]
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/ChangeToCurrent": {
+   "PUT": {
+    "SceneseID": "u"
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/GetCurrentLink": {
+   "GET": {
+    "SceneseID": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/WeekPlan": {
+   "GET": {
+    "ID": "u",
+    "Enable": "b",
+    "Plans": [
+     {
+      "DayOfWeek": "u",
+      "TimeSectionNum": "u",
+      "TimeSection": [
+       {
+        "Begin": "s",
+        "End": "s",
+        "SceneID": "u"
+       }
+      ]
+     }
+    ]
+   },
+   "PUT": {
+    "ID": "u",
+    "Enable": "b",
+    "Plans": [
+     {
+      "DayOfWeek": "u",
+      "TimeSectionNum": "u",
+      "TimeSection": [
+       {
+        "Begin": "s",
+        "End": "s",
+        "SceneID": "u"
+       }
+      ]
+     }
+    ]
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows": {
+   "GET": {
+    "Num": "u",
+    "SceneWindows": [
+     {
+      "ID": "u",
+      "Name": "s",
+      "SplitScreenMod": "u",
+      "Layer": "u",
+      "Transparency": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BotRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      }
+     }
+    ]
+   },
+   "POST": {
+    "ID": "u",
+    "Name": "s",
+    "SplitScreenMod": "u",
+    "Layer": "u",
+    "Transparency": "u",
+    "Area": {
+     "TopLeft": {
+      "X": "u",
+      "Y": "u"
+     },
+     "BotRight": {
+      "X": "u",
+      "Y": "u"
+     }
+    }
+   },
+   "POST reply": {
+    "LastChange": "u",
+    "ID": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}": {
+   "GET": {
+    "ID": "u",
+    "Name": "s",
+    "SplitScreenMod": "u",
+    "Layer": "u",
+    "Transparency": "u",
+    "Area": {
+     "TopLeft": {
+      "X": "u",
+      "Y": "u"
+     },
+     "BotRight": {
+      "X": "u",
+      "Y": "u"
+     }
+    }
+   },
+   "PUT": {
+    "ID": "u",
+    "Name?": "s",
+    "SplitScreenMod?": "u",
+    "Layer?": "u",
+    "Transparency?": "u",
+    "Area?": {
+     "TopLeft": {
+      "X": "u",
+      "Y": "u"
+     },
+     "BotRight": {
+      "X": "u",
+      "Y": "u"
+     }
+    }
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   },
+   "DELETE reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/BatchWindows": {
+   "POST": {
+    "Num": "u",
+    "BatchAddWindows": [
+     {
+      "ReqSeq": "u",
+      "ID": "u",
+      "Name": "s",
+      "SplitScreenMod": "u",
+      "Layer": "u",
+      "Transparency": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BotRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      }
+     }
+    ]
+   },
+   "POST reply": {
+    "Num": "u",
+    "LastChange": "u",
+    "Result": [
+     {
+      "ReqSeq": "u",
+      "ResultCode": "u",
+      "ID": "u"
+     }
+    ]
+   },
+   "DELETE": {
+    "Num": "u",
+    "BatchDeleteWindows": [
+     {
+      "ReqSeq": "u",
+      "WindowID": "u"
+     }
+    ]
+   },
+   "DELETE reply": {
+    "LastChange": "u",
+    "Result?": [
+     {
+      "ReqSeq": "u",
+      "ResultCode": "u",
+      "ID": "u"
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/VirtualLEDs": {
+   "GET": {
+    "Num": "u",
+    "VirtualLEDInfos": [
+     {
+      "ID": "u",
+      "Enable": "b",
+      "Type": "u",
+      "Area": {
+       "TopLeft": {
+        "X": "u",
+        "Y": "u"
+       },
+       "BottomRight": {
+        "X": "u",
+        "Y": "u"
+       }
+      },
+      "Background": {
+       "Transparency": "u",
+       "Color": "u"
+      },
+      "FontInfo": {
+       "Font": "u",
+       "Size": "u",
+       "ReferFontSize": "u",
+       "Gap": "u",
+       "Color": "u",
+       "LeftRightAlignment": "u",
+       "UpDownAlignment": "u",
+       "ScrollType": "u",
+       "ScrollSpeed": "u"
+      },
+      "Content": "s"
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/LiveBind": {
+   "GET": {
+    "WindowID": "u",
+    "PaneID": "u",
+    "VideoInSource": {
+     "VideoInChannelID": "u",
+     "StreamID": "u",
+     "RSAPublicKey?": {
+      "RSAPublicKeyE": "s",
+      "RSAPublicKeyN": "s"
+     },
+     "LoginName?": "s",
+     "PIN?": "s",
+     "URL": "s",
+     "TransMode": "u",
+     "IsMulticast": "b",
+     "Type": "u"
+    }
+   },
+   "PUT": {
+    "WindowID": "u",
+    "PaneID": "u",
+    "VideoInSource": {
+     "VideoInChannelID": "u",
+     "StreamID": "u",
+     "RSAPublicKey?": {
+      "RSAPublicKeyE": "s",
+      "RSAPublicKeyN": "s"
+     },
+     "LoginName?": "s",
+     "PIN?": "s",
+     "URL": "s",
+     "TransMode": "u",
+     "IsMulticast": "b",
+     "Type": "u"
+    }
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   },
+   "DELETE reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/LiveBind": {
+   "GET": {
+    "Num?": "u",
+    "LiveBindInfos": [
+     {
+      "WindowID": "u",
+      "PaneID": "u",
+      "VideoInSource": {
+       "VideoInChannelID": "u",
+       "StreamID": "u",
+       "RSAPublicKey?": {
+        "RSAPublicKeyE": "s",
+        "RSAPublicKeyN": "s"
+       },
+       "LoginName?": "s",
+       "PIN?": "s",
+       "URL": "s",
+       "TransMode": "u",
+       "IsMulticast": "b",
+       "Type": "u"
+      }
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/SequenceBind": {
+   "GET": {
+    "WindowID": "u",
+    "RSAPublicKey?": {
+     "RSAPublicKeyE": "s",
+     "RSAPublicKeyN": "s"
+    },
+    "VideoInSourceList": [
+     {
+      "VideoInChannelID": "u",
+      "StreamID": "u",
+      "LoginName?": "s",
+      "PIN?": "s",
+      "URL": "s",
+      "TransMode": "u",
+      "IsMulticast": "b",
+      "Type": "u",
+      "Preset": "u",
+      "SequenceInterval": "u"
+     }
+    ]
+   },
+   "PUT": {
+    "WindowID": "u",
+    "RSAPublicKey?": {
+     "RSAPublicKeyE": "s",
+     "RSAPublicKeyN": "s"
+    },
+    "VideoInSourceList": [
+     {
+      "VideoInChannelID": "u",
+      "StreamID": "u",
+      "LoginName?": "s",
+      "PIN?": "s",
+      "URL": "s",
+      "TransMode": "u",
+      "IsMulticast": "b",
+      "Type": "u",
+      "Preset": "u",
+      "SequenceInterval": "u"
+     }
+    ]
+   },
+   "PUT reply": {
+    "LastChange": "u"
+   },
+   "DELETE reply": {
+    "LastChange": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/SequenceBind": {
+   "GET": {
+    "Num": "u",
+    "SequenceBindInfos": [
+     {
+      "WindowID": "u",
+      "RSAPublicKey?": {
+       "RSAPublicKeyE": "s",
+       "RSAPublicKeyN": "s"
+      },
+      "VideoInSourceList": [
+       {
+        "VideoInChannelID": "u",
+        "StreamID": "u",
+        "LoginName?": "s",
+        "PIN?": "s",
+        "URL": "s",
+        "TransMode": "u",
+        "IsMulticast": "b",
+        "Type": "u",
+        "Preset": "u",
+        "SequenceInterval": "u"
+       }
+      ]
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/SequenceCtrl": {
+   "PUT": {
+    "WindowID": "u",
+    "Operation": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/ModifySequenceInterval": {
+   "PUT": {
+    "WindowID": "u",
+    "SequenceInterval": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/Sequence": {
+   "GET": {
+    "Num": "u",
+    "SequenceList": [
+     {
+      "WindowID": "u",
+      "Status": "u"
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StartLive": {
+   "PUT": {
+    "VideoSource": {
+     "RSAPublicKey": {
+      "RSAPublicKeyE": "s",
+      "RSAPublicKeyN": "s"
+     },
+     "VideoInID": "u",
+     "StreamID": "u",
+     "URL": "s",
+     "LoginName?": "s",
+     "PIN?": "s",
+     "TransMode": "u",
+     "TCPMode": "u",
+     "IsMulticast": "b",
+     "Type": "u"
+    }
+   },
+   "PUT reply": {
+    "TaskNo": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StopLive": {
+   "PUT": {
+    "TaskNo": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/Panes/StreamInfos": {
+   "GET": {
+    "Num": "u",
+    "StreamInfos": [
+     {
+      "TaskNo": "u",
+      "Type": "u",
+      "Src": {
+       "VideoInChannelID": "u",
+       "StreamType": "u",
+       "IPAddress": "s",
+       "Port": "u"
+      },
+      "Dest": {
+       "WindowID": "u",
+       "PaneID": "u",
+       "IPAddress": "s",
+       "Port": "u"
+      },
+      "TransMode": "u",
+      "IsMulticast": "b",
+      "Resolution": {
+       "Width": "u",
+       "Height": "u"
+      },
+      "Frame": "u",
+      "EncodeFormat": "u",
+      "IsInvalidAfterReboot": "b"
+     }
+    ]
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StartPlayback": {
+   "PUT": {
+    "Channels": {
+     "VideoInID": "u",
+     "URL": "s",
+     "LoginName?": "s",
+     "PIN?": "s",
+     "RSAPublicKey?": {
+      "RSAPublicKeyE": "s",
+      "RSAPublicKeyN": "s"
+     },
+     "TransMode": "u",
+     "IsMulticast": "b",
+     "Begin": "i",
+     "End": "i"
+    }
+   },
+   "PUT reply": {
+    "TaskNo": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StopPlayback": {
+   "PUT": {
+    "TaskNo": "u"
+   }
+  },
+  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/ControlPlayback": {
+   "PUT": {
+    "Channels": {
+     "TaskNo": "u",
+     "ControlType": "u",
+     "ControlParam": "u"
+    }
+   }
+  }
+ }
+})json",
 };
 
 const std::size_t kHylaKeyParts = sizeof(kHylaKeys) / sizeof(kHylaKeys[0]);

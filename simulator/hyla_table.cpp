@@ -1,9 +1,10 @@
 // Holds HYLA requests and replies to the key table of hyla_keys.cpp. A type is "u" (unsigned integer), "i"
-// (integer), "b" (the number 0 or 1), "n" (any number), "s" (text), "o" (any object), "a" (any
+// (integer), "b" (a flag: 0 or 1, or a JSON boolean), "n" (any number), "s" (text), "o" (any object), "a" (any
 // array) or "*" (anything), alternatives joined by "|"; an object lists its keys, a key ending in "?" may be left out;
 // a list is an array of the type of its one element. A path segment "{n}" stands for a number, "{s}" for any text.
 #include "simulator/hyla_table.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -20,6 +21,7 @@ namespace {
 using nlohmann::json;
 
 constexpr char kPrefix[] = "/HYLA/V1.0/";
+constexpr char kOffTable[] = "X-Tavrin-Sim-Off-Table"; // stripped before the reply goes out
 
 const json& table()
 {
@@ -78,7 +80,7 @@ bool fitsType(const std::string& types, const json& value)
         if ((type == "u" &&
              (value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0))) ||
             (type == "i" && value.is_number_integer()) ||
-            (type == "b" && value.is_number_integer() && (value == 0 || value == 1)) ||
+            (type == "b" && (value.is_boolean() || (value.is_number_integer() && (value == 0 || value == 1)))) ||
             (type == "n" && value.is_number()) || (type == "s" && value.is_string()) ||
             (type == "o" && value.is_object()) || (type == "a" && value.is_array()) || type == "*")
             return true;
@@ -186,14 +188,27 @@ std::optional<Reply> hylaRefusal(const Request& request)
     return hylaReply(nullptr, kHylaBadRequest);
 }
 
+Reply hylaOffTable(Reply reply)
+{
+    reply.headers.emplace_back(kOffTable, "1");
+    return reply;
+}
+
 void hylaVet(const Request& request, Reply& reply)
 {
+    const auto marked = std::find_if(reply.headers.begin(), reply.headers.end(),
+                                     [](const Header& header) { return header.first == kOffTable; });
+    if (marked != reply.headers.end()) {
+        reply.headers.erase(marked);
+        return;
+    }
     const std::string path = hylaPath(request);
     if (path.empty() || reply.status != 200)
         return;
     const json body = json::parse(reply.body, nullptr, false);
     if (!body.is_object() || !body.contains("Response") || !body["Response"].is_object() ||
-        !body["Response"].contains("Data"))
+        !body["Response"].contains("Data") ||
+        (body["Response"].contains("StatusCode") && body["Response"]["StatusCode"] != 0))
         return;
     const std::string why = hylaMismatch(request.method, path, body["Response"]["Data"], false);
     if (why.empty())

@@ -34,8 +34,13 @@ std::vector<std::pair<int, std::string>> hylaNames(const std::string& list);
 /** The refusal of a HYLA request whose body is off the table, logged to standard error; nullopt for any other. */
 std::optional<Reply> hylaRefusal(const Request& request);
 
+/** `reply` marked to be served as it stands: for a test of what the library does with a device that answers off the
+ *  table, such as a count sent as text or a key of another record. */
+Reply hylaOffTable(Reply reply);
+
 /** Turns a routed reply of a HYLA path whose "Data" is off the table into a 500 reply that says why, logged to
- *  standard error, so that no test hands the library a key that the device does not have. */
+ *  standard error, so that no test hands the library a key that the device does not have. A refusal (a non-zero
+ *  "StatusCode") and a reply marked by `hylaOffTable` pass unchecked. */
 void hylaVet(const Request& request, Reply& reply);
 
 } // namespace sim
