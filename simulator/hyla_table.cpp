@@ -153,6 +153,11 @@ std::string hylaPath(const Request& request)
 
 } // namespace
 
+const json* hylaSchema(const std::string& method, const std::string& path)
+{
+    return schemaOf(path, method);
+}
+
 std::string hylaMismatch(const std::string& method, const std::string& path, const json& value, bool request)
 {
     const json* schema = schemaOf(path, method == "GET" || request ? method : method + " reply");

@@ -23,6 +23,10 @@ constexpr int kHylaBadRequest = 60001;
  * it fits or when the table names nothing for them. */
 std::string hylaMismatch(const std::string& method, const std::string& path, const nlohmann::json& value, bool request);
 
+/** The table's entry for `method` on `path` ("GET" or "<method> reply" for a reply's "Data", the method alone for a
+ *  request body), or null. */
+const nlohmann::json* hylaSchema(const std::string& method, const std::string& path);
+
 /** A "Data" for GET `path` with every key of the table, each with a value of its type (0, "", one element of each
  *  list); null when the table has no GET for the path. */
 nlohmann::json hylaSample(const std::string& path);
