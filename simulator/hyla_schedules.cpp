@@ -16,13 +16,6 @@ namespace {
 constexpr char kPrefix[] = "/HYLA/V1.0/";
 constexpr int kMaxChannel = 8;
 
-const char* const kPlanEvents[] = {
-    "MotionDetect",  "AudioDetect", "TamperDetect", "InputSwitch", "OutputSwitch", "CrossLine",
-    "IntrosionZone", "AccessZone",  "LeaveZone",    "HoverZone",   "CareArticle",  "RemainArticle",
-    "Gather",        "FastMove",    "CarStop",      "OutFocus",    "ScenceChange", "FaceDetect",
-    "RoadDetect",    "PeopleCount", "Heatmap",      "SDStorage",
-};
-
 struct Store {
     std::mutex mutex;
     std::map<std::string, nlohmann::json> values;
@@ -57,7 +50,7 @@ void addStoredSettings(CHttpServer& server)
         keep(server, store, "Channels/" + number + "/Storage/Schedule/Record");
         keep(server, store, "Channels/" + number + "/Media/Video/Mode");
         keep(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
-        for (const char* event : kPlanEvents) {
+        for (const auto& [code, event] : hylaNames("WeekPlanEvents")) {
             keep(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
             keep(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);
         }

@@ -31,8 +31,9 @@ const nlohmann::json* hylaSchema(const std::string& method, const std::string& p
  *  list); null when the table has no GET for the path. */
 nlohmann::json hylaSample(const std::string& path);
 
-/** A list of names that the device uses, with their codes: "AlarmTypes" (pushed alarms), "LogMainTypes",
- *  "LogSubTypes", "StoredAlarmTypes". Empty for another list. */
+/** A list of names that the device uses, with their codes: "AlarmTypes" (pushed alarms), "ListenAlarmTypes"
+ *  (alarm-listen messages), "LogMainTypes", "LogSubTypes", "StoredAlarmTypes", "WeekPlanEvents" (the events of the
+ *  week-plan paths). Empty for another list. */
 std::vector<std::pair<int, std::string>> hylaNames(const std::string& list);
 
 /** The refusal of a HYLA request whose body is off the table, logged to standard error; nullopt for any other. */

@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text_copy.h"
 #include "hyla_fixture.h"
+#include "simulator/hyla_table.h"
 
 using namespace hyla_test;
 using session_test::kCamera;
@@ -94,6 +97,22 @@ TEST_F(HylaDeviceTest, PlanBodiesCarryTheCountsButNoMoreEntriesThanTheRecordHold
     int32_t bStatus = 0;
     ASSERT_EQ(TAVRIN_GetChnWeekPlanStatus(handle(), 2, TAVRIN_WEEK_PLAN_MOTION_DETECT, &bStatus), TAVRIN_TRUE);
     EXPECT_EQ(bStatus, 1);
+}
+
+// Every event of the device's week plans, by the name of its path.
+TEST_F(HylaDeviceTest, EveryWeekPlanEventReachesThePathOfItsName)
+{
+    start(sim::DeviceKind::Recorder, kRecorder);
+    const std::vector<std::pair<int, std::string>> vecEvents = sim::hylaNames("WeekPlanEvents");
+    ASSERT_FALSE(vecEvents.empty());
+    for (const auto& [iCode, strName] : vecEvents) {
+        const auto enEvent = static_cast<tagTAVRINWeekPlanEvent>(iCode);
+        ASSERT_EQ(TAVRIN_SetChnWeekPlanStatus(handle(), 2, enEvent, 1), TAVRIN_TRUE) << strName;
+        EXPECT_EQ(m_pHyla->server().requests().back().path, "/HYLA/V1.0/Channel/2/Plan/WeekPlanStatus/" + strName);
+        int32_t bStatus = 0;
+        ASSERT_EQ(TAVRIN_GetChnWeekPlanStatus(handle(), 2, enEvent, &bStatus), TAVRIN_TRUE) << strName;
+        EXPECT_EQ(bStatus, 1) << strName;
+    }
 }
 
 TEST_F(HylaDeviceTest, PlanAndScheduleFailures)
