@@ -162,9 +162,7 @@ const char* const kHylaKeys[] = {
   "GET": {
     "Brightness": "u", "Contrast": "u", "Saturation": "u", "Sharpness": "u", "ImageRotation": "u",
     "2DNoiseReduce": "u", "3DNoiseReduce": "u"},
-  "PUT": {
-    "Brightness": "u", "Contrast": "u", "Saturation": "u", "Sharpness": "u", "ImageRotation": "u",
-    "2DNoiseReduce": "u", "3DNoiseReduce": "u"}},
+  "PUT": "=GET"},
  "Channels/Storage/Quota": {
   "PUT": {"RecordQuota": "u", "PictureQuota": "u", "GroupID": "u", "CopyTo": {"Nums": "u", "Channels": ["i"]}},
   "GET": {
@@ -173,17 +171,14 @@ const char* const kHylaKeys[] = {
       {
         "ChannelID": "u", "ChannelName": "s", "DeviceName": "s", "RecordQuota": "u", "PictureQuota": "u",
         "GroupID": "u", "OrgID": "u"}]}},
- "Storage/StoreStrategy": {"GET": {"StoreStrategy": "u"}, "PUT": {"StoreStrategy": "u"}},
+ "Storage/StoreStrategy": {"GET": {"StoreStrategy": "u"}, "PUT": "=GET"},
  "System/Time/DST": {
   "GET": {
     "Enabled": "b", "BeginTime": {"Month": "i", "WeekNum": "i", "WeekDay": "i", "Hour": "i"},
     "EndTime": {"Month": "i", "WeekNum": "i", "WeekDay": "i", "Hour": "i"}, "DSTBias": "i"},
-  "PUT": {
-    "Enabled": "b", "BeginTime": {"Month": "i", "WeekNum": "i", "WeekDay": "i", "Hour": "i"},
-    "EndTime": {"Month": "i", "WeekNum": "i", "WeekDay": "i", "Hour": "i"}, "DSTBias": "i"}},
+  "PUT": "=GET"},
  "Network/DNS": {
-  "GET": {"Num": "u", "DNSList": [{"AddressType": "u", "IPAddress": "s", "IPv6Address": "s"}]},
-  "PUT": {"Num": "u", "DNSList": [{"AddressType": "u", "IPAddress": "s", "IPv6Address": "s"}]}},
+  "GET": {"Num": "u", "DNSList": [{"AddressType": "u", "IPAddress": "s", "IPv6Address": "s"}]}, "PUT": "=GET"},
  "System/Security/User": {
   "POST": {
     "level": "i", "UserName": "s", "BasePermission": "u", "Num": "u",
@@ -249,14 +244,9 @@ const char* const kHylaKeys[] = {
     "NoiseReduction": {"Enabled": "b"}, "AudioInputNum": "i",
     "AudioInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}], "SerialInputNum": "i",
     "SerialInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}]},
-  "PUT": {
-    "IsMute": "b", "Type": "u", "EncodeFormat": "u", "SampleRate": "u", "InputGain": "u",
-    "NoiseReduction": {"Enabled": "b"}, "AudioInputNum": "i",
-    "AudioInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}], "SerialInputNum": "i",
-    "SerialInputList": [{"ID": "i", "Enabled": "u", "Mode": "u"}]}},
+  "PUT": "=GET"},
  "Channels/{n}/Media/Video/Streams/AudioDecodeStatuses": {
-  "GET": {"Nums": "i", "Statuses": [{"StreamID": "i", "IsDecodeAudio": "b"}]},
-  "PUT": {"Nums": "i", "Statuses": [{"StreamID": "i", "IsDecodeAudio": "b"}]}},
+  "GET": {"Nums": "i", "Statuses": [{"StreamID": "i", "IsDecodeAudio": "b"}]}, "PUT": "=GET"},
  "Channels/{n}/Smart/Capabilities": {
   "GET": {
     "FaceDetection": {
@@ -269,21 +259,17 @@ const char* const kHylaKeys[] = {
     "PassengerFlow": {"IsSupport": "b"}, "AudioDetection": {"IsSupport": "b", "DiffMin?": "i", "DiffMax?": "i"},
     "ObjTrack": {"IsSupport": "b", "Mode?": ["u"], "OverAll?": "o", "TrackTimeMin?": "i", "TrackTimeMax?": "i"}}},
  "Smart/FaceRecognition/Capabilities": {"GET": {"SupportFaceRecognition": "b"}},
- "Channel/{n}/Plan/WeekPlanStatus/{s}": {"GET": {"Enable": "i"}, "PUT": {"Enable": "i"}},
+ "Channel/{n}/Plan/WeekPlanStatus/{s}": {"GET": {"Enable": "i"}, "PUT": "=GET"},
  "Channel/{n}/Plan/WeekPlan/{s}": {
   "GET": {"DayNum": "u", "Day": [{"ID": "u", "SectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s"}]}]},
-  "PUT": {"DayNum": "u", "Day": [{"ID": "u", "SectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s"}]}]}},
+  "PUT": "=GET"},
  "Channels/{n}/Storage/Schedule/Record": {
   "GET": {
     "Enabled": "b", "IsRedundantStorage": "b", "RecordRule": {"PreRecordTime": "u", "PostRecordTime": "u"},
     "WeekPlan": {
       "Enabled": "b", "Num": "u",
       "Days": [{"ID": "u", "Num": "u", "TimeSectionInfos": [{"Begin": "s", "End": "s", "ArmingType": "u"}]}]}},
-  "PUT": {
-    "Enabled": "b", "IsRedundantStorage": "b", "RecordRule": {"PreRecordTime": "u", "PostRecordTime": "u"},
-    "WeekPlan": {
-      "Enabled": "b", "Num": "u",
-      "Days": [{"ID": "u", "Num": "u", "TimeSectionInfos": [{"Begin": "s", "End": "s", "ArmingType": "u"}]}]}}},
+  "PUT": "=GET"},
  "Channels/{n}/Smart/PassengerFlowStatistics": {"GET": {"EnterCount": ["i"], "ExitCount": ["i"]}},
  "Channels/{n}/Smart/PeopleCount": {"PUT": {"ResetRule": {"Reset": "i"}}},
  "Channels/{n}/Media/Video/Streams/Records/DailyDistribution": {"GET": {"Nums": "u", "DailyStatuses": ["u"]}},
@@ -319,9 +305,7 @@ const char* const kHylaKeys[] = {
   "GET": {
     "FontStyle": "u", "FontSize": "u", "Color": "u", "DateFormat": "u", "TimeFormat": "u", "FontAlignList": ["i"],
     "Margin": "u"},
-  "PUT": {
-    "FontStyle": "u", "FontSize": "u", "Color": "u", "DateFormat": "u", "TimeFormat": "u", "FontAlignList": ["i"],
-    "Margin": "u"}},
+  "PUT": "=GET"},
  "Channels/{n}/Media/OSDs/Contents": {
   "GET": {
     "Num": "u",
@@ -329,15 +313,9 @@ const char* const kHylaKeys[] = {
       {
         "Enabled": "b", "ID": "u", "Num": "u", "Area": {"TopLeft": {"X": "u", "Y": "u"}},
         "ContentInfo": [{"ContentType": "u", "Value": "s"}]}]},
-  "PUT": {
-    "Num": "u",
-    "ContentList": [
-      {
-        "Enabled": "b", "ID": "u", "Num": "u", "Area": {"TopLeft": {"X": "u", "Y": "u"}},
-        "ContentInfo": [{"ContentType": "u", "Value": "s"}]}]}},
+  "PUT": "=GET"},
  "Channels/{n}/Media/Video/Mode": {
-  "GET": {"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"},
-  "PUT": {"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"}},
+  "GET": {"Resolution": {"Width": "u", "Height": "u"}, "FrameRate": "u"}, "PUT": "=GET"},
  "Channels/{n}/Media/Video/Capabilities": {
   "GET": {
     "IsSupportCfg": "b", "IsSupportSmoothLevel": "b", "IsSupportImageFormat": "b", "EncodeFormatNum": "u",
@@ -412,12 +390,7 @@ const char* const kHylaKeys[] = {
     "LEDResolution": {"Width": "u", "Height": "u"}, "SpecialFormats": [{"ScreenID": "u", "Format": "s"}],
     "SpecialLEDResolution": [{"ScreenID": "u", "Width": "u", "Height": "u"}],
     "VideoOutInfos": [{"ScreenID": "u", "VideoOutID": "u"}]},
-  "PUT": {
-    "ID": "u", "Name": "s", "RowScreenNum": "u", "ColumnScreenNum": "u", "Format": "s",
-    "LEDResolution": {"Width": "u", "Height": "u"}, "SpecialFormats": [{"ScreenID": "u", "Format": "s"}],
-    "SpecialLEDResolution": [{"ScreenID": "u", "Width": "u", "Height": "u"}],
-    "VideoOutInfos": [{"ScreenID": "u", "VideoOutID": "u"}]},
-  "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
+  "PUT": "=GET", "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes": {
   "GET": {"Num": "u", "SceneInfos": [{"ID": "u", "Name": "s", "IsCurrent": "b"}]}, "POST": {"Name": "s"},
   "POST reply": {"LastChange": "u", "ID": "u"}},
@@ -491,11 +464,7 @@ const char* const kHylaKeys[] = {
     "ID": "u", "Enable": "b",
     "Plans": [
       {"DayOfWeek": "u", "TimeSectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s", "SceneID": "u"}]}]},
-  "PUT": {
-    "ID": "u", "Enable": "b",
-    "Plans": [
-      {"DayOfWeek": "u", "TimeSectionNum": "u", "TimeSection": [{"Begin": "s", "End": "s", "SceneID": "u"}]}]},
-  "PUT reply": {"LastChange": "u"}},
+  "PUT": "=GET", "PUT reply": {"LastChange": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows": {
   "GET": {
     "Num": "u",
@@ -543,12 +512,7 @@ const char* const kHylaKeys[] = {
     "VideoInSource": {
       "VideoInChannelID": "u", "StreamID": "u", "RSAPublicKey?": {"RSAPublicKeyE": "s", "RSAPublicKeyN": "s"},
       "LoginName?": "s", "PIN?": "s", "URL": "s", "TransMode": "u", "IsMulticast": "b", "Type": "u"}},
-  "PUT": {
-    "WindowID": "u", "PaneID": "u",
-    "VideoInSource": {
-      "VideoInChannelID": "u", "StreamID": "u", "RSAPublicKey?": {"RSAPublicKeyE": "s", "RSAPublicKeyN": "s"},
-      "LoginName?": "s", "PIN?": "s", "URL": "s", "TransMode": "u", "IsMulticast": "b", "Type": "u"}},
-  "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
+  "PUT": "=GET", "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows/LiveBind": {
   "GET": {
     "Num?": "u",
@@ -565,13 +529,7 @@ const char* const kHylaKeys[] = {
       {
         "VideoInChannelID": "u", "StreamID": "u", "LoginName?": "s", "PIN?": "s", "URL": "s", "TransMode": "u",
         "IsMulticast": "b", "Type": "u", "Preset": "u", "SequenceInterval": "u"}]},
-  "PUT": {
-    "WindowID": "u", "RSAPublicKey?": {"RSAPublicKeyE": "s", "RSAPublicKeyN": "s"},
-    "VideoInSourceList": [
-      {
-        "VideoInChannelID": "u", "StreamID": "u", "LoginName?": "s", "PIN?": "s", "URL": "s", "TransMode": "u",
-        "IsMulticast": "b", "Type": "u", "Preset": "u", "SequenceInterval": "u"}]},
-  "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
+  "PUT": "=GET", "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows/SequenceBind": {
   "GET": {
     "Num": "u",

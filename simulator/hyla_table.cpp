@@ -2,6 +2,7 @@
 // (integer), "b" (a flag: 0 or 1, or a JSON boolean), "n" (any number), "s" (text), "o" (any object), "a" (any
 // array) or "*" (anything), alternatives joined by "|"; an object lists its keys, a key ending in "?" may be left out;
 // a list is an array of the type of its one element. A path segment "{n}" stands for a number, "{s}" for any text.
+// A method whose keys are another's of the same path names it: "PUT": "=GET".
 #include "simulator/hyla_table.h"
 
 #include <algorithm>
@@ -67,7 +68,9 @@ const json* schemaOf(std::string path, const std::string& method)
     for (const auto& [pattern, methods] : table()["Paths"].items()) {
         if (!matches(segments(pattern), asked))
             continue;
-        const auto found = methods.find(method);
+        auto found = methods.find(method);
+        if (found != methods.end() && found->is_string()) // the same keys as another method: "=GET"
+            found = methods.find(found->get<std::string>().substr(1));
         return found == methods.end() ? nullptr : &*found;
     }
     return nullptr;
