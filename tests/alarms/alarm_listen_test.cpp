@@ -8,13 +8,18 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "peer.h"
+#include "simulator/hyla_table.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace std::chrono_literals;
@@ -111,6 +116,30 @@ TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
     ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
     EXPECT_EQ(heard()[1].stAlarm.dwAlarmType, 0xFFFF);
     EXPECT_EQ(heard()[1].stDevice.dwSrcID, 0) << "only source types 8 and 9 name the source";
+}
+
+TEST_F(AlarmListen, EveryAlarmTypeNameReadsAsItsCode)
+{
+    const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("ListenAlarmTypes");
+    ASSERT_FALSE(vecTypes.empty());
+    const int iPort = freePort();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    for (std::size_t i = 0; i < vecTypes.size(); ++i) {
+        CTestPeer peer(iPort);
+        const std::string strBody =
+            nlohmann::json{
+                {"AlarmInfo",
+                 {{"AlarmType", vecTypes[i].second}, {"AlarmSrcType", 3}, {"AlarmSrcID", static_cast<int>(i)}}}}
+                .dump();
+        ASSERT_TRUE(peer.send("POST /Alarm HTTP/1.1\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" +
+                              strBody));
+    }
+    ASSERT_TRUE(eventually([&] { return heard().size() >= vecTypes.size(); }));
+    std::map<int, int> mapTypes; // by source ID: the messages may overtake each other
+    for (const CHeard& stHeard : heard())
+        mapTypes[stHeard.stAlarm.dwAlarmSrcID] = stHeard.stAlarm.dwAlarmType;
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        EXPECT_EQ(mapTypes[static_cast<int>(i)], vecTypes[i].first) << vecTypes[i].second;
 }
 
 TEST_F(AlarmListen, AChunkedAlarmIsReadWholeAndEveryRequestAnswered)

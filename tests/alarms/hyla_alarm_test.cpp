@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "peer.h"
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "tavrin/TavrinSDK.h"
@@ -152,6 +154,23 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
         if (request.path.rfind(kSubscription, 0) == 0)
             vecSeen.push_back(request.method + " " + request.path);
     EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
+}
+
+TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
+{
+    const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("AlarmTypes");
+    ASSERT_FALSE(vecTypes.empty());
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const int iPort = subscribedPort();
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push(vecTypes[i].second, static_cast<int>(i))));
+    ASSERT_TRUE(eventually([&] { return collector.alarms().size() >= vecTypes.size(); }));
+    std::map<std::uint32_t, int> mapTypes; // by sequence number: pushes may overtake each other
+    for (const CHylaAlarm& stAlarm : collector.alarms())
+        mapTypes[stAlarm.stAlarm.dwAlarmSeq] = stAlarm.stAlarm.dwAlarmType;
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        EXPECT_EQ(mapTypes[static_cast<std::uint32_t>(i)], vecTypes[i].first) << vecTypes[i].second;
 }
 
 TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivered)
