@@ -1,7 +1,10 @@
 #include "events/alarm_listen.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
@@ -89,13 +92,16 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     pReport->reportAlarmEvent(stItem);
 }
 
+std::uintptr_t CAlarmListenReportInfo::turn() const
+{
+    return std::hash<std::string_view>()(
+        std::string_view(stDevice.szIPAddr, strnlen(stDevice.szIPAddr, sizeof(stDevice.szIPAddr))));
+}
+
 CAlarmListenReportThread::CAlarmListenReportThread() : m_oQueue(&CAlarmListenReportThread::deliver, &ready)
 {
-    // Its alarms belong to no device, so they share one source, which may take the whole queue.
-    ReportLimits stLimits = kReportLimits;
-    stLimits.uiShareEntries = stLimits.uiEntries;
-    stLimits.uiShareBytes = stLimits.uiBytes;
-    m_oQueue.setLimits(stLimits);
+    // Its alarms belong to no device: each sender has a share of its own, so that a stranger's flood neither takes
+    // the room of a real alarm nor holds it back.
     m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_ALARM_LISTEN));
 }
 
