@@ -14,6 +14,7 @@
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
+#include "events/throttled_log.h"
 #include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
@@ -65,14 +66,26 @@ void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
     }
 }
 
+bool sentByDevice(CVavUzeice& device, const std::string& strSender);
+
+CThrottledLog s_oForged("EventServerThread", "refused a message for a subscription of another device");
+
 // The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
-// at one address the first with an alarm callback wins.
+// at one address the first with an alarm callback wins. A reference names a device's subscription only when that
+// device sent it: no device speaks for another.
 CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessage& message,
                             const std::string& strSender)
 {
     if (message.pszAddress) {
         const std::string strReference = message.pszAddress;
-        return registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
+        CVavUzeice* pDevice =
+            registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
+        if (pDevice && !sentByDevice(*pDevice, strSender)) {
+            s_oForged.add(strSender);
+            CSingleObjectDEV::releaseDeviceRef(pDevice);
+            return nullptr;
+        }
+        return pDevice;
     }
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
@@ -313,17 +326,20 @@ std::string hostOf(const std::string& strUrl)
     return strUrl.substr(nStart, strUrl.find_first_of(":/?", nStart) - nStart);
 }
 
-// Whether a device that has a subscription with the event server is at this address: the one it was logged in
-// by, or the one its subscription reply named.
+// Whether the device is at this address: the one it was logged in by, or the one its subscription reply named.
+bool sentByDevice(CVavUzeice& device, const std::string& strSender)
+{
+    return device.getAddr() == strSender || hostOf(device.getAlarmID()) == strSender;
+}
+
+// Whether a device that has a subscription with the event server is at this address.
 bool subscribedSender(const std::string& strSender)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     if (!registry)
         return false;
-    CVavUzeice* pDevice = registry->findDeviceRef([&](CVavUzeice& device) {
-        const std::string strReference = device.getAlarmID();
-        return !strReference.empty() && (device.getAddr() == strSender || hostOf(strReference) == strSender);
-    });
+    CVavUzeice* pDevice = registry->findDeviceRef(
+        [&](CVavUzeice& device) { return !device.getAlarmID().empty() && sentByDevice(device, strSender); });
     if (!pDevice)
         return false;
     CSingleObjectDEV::releaseDeviceRef(pDevice);

@@ -514,6 +514,42 @@ TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLogge
     EXPECT_LE(nLines, 2u) << "at most one line a second";
 }
 
+// A subscribed device cannot speak for another: a message that names another device's subscription is refused
+// like a stranger's, and takes nothing of that device's share of the queue.
+TEST_F(OnvifAlarms, ADeviceThatNamesAnotherDevicesSubscriptionIsRefused)
+{
+    std::unique_ptr<sim::OnvifDevice> pVictim;
+    void* pvVictim = camera(pVictim);
+    sim::OnvifConfig stForger;
+    stForger.address = "127.0.0.6";
+    sim::OnvifDevice forger(stForger);
+    ASSERT_TRUE(forger.running());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvForger = TAVRIN_Login(forger.address().c_str(), static_cast<std::int16_t>(forger.port()),
+                                  forger.config().user.c_str(), forger.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvForger, nullptr);
+    CCollector victimAlarms;
+    CCollector forgerAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvVictim, &CCollector::classic, &victimAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvForger, &CCollector::classic, &forgerAlarms), TAVRIN_TRUE);
+    ASSERT_FALSE(forger.subscription().consumer.empty());
+    const int iPort = portOf(pVictim->subscription().consumer);
+
+    // Each forged Notify is read and answered before the next, so all are handled before the victim's own.
+    const std::string strForged = notifyRequest(sim::notifyEnvelope({motion(*pVictim, true)}));
+    for (int i = 0; i < 30; ++i) {
+        CTestPeer peer(iPort, forger.address().c_str());
+        ASSERT_TRUE(peer.send(strForged));
+        EXPECT_EQ(peer.receive(2s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    }
+    post(*pVictim, {motion(*pVictim, false)});
+    ASSERT_TRUE(victimAlarms.waitFor(1));
+    post(*pVictim, {motion(*pVictim, true)});
+    ASSERT_TRUE(victimAlarms.waitFor(2));
+    EXPECT_THAT(victimAlarms.types(), testing::ElementsAre(1001, 1)) << "forged alarms reached the victim";
+    EXPECT_TRUE(forgerAlarms.alarms().empty());
+}
+
 TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
 {
     std::unique_ptr<sim::OnvifDevice> pDevice;
