@@ -34,7 +34,8 @@ std::string notifyEnvelope(const std::vector<std::string>& messages);
 enum class NotifyFraming {
     Length,     ///< HTTP/1.1 with a Content-Length
     Chunked,    ///< HTTP/1.1 with Transfer-Encoding: chunked, the body in several chunks
-    UntilClose, ///< HTTP/1.0 without a length: the body ends where the device shuts its sending side
+    UntilClose, ///< HTTP/1.0 without a length, the body ended by the shut sending side: no valid request (RFC 9112
+                ///< 6.3), which no standard device sends; for tests of what a server makes of it
 };
 
 /**

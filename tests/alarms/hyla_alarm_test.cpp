@@ -222,8 +222,9 @@ TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
     const int iPort = std::atoi(subscription.consumer.c_str() + subscription.consumer.rfind(':') + 1);
     const std::string strBody = "{\"ReportTime\":1551427200,\"ObjectInfo\":{\"PeopleCounting\":{\"Interval\":60,"
                                 "\"InNum\":4,\"OutNum\":2,\"TotalInNum\":40,\"TotalOutNum\":20}}}";
-    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    const std::string strLength = "Content-Length: " + std::to_string(strBody.size()) + "\r\n\r\n";
+    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
     ASSERT_TRUE(eventually([&] { return !counts().empty(); }));
     const auto vecCounts = counts();
     ASSERT_EQ(vecCounts.size(), 1u);
