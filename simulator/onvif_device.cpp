@@ -374,8 +374,9 @@ int OnvifDevice::notify(const std::vector<std::string>& messages)
     const EventSubscription now = subscription();
     if (now.consumer.empty())
         return -1;
-    const int status = postNotify(now.consumer, notifyEnvelope(messages),
-                                  impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+    const int status =
+        postNotify(now.consumer, notifyEnvelope(messages),
+                   impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length, address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)
@@ -420,7 +421,7 @@ int OnvifDevice::signalMotion(bool state)
                                          "</wsa5:Address></wsa5:From>");
     }
     const int status =
-        postNotify(subscription.consumer, notify, standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+        postNotify(subscription.consumer, notify, standard ? NotifyFraming::Chunked : NotifyFraming::Length, address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)

@@ -40,9 +40,11 @@ enum class NotifyFraming {
 
 /**
  * POSTs `envelopeText` to a consumer address and waits up to 2 s for the answer: its HTTP status, 0 when the
- * consumer closed or fell silent without answering, -1 when it could not be reached.
+ * consumer closed or fell silent without answering, -1 when it could not be reached. The connection comes from
+ * `from` (an address of this host, IPv4 or IPv6, as a device pushes from its own), or from where the system routes
+ * it when that is empty.
  */
 int postNotify(const std::string& consumer, const std::string& envelopeText,
-               NotifyFraming framing = NotifyFraming::Length);
+               NotifyFraming framing = NotifyFraming::Length, const std::string& from = std::string());
 
 } // namespace sim

@@ -550,6 +550,33 @@ TEST_F(OnvifAlarms, ADeviceThatNamesAnotherDevicesSubscriptionIsRefused)
     EXPECT_TRUE(forgerAlarms.alarms().empty());
 }
 
+// A device pushes from the address it serves on, which need not be 127.0.0.1, and may be an IPv6 one: the event
+// server hears both families and gives each device a consumer address of its own family.
+TEST_F(OnvifAlarms, DevicesOnAnotherLoopbackAddressAndOnIpv6DeliverTheirAlarms)
+{
+    for (const char* pszAddress : {"127.0.0.5", "::1"}) {
+        SCOPED_TRACE(pszAddress);
+        sim::OnvifConfig stConfig;
+        stConfig.address = pszAddress;
+        sim::OnvifDevice device(stConfig);
+        ASSERT_TRUE(device.running());
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
+                                      device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+        ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+        CCollector alarms;
+        ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &alarms), TAVRIN_TRUE);
+        // The library's own address on the way to the device.
+        EXPECT_THAT(device.subscription().consumer,
+                    testing::StartsWith(std::string(pszAddress) == "::1" ? "http://[::1]:" : "http://127.0.0.1:"));
+        EXPECT_EQ(device.signalMotion(true), 200);
+        ASSERT_TRUE(alarms.waitFor(1));
+        EXPECT_THAT(alarms.types(), testing::ElementsAre(1));
+        EXPECT_EQ(alarms.alarms()[0].pvHandle, pvHandle);
+        EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    }
+}
+
 TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
 {
     std::unique_ptr<sim::OnvifDevice> pDevice;
