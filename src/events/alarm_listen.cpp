@@ -12,6 +12,7 @@
 #include "events/listener.h"
 #include "events/push_servers.h"
 #include "events/report_singleton.h"
+#include "events/throttled_log.h"
 #include "hyla/hylaplus.h"
 #include "tavrin/errors.h"
 
@@ -25,6 +26,7 @@ std::string s_strAddress;
 int s_iPort = -1;
 
 CReportSingleton<CAlarmListenReportThread> s_oReport;
+CThrottledLog s_oNoAlarm("AlarmListenThread", "dropped a message that is no alarm");
 std::mutex s_oCallbackMutex; // guards the callback and its user data
 TAVRINAlarmListenCallBack s_pfnCallBack = nullptr;
 void* s_pvUser = nullptr;
@@ -83,7 +85,8 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
         return;
     CAlarmListenReportInfo stItem;
     if (CHYLAPlus::getAlarmListenInfo(strMessage.c_str(), stItem.stAlarm) != 1) {
-        TLOG(4, "get alarm listen info fail, response : %s", strMessage.c_str());
+        // Anyone may send here, so the line is one a second at most, without the sender's text.
+        s_oNoAlarm.add(strSender);
         return;
     }
     copyText(stItem.stDevice.szIPAddr, strSender.c_str());

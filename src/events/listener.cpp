@@ -100,6 +100,7 @@ class CServing {
 public:
     CServing(const CListenerParam& param, const CListener::Handler& fnHandler, int iListenSocket, int iWakeFd)
         : m_oParam(param), m_fnHandler(fnHandler), m_iListenSocket(iListenSocket), m_iWakeFd(iWakeFd),
+          m_oTaken(param.strName.c_str(), "took a peer", 2),
           m_oRefused(param.strName.c_str(), "refused a peer that it does not serve"),
           m_oMadeRoom(param.strName.c_str(), "closed a connection to take a new one"),
           m_oNoRoom(param.strName.c_str(), "closed a new connection, no open one could give way,"),
@@ -142,6 +143,7 @@ private:
     std::vector<pollfd> m_vecPoll; // the wake descriptor, the listening socket, then one per connection in order
     std::vector<char> m_vecChunk = std::vector<char>(65536);
     Clock::time_point m_oPausedUntil{};
+    CThrottledLog m_oTaken;
     CThrottledLog m_oRefused;
     CThrottledLog m_oMadeRoom;
     CThrottledLog m_oNoRoom;
@@ -205,6 +207,7 @@ void CServing::acceptAndAdmit()
         m_oRefused.add(connection.oPeer.strAddress);
         close(iSocket);
     } else {
+        m_oTaken.add(connection.oPeer.strAddress);
         admit(std::move(connection));
     }
 }

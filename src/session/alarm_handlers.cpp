@@ -153,6 +153,9 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
 
 namespace {
 
+CThrottledLog s_oHylaStranger("HylaAlarmServerThread", "dropped a push from an address of no logged-in device");
+CThrottledLog s_oFlowStranger("PassengerFlowServerThread", "dropped a push from an address of no logged-in device");
+
 // Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
 void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
 {
@@ -184,15 +187,9 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
     if (!registry || !pReport)
         return;
+    // Asked of every logged-in device, so it writes nothing: a stranger's push must not cost a line per device.
     const auto atSender = [&](CVavUzeice& device) {
-        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, getAddr(): %s", strAddress.c_str(), device.getAddr().c_str());
-        if (device.getAddr() != strAddress)
-            return false;
-        if (iPort == 0)
-            return true;
-        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strAddress.c_str(), iPort,
-             device.getOnvifPort());
-        return iPort == device.getOnvifPort();
+        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
     };
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
@@ -202,8 +199,10 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
         registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice)
         pDevice = registry->findDeviceRef(atSender);
-    if (!pDevice)
+    if (!pDevice) {
+        s_oHylaStranger.add(strAddress);
         return;
+    }
     queueHylaAlarm(*pReport, *pDevice, strText.c_str());
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
@@ -232,8 +231,10 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         return;
     CVavUzeice* pDevice = registry->findDeviceRef(
         [&](CVavUzeice& device) { return strcasecmp(device.getAddr().c_str(), strAddress.c_str()) == 0; });
-    if (!pDevice)
+    if (!pDevice) {
+        s_oFlowStranger.add(strAddress);
         return;
+    }
     CPassengerFlowReportInfo stItem;
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
