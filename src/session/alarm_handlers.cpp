@@ -3,10 +3,13 @@
 #include <strings.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "base/bp_log.h"
 #include "base/thread.h"
@@ -19,6 +22,7 @@
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
 #include "session/tms_handler.h"
+#include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
@@ -67,6 +71,45 @@ void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
 }
 
 bool sentByDevice(CVavUzeice& device, const std::string& strSender);
+
+// The channel tables that alarms found without the token they named are read again on a thread of their own, so that
+// no listener waits for a device. A device is read again no sooner than a pause after its last read, so that one
+// whose read fails, or that names tokens it does not list, is not asked at every alarm.
+constexpr std::chrono::seconds kTokenRefreshPause{10};
+std::mutex s_oTokenMutex; // guards the three below
+std::set<void*> s_setTokensWanted;
+std::map<void*, std::chrono::steady_clock::time_point> s_mapTokensRead;
+std::unique_ptr<CPeriodicThread> s_pTokenReader;
+
+void refreshTokensLater(void* pvHandle)
+{
+    std::lock_guard<std::mutex> guard(s_oTokenMutex);
+    const auto found = s_mapTokensRead.find(pvHandle);
+    if (found == s_mapTokensRead.end() || std::chrono::steady_clock::now() >= found->second + kTokenRefreshPause)
+        s_setTokensWanted.insert(pvHandle);
+}
+
+void readWantedTokens()
+{
+    std::set<void*> setWanted;
+    {
+        std::lock_guard<std::mutex> guard(s_oTokenMutex);
+        setWanted.swap(s_setTokensWanted);
+        const auto oNow = std::chrono::steady_clock::now();
+        for (auto it = s_mapTokensRead.begin(); it != s_mapTokensRead.end();)
+            it = oNow >= it->second + kTokenRefreshPause ? s_mapTokensRead.erase(it) : std::next(it);
+        for (void* pvHandle : setWanted)
+            s_mapTokensRead[pvHandle] = oNow;
+    }
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    for (void* pvHandle : setWanted) {
+        const CDeviceRef device(*registry, pvHandle);
+        if (device.get())
+            device.get()->getSourceChnInfo();
+    }
+}
 
 CThrottledLog s_oForged("EventServerThread", "refused a message for a subscription of another device");
 
@@ -118,14 +161,20 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         stInfo.dwMode = 255;
         stInfo.pszInputToken = szText;
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
-            if (stInfo.dwAlarmType == 601)
+            // The channel known now; a configuration that changed, or a token not known yet, has the table read
+            // again for the alarms to come.
+            if (stInfo.dwAlarmType == 601) {
                 CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
+                refreshTokensLater(pDevice->handle());
+            }
             // A source named by a token such as "VideoSourceToken" is the channel of that token.
             std::string strSource;
             if (CXmlParse::channelToken(message, stInfo.dwAlarmType, strSource)) {
                 const int iChannel = pDevice->channelOfSourceToken(strSource);
                 if (iChannel > 0)
                     stInfo.dwChannelID = iChannel;
+                else
+                    refreshTokensLater(pDevice->handle());
             }
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
@@ -382,8 +431,25 @@ int CAlarmThreads::ensureTmsReport(const char* pszNotStarted)
     return started(CTmsInterfaceReportThread::GetInstance(), pszNotStarted);
 }
 
+void CAlarmThreads::readChannelTokensLater(CVavUzeice& device)
+{
+    if (!device.hasVideoChannels())
+        refreshTokensLater(device.handle());
+}
+
 int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
 {
+    {
+        std::lock_guard<std::mutex> guard(s_oTokenMutex);
+        if (!s_pTokenReader) {
+            auto pThread = std::make_unique<CPeriodicThread>(&readWantedTokens, kReportPace);
+            if (pThread->Start() != 0) {
+                TLOG(5, "%s", pszNotStarted);
+                return TAVRIN_E_CREATE_THREAD;
+            }
+            s_pTokenReader = std::move(pThread);
+        }
+    }
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
@@ -456,6 +522,15 @@ void CAlarmThreads::stopAll()
     CHylaAlarmServerThread::ReleaseInstance();
     CPassengerFlowServerThread::ReleaseInstance();
     CAlarmListenThread::stopThread();
+    {
+        std::unique_ptr<CPeriodicThread> pThread;
+        {
+            std::lock_guard<std::mutex> guard(s_oTokenMutex);
+            pThread = std::move(s_pTokenReader);
+            s_setTokensWanted.clear();
+            s_mapTokensRead.clear();
+        }
+    }
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {

@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -575,6 +577,65 @@ TEST_F(OnvifAlarms, DevicesOnAnotherLoopbackAddressAndOnIpv6DeliverTheirAlarms)
         EXPECT_EQ(alarms.alarms()[0].pvHandle, pvHandle);
         EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
     }
+}
+
+// The event server waits for no device: an alarm that names a source token that a device's channel table does not
+// hold yet (as after TAVRIN_LoginV2) has the table read on another thread, so that a camera whose media service
+// trickles delays no other camera's alarm.
+TEST_F(OnvifAlarms, ACameraWhoseMediaServiceTricklesDelaysNoOtherCamerasAlarm)
+{
+    sim::OnvifConfig stSlow;
+    stSlow.address = "127.0.0.8";
+    sim::OnvifDevice slow(stSlow);
+    sim::OnvifDevice healthy;
+    ASSERT_TRUE(slow.running() && healthy.running());
+    const auto logInV2 = [](const sim::OnvifDevice& device) {
+        tagTAVRINLoginInfo stLogin{};
+        stLogin.dwLoginMode = TAVRIN_LOGIN_DIRECT;
+        std::snprintf(stLogin.szDevIP, sizeof(stLogin.szDevIP), "%s", device.address().c_str());
+        std::snprintf(stLogin.szUserName, sizeof(stLogin.szUserName), "%s", device.config().user.c_str());
+        std::snprintf(stLogin.szPassword, sizeof(stLogin.szPassword), "%s", device.config().password.c_str());
+        stLogin.dwDevPort = device.port();
+        return TAVRIN_LoginV2(&stLogin);
+    };
+    void* pvSlow = logInV2(slow);
+    void* pvHealthy = logInV2(healthy);
+    ASSERT_NE(pvSlow, nullptr) << TAVRIN_GetLastError();
+    ASSERT_NE(pvHealthy, nullptr) << TAVRIN_GetLastError();
+    CCollector slowAlarms;
+    CCollector healthyAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvSlow, &CCollector::classic, &slowAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHealthy, &CCollector::classic, &healthyAlarms), TAVRIN_TRUE);
+    ns_OstrelDEV::CAlarmReportThread::current()->setInterval(1ms);
+
+    // From now on every reply of the slow camera comes a byte at a time; its alarm names its source by a token.
+    slow.http().setFault(sim::Fault::Trickle);
+    slow.clearRequests();
+    const std::string strSource = slow.config().model.videoSources.at(0);
+    auto slowPost = std::async(std::launch::async, [&] {
+        return slow.notify({sim::notificationMessage(slow.subscription().reference, kMotion,
+                                                     sim::motionMessage(true, "2019-03-01T08:00:00Z", strSource))});
+    });
+    // The slow camera's alarm has been read: it has been delivered, or its channels are being asked for.
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<std::string> vecOperations = slow.operations();
+        return !slowAlarms.alarms().empty() ||
+               std::find(vecOperations.begin(), vecOperations.end(), "GetVideoSources") != vecOperations.end();
+    }));
+    const auto before = std::chrono::steady_clock::now();
+    auto healthyPost = std::async(std::launch::async, [&] {
+        return healthy.notify({sim::notificationMessage(
+            healthy.subscription().reference, kMotion,
+            sim::motionMessage(true, "2019-03-01T08:00:00Z", healthy.config().model.videoSources.at(0)))});
+    });
+    ASSERT_TRUE(healthyAlarms.waitFor(1));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    std::printf("the healthy camera's alarm came after %lld ms\n", static_cast<long long>(waited.count()));
+    EXPECT_LT(waited, 100ms) << "the healthy camera's alarm waited for the slow camera";
+    EXPECT_EQ(healthyPost.get(), 200);
+    EXPECT_EQ(slowPost.get(), 200);
+    slow.http().setFault(sim::Fault::None);
 }
 
 TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
