@@ -66,11 +66,8 @@ void CCommonFuncDEV::Replace2RtspUrl(const std::string& strUser, const std::stri
     constexpr std::string_view kRtsp = "rtsp://";
     const std::size_t start = strUrl.find(kRtsp);
     if (start == std::string::npos) {
-        // The quotation marks around rtsp:// are GBK's, as the message has always been written.
-        TLOG(4,
-             "Replace2RtspUrl fail, Can not find \xA1\xAE"
-             "rtsp://\xA1\xAF, strUrl : %s",
-             MaskUrl(strUrl).c_str());
+        // rtsp:// is quoted with curly single quotation marks, in UTF-8 like all log text.
+        TLOG(4, "Replace2RtspUrl fail, Can not find ‘rtsp://’, strUrl : %s", MaskUrl(strUrl).c_str());
         return;
     }
     std::size_t hostStart = start + kRtsp.size();

@@ -18,6 +18,11 @@ constexpr char kJsonType[] = "Content-Type: application/json";
 constexpr char kNoExpect[] = "Expect:";
 constexpr long kAuthRequired = 401;
 constexpr int kAuthFailed = 34;
+// What a reply may hold in memory, as a SOAP reply may: a peer that sends more ends its own exchange.
+constexpr unsigned long long kMaxBodyInMemory = 16ULL << 20;
+// A response's header: real devices send a few dozen short lines.
+constexpr std::size_t kMaxHeaderLines = 100;
+constexpr std::size_t kMaxHeaderBytes = 64 << 10;
 
 bool isDigestChallenge(const std::string& strLine)
 {
@@ -29,13 +34,33 @@ bool isDigestChallenge(const std::string& strLine)
            (pos + 6 == strLine.size() || std::strchr(" \t\r\n", strLine[pos + 6]));
 }
 
-// Keeps the challenge line, cut to kMaxChallenge characters. A device that offers Digest and then Basic must
-// be answered with Digest, so a Digest line is replaced only by another Digest line.
-std::size_t getHeaderData_callback(char* pData, std::size_t size, std::size_t count, void* pvChallenge)
+struct HeaderSink {
+    std::string* pChallenge; // null: the challenge is not kept
+    std::size_t uLines;
+    std::size_t uBytes;
+    bool* pbTooLong;
+};
+
+// Counts each response's header against its bounds and keeps the challenge line, cut to kMaxChallenge characters.
+// A device that offers Digest and then Basic must be answered with Digest, so a Digest line is replaced only by
+// another Digest line.
+std::size_t getHeaderData_callback(char* pData, std::size_t size, std::size_t count, void* pvSink)
 {
     const std::size_t bytes = size * count;
-    auto* challenge = static_cast<std::string*>(pvChallenge);
-    if (!pData || !challenge)
+    auto* sink = static_cast<HeaderSink*>(pvSink);
+    if (!pData || !sink)
+        return bytes;
+    // Each response of a redirect or an authentication round starts with its status line.
+    if (bytes >= 5 && std::strncmp(pData, "HTTP/", 5) == 0)
+        sink->uLines = sink->uBytes = 0;
+    sink->uLines += 1;
+    sink->uBytes += bytes;
+    if (sink->uLines > kMaxHeaderLines || sink->uBytes > kMaxHeaderBytes) {
+        *sink->pbTooLong = true;
+        return 0;
+    }
+    std::string* challenge = sink->pChallenge;
+    if (!challenge)
         return bytes;
     std::string line(pData, bytes);
     if (line.find(kChallengeName) == std::string::npos)
@@ -63,6 +88,10 @@ std::size_t OnWriteData(char* pData, std::size_t size, std::size_t count, void* 
     if (sink->pFile)
         return std::fwrite(pData, 1, bytes, sink->pFile);
     if (sink->pText) {
+        if (sink->pText->size() + bytes > kMaxBodyInMemory) {
+            *sink->pbTooLong = true;
+            return 0;
+        }
         if (sink->llMax >= 0 && sink->pText->size() + bytes > static_cast<unsigned long long>(sink->llMax)) {
             // A payload that outgrows the limit ends the transfer; an error page is only cut.
             long lStatus = 0;
@@ -236,10 +265,9 @@ HttpReply CHttp::exchange(const HttpRequest& request)
         SET(CURLOPT_MIMEPOST, form.get());
     }
 
-    if (request.bCaptureChallenge) {
-        SET(CURLOPT_HEADERFUNCTION, getHeaderData_callback);
-        SET(CURLOPT_HEADERDATA, static_cast<void*>(&reply.strChallenge));
-    }
+    HeaderSink header{request.bCaptureChallenge ? &reply.strChallenge : nullptr, 0, 0, &reply.bHeaderTooLong};
+    SET(CURLOPT_HEADERFUNCTION, getHeaderData_callback);
+    SET(CURLOPT_HEADERDATA, static_cast<void*>(&header));
     BodySink sink{request.bDiscardBody ? nullptr : &reply.strBody, request.pBodyFile, request.llMaxBody,
                   &reply.bBodyTooLong, handle.get()};
     SET(CURLOPT_WRITEFUNCTION, OnWriteData);

@@ -38,7 +38,8 @@ struct HttpRequest {
     std::FILE* pBodyFile = nullptr;
     bool bDiscardBody = false;
     // When not below 0: a 200 body in memory that grows longer ends the exchange (HttpReply::bBodyTooLong); the
-    // body of any other status is cut there.
+    // body of any other status is cut there. Whatever it is, a body in memory that outgrows 16 MB ends the
+    // exchange; a body written to a file has no such bound.
     long long llMaxBody = -1;
 
     // An open file sent as the request body (a POST of uUploadSize bytes).
@@ -61,7 +62,8 @@ struct HttpReply {
     long lStatus = -1;                // HTTP status of the last response; 0 when none arrived
     std::string strChallenge;         // the challenge line with its CR LF, at most 1023 characters
     std::string strBody;              // the reply body, also what arrived before a failure
-    bool bBodyTooLong = false;        // the body outgrew HttpRequest::llMaxBody and the exchange was ended
+    bool bBodyTooLong = false;        // the body outgrew its bound (see HttpRequest::llMaxBody) and was ended
+    bool bHeaderTooLong = false;      // a header of over 100 lines or 64 KB ended the exchange
 
     bool ok() const { return iCurlCode == 0; }
     /** The challenge line followed by the body: the text that the challenge-capturing members hand back. */

@@ -2,6 +2,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,9 +32,11 @@ int typeCode(const cJSON* pItem)
     return -1;
 }
 
+// A member whose value is null is read as missing.
 const cJSON* member(const cJSON* pJson, const char* pszItemName)
 {
-    return pJson && pszItemName ? cJSON_GetObjectItem(pJson, pszItemName) : nullptr;
+    const cJSON* pItem = pJson && pszItemName ? cJSON_GetObjectItem(pJson, pszItemName) : nullptr;
+    return cJSON_IsNull(pItem) ? nullptr : pItem;
 }
 
 const char* printable(const char* pszItemName)
@@ -41,17 +44,35 @@ const char* printable(const char* pszItemName)
     return pszItemName ? pszItemName : "";
 }
 
-// Truncates toward zero and holds the value to the range of T, as the parser does for its int value.
-template <typename T>
-T truncated(double dValue)
+// How many members this thread found present but unreadable as what was asked of them.
+thread_local unsigned long tl_ulUnreadable = 0;
+
+int unreadable(const char* pszReader, const char* pszItemName, const cJSON* pItem)
 {
-    if (std::isnan(dValue))
-        return 0;
-    if (dValue >= static_cast<double>(std::numeric_limits<T>::max()))
-        return std::numeric_limits<T>::max();
-    if (dValue <= static_cast<double>(std::numeric_limits<T>::min()))
-        return std::numeric_limits<T>::min();
-    return static_cast<T>(dValue);
+    ++tl_ulUnreadable;
+    TLOG(4, "%s. Unreadable value, pszItemName : %s, json type : %d", pszReader, printable(pszItemName),
+         typeCode(pItem));
+    return -1;
+}
+
+// The number's integer part when it is finite and within [dMin, dMax] (both exact in a double).
+bool integerIn(const cJSON* pItem, double dMin, double dMax, double& dValue)
+{
+    if (!cJSON_IsNumber(pItem) || !std::isfinite(pItem->valuedouble))
+        return false;
+    dValue = std::trunc(pItem->valuedouble);
+    return dValue >= dMin && dValue <= dMax;
+}
+
+// A text's leading decimal integer within [llMin, llMax]; false when it has none or it lies outside.
+bool leadingIntegerIn(const char* pszText, long long llMin, long long llMax, long long& llValue)
+{
+    if (!pszText)
+        return false;
+    char* pszEnd = nullptr;
+    errno = 0;
+    llValue = std::strtoll(pszText, &pszEnd, 10);
+    return pszEnd != pszText && errno == 0 && llValue >= llMin && llValue <= llMax;
 }
 
 } // namespace
@@ -91,19 +112,20 @@ int CJsonFunc::GetFloat(const cJSON* pJson, const char* pszItemName, float& fVal
         TLOG(4, "Get Float. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
+    double dValue = 0;
     if (cJSON_IsNumber(item)) {
-        fValue = static_cast<float>(item->valuedouble);
-        return 0;
+        dValue = item->valuedouble;
+    } else if (cJSON_IsString(item) && item->valuestring) {
+        char* pszEnd = nullptr;
+        dValue = std::strtod(item->valuestring, &pszEnd);
+        if (pszEnd == item->valuestring)
+            return unreadable("Get Float", pszItemName, item);
+    } else {
+        return unreadable("Get Float", pszItemName, item);
     }
-    if (!cJSON_IsString(item)) {
-        TLOG(4, "Get Float. unknown json type %d", typeCode(item));
-        return -1;
-    }
-    if (!item->valuestring) {
-        TLOG(4, "Get Float. Item->valuestring is NULL");
-        return -1;
-    }
-    fValue = static_cast<float>(std::atof(item->valuestring));
+    if (!std::isfinite(dValue) || std::fabs(dValue) > std::numeric_limits<float>::max())
+        return unreadable("Get Float", pszItemName, item);
+    fValue = static_cast<float>(dValue);
     return 0;
 }
 
@@ -114,20 +136,19 @@ int CJsonFunc::GetINT64(const cJSON* pJson, const char* pszItemName, std::int64_
         TLOG(4, "Get INT64. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
-    if (cJSON_IsNumber(item)) {
-        llValue = truncated<std::int64_t>(item->valuedouble);
+    // 2^63 is the first double past the range; every double below it converts exactly.
+    double dValue = 0;
+    if (integerIn(item, -9223372036854775808.0, 9223372036854774784.0, dValue)) {
+        llValue = static_cast<std::int64_t>(dValue);
         return 0;
     }
-    if (!cJSON_IsString(item)) {
-        TLOG(4, "Get INT64. Unknown json type %d", typeCode(item));
-        return -1;
+    long long llText = 0;
+    if (cJSON_IsString(item) && leadingIntegerIn(item->valuestring, std::numeric_limits<long long>::min(),
+                                                 std::numeric_limits<long long>::max(), llText)) {
+        llValue = llText;
+        return 0;
     }
-    if (!item->valuestring) {
-        TLOG(4, "Get INT64. Item->valuestring is NULL");
-        return -1;
-    }
-    llValue = std::strtoll(item->valuestring, nullptr, 10);
-    return 0;
+    return unreadable("Get INT64", pszItemName, item);
 }
 
 int CJsonFunc::GetINT32(const cJSON* pJson, const char* pszItemName, std::int32_t& iValue)
@@ -137,20 +158,18 @@ int CJsonFunc::GetINT32(const cJSON* pJson, const char* pszItemName, std::int32_
         TLOG(4, "Get INT32. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
-    if (cJSON_IsNumber(item)) {
-        iValue = truncated<std::int32_t>(item->valuedouble);
+    double dValue = 0;
+    if (integerIn(item, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(), dValue)) {
+        iValue = static_cast<std::int32_t>(dValue);
         return 0;
     }
-    if (!cJSON_IsString(item)) {
-        TLOG(4, "Get INT32. Unknown json type %d", typeCode(item));
-        return -1;
+    long long llText = 0;
+    if (cJSON_IsString(item) && leadingIntegerIn(item->valuestring, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max(), llText)) {
+        iValue = static_cast<std::int32_t>(llText);
+        return 0;
     }
-    if (!item->valuestring) {
-        TLOG(4, "Get INT32. Item->valuestring is NULL");
-        return -1;
-    }
-    iValue = std::atoi(item->valuestring);
-    return 0;
+    return unreadable("Get INT32", pszItemName, item);
 }
 
 int CJsonFunc::GetUINT32(const cJSON* pJson, const char* pszItemName, std::uint32_t& uiValue)
@@ -160,7 +179,10 @@ int CJsonFunc::GetUINT32(const cJSON* pJson, const char* pszItemName, std::uint3
         TLOG(4, "Get UINT32. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
-    uiValue = GetUIntFromJson(item);
+    double dValue = 0;
+    if (!integerIn(item, 0, std::numeric_limits<std::uint32_t>::max(), dValue))
+        return unreadable("Get UINT32", pszItemName, item);
+    uiValue = static_cast<std::uint32_t>(dValue);
     return 0;
 }
 
@@ -171,7 +193,11 @@ int CJsonFunc::GetINT16(const cJSON* pJson, const char* pszItemName, std::int16_
         TLOG(4, "Get UINT16. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
-    sValue = static_cast<std::int16_t>(GetUIntFromJson(item));
+    // Ports travel in these fields: an unsigned 16-bit value is kept in its two's-complement form.
+    double dValue = 0;
+    if (!integerIn(item, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::uint16_t>::max(), dValue))
+        return unreadable("Get UINT16", pszItemName, item);
+    sValue = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int32_t>(dValue)));
     return 0;
 }
 
@@ -182,8 +208,20 @@ int CJsonFunc::GetBool(const cJSON* pJson, const char* pszItemName, int& iValue)
         TLOG(4, "Get BOOL. Get item fail, pszItemName : %s", printable(pszItemName));
         return -1;
     }
-    iValue = static_cast<int>(GetUIntFromJson(item));
+    if (cJSON_IsBool(item)) {
+        iValue = cJSON_IsTrue(item) ? 1 : 0;
+        return 0;
+    }
+    double dValue = 0;
+    if (!integerIn(item, std::numeric_limits<int>::min(), std::numeric_limits<std::uint32_t>::max(), dValue))
+        return unreadable("Get BOOL", pszItemName, item);
+    iValue = static_cast<int>(static_cast<std::uint32_t>(static_cast<long long>(dValue)));
     return 0;
+}
+
+unsigned long CJsonFunc::UnreadableMembers()
+{
+    return tl_ulUnreadable;
 }
 
 std::uint32_t CJsonFunc::GetUIntFromJson(const cJSON* pItem)

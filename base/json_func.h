@@ -9,7 +9,10 @@ struct cJSON;
 /**
  * Each reader looks the member up by name without regard to letter case (the first member of that name), converts
  * it and writes the output only on success: 0, or -1 with the output untouched and the reason logged. A null
- * object has no members. Numbers are taken from their double value.
+ * object has no members, and a member whose value is null counts as missing. A member that is there but is not of the
+ * reader's type, or whose value lies outside the output's range (infinities and NaN included), is unreadable: -1, and
+ * counted for UnreadableMembers, so that a caller who reads it as optional can still refuse the reply. Numbers are
+ * taken from their double value, whose integer part the integer readers keep.
  */
 class CJsonFunc {
 public:
@@ -19,23 +22,26 @@ public:
     /** A string member's text, cut to `iSize` - 1 bytes and terminated. */
     static int GetString(const cJSON* pJson, const char* pszItemName, char* pszValue, int iSize);
 
-    /** A number, or a string read as a decimal floating-point number. */
+    /** A number, or a string read as a decimal floating-point number; finite and within the float range. */
     static int GetFloat(const cJSON* pJson, const char* pszItemName, float& fValue);
 
-    /** A number truncated toward zero, or a string's leading decimal integer, both in the full 64-bit range. */
+    /** A number, or a string's leading decimal integer, within the 64-bit range. */
     static int GetINT64(const cJSON* pJson, const char* pszItemName, std::int64_t& llValue);
 
-    /** A number truncated toward zero and held to the int range, or a string's leading decimal integer. */
+    /** A number, or a string's leading decimal integer, within the int range. */
     static int GetINT32(const cJSON* pJson, const char* pszItemName, std::int32_t& iValue);
 
-    /** `GetUIntFromJson` of the member; fails only when it is missing. */
+    /** A number from 0 to 4294967295. */
     static int GetUINT32(const cJSON* pJson, const char* pszItemName, std::uint32_t& uiValue);
 
-    /** `GetUIntFromJson` of the member cut to 16 bits; fails only when it is missing. */
+    /** A number from -32768 to 65535 (a port above 32767 is kept in its two's-complement form). */
     static int GetINT16(const cJSON* pJson, const char* pszItemName, std::int16_t& sValue);
 
-    /** `GetUIntFromJson` of the member as an int: flags travel as numbers, so a JSON true reads as 0. */
+    /** A flag: a number (from -2147483648 to 4294967295, the low 32 bits kept), or true (1) and false (0). */
     static int GetBool(const cJSON* pJson, const char* pszItemName, int& iValue);
+
+    /** How many members the calling thread has found unreadable so far; a caller compares two readings. */
+    static unsigned long UnreadableMembers();
 
     /**
      * A number's integer part in 32-bit two's complement (the low 32 bits of larger values); 0 for every other

@@ -92,6 +92,7 @@ struct CCloudService::State {
     std::map<std::string, CloudPullStream> pulls;                      // by request ID
     std::map<std::string, std::pair<std::string, CloudEndpoint>> ddns; // name to password and address
     std::map<std::string, int> refusals;
+    std::vector<CloudCall> calls;
     std::string cloudTime = "1700000000";
     std::string rtmpBase = "rtmp://127.0.0.1:1935/live";
     int natType = 0;
@@ -526,9 +527,12 @@ CCloudService::CCloudService(const std::string& host) : m_pState(std::make_uniqu
         const bool session = route.session;
         const Op run = route.run;
         m_oServer.setHandler("POST", "/cirra/v1/" + name, [this, name, session, run](const Request& request) {
+            const auto arrived = std::chrono::steady_clock::now();
             std::lock_guard<std::mutex> guard(m_pState->mutex);
             State& s = *m_pState;
             const json body = json::parse(request.body, nullptr, false);
+            const auto mode = body.is_object() ? body.find("mode") : body.end();
+            s.calls.push_back({name, mode != body.end() && mode->is_number_integer() ? mode->get<int>() : 0, arrived});
             std::string user;
             if (session) {
                 const std::string authorization = request.header("Authorization");
@@ -668,6 +672,12 @@ std::vector<std::string> CCloudService::deviceNames(const std::string& user) con
         for (const CloudDevice& device : it->second.devices)
             names.push_back(device.name);
     return names;
+}
+
+std::vector<CloudCall> CCloudService::calls() const
+{
+    std::lock_guard<std::mutex> guard(m_pState->mutex);
+    return m_pState->calls;
 }
 
 } // namespace sim

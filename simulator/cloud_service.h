@@ -2,6 +2,7 @@
 // devices and live pull streams, over the simulator's HTTP core. It speaks the cloud protocol of docs/.
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,16 @@ struct CloudDevice {
     int liveType = 4;   // what live/id answers as the live type
 };
 
+/**
+ * One request of the cloud protocol as it arrived: its operation ("device/connect"), the network mode it asks for
+ * (0 when it names none) and when it came.
+ */
+struct CloudCall {
+    std::string operation;
+    int mode = 0;
+    std::chrono::steady_clock::time_point arrived;
+};
+
 /** A pull stream that the service serves. */
 struct CloudPullStream {
     std::string liveId;
@@ -95,6 +106,8 @@ public:
     std::size_t connections() const;
     std::map<std::string, CloudPullStream> pullStreams() const;
     std::vector<std::string> deviceNames(const std::string& user) const;
+    /** Every request of the cloud protocol so far, in the order they arrived. */
+    std::vector<CloudCall> calls() const;
 
 private:
     struct State;

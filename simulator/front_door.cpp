@@ -21,6 +21,8 @@ namespace sim {
 namespace {
 
 constexpr char kJunk[] = "\x16\x03\x01\x00\xa5 this is no HTTP \xff\xfe\r\n\r\n";
+// Where an endless reply gives up on its own, so that a client without a bound cannot keep the test host busy.
+constexpr std::uint64_t kEndlessCap = 256ULL << 20;
 
 bool sendAll(int fd, const char* data, std::size_t size)
 {
@@ -179,6 +181,24 @@ int CFrontDoor::connectBackend() const
     return -1;
 }
 
+void CFrontDoor::sendEndless(int client, Fault fault)
+{
+    const bool body = fault == Fault::EndlessBody;
+    const std::string head =
+        body ? "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"Response\":\"" : "HTTP/1.1 200 OK\r\n";
+    const std::string block = body ? std::string(64 << 10, 'x') : "X-Filler: " + std::string(990, 'x') + "\r\n";
+    if (!sendAll(client, head.data(), head.size()))
+        return;
+    for (std::uint64_t sent = 0; sent < kEndlessCap; sent += block.size()) {
+        pollfd fds[2] = {{client, POLLOUT, 0}, {m_iWake, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            return;
+        if ((fds[1].revents & POLLIN) || !sendAll(client, block.data(), block.size()))
+            return;
+        m_uEndlessSent += block.size();
+    }
+}
+
 void CFrontDoor::serve(int client)
 {
     // The first request line decides the fault; everything read so far goes on to the engine.
@@ -193,6 +213,10 @@ void CFrontDoor::serve(int client)
         head.append(buffer, static_cast<std::size_t>(got));
     }
     const FaultPlan plan = m_planner(pathOf(head));
+    if (plan.fault == Fault::EndlessBody || plan.fault == Fault::EndlessHeader) {
+        sendEndless(client, plan.fault);
+        return;
+    }
     const int backend = connectBackend();
     if (backend < 0 || !sendAll(backend, head.data(), head.size())) {
         if (backend >= 0)

@@ -33,6 +33,7 @@ public:
     /** Listens on `port` of the host, or on an ephemeral one for 0; false when that fails. */
     bool start(const std::string& host, int port = 0);
     int port() const { return m_iPort; }
+    std::uint64_t endlessBytesSent() const { return m_uEndlessSent; }
 
 private:
     struct Connection {
@@ -45,6 +46,7 @@ private:
     /** Waits for `fd` to become readable; false on stop or time-out. */
     bool waitReadable(int fd, int timeoutMs) const;
     int connectBackend() const;
+    void sendEndless(int client, Fault fault);
 
     Planner m_planner;
     int m_iBackendPort;
@@ -52,6 +54,7 @@ private:
     int m_iWake = -1; // an eventfd that becomes readable for good on stop
     int m_iPort = 0;
     std::thread m_oAccept;
+    std::atomic<std::uint64_t> m_uEndlessSent{0};
     std::mutex m_oMutex;
     std::list<std::unique_ptr<Connection>> m_listConnections;
 };

@@ -206,6 +206,11 @@ void CHttpServer::setTrickleInterval(std::chrono::milliseconds interval)
     m_oTrickle = interval;
 }
 
+std::uint64_t CHttpServer::endlessBytesSent() const
+{
+    return m_pFront ? m_pFront->endlessBytesSent() : 0;
+}
+
 FaultPlan CHttpServer::faultFor(const std::string& path) const
 {
     const std::lock_guard<std::mutex> lock(m_oMutex);

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -77,6 +78,10 @@ enum class Fault {
     EarlyClose, // read the request and close the connection without a byte
     Junk,       // answer with bytes that are no HTTP, then close
     CutChunked, // send the reply's body in chunks, and close before the last chunk that would end them
+    // Answer 200 and then send without end (up to 256 MB, while the client reads): body bytes after a header
+    // without a length, or header lines that never end.
+    EndlessBody,
+    EndlessHeader,
 };
 
 class CFrontDoor;
@@ -121,6 +126,8 @@ public:
     /** Misbehaves on connections whose first request is for `path`, or on all when it is empty. */
     void setFault(Fault fault, const std::string& path = {});
     void setTrickleInterval(std::chrono::milliseconds interval);
+    /** Bytes sent so far on connections of an endless fault: what a client took in before it gave up. */
+    std::uint64_t endlessBytesSent() const;
 
     std::vector<Request> requests() const;
     /** Waits until at least `count` requests have been recorded; false after the time-out. */

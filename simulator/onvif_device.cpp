@@ -376,7 +376,7 @@ int OnvifDevice::notify(const std::vector<std::string>& messages)
         return -1;
     const int status =
         postNotify(now.consumer, notifyEnvelope(messages),
-                   impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length, address());
+                   impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length, "Notify", address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)
@@ -420,8 +420,8 @@ int OnvifDevice::signalMotion(bool state)
                                          kOpen + "\"true\"><wsa5:Address>" + xmlEscape(deviceUrl()) +
                                          "</wsa5:Address></wsa5:From>");
     }
-    const int status =
-        postNotify(subscription.consumer, notify, standard ? NotifyFraming::Chunked : NotifyFraming::Length, address());
+    const int status = postNotify(subscription.consumer, notify,
+                                  standard ? NotifyFraming::Chunked : NotifyFraming::Length, "Notify", address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)

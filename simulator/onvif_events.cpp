@@ -13,6 +13,7 @@
 
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
+#include "simulator/soap_record.h"
 #include "simulator/soap_xml.h"
 
 namespace sim {
@@ -297,8 +298,9 @@ int postUntilClose(const std::string& host, const std::string& port, const std::
 } // namespace
 
 int postNotify(const std::string& consumer, const std::string& envelopeText, NotifyFraming framing,
-               const std::string& from)
+               const std::string& label, const std::string& from)
 {
+    recordSoap(label, "request", envelopeText);
     // "http://host:port/path"
     const std::size_t hostStart = consumer.find("://");
     if (hostStart == std::string::npos)

@@ -40,11 +40,13 @@ enum class NotifyFraming {
 
 /**
  * POSTs `envelopeText` to a consumer address and waits up to 2 s for the answer: its HTTP status, 0 when the
- * consumer closed or fell silent without answering, -1 when it could not be reached. The connection comes from
- * `from` (an address of this host, IPv4 or IPv6, as a device pushes from its own), or from where the system routes
- * it when that is empty.
+ * consumer closed or fell silent without answering, -1 when it could not be reached. The envelope is recorded under
+ * `label` (see soap_record.h); one that departs from the schemas on purpose is given a label of its own. The
+ * connection comes from `from` (an address of this host, IPv4 or IPv6, as a device pushes from its own), or from
+ * where the system routes it when that is empty.
  */
 int postNotify(const std::string& consumer, const std::string& envelopeText,
-               NotifyFraming framing = NotifyFraming::Length, const std::string& from = std::string());
+               NotifyFraming framing = NotifyFraming::Length, const std::string& label = "Notify",
+               const std::string& from = std::string());
 
 } // namespace sim

@@ -286,7 +286,7 @@ TAVRIN_API int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad);
 /**
  * The NAT type that the cloud service at `lpUserID` (its address) sees for this host: 0 open, 1 behind NAT.
  *
- * @return TRUE; FALSE with 5 for a null address, 2312 when the service does not tell.
+ * @return TRUE; FALSE with 5 for a null address or output, 2312 when the service does not tell.
  */
 TAVRIN_API int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType);
 

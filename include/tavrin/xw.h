@@ -97,7 +97,7 @@ typedef struct tagTAVRINXWCAPINFO {
     uint32_t udwPaneCapabilities;                                  /**< "PaneCapabilities". */
     uint32_t udwWindowRoamingCapabilities;                         /**< "WindowRoamingCapabilities". */
     uint32_t udwWindowCapabilities;                                /**< "WindowCapabilities". */
-    int32_t bIsSupportBacktoShow;               /**< Flags read as numbers: a JSON true reads as 0. */
+    int32_t bIsSupportBacktoShow;               /**< Flags: a number, or a JSON true (1) or false (0). */
     int32_t bIsSupportOverlay;                  /**< "IsSupportOverlay". */
     int32_t bIsSupportTopWindowSetTransparency; /**< "IsSupportTopWindowSetTransparency". */
     uint32_t udwMaxWindowsNumPerScreen;         /**< 0 when the device does not report it. */
@@ -784,7 +784,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINXWDelaySwitchPower, 8);
 
 /** The times at which a TV wall's screens switch on and off by themselves. */
 typedef struct tagTAVRINXWTimingSwitchPower {
-    int32_t bPowerOnEnabled;  /**< "PowerOnEnabled", a number 0 or 1: a JSON true reads as 0. */
+    int32_t bPowerOnEnabled;  /**< "PowerOnEnabled", 0 or 1 (a JSON true reads as 1). */
     int32_t bPowerOffEnabled; /**< "PowerOffEnabled", as the above. */
     char szPowerOnTime[16];   /**< "PowerOnTime" as the device writes it, terminated; cut to 15 characters. */
     char szPowerOffTime[16];  /**< "PowerOffTime", as the above. */

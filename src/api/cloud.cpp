@@ -215,7 +215,7 @@ int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad)
 
 int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType)
 {
-    return cloudCall<std::int32_t>(__func__, {ARG(lpUserID)}, TAVRIN_FALSE, [&]() -> std::int32_t {
+    return cloudCall<std::int32_t>(__func__, {ARG(lpUserID), ARG(pdwNatType)}, TAVRIN_FALSE, [&]() -> std::int32_t {
         if (CIRRA_GetNATType(lpUserID, pdwNatType) == 1)
             return TAVRIN_TRUE;
         setLastError(TAVRIN_E_CLOUD_NAT_TYPE);

@@ -194,7 +194,7 @@ bool CVavUzeice::readWebPorts()
     const std::string strVersionUrl = pageUrl(m_strAddr, m_iAddrType, m_usPort, "/Version.html");
     std::string strPath;
     if (strVersionUrl.size() >= kMaxPageUrl || parseVersionHtml(strVersionUrl, strPath) != 0) {
-        TLOG(4, "Login. Get version.html faild,  Url\xA3\xBA%s", strVersionUrl.c_str());
+        TLOG(4, "Login. Get version.html faild,  Url：%s", strVersionUrl.c_str());
         return false;
     }
     const std::string strMappingUrl = pageUrl(m_strAddr, m_iAddrType, m_usPort, strPath);
@@ -202,7 +202,7 @@ bool CVavUzeice::readWebPorts()
     int iOnvifPort = m_usPort;
     // An address that would not fit the page buffer is not cut and read: it counts as no page.
     if (strMappingUrl.size() >= kMaxPageUrl || parseMappingHtml(m_usPort, strMappingUrl, iRtspPort, iOnvifPort) != 0) {
-        TLOG(4, "Login. Get mapping.html faild, Url\xA3\xBA%s", strMappingUrl.c_str());
+        TLOG(4, "Login. Get mapping.html faild, Url：%s", strMappingUrl.c_str());
         return false;
     }
     m_iOnvifPort = iOnvifPort;

@@ -132,7 +132,7 @@ constexpr HylaField<typename detail::MemberOf<decltype(pMember)>::Record> field(
             }};
 }
 
-/** A flag: it travels as a number, so that a JSON true reads as 0. */
+/** A flag: a number, or a JSON true or false. */
 template <auto pMember>
 constexpr HylaField<typename detail::MemberOf<decltype(pMember)>::Record> flag(const char* pszKey)
 {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "session/device_fixture.h"
+#include "simulator/soap_record.h"
 
 using namespace session_test;
 
@@ -120,8 +121,9 @@ TEST_F(ConfigFileTest, ARestoreStreamsTheFileUnderItsBaseName)
     m_pOnvif->http().setHandler("POST", "/onvif/device_service", [&](const sim::Request& stRequest) {
         strReceived = stRequest.body;
         strType = stRequest.header("Content-Type");
-        return sim::Reply{
-            200, {{"Content-Type", "application/soap+xml"}}, sim::envelope("<tds:RestoreSystemResponse/>")};
+        const std::string strReply = sim::envelope("<tds:RestoreSystemResponse/>");
+        sim::recordSoap("RestoreSystem", "reply", strReply);
+        return sim::Reply{200, {{"Content-Type", "application/soap+xml"}}, strReply};
     });
     ASSERT_EQ(TAVRIN_SetConfigFile(handle(), "saved/device.cfg"), TAVRIN_TRUE);
     EXPECT_NE(strType.find("multipart/related"), std::string::npos) << strType;
@@ -165,8 +167,9 @@ TEST_F(ConfigFileTest, AFirmwareImageIsStreamedAsItsAttachment)
     std::string strReceived;
     m_pOnvif->http().setHandler("POST", "/onvif/device_service", [&](const sim::Request& stRequest) {
         strReceived = stRequest.body;
-        return sim::Reply{
-            200, {{"Content-Type", "application/soap+xml"}}, sim::envelope("<tds:UpgradeSystemFirmwareResponse/>")};
+        const std::string strReply = sim::envelope("<tds:UpgradeSystemFirmwareResponse/>");
+        sim::recordSoap("UpgradeSystemFirmware", "reply", strReply);
+        return sim::Reply{200, {{"Content-Type", "application/soap+xml"}}, strReply};
     });
     ASSERT_EQ(device().onvif().upgradeSystemFirmware("image.bin"), 0);
     EXPECT_NE(strReceived.find("UpgradeSystemFirmware"), std::string::npos);

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -207,6 +208,37 @@ TEST_F(AlarmListen, StartStopAndTakenPorts)
     EXPECT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", ntohs(address.sin_port), &onListen, &g_oMutex), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOCKET_BIND);
     close(iTaken);
+}
+
+TEST_F(AlarmListen, SixtyFourConnectionsStayOpenAndASixtyFifthClosesOne)
+{
+    const int iPort = freePort();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    // Four from each of sixteen addresses, so that no address has more than its share, then one from another.
+    std::vector<std::unique_ptr<CTestPeer>> vecPeers;
+    const auto connect = [&](int iAddress) {
+        const std::string strFrom = "127.0.1." + std::to_string(iAddress);
+        vecPeers.push_back(std::make_unique<CTestPeer>(iPort, strFrom.c_str()));
+        return vecPeers.back()->connected();
+    };
+    const auto closed = [&] {
+        std::size_t nClosed = 0;
+        for (const auto& pPeer : vecPeers)
+            nClosed += pPeer->closedByListener() ? 1 : 0;
+        return nClosed;
+    };
+    for (int i = 0; i < 64; ++i)
+        ASSERT_TRUE(connect(1 + i / 4));
+    // An alarm on the last one: once it is heard, the listener has taken every connection before it.
+    ASSERT_TRUE(vecPeers.back()->send(kHeader + kBody));
+    ASSERT_TRUE(eventually([] { return heard().size() == 1; }));
+    EXPECT_EQ(closed(), 0u);
+
+    ASSERT_TRUE(connect(17));
+    ASSERT_TRUE(vecPeers.back()->send(kHeader + kBody));
+    ASSERT_TRUE(eventually([] { return heard().size() == 2; }));
+    EXPECT_TRUE(eventually([&] { return closed() >= 1; }, 2s));
+    EXPECT_EQ(closed(), 1u) << "one connection makes room for the new one";
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
+#include "simulator/onvif_topics.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace std::chrono_literals;
@@ -176,12 +177,14 @@ protected:
     }
 
     /** Posts messages in one Notify to where the device's subscription points. */
-    static void post(const sim::OnvifDevice& device, const std::vector<std::string>& vecMessages)
+    static void post(const sim::OnvifDevice& device, const std::vector<std::string>& vecMessages,
+                     const std::string& strLabel = "Notify")
     {
-        std::vector<std::string> vecWrapped;
         const sim::EventSubscription subscription = device.subscription();
         ASSERT_FALSE(subscription.consumer.empty());
-        EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages)), 200);
+        EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages), sim::NotifyFraming::Length,
+                                  strLabel),
+                  200);
     }
     static std::string motion(const sim::OnvifDevice& device, bool bState)
     {
@@ -371,11 +374,13 @@ TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)
     };
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, pfnSeen, nullptr), TAVRIN_TRUE);
     pDevice->http().clearRequests();
-    post(*pDevice, {sim::notificationMessage(
-                       pDevice->subscription().reference, "tns1:Configuration/Profile",
-                       "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
-                       "<tt:SimpleItem Name=\"Channel\" Value=\"1\"/></tt:Source><tt:Data>"
-                       "<tt:ElementItem Name=\"State\">0</tt:ElementItem></tt:Data></tt:Message>")});
+    post(*pDevice,
+         {sim::notificationMessage(
+             pDevice->subscription().reference, "tns1:Configuration/Profile",
+             "<tt:Message UtcTime=\"2019-03-01T08:00:00Z\" PropertyOperation=\"Changed\"><tt:Source>"
+             "<tt:SimpleItem Name=\"Channel\" Value=\"1\"/></tt:Source><tt:Data>"
+             "<tt:ElementItem Name=\"State\">0</tt:ElementItem></tt:Data></tt:Message>")},
+         sim::kProfileStateLabel);
     ASSERT_TRUE(eventually([&] {
         std::lock_guard<std::mutex> guard(s_oMutex);
         return !s_vecSeen.empty();

@@ -1,4 +1,5 @@
-// A listener whose every port is taken: the call that needs it says that no port could be bound.
+// The event server's ports: the first of its range when nothing else holds it, and a call that needs a listener
+// whose every port is taken says that no port could be bound.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -89,6 +91,38 @@ TEST(ServerPorts, EveryPortOfAListenersRangeTakenGivesBindFailed)
     if (test_support::noOwnNamespace(iStatus))
         GTEST_SKIP() << "no network namespace of our own can be made here";
     EXPECT_EQ(iStatus, 0) << "the step that failed";
+}
+
+// In a network namespace of its own, where no other test holds a port: 0 when the subscription's consumer address
+// names the event server's first port, else the step that failed (20 and up) or the port that it names.
+int firstPortInOwnNamespace()
+{
+    if (const int iFailed = test_support::enterOwnNetworkNamespace(false))
+        return iFailed;
+    sim::OnvifDevice device;
+    if (!device.running())
+        return 20;
+    if (TAVRIN_Init() != 1)
+        return 21;
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
+                                  device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    int iResult = !pvHandle ? 22 : TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr) != TAVRIN_TRUE ? 23 : 0;
+    if (iResult == 0) {
+        const std::string strConsumer = device.subscription().consumer;
+        iResult = strConsumer == "http://127.0.0.1:52000/" ? 0 : strConsumer.empty() ? 24 : 25;
+    }
+    TAVRIN_Cleanup();
+    return iResult;
+}
+
+TEST(ServerPorts, TheEventServerTakesTheFirstPortOfItsRange)
+{
+    const int iStatus = test_support::runInChild(&firstPortInOwnNamespace, std::chrono::seconds(60));
+    ASSERT_NE(iStatus, -1) << "the calls in their own namespace did not end";
+    if (test_support::noOwnNamespace(iStatus))
+        GTEST_SKIP() << "no network namespace of our own can be made here";
+    EXPECT_EQ(iStatus, 0) << "the step that failed: 25 when the consumer names another port";
 }
 
 } // namespace

@@ -246,6 +246,17 @@ protected:
         EXPECT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
         return pvHandle;
     }
+    /** Logs in through `permanent`, whose pages name its own port as the device's. */
+    void* loginBehind(const CPermanentDevice& permanent)
+    {
+        const std::string strPort = std::to_string(permanent.port());
+        m_pDevice->http().setReply(
+            "GET", "/Mapping.html",
+            sim::Reply{200,
+                       {{"Content-Type", "text/html"}},
+                       R"({"HTTPPort":")" + strPort + R"(","RTSPPort":"554","ONVIFPort":")" + strPort + R"("})"});
+        return login(permanent.port());
+    }
 
     std::unique_ptr<sim::OnvifDevice> m_pDevice;
 };
@@ -257,14 +268,7 @@ TEST_F(NatReport, PushesComeOverThePermanentChannelAndItsLossIsReported)
     ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CAlarms::exception, &alarms), TAVRIN_TRUE);
     CPermanentDevice permanent(m_pDevice->port());
     permanent.setScheme("Digest");
-    // The device's pages name the port in front of it as its own.
-    const std::string strPort = std::to_string(permanent.port());
-    m_pDevice->http().setReply(
-        "GET", "/Mapping.html",
-        sim::Reply{200,
-                   {{"Content-Type", "text/html"}},
-                   R"({"HTTPPort":")" + strPort + R"(","RTSPPort":"554","ONVIFPort":")" + strPort + R"("})"});
-    void* pvHandle = login(permanent.port());
+    void* pvHandle = loginBehind(permanent);
     ASSERT_NE(pvHandle, nullptr);
 
     tagTAVRINSubscribeInfo stSubscribe{};
@@ -300,17 +304,58 @@ TEST_F(NatReport, PushesComeOverThePermanentChannelAndItsLossIsReported)
     EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
 }
 
+TEST_F(NatReport, ThePermanentChannelsLossIsReportedFromTheFourthFailedRenewalOn)
+{
+    // A probe round a second, and a device that misses one probe is reported offline.
+    ASSERT_EQ(TAVRIN_SetConnectTime(1, 1), TAVRIN_TRUE);
+    CAlarms alarms;
+    ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CAlarms::exception, &alarms), TAVRIN_TRUE);
+    CPermanentDevice permanent(m_pDevice->port());
+    void* pvHandle = loginBehind(permanent);
+    ASSERT_NE(pvHandle, nullptr);
+    tagTAVRINSubscribeInfo stSubscribe{};
+    stSubscribe.dwSubscribeType = 5;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);
+
+    // The probes fail, which renews nothing, and the channel goes; then one probe at a time is answered, each
+    // round that it starts renews in vain, and the failed probe of the round after it marks the round's end.
+    const auto probes = [&] {
+        std::size_t nProbes = 0;
+        for (const std::string& strOperation : m_pDevice->operations())
+            nProbes += strOperation == "GetDeviceInformation";
+        return nProbes;
+    };
+    const auto offline = [&] {
+        std::size_t nOffline = 0;
+        for (const auto& seen : alarms.exceptions())
+            nOffline += seen.second == TAVRIN_EXCEPTION_DEVICE_OFFLINE;
+        return nOffline;
+    };
+    m_pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}));
+    permanent.hangUp();
+    ASSERT_TRUE(eventually([&] { return offline() >= 1; }));
+    std::vector<int> vecLost; // the channel-lost reports seen after each answered probe
+    for (int iRound = 1; iRound <= 5; ++iRound) {
+        const std::size_t nProbes = probes();
+        m_pDevice->clearReply("GetDeviceInformation");
+        ASSERT_TRUE(eventually([&] { return probes() > nProbes; })) << iRound;
+        m_pDevice->setReply("GetDeviceInformation", sim::fault("env:Receiver", {"ter:Action"}));
+        const std::size_t nOffline = offline();
+        ASSERT_TRUE(eventually([&] { return offline() > nOffline; })) << iRound;
+        int iLost = 0;
+        for (const auto& seen : alarms.exceptions())
+            iLost += seen.second == TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST;
+        vecLost.push_back(iLost);
+    }
+    EXPECT_EQ(vecLost, (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+}
+
 TEST_F(NatReport, CleanupDoesNotWaitForARenewalThatIsNeverAnswered)
 {
     ASSERT_EQ(TAVRIN_SetConnectTime(1, 2), TAVRIN_TRUE);
     CPermanentDevice permanent(m_pDevice->port());
-    const std::string strPort = std::to_string(permanent.port());
-    m_pDevice->http().setReply(
-        "GET", "/Mapping.html",
-        sim::Reply{200,
-                   {{"Content-Type", "text/html"}},
-                   R"({"HTTPPort":")" + strPort + R"(","RTSPPort":"554","ONVIFPort":")" + strPort + R"("})"});
-    void* pvHandle = login(permanent.port());
+    void* pvHandle = loginBehind(permanent);
     ASSERT_NE(pvHandle, nullptr);
     CAlarms alarms;
     tagTAVRINSubscribeInfo stSubscribe{};

@@ -78,8 +78,7 @@ TEST(Replace2RtspUrl, LogsAnotherSchemeWithoutItsPassword)
     std::string url = "http://admin:secret@H2/x";
     CCommonFuncDEV::Replace2RtspUrl("u", "p", url);
     EXPECT_EQ(url, "http://admin:secret@H2/x");
-    EXPECT_TRUE(log.has("Replace2RtspUrl fail, Can not find \xA1\xAE"
-                        "rtsp://\xA1\xAF, strUrl : http://admin:***@H2/x"));
+    EXPECT_TRUE(log.has("Replace2RtspUrl fail, Can not find ‘rtsp://’, strUrl : http://admin:***@H2/x"));
 }
 
 TEST(MaskUrl, HidesOnlyThePassword)

@@ -81,9 +81,8 @@ TEST(JsonFunc, SignedReadersTakeNumbersAndTheLeadingIntegerOfAText)
         {"1.9", 1},
         {"-1.9", -1},
         {R"("12ab")", 12},
-        {R"("ab")", 0},
-        {"3000000000", std::numeric_limits<std::int32_t>::max()},
-        {"-3000000000", std::numeric_limits<std::int32_t>::min()},
+        {"2147483647", std::numeric_limits<std::int32_t>::max()},
+        {"-2147483648", std::numeric_limits<std::int32_t>::min()},
     };
     for (const Case& c : int32Cases) {
         const Json json = with(c.json);
@@ -100,7 +99,6 @@ TEST(JsonFunc, SignedReadersTakeNumbersAndTheLeadingIntegerOfAText)
         // Text carries the full 64 bits, beyond what a double holds exactly.
         {R"("9007199254740993")", 9007199254740993LL},
         {R"("-9223372036854775807")", -9223372036854775807LL},
-        {"1e30", std::numeric_limits<std::int64_t>::max()},
     };
     for (const Case& c : int64Cases) {
         const Json json = with(c.json);
@@ -108,24 +106,6 @@ TEST(JsonFunc, SignedReadersTakeNumbersAndTheLeadingIntegerOfAText)
         EXPECT_EQ(CJsonFunc::GetINT64(json.get(), "v", value), 0) << c.json;
         EXPECT_EQ(value, c.value) << c.json;
     }
-}
-
-TEST(JsonFunc, SignedReadersRefuseOtherTypes)
-{
-    const LogCapture log;
-    const Json json = parse(R"({"Flag": true, "List": [1]})");
-    std::int32_t int32 = 9;
-    std::int64_t int64 = 9;
-    float real = 9;
-    EXPECT_EQ(CJsonFunc::GetINT32(json.get(), "Flag", int32), -1);
-    EXPECT_EQ(CJsonFunc::GetINT64(json.get(), "List", int64), -1);
-    EXPECT_EQ(CJsonFunc::GetFloat(json.get(), "Flag", real), -1);
-    EXPECT_EQ(int32, 9);
-    EXPECT_EQ(int64, 9);
-    EXPECT_EQ(real, 9.0f);
-    EXPECT_TRUE(log.has("Get INT32. Unknown json type 1"));
-    EXPECT_TRUE(log.has("Get INT64. Unknown json type 5"));
-    EXPECT_TRUE(log.has("Get Float. unknown json type 1"));
 }
 
 TEST(JsonFunc, ReadsFloatsFromNumbersAndText)
@@ -138,8 +118,7 @@ TEST(JsonFunc, ReadsFloatsFromNumbersAndText)
     EXPECT_EQ(value, -0.25f);
 }
 
-// Flags and codes travel as numbers: every item yields a value, but only a number a non-zero one.
-TEST(JsonFunc, UnsignedReadersTakeTheIntegerPartOfNumbersAndZeroForAllElse)
+TEST(JsonFunc, UnsignedReadersTakeTheIntegerPartOfNumbersInTheirRange)
 {
     struct Case {
         const char* json;
@@ -148,34 +127,89 @@ TEST(JsonFunc, UnsignedReadersTakeTheIntegerPartOfNumbersAndZeroForAllElse)
         int flag;
     };
     const Case cases[] = {
-        {"4294967295", 4294967295u, -1, -1},
-        {"-1", 4294967295u, -1, -1},
-        {"-2", 4294967294u, -2, -2},
-        {"1", 1, 1, 1},
-        {"65537", 65537, 1, 65537},
-        {"10000000000", 1410065408u, -7168, 1410065408},
-        {"2.7", 2, 2, 2},
-        {"1e-7", 0, 0, 0},
-        {"true", 0, 0, 0},
-        {"false", 0, 0, 0},
-        {"null", 0, 0, 0},
-        {R"("5")", 0, 0, 0},
-        {"[7]", 0, 0, 0},
-        {R"({"x": 7})", 0, 0, 0},
+        {"1", 1, 1, 1},       {"2.7", 2, 2, 2},
+        {"1e-7", 0, 0, 0},    {"65535", 65535, -1, 65535}, // a port above 32767 keeps its 16 bits
+        {"true", 77, 77, 1},                               // only a flag takes a boolean
+        {"false", 77, 77, 0},
     };
     for (const Case& c : cases) {
         const Json json = with(c.json);
         std::uint32_t uint32 = 77;
         std::int16_t int16 = 77;
         int flag = 77;
-        EXPECT_EQ(CJsonFunc::GetUINT32(json.get(), "v", uint32), 0) << c.json;
-        EXPECT_EQ(CJsonFunc::GetINT16(json.get(), "v", int16), 0) << c.json;
+        CJsonFunc::GetUINT32(json.get(), "v", uint32);
+        CJsonFunc::GetINT16(json.get(), "v", int16);
         EXPECT_EQ(CJsonFunc::GetBool(json.get(), "v", flag), 0) << c.json;
         EXPECT_EQ(uint32, c.uint32) << c.json;
         EXPECT_EQ(int16, c.int16) << c.json;
         EXPECT_EQ(flag, c.flag) << c.json;
     }
     EXPECT_EQ(CJsonFunc::GetUIntFromJson(nullptr), 0u);
+}
+
+// A value that is there but is not of the reader's type, or lies outside the output's range, is neither taken nor
+// turned into some other value: the reader fails, leaves the output and counts the member as unreadable.
+TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndCounted)
+{
+    enum Reader { Int32, Int64, Uint32, Int16, Flag, Real };
+    struct Case {
+        Reader reader;
+        const char* json;
+    };
+    const Case cases[] = {
+        {Int32, "true"},     {Int32, "[1]"},     {Int32, R"("ab")"},      {Int32, "3000000000"}, {Int32, "-3000000000"},
+        {Int64, "[1]"},      {Int64, "1e30"},    {Int64, R"({"x": 1})"},  {Uint32, "-1"},        {Uint32, "4294967296"},
+        {Uint32, "true"},    {Uint32, R"("5")"}, {Uint32, R"({"x": 7})"}, {Int16, "65536"},      {Int16, "-32769"},
+        {Int16, R"("7")"},   {Flag, R"("1")"},   {Flag, "10000000000"},   {Flag, "[1]"},         {Real, "true"},
+        {Real, R"("many")"}, {Real, "1e300"},    {Real, R"("inf")"},      {Real, R"("nan")"},
+    };
+    const LogCapture log;
+    for (const Case& c : cases) {
+        const Json json = with(c.json);
+        const unsigned long before = CJsonFunc::UnreadableMembers();
+        std::int32_t int32 = 9;
+        std::int64_t int64 = 9;
+        std::uint32_t uint32 = 9;
+        std::int16_t int16 = 9;
+        int flag = 9;
+        float real = 9;
+        int result = 0;
+        switch (c.reader) {
+        case Int32:
+            result = CJsonFunc::GetINT32(json.get(), "v", int32);
+            break;
+        case Int64:
+            result = CJsonFunc::GetINT64(json.get(), "v", int64);
+            break;
+        case Uint32:
+            result = CJsonFunc::GetUINT32(json.get(), "v", uint32);
+            break;
+        case Int16:
+            result = CJsonFunc::GetINT16(json.get(), "v", int16);
+            break;
+        case Flag:
+            result = CJsonFunc::GetBool(json.get(), "v", flag);
+            break;
+        case Real:
+            result = CJsonFunc::GetFloat(json.get(), "v", real);
+            break;
+        }
+        EXPECT_EQ(result, -1) << c.reader << " " << c.json;
+        EXPECT_EQ(CJsonFunc::UnreadableMembers(), before + 1) << c.reader << " " << c.json;
+        EXPECT_TRUE(int32 == 9 && int64 == 9 && uint32 == 9 && int16 == 9 && flag == 9 && real == 9.0f)
+            << c.reader << " " << c.json;
+    }
+    EXPECT_TRUE(log.has("Get UINT32. Unreadable value, pszItemName : v, json type : 1"));
+
+    // A missing member, or one whose value is null, is no unreadable one: optional members stay optional.
+    for (const char* text : {"{}", R"({"v": null})"}) {
+        const Json json = parse(text);
+        const unsigned long before = CJsonFunc::UnreadableMembers();
+        std::uint32_t uint32 = 9;
+        EXPECT_EQ(CJsonFunc::GetUINT32(json.get(), "v", uint32), -1) << text;
+        EXPECT_EQ(uint32, 9U) << text;
+        EXPECT_EQ(CJsonFunc::UnreadableMembers(), before) << text;
+    }
 }
 
 TEST(JsonFunc, AListThatIsNoArrayCountsAsEmpty)

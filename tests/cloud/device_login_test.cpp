@@ -3,9 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/common_func.h"
 #include "base/log_capture.h"
@@ -270,6 +272,42 @@ TEST_F(CloudDeviceLogin, LoginV2TakesOnlyTheFirstDdnsHostForTheCloudsAddress)
         EXPECT_EQ(device.get()->getAddr(), m_pCamera->address());
     }
     EXPECT_EQ(TAVRIN_Logout(pDevice), TAVRIN_TRUE);
+}
+
+TEST_F(CloudDeviceLogin, EachConnectModeTriesItsNetworkModesInOrderAndTheSecondRacerStartsHalfASecondLater)
+{
+    // A device that no network mode reaches, so that every mode of a sequence is tried.
+    addCamera({});
+    const struct {
+        int iConnectMode;
+        std::vector<int> vecModes;
+    } astCases[] = {{1, {1, 2, 5, 4}}, {0, {1, 2, 3}}, {2, {5}}, {3, {4}}, {9, {1, 2, 3}}};
+    for (const auto& stCase : astCases) {
+        SCOPED_TRACE(stCase.iConnectMode);
+        const std::size_t nBefore = m_oCloud.calls().size();
+        const tagTAVRINCloudDevLoginInfoEx stInfo = record(m_pCamera->config().password.c_str(), stCase.iConnectMode);
+        EXPECT_EQ(TAVRIN_LoginCloudDeviceByDynamic(m_pAccount, &stInfo, &m_stInfo), nullptr);
+        const std::vector<sim::CloudCall> vecCalls = m_oCloud.calls();
+        std::vector<int> vecModes;
+        // The second racer fetches its NAT information, then waits before it connects.
+        std::chrono::steady_clock::time_point tLastNat;
+        std::chrono::steady_clock::duration oHeadStart{};
+        for (std::size_t i = nBefore; i < vecCalls.size(); ++i) {
+            if (vecCalls[i].operation == "device/nat")
+                tLastNat = vecCalls[i].arrived;
+            if (vecCalls[i].operation != "device/connect")
+                continue;
+            vecModes.push_back(vecCalls[i].mode);
+            if (vecCalls[i].mode == 4)
+                oHeadStart = vecCalls[i].arrived - tLastNat;
+        }
+        EXPECT_EQ(vecModes, stCase.vecModes);
+        if (stCase.iConnectMode == 1) {
+            const auto iMs = std::chrono::duration_cast<std::chrono::milliseconds>(oHeadStart).count();
+            EXPECT_GE(iMs, 495);
+            EXPECT_LT(iMs, 2000);
+        }
+    }
 }
 
 } // namespace

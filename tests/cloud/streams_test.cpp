@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cloud_fixture.h"
+#include "tavrin/TavrinSDK.h"
 
 using cloudtest::CloudTest;
 using testing::HasSubstr;
@@ -205,6 +206,13 @@ TEST_F(CloudStreamTest, NatTypeOfTheService)
     EXPECT_EQ(type, 1);
     EXPECT_EQ(CIRRA_GetNATType(m_oCloud.url().c_str(), nullptr), 0);
     EXPECT_EQ(CIRRA_GetLastError(), CIRRA_ERR_PARAM);
+
+    // The exported call reads it the same way, and refuses a missing output before asking.
+    type = -1;
+    ASSERT_EQ(TAVRIN_GetNATType(m_oCloud.url().c_str(), &type), TAVRIN_TRUE);
+    EXPECT_EQ(type, 1);
+    EXPECT_EQ(TAVRIN_GetNATType(m_oCloud.url().c_str(), nullptr), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
 }
 
 } // namespace

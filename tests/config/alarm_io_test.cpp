@@ -94,10 +94,14 @@ TEST_F(ChannelAlarmIoTest, AChannelsInputsAreThoseWithATokenAndTheCountIsTheirNu
     EXPECT_EQ(stList.dwSize, 64U);
     EXPECT_STREQ(stList.astAlarmInput[63].szToken, "In_63");
 
-    // The service's tokens are reference tokens: a longer one makes the reply unreadable.
-    answerPlus("GetDigitalInputs", input(std::string(80, 't')));
+    // The service's tokens are reference tokens of at most 64 characters: a longer one makes the reply unreadable.
+    answerPlus("GetDigitalInputs", input(std::string(64, 't')));
+    ASSERT_EQ(get(TAVRIN_GET_ALARM_INPUTCFG, stList, 1), 0);
+    EXPECT_EQ(stList.dwSize, 1U);
+    EXPECT_EQ(stList.astAlarmInput[0].szToken, std::string(63, 't'));
+    answerPlus("GetDigitalInputs", input(std::string(65, 't')));
     EXPECT_EQ(get(TAVRIN_GET_ALARM_INPUTCFG, stList, 1), TAVRIN_E_SOAP_TRANSPORT);
-    EXPECT_EQ(stList.dwSize, 64U);
+    EXPECT_EQ(stList.dwSize, 1U);
 }
 
 TEST_F(ChannelAlarmIoTest, AChannelsRelaysGiveTheirStatesAndDelaysAndWhatTheyLackIsCleared)
@@ -132,10 +136,13 @@ TEST_F(ChannelAlarmIoTest, AChannelsRelaysGiveTheirStatesAndDelaysAndWhatTheyLac
     EXPECT_EQ(stList.astAlarmOutput[3].iChannelID, 0x5a5a5a5a);
     EXPECT_EQ(stList.astAlarmOutput[4].iIdleState, 0x5a5a5a5a);
 
-    // A token longer than a reference token makes the reply unreadable, and the list stays.
-    answerPlus("GetRelayOutputs", relay(std::string(80, 'r'), properties("PT1S", "open")), "GetRelayOutputsRequest");
+    // A token longer than a reference token's 64 characters makes the reply unreadable, and the list stays.
+    answerPlus("GetRelayOutputs", relay(std::string(65, 'r'), properties("PT1S", "open")), "GetRelayOutputsRequest");
     EXPECT_EQ(get(TAVRIN_GET_ALARM_OUTPUTCFG, stList, 2), TAVRIN_E_SOAP_TRANSPORT);
     EXPECT_STREQ(stList.astAlarmOutput[0].szToken, "AlarmOutput_D2_1");
+    answerPlus("GetRelayOutputs", relay(std::string(64, 'r'), properties("PT1S", "open")), "GetRelayOutputsRequest");
+    ASSERT_EQ(get(TAVRIN_GET_ALARM_OUTPUTCFG, stList, 2), 0);
+    EXPECT_EQ(stList.astAlarmOutput[0].szToken, std::string(63, 'r'));
 }
 
 TEST_F(ChannelAlarmIoTest, AChannelWithoutRelaysOrUnknownToTheTableFails)

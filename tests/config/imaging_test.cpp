@@ -355,7 +355,7 @@ TEST_F(ImagingTest, CapabilitiesKeepSixteenRotationModesAndTheChannelAsGiven)
     tagTAVRINImageCapabilities stCap;
     std::memset(&stCap, 0x5a, sizeof stCap);
     ASSERT_EQ(TAVRIN_GetChnImgCapabilities(handle(), 1, &stCap), TAVRIN_TRUE);
-    EXPECT_EQ(stCap.bIsSupportCfg, 0); // a JSON true is no number
+    EXPECT_EQ(stCap.bIsSupportCfg, 1); // a flag may come as a JSON true
     EXPECT_EQ(stCap.iImageRotationModeNum, 20);
     EXPECT_EQ(stCap.audwImageRotationModeList[0], 100U);
     EXPECT_EQ(stCap.audwImageRotationModeList[15], 115U);

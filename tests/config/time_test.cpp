@@ -249,7 +249,7 @@ TEST_F(TimeTest, TheDaylightSavingRuleSendsSundayAsSevenAndLeavesTheRecord)
                                       "EndTime":{"Month":13,"WeekNum":5,"WeekDay":6,"Hour":3},"DSTBias":-30})"));
     EXPECT_NE(lastBody().find('\n'), std::string::npos) << "printed formatted";
 
-    // The device's 7 reads as 0, a number in a string as the number; a flag sent as true reads 0.
+    // The device's 7 reads as 0, a number in a string as the number; a flag sent as true reads 1.
     answer("GET", "System/Time/DST",
            {{"Enabled", true},
             {"BeginTime", {{"Month", "4"}, {"WeekNum", 1}, {"WeekDay", 7}, {"Hour", 1}}},
@@ -259,7 +259,7 @@ TEST_F(TimeTest, TheDaylightSavingRuleSendsSundayAsSevenAndLeavesTheRecord)
     std::memset(&stRead, 0x11, sizeof stRead);
     uint32_t uiReturned = 0;
     ASSERT_EQ(TAVRIN_GetDevConfig(handle(), 0, TAVRIN_GET_DST_CFG, &stRead, sizeof stRead, &uiReturned), TAVRIN_TRUE);
-    EXPECT_EQ(stRead.bEnabled, 0);
+    EXPECT_EQ(stRead.bEnabled, 1);
     EXPECT_EQ(stRead.stBeginTime.iMonth, 4);
     EXPECT_EQ(stRead.stBeginTime.iWeekDay, 0);
     EXPECT_EQ(stRead.stEndTime.iWeekDay, 0);

@@ -385,8 +385,8 @@ TEST(HylaFieldsTest, OneListWritesARecordAndReadsItBack)
     EXPECT_STREQ(back.szName, "abcdefg"); // cut to the field
     EXPECT_EQ(back.strNote, "free text");
 
-    // Flags travel as numbers; a member that is missing leaves its field.
-    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> other(cJSON_Parse(R"({"enable": true, "level": "12"})"),
+    // A flag may come as a JSON boolean; a member that is missing leaves its field.
+    const std::unique_ptr<cJSON, decltype(&cJSON_Delete)> other(cJSON_Parse(R"({"enable": false, "level": "12"})"),
                                                                 &cJSON_Delete);
     ns_OstrelDEV::readFields(other.get(), back, kSampleFields);
     EXPECT_EQ(back.bEnable, 0);

@@ -33,6 +33,7 @@ TEST(OnvifDevice, ReadsDeviceInformationLeniently)
                   "<d:Vendorish><d:Nested>x</d:Nested></d:Vendorish><d:FirmwareVersion>1.2</d:FirmwareVersion>"
                   "<d:HardwareId>HW</d:HardwareId></d:GetDeviceInformationResponse></s:Body></s:Envelope>");
     SoapResponder responder(reply);
+    responder.setLabel("DeviceInformationLenient");
     CDevice device;
     setUp(device, responder.url());
     COnvifDeviceInfo stInfo;
@@ -61,8 +62,12 @@ TEST(OnvifDevice, FailedReadLeavesTheRecord)
 
 // One device client and the responder that plays its device.
 struct Exchange {
-    explicit Exchange(const std::string& reply, const std::string& address = "127.0.0.1") : responder(reply, address)
+    /** `label`, when given, is the one that the reply is recorded under, for one that departs from the schemas. */
+    explicit Exchange(const std::string& reply, const std::string& address = "127.0.0.1",
+                      const std::string& label = std::string())
+        : responder(reply, address)
     {
+        responder.setLabel(label);
         setUp(device, responder.url());
     }
     std::string sent() const { return responder.request(); }
@@ -76,6 +81,9 @@ std::string capabilities(const std::string& inner)
     return soapOk("<tds:GetCapabilitiesResponse><tds:Capabilities>" + inner +
                   "</tds:Capabilities></tds:GetCapabilitiesResponse>");
 }
+
+// Each service with its address and a vendor's element, and nothing else of what the schemas ask for beside it.
+constexpr const char* kAddressesOnly = "CapabilitiesAddressesOnly";
 
 std::string service(const std::string& name, const std::string& url)
 {
@@ -92,7 +100,7 @@ TEST(OnvifDevice, StoresTheServiceAddressesItIsGiven)
         service("Display", "http://10.0.0.5/onvif/display") + service("Recording", "http://10.0.0.5/rec") +
         service("Search", "http://10.0.0.5/onvif/search") + service("Replay", "http://10.0.0.5/onvif/replay") +
         service("Receiver", "http://10.0.0.5/onvif/receiver") + "</tt:Extension>";
-    Exchange full(capabilities(all));
+    Exchange full(capabilities(all), "127.0.0.1", kAddressesOnly);
     ASSERT_EQ(full.device.getCapabilities(), 0);
     const CDevice& device = full.device;
     EXPECT_EQ(device.getMediaUrl(), "http://10.0.0.5/onvif/media_service");
@@ -125,7 +133,7 @@ TEST(OnvifDevice, DerivesThePlusAddressFromThePathOnly)
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.pszMedia);
-        Exchange exchange(capabilities(service("Media", item.pszMedia)));
+        Exchange exchange(capabilities(service("Media", item.pszMedia)), "127.0.0.1", kAddressesOnly);
         ASSERT_EQ(exchange.device.getCapabilities(), 0);
         EXPECT_EQ(exchange.device.getMediaUrl(), item.pszMedia);
         EXPECT_EQ(exchange.device.getTavrinPlusUrl(), item.pszPlus);
@@ -141,7 +149,7 @@ TEST(OnvifDevice, CapabilitiesWithoutMediaStoreNothing)
         soapOk("<tds:GetCapabilitiesResponse/>"),
     };
     for (const std::string& reply : cases) {
-        Exchange exchange(reply, "::1");
+        Exchange exchange(reply, "::1", kAddressesOnly);
         EXPECT_EQ(exchange.device.getCapabilities(), -1);
         EXPECT_EQ(exchange.device.getPTZUrl(), "");
         EXPECT_EQ(exchange.device.getMediaUrl(), "");
@@ -155,23 +163,27 @@ TEST(OnvifDevice, CapabilityFaultsGiveTheirCodes)
     struct Case {
         std::string strReply;
         int iCode;
+        const char* pszLabel = "";
     };
     const Case cases[] = {
         {soapFault("ter:NotAuthorized"), 34},
-        {httpReply("401 Unauthorized", "<html>denied</html>"), 34},
+        {httpReply("401 Unauthorized", "<html>denied</html>"), 34, "Http401Page"},
         {soapFault("ter:RemoteUserWithWeakPassword"), 109},
         {soapFault("ter:InvalidArgVal"), 5},
         {soapFault("ter:ActionNotSupported"), 8},
         {soapFault("ter:SomethingElse"), -1},
-        {httpReply("200 OK", "junk"), 19},
+        {httpReply("200 OK", "junk"), 19, "JunkReply"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.iCode);
-        Exchange exchange(item.strReply);
+        Exchange exchange(item.strReply, "127.0.0.1", item.pszLabel);
         EXPECT_EQ(exchange.device.getCapabilities(), item.iCode);
         EXPECT_EQ(exchange.device.getLocalIP(), "");
     }
 }
+
+// Replies without a part that the schemas require, which the client refuses or passes over.
+constexpr const char* kMissingParts = "DeviceReplyMissingParts";
 
 TEST(OnvifDevice, HostnameAndScopes)
 {
@@ -184,7 +196,7 @@ TEST(OnvifDevice, HostnameAndScopes)
                              "</tds:HostnameInformation></tds:GetHostnameResponse>"));
     EXPECT_EQ(nameless.device.getHostname(strName), 0);
     EXPECT_EQ(strName, "cam-7");
-    Exchange empty(soapOk("<tds:GetHostnameResponse/>"));
+    Exchange empty(soapOk("<tds:GetHostnameResponse/>"), "127.0.0.1", kMissingParts);
     EXPECT_EQ(empty.device.getHostname(strName), -1);
 
     Exchange set(soapOk("<tds:SetHostnameResponse/>"));
@@ -195,7 +207,8 @@ TEST(OnvifDevice, HostnameAndScopes)
         soapOk("<tds:GetScopesResponse><tds:Scopes><tt:ScopeDef>Fixed</tt:ScopeDef><tt:ScopeItem>onvif://www.onvif.org/"
                "type/video_encoder</tt:ScopeItem></tds:Scopes><tds:Scopes><tt:ScopeDef>Fixed</tt:ScopeDef></tds:Scopes>"
                "<tds:Scopes><tt:ScopeDef>Configurable</tt:ScopeDef><tt:ScopeItem>onvif://www.onvif.org/name/Cam"
-               "</tt:ScopeItem></tds:Scopes></tds:GetScopesResponse>"));
+               "</tt:ScopeItem></tds:Scopes></tds:GetScopesResponse>"),
+        "127.0.0.1", kMissingParts);
     std::vector<std::string> vecScopes = {"earlier"};
     EXPECT_EQ(scopes.device.getScopes(vecScopes), 0);
     EXPECT_EQ(vecScopes, (std::vector<std::string>{"earlier", "onvif://www.onvif.org/type/video_encoder",
@@ -225,7 +238,7 @@ TEST(OnvifDevice, RenamesWithOneScope)
 TEST(OnvifDevice, RebootAndFactoryDefaults)
 {
     std::string strMessage = "kept";
-    Exchange without(soapOk("<tds:SystemRebootResponse/>"));
+    Exchange without(soapOk("<tds:SystemRebootResponse/>"), "127.0.0.1", kMissingParts);
     EXPECT_EQ(without.device.reboot(strMessage), -1);
     EXPECT_EQ(strMessage, "kept");
     Exchange with(soapOk("<tds:SystemRebootResponse><tds:Message>Rebooting in 30 s</tds:Message>"
@@ -244,12 +257,14 @@ TEST(OnvifDevice, RebootAndFactoryDefaults)
 TEST(OnvifDevice, ReadsNetworkProtocols)
 {
     LogCapture log;
-    Exchange exchange(soapOk(
-        "<tds:GetNetworkProtocolsResponse><tds:NetworkProtocols><tt:Name>HTTP</tt:Name><tt:Enabled>true"
-        "</tt:Enabled><tt:Port>80</tt:Port><tt:Port>8080</tt:Port></tds:NetworkProtocols><tds:NetworkProtocols>"
-        "<tt:Name>HTTPS</tt:Name><tt:Enabled>false</tt:Enabled></tds:NetworkProtocols><tds:NetworkProtocols>"
-        "<tt:Name>RTSP</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>40000</tt:Port><tt:Extension><tt:X>1</tt:X>"
-        "</tt:Extension></tds:NetworkProtocols></tds:GetNetworkProtocolsResponse>"));
+    Exchange exchange(
+        soapOk(
+            "<tds:GetNetworkProtocolsResponse><tds:NetworkProtocols><tt:Name>HTTP</tt:Name><tt:Enabled>true"
+            "</tt:Enabled><tt:Port>80</tt:Port><tt:Port>8080</tt:Port></tds:NetworkProtocols><tds:NetworkProtocols>"
+            "<tt:Name>HTTPS</tt:Name><tt:Enabled>false</tt:Enabled></tds:NetworkProtocols><tds:NetworkProtocols>"
+            "<tt:Name>RTSP</tt:Name><tt:Enabled>true</tt:Enabled><tt:Port>40000</tt:Port><tt:Extension><tt:X>1</tt:X>"
+            "</tt:Extension></tds:NetworkProtocols></tds:GetNetworkProtocolsResponse>"),
+        "127.0.0.1", "ProtocolWithoutPort");
     std::vector<COnvifProtocols> vecProtocols(1);
     ASSERT_EQ(exchange.device.getNetworkProtocols(vecProtocols), 0);
     ASSERT_EQ(vecProtocols.size(), 4u);
@@ -298,7 +313,7 @@ TEST(OnvifDevice, ZeroConfiguration)
     EXPECT_EQ(off.device.getZeroCfg(stZeroCfg), 0);
     EXPECT_EQ(stZeroCfg.m_iEnabled, 0);
     stZeroCfg.m_iEnabled = 1;
-    Exchange missing(soapOk("<tds:GetZeroConfigurationResponse/>"));
+    Exchange missing(soapOk("<tds:GetZeroConfigurationResponse/>"), "127.0.0.1", kMissingParts);
     EXPECT_EQ(missing.device.getZeroCfg(stZeroCfg), -1);
     EXPECT_EQ(stZeroCfg.m_iEnabled, 1);
 

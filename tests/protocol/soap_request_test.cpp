@@ -20,8 +20,10 @@ namespace {
 
 using ns_OstrelDEV::CSoapClient;
 
-const std::string kDeviceInfo = soapOk("<tds:GetDeviceInformationResponse><tds:Manufacturer>M</tds:Manufacturer>"
-                                       "</tds:GetDeviceInformationResponse>");
+const std::string kDeviceInfo =
+    soapOk("<tds:GetDeviceInformationResponse><tds:Manufacturer>M</tds:Manufacturer><tds:Model>X</tds:Model>"
+           "<tds:FirmwareVersion>1.0</tds:FirmwareVersion><tds:SerialNumber>S1</tds:SerialNumber><tds:HardwareId>H1"
+           "</tds:HardwareId></tds:GetDeviceInformationResponse>");
 
 // A client whose one operation is GetDeviceInformation, made once or twice within one request.
 class FrameClient : public CSoapClient {
@@ -137,7 +139,10 @@ TEST(SoapRequest, SignsEveryCallAfresh)
         "200 OK", "<?xml version=\"1.0\"?><env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\" "
                   "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" "
                   "xmlns:a=\"http://www.w3.org/2005/08/addressing\"><env:Header><a:MessageID>urn:uuid:stale"
-                  "</a:MessageID></env:Header><env:Body><tds:GetDeviceInformationResponse/></env:Body>"
+                  "</a:MessageID></env:Header><env:Body><tds:GetDeviceInformationResponse><tds:Manufacturer>M"
+                  "</tds:Manufacturer><tds:Model>X</tds:Model><tds:FirmwareVersion>1.0</tds:FirmwareVersion>"
+                  "<tds:SerialNumber>S1</tds:SerialNumber><tds:HardwareId>H1</tds:HardwareId>"
+                  "</tds:GetDeviceInformationResponse></env:Body>"
                   "</env:Envelope>");
     SoapResponder responder(std::vector<std::string>{stale, kDeviceInfo});
     FrameClient client(responder.url());

@@ -10,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "simulator/soap_record.h"
 
 class SoapResponder {
 public:
@@ -75,6 +80,16 @@ public:
         return m_vecRequests;
     }
 
+    /**
+     * Records the replies from now on under `label` rather than their operation's name: a reply that departs from
+     * the schemas on purpose is listed by its label in simulator/onvif-departures.txt.
+     */
+    void setLabel(const std::string& label)
+    {
+        const std::lock_guard<std::mutex> guard(m_oLock);
+        m_strLabel = label;
+    }
+
     /** The one request, or the empty text; a second one fails the test. */
     std::string request() const
     {
@@ -101,6 +116,35 @@ private:
         return request.size() >= end + 4 + std::strtoul(request.c_str() + field + 16, nullptr, 10);
     }
 
+    // A reply's body is recorded as the simulator's own are: under the label a test gave, else under the local name
+    // of its body's first element.
+    void recordReply(const std::string& reply) const
+    {
+        const std::size_t head = reply.find("\r\n\r\n");
+        const std::string body = head == std::string::npos ? reply : reply.substr(head + 4);
+        std::string label;
+        {
+            const std::lock_guard<std::mutex> guard(m_oLock);
+            label = m_strLabel;
+        }
+        sim::recordSoap(label.empty() ? operationOf(body) : label, "reply", body);
+    }
+
+    static std::string operationOf(const std::string& body)
+    {
+        const auto local = [](const char* name) {
+            const char* colon = std::strchr(name, ':');
+            return std::string(colon ? colon + 1 : name);
+        };
+        pugi::xml_document document;
+        if (!document.load_buffer(body.data(), body.size()))
+            return "unreadable";
+        for (pugi::xml_node part = document.document_element().first_child(); part; part = part.next_sibling())
+            if (local(part.name()) == "Body")
+                return part.first_child() ? local(part.first_child().name()) : "empty";
+        return "unreadable";
+    }
+
     void serve()
     {
         std::size_t uiNext = 0;
@@ -123,6 +167,7 @@ private:
                 m_vecRequests.push_back(request);
             }
             const std::string& reply = m_vecReplies[std::min(uiNext++, m_vecReplies.size() - 1)];
+            recordReply(reply);
             send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
             shutdown(connection, SHUT_WR);
             while (waitReadable(connection, 2000) && recv(connection, buffer, sizeof buffer, 0) > 0) {
@@ -135,6 +180,7 @@ private:
     std::string m_strAddress;
     mutable std::mutex m_oLock;
     std::vector<std::string> m_vecRequests;
+    std::string m_strLabel;
     int m_iListen = -1;
     std::uint16_t m_iPort = 0;
     std::atomic<bool> m_bStop{false};

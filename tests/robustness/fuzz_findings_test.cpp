@@ -56,6 +56,7 @@ TEST(FuzzFindings, AReplyWhoseElementsShareAnIdFailsTheCallAndLeavesTheRecord)
 {
     SoapResponder responder({soapOk("<tds:GetDeviceInformationResponse><tds:Manufacturer id=\"a\">M</tds:Manufacturer>"
                                     "<tds:Model id=\"a\">X</tds:Model></tds:GetDeviceInformationResponse>")});
+    responder.setLabel("SharedIds");
     CDevice device;
     device.setDevUrl(responder.url());
     COnvifDeviceInfo stInfo;

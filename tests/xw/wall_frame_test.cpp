@@ -218,7 +218,7 @@ TEST_F(WallFrameTest, OnlyAReportedRsaSupportSwitchesTheCredentials)
         int iCredentialMode;
     };
     const Row astRows[] = {{"missing, caller left 1", nullptr, 1, 1, 1},
-                           {"JSON true", true, 0, 0, 1},
+                           {"JSON true", true, 0, 1, 0},
                            {"reported 0", 0, 1, 0, 1},
                            {"reported 1", 1, 0, 1, 0}};
     for (const Row& stRow : astRows) {
