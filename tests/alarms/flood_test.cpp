@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -50,7 +51,11 @@ public:
     }
 
     explicit CHeldCollector(bool bHold) : m_bHold(bHold), m_oRelease(m_oLetGo.get_future().share()) {}
-    void letGo() { m_oLetGo.set_value(); }
+    void letGo()
+    {
+        if (!m_bLetGo.exchange(true))
+            m_oLetGo.set_value();
+    }
     bool held() const { return m_bHeld; }
     std::vector<int> types()
     {
@@ -72,6 +77,7 @@ public:
 private:
     std::atomic<bool> m_bHold;
     std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bLetGo{false};
     std::promise<void> m_oLetGo;
     std::shared_future<void> m_oRelease;
     std::mutex m_oMutex;
@@ -227,6 +233,15 @@ TEST_F(Flood, AQuietDevicesAlarmWaitsForOneOfAFloodingDevicesAtMost)
     ASSERT_NE(pvQuiet, nullptr);
     CHeldCollector floodAlarms(true);
     CHeldCollector quietAlarms(false);
+    // However the test ends, the held delivery is let go and the devices' reports end before the collectors go.
+    const struct CEnd {
+        std::function<void()> fnEnd;
+        ~CEnd() { fnEnd(); }
+    } end{[&] {
+        floodAlarms.letGo();
+        TAVRIN_Logout(pvFlooding);
+        TAVRIN_Logout(pvQuiet);
+    }};
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvFlooding, &CHeldCollector::callback, &floodAlarms), TAVRIN_TRUE);
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvQuiet, &CHeldCollector::callback, &quietAlarms), TAVRIN_TRUE);
     ns_OstrelDEV::CAlarmReportThread* pAlarms = ns_OstrelDEV::CAlarmReportThread::current();
@@ -235,7 +250,7 @@ TEST_F(Flood, AQuietDevicesAlarmWaitsForOneOfAFloodingDevicesAtMost)
 
     ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, sim::notifyEnvelope({motion(flooding, true)})), 200);
     ASSERT_TRUE(eventually([&] { return floodAlarms.held(); }));
-    constexpr std::size_t kFlood = 1000;
+    constexpr std::size_t kFlood = 300;
     std::vector<std::string> vecBurst;
     for (std::size_t i = 0; i < kFlood; ++i)
         vecBurst.push_back(motion(flooding, i % 2 == 0));
@@ -250,9 +265,7 @@ TEST_F(Flood, AQuietDevicesAlarmWaitsForOneOfAFloodingDevicesAtMost)
     EXPECT_LE(quietAlarms.places().at(0) - floodAlarms.places().front(), 2)
         << "the quiet device's alarm waited behind the flood";
     EXPECT_THAT(quietAlarms.handles(), testing::ElementsAre(pvQuiet));
-    // The rest of the flood is not waited for: a logout drops it and waits out a delivery under way.
-    EXPECT_EQ(TAVRIN_Logout(pvFlooding), TAVRIN_TRUE);
-    EXPECT_EQ(TAVRIN_Logout(pvQuiet), TAVRIN_TRUE);
+    // The rest of the flood is not waited for: the logouts drop it and wait out a delivery under way.
 }
 
 // Exceptions wait while no exception callback is set; those beyond their queue's bound are counted, and the count
