@@ -114,18 +114,20 @@ int portOf(const std::string& strConsumer)
     return colon == std::string::npos ? 0 : std::atoi(strConsumer.c_str() + colon + 1);
 }
 
-/** A port that nothing listens on just now. */
+/** A port that nothing uses just now, in either family: the event server binds both. */
 int freePort()
 {
-    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int iSocket = socket(AF_INET6, SOCK_STREAM, 0);
+    const int iOff = 0;
+    setsockopt(iSocket, IPPROTO_IPV6, IPV6_V6ONLY, &iOff, sizeof(iOff));
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
     bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);
     getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length);
     close(iSocket);
-    return ntohs(address.sin_port);
+    return ntohs(address.sin6_port);
 }
 
 /** A listening socket on every IPv4 address, so that nobody else can bind its port. */
