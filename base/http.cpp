@@ -173,6 +173,9 @@ const char* methodWord(HttpRequest::Method eMethod)
 void applyRequest(Settings& settings, const HttpRequest& request)
 {
     SET(CURLOPT_NOSIGNAL, 1L);
+    // A name look-up that outlives the exchange's time-out is left to end alone: the system resolver has no
+    // time-out of its own, and the handle's clean-up would otherwise wait for it.
+    SET(CURLOPT_QUICK_EXIT, 1L);
     SET(CURLOPT_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_URL, request.pszUrl);
