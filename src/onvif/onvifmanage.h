@@ -64,6 +64,8 @@ public:
     std::string getPlusUrl() const;
     /** The PTZ service address as its client holds it, empty when the device has none. */
     std::string getPTZUrl() const { return m_oPTZ.getPTZTwoUrl(); }
+    /** Whether the device service address or one of the service addresses as the device named them has `strHost`. */
+    bool namesHost(const std::string& strHost) const { return m_oDevice.namesHost(strHost); }
     /** A service's address as the last login rewrote it; empty when the device names none. */
     std::string getServiceUrl(EOnvifService eService) const;
 
@@ -221,11 +223,22 @@ public:
     int subscribePassengerFlow(int iPort) { return m_oEvents.subscribePassengerFlow(iPort); }
     int unSubscribePassengerFlow() { return m_oEvents.unSubscribePassengerFlow(); }
     int reNewPassengerFlow() { return m_oEvents.reNewPassengerFlow(); }
-    int createPullPointSub(std::string& strPullPointUrl) { return m_oEvents.createPullPointSub(strPullPointUrl); }
-    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
+    int createPullPointSub(std::string& strPullPointUrl, int& iLifeSeconds)
     {
-        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels);
+        return m_oEvents.createPullPointSub(strPullPointUrl, iLifeSeconds);
+    }
+    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone = nullptr)
+    {
+        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels, pbGone);
+    }
+    int renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone)
+    {
+        return m_oEvents.renewPullPoint(strPullPointUrl, iLifeSeconds, bGone);
+    }
+    int unSubscribePullPoint(const std::string& strPullPointUrl)
+    {
+        return m_oEvents.unSubscribePullPoint(strPullPointUrl);
     }
 
     // The plus service.
