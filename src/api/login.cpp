@@ -81,7 +81,7 @@ void* _login_(CSingleObjectDEV& registry, const char* pszGivenAddr, std::uint16_
 
     NewDevice pDevice(new CVavUzeice);
     pDevice->setLoginMode(iLoginMode);
-    // The key is one of the exchanges that the login can do without: it shares the login's bound.
+    // One bound for the whole login, the key and the alarm counts included, which it can do without.
     const CCallDeadline oDeadline = CCallDeadline::ofLogin();
     const bool bKeyAfter = keyAfterLogin(pszAddr, usPort);
     if (!bV2 && !bKeyAfter) {
