@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <strings.h>
 
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 
 namespace ns_OstrelDEV {
 
@@ -170,12 +173,31 @@ const char* methodWord(HttpRequest::Method eMethod)
 void applyRequest(Settings& settings, const HttpRequest& request)
 {
     SET(CURLOPT_NOSIGNAL, 1L);
+    // A name look-up that outlives the exchange's time-out is left to end alone: the system resolver has no
+    // time-out of its own, and the handle's clean-up would otherwise wait for it.
+    SET(CURLOPT_QUICK_EXIT, 1L);
     SET(CURLOPT_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SET(CURLOPT_URL, request.pszUrl);
     // libcurl refuses a negative time-out, which then fails the exchange instead of waiting for ever.
     SET(CURLOPT_CONNECTTIMEOUT, request.lConnectTimeout);
     SET(CURLOPT_TIMEOUT, request.lTimeout);
+    // Within a call that holds a deadline the exchange takes only what is left, and fails unsent when nothing is
+    // (the milliseconds options would take a negative time-out for a very long one).
+    CCallDeadline::Clock::time_point tEnd;
+    if (CCallDeadline::current(tEnd)) {
+        const long lLeftMs = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - CCallDeadline::Clock::now()).count());
+        const auto capped = [lLeftMs](long lSeconds) {
+            return lSeconds > 0 ? std::min(lSeconds * 1000, lLeftMs) : lLeftMs;
+        };
+        if (lLeftMs <= 0) {
+            SET(CURLOPT_TIMEOUT, -1L);
+        } else {
+            SET(CURLOPT_CONNECTTIMEOUT_MS, capped(request.lConnectTimeout));
+            SET(CURLOPT_TIMEOUT_MS, capped(request.lTimeout));
+        }
+    }
     if (request.lLowSpeedTime > 0) {
         SET(CURLOPT_LOW_SPEED_LIMIT, 1L);
         SET(CURLOPT_LOW_SPEED_TIME, request.lLowSpeedTime);

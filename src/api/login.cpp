@@ -8,6 +8,7 @@
 #include "api/frame.h"
 #include "api/live.h"
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "device/cloud_ddns.h"
@@ -38,7 +39,9 @@ int _getDeviveInfo_(CVavUzeice& device, tagTAVRINDeviceInfo& stInfo)
     const bool bOutputs = stInfo.dwDevType == TAVRIN_DEVICE_DECODER || stInfo.dwDevType == TAVRIN_DEVICE_DMC;
     stInfo.dwChannelNum = bOutputs ? device.getVideoOutNum() : device.getVideoInNum();
 
-    // The lists are large; they live on the heap for the moment it takes to count them.
+    // The lists are large; they live on the heap for the moment it takes to count them. A login can do without
+    // them: the counts are 0 when they cannot be read.
+    const CCallDeadline::Optional oOptional;
     const auto pInputs = std::make_unique<tagTAVRINAlarmInputInfoList>();
     const auto pOutputs = std::make_unique<tagTAVRINAlarmOutputList>();
     const bool bInputs = device.getAlarmInputInfo(0, *pInputs) == 0;
@@ -78,9 +81,13 @@ void* _login_(CSingleObjectDEV& registry, const char* pszGivenAddr, std::uint16_
 
     NewDevice pDevice(new CVavUzeice);
     pDevice->setLoginMode(iLoginMode);
+    // One bound for the whole login, the key and the alarm counts included, which it can do without.
+    const CCallDeadline oDeadline = CCallDeadline::ofLogin();
     const bool bKeyAfter = keyAfterLogin(pszAddr, usPort);
-    if (!bV2 && !bKeyAfter)
+    if (!bV2 && !bKeyAfter) {
+        const CCallDeadline::Optional oOptional;
         pDevice->getRSAPublicKey(pszAddr, usPort, pszUsername, pszPasswd);
+    }
 
     const int iResult = bV2 ? pDevice->loginV2(pszAddr, usPort, pszUsername, pszPasswd)
                             : pDevice->login(pszAddr, usPort, pszUsername, pszPasswd);
@@ -90,8 +97,10 @@ void* _login_(CSingleObjectDEV& registry, const char* pszGivenAddr, std::uint16_
         iError = iResult;
         return nullptr;
     }
-    if (!bV2 && bKeyAfter)
+    if (!bV2 && bKeyAfter) {
+        const CCallDeadline::Optional oOptional;
         pDevice->getRSAPublicKey(pDevice->getAddr(), pDevice->getOnvifPort(), pszUsername, pszPasswd);
+    }
     if (pstDevInfo)
         _getDeviveInfo_(*pDevice, *pstDevInfo);
 

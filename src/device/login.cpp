@@ -1,14 +1,16 @@
 // The device login: how the device is addressed, which ports it serves, what kind of device it is, and the
 // channel tables and login data that the session then works with.
 #include <cJSON.h>
-#include <netdb.h>
-
+#include <chrono>
 #include <memory>
 
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "base/http.h"
 #include "base/json_func.h"
+#include "base/name_lookup.h"
+#include "base/network_param.h"
 #include "device/VavUzeice.h"
 #include "device/cloud_ddns.h"
 #include "platform/cloud/cirra.h"
@@ -25,19 +27,6 @@ constexpr int kDdnsFailed = 2300;
 // The scope URI prefix that ONVIF defines, and the scope that carries the video-source count.
 constexpr char kScopePrefix[] = "onvif://www.onvif.org/";
 constexpr char kVideoSourceScope[] = "onvif://www.onvif.org/VideoSourceNumber/";
-
-// Whether a name has any address, of either family.
-bool resolves(const std::string& strName)
-{
-    addrinfo stHints{};
-    stHints.ai_family = AF_UNSPEC;
-    stHints.ai_socktype = SOCK_STREAM;
-    addrinfo* pstFound = nullptr;
-    if (getaddrinfo(strName.c_str(), nullptr, &stHints, &pstFound) != 0)
-        return false;
-    freeaddrinfo(pstFound);
-    return true;
-}
 
 struct KindText {
     const char* pszText;
@@ -106,6 +95,9 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
                          const std::string& strUsername, const std::string& strPasswd)
 {
     const char* pszAddr = strAddr.c_str();
+    // However many exchanges it makes, the login ends within a connection's and a request's time-out. Those that it
+    // can do without share the first request time-out, so that what it needs keeps at least the rest.
+    const CCallDeadline oDeadline = CCallDeadline::ofLogin();
     m_strAddr = strAddr;
     m_strUsername = strUsername;
     {
@@ -136,19 +128,33 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
         m_iNetWorkMode = 1;
     } else {
         // A name with no IPv4 address stays the address, for the ONVIF login to reach by IPv6; a name with no
-        // address at all ends the login here, with its own code rather than a transport failure.
-        if (CCommonFuncDEV::getHostByDomain(strAddr, m_strAddr) != 0 && !resolves(strAddr)) {
+        // address at all, or none within the connect time-out, ends the login here with its own code rather than a
+        // transport failure.
+        std::string strIPv4;
+        const ENameLookup eLookup = LookUpName(
+            strAddr,
+            CCallDeadline::cap(CCallDeadline::Clock::now() + std::chrono::seconds(goNetworkParam.getRevTimeOut())),
+            strIPv4);
+        if (eLookup == ENameLookup::kTimedOut) {
+            TLOG(4, "Login. The name server did not answer in time, IP : %s", pszAddr);
+            return TAVRIN_E_SDK_INTERNAL;
+        }
+        if (eLookup == ENameLookup::kNone) {
             TLOG(4, "Login. The name does not resolve, IP : %s", pszAddr);
             return TAVRIN_E_SDK_INTERNAL;
         }
+        if (!strIPv4.empty())
+            m_strAddr = strIPv4;
         m_iNetWorkMode = 1;
     }
 
     bool bPortsKnown = false;
-    if (m_iNetWorkMode >= 2 && m_iNetWorkMode <= 4)
+    if (m_iNetWorkMode >= 2 && m_iNetWorkMode <= 4) {
         bPortsKnown = true;
-    else if (m_usPort != 0)
+    } else if (m_usPort != 0) {
+        const CCallDeadline::Optional oOptional;
         bPortsKnown = readWebPorts();
+    }
 
     int iResult =
         m_oOnvif.login(m_strAddr, m_iAddrType, static_cast<std::uint16_t>(m_iOnvifPort), strUsername, strPasswd);
@@ -160,6 +166,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     m_strLocalIP = m_oOnvif.getLocalIP();
 
     if (!bPortsKnown) {
+        const CCallDeadline::Optional oOptional;
         iResult = updateNetworkPort();
         if (iResult != 0)
             TLOG(4, "Login. Get device net port fail, retcode : %d, device type : %d, IP : %s", iResult, m_iDevType,
@@ -198,6 +205,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     if (road.bHylaDevType) {
         // Only a recorder's own HYLA type changes what the scopes said: it becomes 103.
         CHYLADeviceInfo oInfo;
+        const CCallDeadline::Optional oOptional;
         iResult = m_oHylaPlus.getDeviceInfo(oInfo);
         if (iResult == 0)
             m_iDevType = oInfo.m_iDeviceType;
@@ -247,6 +255,7 @@ int CVavUzeice::readChannelTables(bool bAllChannelTables, const char* pszAddr)
             return iResult;
         }
         if (m_iDevType == TAVRIN_DEVICE_NVR) {
+            const CCallDeadline::Optional oOptional;
             iResult = m_oOnvif.getVideoOutput(vecOutputs, vecExtensions);
             if (iResult != 0)
                 TLOG(4, "Login. Get Videoutput fail, retcode : %d, IP : %s", iResult, pszAddr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "gsoap/soapH.h"
 #include "soap/soap_func.h"
@@ -38,6 +39,7 @@ struct tagSoapRequest {
     const CSoapFailure* pstFailure = nullptr;
     const CSoapCallOptions* pstOptions = nullptr;
     PfnOpen pfnOpen = nullptr;
+    int iConnectTimeOut = 0; // seconds, as the context was set up
     std::string strLocalIP;
     // Each exchange, from its request's first byte to its reply's last, ends within the request time-out; gSOAP's
     // own time-outs bound only each wait, so a device that trickles its reply would hold the call for as long as it
@@ -90,10 +92,22 @@ std::string socketLocalAddress(SOAP_SOCKET iSocket)
     return szText;
 }
 
-// Connects as gSOAP would, then notes the local end of the connection while it is open.
+// Connects as gSOAP would, then notes the local end of the connection while it is open. Within a call that holds a
+// deadline the connection takes only what is left of it, and is not tried when nothing is.
 SOAP_SOCKET openAndNoteLocalAddress(soap* pstSoap, const char* pszEndpoint, const char* pszHost, int iPort)
 {
     tagSoapRequest& stRequest = requestOf(pstSoap);
+    pstSoap->connect_timeout = stRequest.iConnectTimeOut;
+    Clock::time_point tEnd;
+    if (CCallDeadline::current(tEnd)) {
+        const long long llLeft = std::chrono::duration_cast<std::chrono::microseconds>(tEnd - Clock::now()).count();
+        if (llLeft <= 0) {
+            soap_set_receiver_error(pstSoap, "Timeout", "no time left to connect", SOAP_TCP_ERROR);
+            return SOAP_INVALID_SOCKET;
+        }
+        if (stRequest.iConnectTimeOut <= 0 || llLeft < stRequest.iConnectTimeOut * 1000000LL)
+            pstSoap->connect_timeout = -static_cast<int>(std::min<long long>(llLeft, INT_MAX));
+    }
     const SOAP_SOCKET iSocket = stRequest.pfnOpen(pstSoap, pszEndpoint, pszHost, iPort);
     if (soap_valid_socket(iSocket))
         stRequest.strLocalIP = socketLocalAddress(iSocket);
@@ -108,7 +122,7 @@ int postAndStartDeadline(soap* pstSoap, const char* pszEndpoint, const char* psz
     tagSoapRequest& stRequest = requestOf(pstSoap);
     stRequest.bExchange = true;
     stRequest.bChunkedCut = false;
-    stRequest.tDeadline = Clock::now() + std::chrono::seconds(stRequest.iExchangeTimeOut);
+    stRequest.tDeadline = CCallDeadline::cap(Clock::now() + std::chrono::seconds(stRequest.iExchangeTimeOut));
     stRequest.vecChallenges.clear();
     const COnvifLoginInfo& stLogin = stRequest.stLogin;
     if (stLogin.m_pHttpDigest && pszPath) {
@@ -365,6 +379,7 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
     if (const PfnContextHook pfnHook = s_pfnContextHook.load())
         pfnHook(pstSoap);
     stRequest.pfnOpen = pstSoap->fopen;
+    stRequest.iConnectTimeOut = pstSoap->connect_timeout;
     pstSoap->fopen = openAndNoteLocalAddress;
     stRequest.iExchangeTimeOut = stRequest.iRecvTimeOut = pstSoap->recv_timeout;
     stRequest.iSendTimeOut = pstSoap->send_timeout;

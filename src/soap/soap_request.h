@@ -225,7 +225,8 @@ protected:
      * anything else the code of CSoapFunc::ConvertSoapError after the failure line. Otherwise the result is the
      * callback's. The context is released before this returns. Each exchange of the request, from the header of the
      * request to the last byte of its reply, ends within the receive time-out (of `options`, else the library's) after
-     * its connection; one that takes longer fails as a reply cut short, 19.
+     * its connection; one that takes longer fails as a reply cut short, 19. While the calling thread holds a
+     * CCallDeadline, each connection and exchange also ends by it, and one that has no time left is not tried: 19.
      */
     template <class Fn>
     int call(const CSoapFailure& failure, Fn&& fn, const CSoapCallOptions& options = CSoapCallOptions()) const

@@ -3,12 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,17 +97,129 @@ protected:
     void* m_pvUser = nullptr;
 };
 
-TEST_F(BoundedReply, ALoginGivesEachOfItsRequestsItsOwnBound)
+/** Holds back every reply that it is given until it is released, as a device that stalls. */
+class Stall {
+public:
+    void release()
+    {
+        const std::lock_guard<std::mutex> oGuard(m_oMutex);
+        m_bReleased = true;
+        m_oReleased.notify_all();
+    }
+    void hold()
+    {
+        std::unique_lock<std::mutex> oLock(m_oMutex);
+        m_oReleased.wait_for(oLock, std::chrono::minutes(1), [this] { return m_bReleased; });
+    }
+
+private:
+    std::mutex m_oMutex;
+    std::condition_variable m_oReleased;
+    bool m_bReleased = false;
+};
+
+/** A loopback port whose queue of connections is full: a new connection is neither accepted nor refused. */
+class DeafPort {
+public:
+    DeafPort()
+    {
+        sockaddr_in stAddr{};
+        stAddr.sin_family = AF_INET;
+        stAddr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t uiLength = sizeof stAddr;
+        m_iListener = socket(AF_INET, SOCK_STREAM, 0);
+        // With a backlog of 0 the one connection below fills the queue, and the SYN of any other is dropped.
+        if (bind(m_iListener, reinterpret_cast<sockaddr*>(&stAddr), sizeof stAddr) != 0 ||
+            listen(m_iListener, 0) != 0 ||
+            getsockname(m_iListener, reinterpret_cast<sockaddr*>(&stAddr), &uiLength) != 0)
+            return;
+        m_iFiller = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(m_iFiller, reinterpret_cast<sockaddr*>(&stAddr), sizeof stAddr) == 0)
+            m_iPort = ntohs(stAddr.sin_port);
+    }
+    ~DeafPort()
+    {
+        close(m_iFiller);
+        close(m_iListener);
+    }
+    DeafPort(const DeafPort&) = delete;
+    DeafPort& operator=(const DeafPort&) = delete;
+
+    int port() const { return m_iPort; }
+
+private:
+    int m_iListener = -1;
+    int m_iFiller = -1;
+    int m_iPort = 0;
+};
+
+// The SOAP operations of a login whose replies it can do without.
+constexpr const char* kOptional[] = {"GetNetworkProtocols", "GetDigitalInputs", "GetRelayOutputs"};
+
+// However many exchanges a login makes and however the device answers them, the login ends within the connect
+// time-out and the request time-out together; when only the exchanges that it can do without stall, it succeeds.
+TEST_F(BoundedReply, ALoginEndsWithinItsConnectAndRequestTimeOuts)
 {
-    device().http().setFault(sim::Fault::Trickle);
-    const Clock::time_point tStart = Clock::now();
-    EXPECT_EQ(logIn(), nullptr);
-    const Clock::duration took = Clock::now() - tStart;
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
-    const std::size_t uiRequests = m_pDevice->http().requests().size();
-    ASSERT_GT(uiRequests, 0u);
-    EXPECT_LT(took, static_cast<int>(uiRequests) * kExchangeBound)
-        << uiRequests << " requests took " << std::chrono::duration<double>(took).count() << " s";
+    // Both time-outs are the receive time-out; the rest is slack for a loaded machine.
+    const auto bound = std::chrono::seconds(2 * kTimeOut + 2);
+    const auto timed = [](const std::function<void*()>& fnLogIn, void*& pvUser) {
+        const Clock::time_point tStart = Clock::now();
+        pvUser = fnLogIn();
+        return Clock::now() - tStart;
+    };
+    {
+        SCOPED_TRACE("every reply trickles");
+        device().http().setFault(sim::Fault::Trickle);
+        void* pvUser = nullptr;
+        const Clock::duration took = timed([this] { return logIn(); }, pvUser);
+        EXPECT_EQ(pvUser, nullptr);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+        EXPECT_LT(took, bound) << std::chrono::duration<double>(took).count() << " s";
+        m_pDevice->http().setFault(sim::Fault::None);
+    }
+    {
+        SCOPED_TRACE("the exchanges that a login can do without stall");
+        const auto pStall = std::make_shared<Stall>();
+        sim::OnvifDevice& oDevice = device();
+        // The web page, the key and the HYLA device type are answered, late; so are the ports and the alarm
+        // inputs and outputs. The ONVIF login, the scopes and the channels answer at once.
+        for (const char* pszPath : {"/Version.html", "/HYLA/V1.0/System/Security/RSA", "/HYLA/V1.0/System/DeviceInfo"})
+            oDevice.http().setReply("GET", pszPath, sim::Reply{});
+        oDevice.http().setReplyFilter([pStall](const sim::Request& stRequest, sim::Reply&) {
+            const bool bOptional =
+                stRequest.path.rfind("/onvif/", 0) != 0 ||
+                std::any_of(std::begin(kOptional), std::end(kOptional), [&](const char* pszOperation) {
+                    return stRequest.body.find(pszOperation) != std::string::npos;
+                });
+            if (bOptional)
+                pStall->hold();
+        });
+        void* pvUser = nullptr;
+        const Clock::duration took = timed([this] { return logIn(); }, pvUser);
+        EXPECT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+        EXPECT_LT(took, bound) << std::chrono::duration<double>(took).count() << " s";
+        if (pvUser) {
+            tagTAVRINDeviceBasicInfo stInfo{};
+            m_pvUser = pvUser;
+            EXPECT_EQ(get(TAVRIN_GET_DEVICECFG, stInfo), TAVRIN_TRUE) << "the logged-in device cannot be reached";
+        }
+        pStall->release();
+    }
+    {
+        SCOPED_TRACE("no connection is accepted");
+        const DeafPort oDeaf;
+        ASSERT_NE(oDeaf.port(), 0);
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser = nullptr;
+        const Clock::duration took = timed(
+            [&] {
+                return TAVRIN_Login_All("127.0.0.1", static_cast<std::int16_t>(oDeaf.port()), "admin", "pass", &stInfo);
+            },
+            pvUser);
+        EXPECT_EQ(pvUser, nullptr);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+        EXPECT_LT(took, bound) << std::chrono::duration<double>(took).count() << " s";
+    }
 }
 
 TEST_F(BoundedReply, ATrickledCallEndsWithinItsTimeOuts)
