@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,25 @@ void addXWWall(sim::CHttpServer& oServer)
     sim::addXWScenes(oServer, sim::addXWBinds(oServer));
 }
 
+// The kinds without streams of their own serve every profile's address from one small test source: a profile with
+// sound carries G.711 beside the picture, and the first such profile of each video source, the one that a voice
+// talk opens, takes voice over its back channel. The profiles in `setServed` have streams of their own.
+void mountTestStreams(sim::RtspServer& oRtsp, const sim::DeviceModel& stModel,
+                      const std::set<std::string>& setServed = {})
+{
+    std::set<std::string> setVoiced;
+    for (const sim::MediaProfile& stProfile : stModel.profiles) {
+        if (setServed.count(stProfile.token))
+            continue;
+        const bool bSound = !stProfile.audioSource.empty();
+        const std::string strLaunch = sim::RtspServer::launch("h264", bSound ? "pcmu" : "");
+        if (bSound && setVoiced.insert(stProfile.videoSource).second)
+            oRtsp.mountWithVoice("/" + stProfile.token, strLaunch);
+        else
+            oRtsp.mount("/" + stProfile.token, strLaunch);
+    }
+}
+
 // Every recording is the same minute of test picture, written once at start.
 constexpr int kRecordingSeconds = 60;
 
@@ -298,16 +318,18 @@ int main(int argc, char** argv)
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);
-            if (bRecordings || bLive || bStandard) {
+            if (!stConfig.model.profiles.empty()) {
                 auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
                 pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
                 if (bLive) {
                     // The main stream takes voice over its back channel, as the vendor's cameras do.
                     pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
                     pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
-                }
-                if (bStandard)
+                    mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
+                } else if (bStandard)
                     sim::mountStandardStreams(*pRtsp, strRecording);
+                else
+                    mountTestStreams(*pRtsp, stConfig.model);
                 mountRecordings(*pRtsp, stConfig, strRecording);
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "live/sim_program.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -103,6 +105,54 @@ TEST_F(TavrinSim, TheLiveCameraTakesVoiceAndGivesASnapshot)
     ASSERT_GT(strJpeg.size(), 100u);
     EXPECT_EQ(strJpeg.substr(0, 2), "\xFF\xD8") << "a JPEG picture";
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
+void onPacket(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
+{
+    if (iLength > 0)
+        ++*static_cast<std::atomic<int>*>(pvUser);
+}
+
+TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSound)
+{
+    const struct {
+        const char* pszKind;
+        int iStreams; // main, then sub
+        bool bVoice;
+    } astKinds[] = {
+        {"camera", 2, true}, {"recorder", 2, true}, {"hyla", 2, true}, {"fisheye", 1, false}, {"plain", 2, false}};
+    for (const auto& stKind : astKinds) {
+        SCOPED_TRACE(stKind.pszKind);
+        const SimProgram oSim({"--kind", stKind.pszKind});
+        tagTAVRINDeviceInfo stInfo{};
+        // Another make's camera is admitted by the login for every make only.
+        void* pvUser = std::strcmp(stKind.pszKind, "plain") == 0
+                           ? TAVRIN_Login_All("127.0.0.1", static_cast<int16_t>(oSim.port()), kUser, kPassword, &stInfo)
+                           : login(oSim, stInfo);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+        for (int iStreamType = 0; iStreamType < stKind.iStreams; ++iStreamType) {
+            std::atomic<int> iPackets{0};
+            tagTAVRINPreviewInfo stPreview{};
+            stPreview.dwChannelID = 1;
+            stPreview.dwStreamType = iStreamType;
+            stPreview.dwLinkMode = 1;
+            stPreview.dwStreamMode = 2;
+            void* pvPlay = TAVRIN_RealPlay(pvUser, &stPreview, onPacket, &iPackets);
+            ASSERT_NE(pvPlay, nullptr) << "stream " << iStreamType << ": " << TAVRIN_GetLastError();
+            EXPECT_TRUE(test_support::waitFor([&] { return iPackets > 0; })) << "stream " << iStreamType;
+            EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        }
+        void* pvVoice = TAVRIN_StartInputVoiceSrv(pvUser, 1);
+        if (stKind.bVoice) {
+            EXPECT_NE(pvVoice, nullptr) << TAVRIN_GetLastError();
+            if (pvVoice) {
+                EXPECT_EQ(TAVRIN_StopInputVoiceSrv(pvVoice), TAVRIN_TRUE);
+            }
+        } else {
+            EXPECT_EQ(pvVoice, nullptr);
+        }
+        EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    }
 }
 
 TEST_F(TavrinSim, ARecordingSearchFindsOnlyWhatLiesInItsRange)
