@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,45 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
  *  capabilities, contents and style. */
 void addNetworkSettings(CHttpServer& server);
+
+/** The event subscription of a device of the vendor's (hyla_events.cpp): POST System/Event/Subscription with
+ *  "AddressType", "IPAddress", "Port" (1 to 65535) and "Duration" (above 0) answers the new subscription's "ID" (from
+ *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A body without
+ *  those keys answers status 60001, a subscription that does not stand 60002. */
+void addEventSubscription(CHttpServer& server);
+
+/** The position, compass heading and Wi-Fi sniffer of a device of the vendor's (hyla_location.cpp): Smart/Geolocation,
+ *  Smart/Compass and Network/WiFiSniffer, with fixed values. */
+void addLocationServices(CHttpServer& server);
+
+/** What a device of the vendor's holds of its channels for the HYLA services of hyla_records.cpp. */
+struct HylaChannels {
+    /** The number that the device's paths give its first channel: 0 on a camera, 1 on a recorder. */
+    unsigned first = 1;
+    /** Per channel, in order: whether it has sound. */
+    std::vector<bool> sound;
+    /** Per channel, in order: the address of the picture that it takes at an alarm. */
+    std::vector<std::string> pictures;
+    std::size_t pictureSize = 0;
+    unsigned inputs = 0; // alarm inputs, numbered from 1
+    /** What the device recorded on motion: seconds since 1970, `channel` numbered from 0 in the order above. */
+    struct Span {
+        unsigned channel;
+        long long begin;
+        long long end;
+    };
+    std::vector<Span> recordings;
+};
+
+/** A channel's audio capabilities, its recordings by day and its alarm pictures (hyla_records.cpp), on the paths of
+ *  each channel of `channels`: Channels/<n>/Media/Audio/Capabilities; Channels/<n>/Media/Video/Streams/Records/
+ *  DailyDistribution?Year=&Month=&Position= and the PUT of Channels/Media/Video/Streams/Records/DailyDistribution
+ *  for several channels, one status per day of the month (1 for a day with recordings, else 0);
+ *  Channels/<n>/Media/Video/Records/DayNum, the number of days with recordings; Channels/<n>/Alarm/SnapshotURL?
+ *  Type=&Time= and IO/InputSwitches/<n>/Alarm/SnapshotURL?Time=, the picture of a motion alarm at a time that a
+ *  recording holds (the inputs keep none). A query or body that is not a month, a type or a time answers status
+ *  60001, a channel that the device lacks 60002. */
+void addRecordServices(CHttpServer& server, HylaChannels channels);
 
 /** What a HYLA device serves: the main road and the key alone, or every route of this simulator as well. */
 enum class HylaRoutes { Core, All };

@@ -188,6 +188,43 @@ void describeOverHyla(sim::CHylaDevice& oHyla, const sim::DeviceModel& stModel, 
     oHyla.setData("Channels/System/ChannelDetailInfos", {{"DetailInfos", astDetails}});
 }
 
+// What the HYLA services of a device of the vendor's tell of its channels, one per video source: a camera numbers
+// them from 0 in its paths; each takes its alarm pictures from its first profile's snapshot address.
+sim::HylaChannels hylaChannels(const sim::DeviceModel& stModel, bool bCamera, const std::string& strHostPort,
+                               std::size_t uiPictureSize)
+{
+    sim::HylaChannels stChannels;
+    stChannels.first = bCamera ? 0 : 1;
+    stChannels.pictureSize = uiPictureSize;
+    stChannels.inputs = static_cast<unsigned>(stModel.digitalInputs.size());
+    for (const std::string& strSource : stModel.videoSources) {
+        bool bSound = false;
+        std::string strPicture;
+        for (const sim::MediaProfile& stProfile : stModel.profiles) {
+            if (stProfile.videoSource != strSource)
+                continue;
+            bSound = bSound || !stProfile.audioSource.empty();
+            if (strPicture.empty())
+                strPicture = "http://" + strHostPort + "/snapshot/" + stProfile.token + ".jpg";
+        }
+        stChannels.sound.push_back(bSound);
+        stChannels.pictures.push_back(strPicture);
+    }
+    for (const sim::Recording& stRecording : stModel.recordings)
+        for (std::size_t i = 0; i < stModel.videoSources.size(); ++i)
+            if (stModel.videoSources[i] == stRecording.source)
+                stChannels.recordings.push_back({static_cast<unsigned>(i), stRecording.begin, stRecording.end});
+    return stChannels;
+}
+
+// The HYLA services of the vendor's cameras and recorders beside their settings.
+void addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels)
+{
+    sim::addEventSubscription(oServer);
+    sim::addLocationServices(oServer);
+    sim::addRecordServices(oServer, std::move(stChannels));
+}
+
 // The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
 // windows and LEDs, binds and sequences.
 void addXWWall(sim::CHttpServer& oServer)
@@ -341,9 +378,11 @@ int main(int argc, char** argv)
             }
             // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
             const sim::DeviceKind eKind = pstKind->eKind;
+            const std::string strHostPort = hostPort(stOptions.strAddress, pDevice->port());
             if (bHyla) {
                 auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
                 describeOverHyla(*pHyla, stConfig.model, true);
+                addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, strPicture.size()));
                 vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
                 vecHyla.push_back(std::move(pHyla));
             } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
@@ -354,6 +393,9 @@ int main(int argc, char** argv)
                     addXWWall(pDevice->http());
                 else
                     addHylaSettings(pDevice->http());
+                if (eKind != sim::DeviceKind::Decoder)
+                    addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
+                                                                  strHostPort, strPicture.size()));
             }
             for (const sim::MediaProfile& stProfile : pDevice->profiles())
                 pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",

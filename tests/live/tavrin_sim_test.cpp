@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,116 @@ TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSou
         } else {
             EXPECT_EQ(pvVoice, nullptr);
         }
+        EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    }
+}
+
+void onHylaAlarm(void*, tagTAVRINAlarmDataEx*, void*) {}
+
+// The statuses of the days of a month that a quick search gave: set on the days of `vecTimes` in that month (given
+// as the `tm` of its first day), clear on the others.
+void expectTheDaysOf(const tagTAVRINMonthStatus& stStatus, const std::vector<int64_t>& vecTimes, const std::tm& stMonth,
+                     unsigned uiDays)
+{
+    std::vector<unsigned> vecExpected(31, 0);
+    for (const int64_t llTime : vecTimes) {
+        const std::time_t tTime = static_cast<std::time_t>(llTime);
+        std::tm stParts{};
+        gmtime_r(&tTime, &stParts);
+        if (stParts.tm_year == stMonth.tm_year && stParts.tm_mon == stMonth.tm_mon)
+            vecExpected[static_cast<std::size_t>(stParts.tm_mday - 1)] = 1;
+    }
+    EXPECT_EQ(stStatus.udwNum, uiDays);
+    EXPECT_EQ(std::vector<unsigned>(std::begin(stStatus.audwDayStatus), std::end(stStatus.audwDayStatus)), vecExpected);
+}
+
+TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
+{
+    const struct {
+        const char* pszKind;
+        int iChannel;     // the camera numbers its channel 0 where the library sends the number as it stands
+        bool bRecordings; // the camera has none; the recorder three of the last few hours
+    } astKinds[] = {{"camera", 0, false}, {"hyla", 1, true}};
+    for (const auto& stKind : astKinds) {
+        SCOPED_TRACE(stKind.pszKind);
+        const SimProgram oSim({"--kind", stKind.pszKind});
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser = login(oSim, stInfo);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, nullptr, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+        const auto pstAudio = std::make_unique<tagTAVRINAudioCapInfo>();
+        ASSERT_EQ(TAVRIN_GetChnAudioCap(pvUser, stKind.iChannel, pstAudio.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(pstAudio->iAudioInNum, 1);
+        EXPECT_EQ(pstAudio->astAudioInEncodeFormat[0].audwSampleList[0], 8000U);
+
+        tagTAVRINGeolocationInfo stPlace{};
+        ASSERT_EQ(TAVRIN_GetGeolocationInfo(pvUser, 1, &stPlace), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_NEAR(stPlace.fLatitude, 41.89, 0.01);
+        float fAngle = -1;
+        ASSERT_EQ(TAVRIN_GetCompassInfo(pvUser, 1, &fAngle), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_FLOAT_EQ(fAngle, 135.5F);
+        const auto pstSniffed = std::make_unique<tagTAVRINWiFiSnifferMacList>();
+        ASSERT_EQ(TAVRIN_GetWifiSnifferMacList(pvUser, 1, pstSniffed.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(pstSniffed->iNum, 2);
+        EXPECT_STREQ(pstSniffed->astMacInfo[1].szMAC, "02:00:5E:10:00:02");
+
+        // The recordings lie within the last four hours: the month of the last one is searched.
+        const int64_t llLast = static_cast<int64_t>(std::time(nullptr)) - 3600 + 30;
+        const std::time_t tLast = static_cast<std::time_t>(llLast);
+        std::tm stParts{};
+        gmtime_r(&tLast, &stParts);
+        std::tm stNext = stParts;
+        stNext.tm_mday = 1;
+        stNext.tm_mon += 1;
+        std::tm stFirst = stParts;
+        stFirst.tm_mday = 1;
+        const unsigned uiDays = static_cast<unsigned>((timegm(&stNext) - timegm(&stFirst)) / 86400);
+        tagTAVRINMonthInfo stMonth{static_cast<uint32_t>(stParts.tm_year + 1900),
+                                   static_cast<uint32_t>(stParts.tm_mon + 1), 0};
+        tagTAVRINMonthStatus stStatus{};
+        ASSERT_EQ(TAVRIN_QuickSearch(pvUser, 1, &stMonth, &stStatus), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        tagTAVRINMonthStatus stSeveral{};
+        tagTAVRINChannels stChannels{};
+        stChannels.udwNum = 1;
+        stChannels.abyChannelIDs[0] = static_cast<uint8_t>(stKind.iChannel);
+        ASSERT_EQ(TAVRIN_QuickSearchMultiChl(pvUser, &stChannels, &stMonth, &stSeveral), TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        uint32_t udwDays = 99;
+        ASSERT_EQ(TAVRIN_GetVideoDayNums(pvUser, 1, &udwDays), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        tagTAVRINAlarmSnapShotCond stCond{1, llLast, 0, 0};
+        void* pvPictures = TAVRIN_FindAlarmSnapShotURL(pvUser, &stCond);
+        if (stKind.bRecordings) {
+            // The recordings begin three, two and one hour before the simulator started.
+            const std::vector<int64_t> vecTimes = {llLast - 2 * 3600, llLast - 3600, llLast};
+            expectTheDaysOf(stStatus, vecTimes, stFirst, uiDays);
+            expectTheDaysOf(stSeveral, vecTimes, stFirst, uiDays);
+            EXPECT_GE(udwDays, 1U);
+            ASSERT_NE(pvPictures, nullptr) << TAVRIN_GetLastError();
+            tagTAVRINAlarmSnapShotPicInfo stPicture{};
+            ASSERT_EQ(TAVRIN_FindNextAlarmSnapShotURL(pvPictures, &stPicture), TAVRIN_TRUE);
+            EXPECT_EQ(TAVRIN_FindNextAlarmSnapShotURL(pvPictures, &stPicture), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_FindCloseAlarmSnapShotURL(pvPictures), TAVRIN_TRUE);
+            std::vector<uint8_t> vecJpeg(static_cast<std::size_t>(stPicture.iSize) + 1024);
+            tagTAVRINSnapShotFileInfo stFile{};
+            std::strcpy(stFile.szURL, stPicture.szURL);
+            stFile.pBuffer = vecJpeg.data();
+            stFile.iBufferLen = static_cast<int32_t>(vecJpeg.size());
+            ASSERT_EQ(TAVRIN_SaveSnapShotFile(pvUser, &stFile), TAVRIN_TRUE) << TAVRIN_GetLastError();
+            EXPECT_EQ(std::string(vecJpeg.begin(), vecJpeg.begin() + 2), "\xFF\xD8") << stPicture.szURL;
+        } else {
+            EXPECT_EQ(stStatus.udwNum, uiDays);
+            EXPECT_EQ(std::count(std::begin(stStatus.audwDayStatus), std::end(stStatus.audwDayStatus), 0U), 31);
+            EXPECT_EQ(udwDays, 0U);
+            EXPECT_EQ(pvPictures, nullptr);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+        }
+        // A month that is none is refused by the device.
+        stMonth.udwMonth = 13;
+        EXPECT_EQ(TAVRIN_QuickSearch(pvUser, 1, &stMonth, &stStatus), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), 60001);
         EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
     }
 }
