@@ -35,7 +35,8 @@ void addImageSettings(CHttpServer& server);
 
 /** A video wall's TV walls (hyla_xw.cpp): System/Displayer/TVWalls lists and creates them (IDs from 1), and
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
- * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
+ * the change counter that it answers as "LastChange"; TVWalls/<n>/SceenControl reads and replaces how the wall's
+ * screens are controlled (all eight keys, else status 60001). An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
 /** A video wall's binds, as the device keeps them; its scenes list those of their windows. */
 struct XWBinds {
@@ -49,16 +50,18 @@ struct XWBinds {
  *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
  *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
  *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
- *  .../Windows/ModifySequenceInterval sets the interval of every source of the window. A bind or window that is not
- *  there answers status 60002. */
+ *  .../Windows/ModifySequenceInterval sets the interval of every source of the window; .../Windows/Panes/StreamInfos
+ *  lists the stream that each bound pane decodes. A bind or window that is not there answers status 60002. */
 std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server);
 /** The "LiveBindInfos" and "SequenceBindInfos" of a wall's windows that `inScene` accepts, as a scene lists them. */
 nlohmann::json xwBindsOf(XWBinds& binds, unsigned wall, const std::function<bool(unsigned)>& inScene);
 /** A video wall's scenes (hyla_xw_scene.cpp), for TV walls 1 to 4: TVWalls/<n>/Scenes creates one (IDs from 1 to
  *  16 on each wall), Scenes/ChangeToCurrent makes one current and Scenes/GetCurrentLink names it; Scenes/Windows and
- *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1). CurrentScene and Scenes/<s> read a
- *  scene in full, with the binds that `binds` holds for its windows. Without a current scene, or for an unknown scene
- * or window, status 60002. */
+ *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1). GET Scenes/Windows lists the
+ *  current scene's windows, and Scenes/Windows/<w> (w 1 to 32) reads, changes and deletes one, and takes its
+ *  SplitScreenZoom and ScreenZoom; CurrentScene/WindowsNameDisplay takes a "DisplayType". CurrentScene and Scenes/<s>
+ * read a scene in full, with the binds that `binds` holds for its windows. Without a current scene, or for an unknown
+ * scene or window, status 60002. */
 void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
 /** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
