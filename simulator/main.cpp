@@ -39,6 +39,9 @@ constexpr KindName gastKinds[] = {
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
     {"standard", sim::DeviceKind::StandardCamera,
      "another make's camera that keeps to the published standards where the vendor's devices do not"},
+    {"dmc", sim::DeviceKind::WallController,
+     "a video-wall controller (type 202) with four inputs, four outputs and four scenes,\n"
+     "             whose walls and windows it keeps"},
 };
 constexpr const char* kHylaKind = "hyla";
 // The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.
@@ -391,9 +394,9 @@ int main(int argc, char** argv)
                 vecHyla.push_back(std::move(pHyla));
                 if (eKind == sim::DeviceKind::Decoder)
                     addXWWall(pDevice->http());
-                else
+                else if (eKind != sim::DeviceKind::WallController)
                     addHylaSettings(pDevice->http());
-                if (eKind != sim::DeviceKind::Decoder)
+                if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
                     addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
                                                                   strHostPort, strPicture.size()));
             }

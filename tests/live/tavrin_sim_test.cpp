@@ -267,6 +267,90 @@ TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
     }
 }
 
+TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(stInfo.dwDevType, TAVRIN_DEVICE_DMC);
+
+    const auto pstScenes = std::make_unique<tagTAVRINSceneInfoList>();
+    ASSERT_EQ(TAVRIN_GetSceneInfoList(pvUser, pstScenes.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(pstScenes->dwSize, 4);
+    tagTAVRINSceneInfo stScene = pstScenes->astSceneInfo[1];
+    EXPECT_EQ(stScene.dwSceneID, 2);
+    std::strcpy(stScene.szSceneName, "Night");
+    ASSERT_EQ(TAVRIN_SetSceneInfo(pvUser, 2, &stScene), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_OperateSceneStatus(pvUser, 2, 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    int32_t dwShown = 0;
+    ASSERT_EQ(TAVRIN_GetCurrentScene(pvUser, &dwShown), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(dwShown, 2);
+    ASSERT_EQ(TAVRIN_GetSceneInfoList(pvUser, pstScenes.get()), TAVRIN_TRUE);
+    EXPECT_STREQ(pstScenes->astSceneInfo[1].szSceneName, "Night");
+
+    // A wall of 2 x 2 screens on the four outputs, and two windows on it.
+    const auto pstWall = std::make_unique<tagTAVRINTVWallCfg>();
+    std::strcpy(pstWall->szVideoWallName, "Hall");
+    pstWall->dwRowNum = 2;
+    pstWall->dwColumnNum = 2;
+    pstWall->dwScreenRatio = TAVRIN_DMC_RATIO_16TO9;
+    pstWall->dwOutputBindNum = 4;
+    for (int i = 0; i < 4; ++i)
+        pstWall->astOutputBind[i] = {i + 1, i + 1};
+    ASSERT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 2, pstWall.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GT(pstWall->dwVideoWallID, 0);
+    // An output that the controller lacks is refused.
+    const auto pstBad = std::make_unique<tagTAVRINTVWallCfg>(*pstWall);
+    pstBad->astOutputBind[3].dwVideoOutID = 9;
+    EXPECT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 2, pstBad.get()), TAVRIN_FALSE);
+
+    tagTAVRINSenceWndInfo astWindows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        astWindows[i].dwVideoWallID = pstWall->dwVideoWallID;
+        astWindows[i].dwLeftUpX = 960 * i;
+        astWindows[i].dwRightDownX = 960 * i + 960;
+        astWindows[i].dwRightDownY = 1080;
+        astWindows[i].dwPaneNum = 4;
+    }
+    tagTAVRINSenceWndList stWindows{2, astWindows};
+    ASSERT_EQ(TAVRIN_CreateSceneWnd(pvUser, 2, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_NE(astWindows[0].dwWndID, 0);
+    EXPECT_NE(astWindows[0].dwWndID, astWindows[1].dwWndID);
+    astWindows[1].dwPaneNum = 9;
+    ASSERT_EQ(TAVRIN_ModifySceneWnd(pvUser, 2, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+    void* pvFind = TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINSenceWndInfo stFound{};
+    ASSERT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_TRUE);
+    EXPECT_EQ(stFound.dwWndID, astWindows[0].dwWndID);
+    ASSERT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_TRUE);
+    EXPECT_EQ(stFound.dwLeftUpX, 960);
+    EXPECT_EQ(stFound.dwPaneNum, 9);
+    EXPECT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseSceneWndInfo(pvFind), TAVRIN_TRUE);
+
+    // The copy takes the wall and its windows along; the clear leaves the scene empty.
+    ASSERT_EQ(TAVRIN_CopySceneInfo(pvUser, 2, 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pstWalls = std::make_unique<tagTAVRINTVWallCfgList>();
+    ASSERT_EQ(TAVRIN_GetTVWallCfgList(pvUser, 3, pstWalls.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(pstWalls->dwSize, 1);
+    EXPECT_STREQ(pstWalls->astTVWallCfg[0].szVideoWallName, "Hall");
+    EXPECT_EQ(pstWalls->astTVWallCfg[0].dwOutputBindNum, 4);
+    EXPECT_EQ(pstWalls->astTVWallCfg[0].astOutputBind[3].dwVideoOutID, 4);
+    ASSERT_EQ(TAVRIN_DeleteSceneWnd(pvUser, 2, pstWall->dwVideoWallID, &stWindows), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID), nullptr);
+    ASSERT_EQ(TAVRIN_DeleteTVWallCfg(pvUser, 2, pstWall->dwVideoWallID), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_DeleteTVWallCfg(pvUser, 2, pstWall->dwVideoWallID), TAVRIN_FALSE);
+    ASSERT_EQ(TAVRIN_ClearScene(pvUser, 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    pstWalls->dwSize = 7;
+    EXPECT_EQ(TAVRIN_GetTVWallCfgList(pvUser, 3, pstWalls.get()), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
 TEST_F(TavrinSim, ARecordingSearchFindsOnlyWhatLiesInItsRange)
 {
     const SimProgram oSim({"--kind", "recorder"});

@@ -1,0 +1,427 @@
+// The video-wall controller's part of the plus service: its scenes, the one that it shows, and the walls and
+// windows that each scene holds, kept as written. A token that names nothing of the controller's is refused.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "simulator/onvif_services.h"
+#include "simulator/soap_xml.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kMaxRows = 4;     // screens of a wall, either way
+constexpr int kMaxWalls = 4;    // walls of a scene
+constexpr int kMaxWindows = 16; // windows of a scene
+constexpr int kMaxPanes = 16;
+
+std::string el(std::string_view name, std::string_view text)
+{
+    return "<" + std::string(name) + ">" + xmlEscape(text) + "</" + std::string(name) + ">";
+}
+
+SoapReply reply(std::string_view operation, const std::string& content = "")
+{
+    SoapReply out;
+    out.body = plusEnvelope("<tpl:" + std::string(operation) + "Response>" + content +
+                            "</tpl:" + std::string(operation) + "Response>");
+    return out;
+}
+
+SoapReply invalid(std::string_view reason)
+{
+    return fault("env:Sender", {"ter:InvalidArgVal", "ter:NoEntity"}, reason);
+}
+
+std::string text(const pugi::xml_node& node, std::string_view path)
+{
+    return elementAt(node, path).text().get();
+}
+
+// An xs:int element that is present and whole, within `low` and `high`.
+bool integer(const pugi::xml_node& node, std::string_view path, int low, int high, int& value)
+{
+    const std::string value_text = text(node, path);
+    char* end = nullptr;
+    const long read = std::strtol(value_text.c_str(), &end, 10);
+    if (value_text.empty() || *end != '\0' || read < low || read > high)
+        return false;
+    value = static_cast<int>(read);
+    return true;
+}
+
+bool boolean(const pugi::xml_node& node, std::string_view path, bool& value)
+{
+    const std::string value_text = text(node, path);
+    if (value_text != "true" && value_text != "false" && value_text != "1" && value_text != "0")
+        return false;
+    value = value_text == "true" || value_text == "1";
+    return true;
+}
+
+DmcScene* findScene(Exchange& x, const std::string& token)
+{
+    for (DmcScene& scene : x.model.dmc.scenes)
+        if (scene.token == token)
+            return &scene;
+    return nullptr;
+}
+
+DmcScene* sceneOf(Exchange& x)
+{
+    return findScene(x, text(x.request, "SceneToken"));
+}
+
+DmcWall* findWall(DmcScene& scene, const std::string& token)
+{
+    for (DmcWall& wall : scene.walls)
+        if (wall.token == token)
+            return &wall;
+    return nullptr;
+}
+
+std::string sceneInfo(const char* element, const DmcScene& scene)
+{
+    return "<" + std::string(element) + ">" + el("tplt:SceneToken", scene.token) + el("tplt:SceneName", scene.name) +
+           el("tplt:SceneDescription", scene.description) + "</" + element + ">";
+}
+
+SoapReply getSceneInfos(Exchange& x)
+{
+    std::string content;
+    for (const DmcScene& scene : x.model.dmc.scenes)
+        content += sceneInfo("tpl:SceneInfo", scene);
+    return reply("GetDMCSceneInfos", content);
+}
+
+SoapReply setSceneInfo(Exchange& x)
+{
+    const pugi::xml_node info = elementAt(x.request, "SceneInfo");
+    DmcScene* scene = findScene(x, text(info, "SceneToken"));
+    if (!scene)
+        return invalid("No such scene");
+    const std::string name = text(info, "SceneName");
+    if (name.empty() || name.size() > 64)
+        return fault("env:Sender", {"ter:InvalidArgVal", "ter:InvalidName"}, "A scene's name has 1 to 64 characters");
+    scene->name = name;
+    scene->description = text(info, "SceneDescription");
+    return reply("SetDMCSceneInfo");
+}
+
+SoapReply getCurrentScene(Exchange& x)
+{
+    return reply("GetDMCCurrentScene", x.model.dmc.shown.empty() ? "" : el("tpl:SceneToken", x.model.dmc.shown));
+}
+
+SoapReply operateSceneStatus(Exchange& x)
+{
+    const pugi::xml_node status = elementAt(x.request, "SceneStatus");
+    bool start = false;
+    DmcScene* scene = findScene(x, text(status, "SceneToken"));
+    if (!scene)
+        return invalid("No such scene");
+    if (!boolean(status, "StartScene", start))
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "StartScene is a boolean");
+    if (start)
+        x.model.dmc.shown = scene->token;
+    else if (x.model.dmc.shown == scene->token)
+        x.model.dmc.shown.clear();
+    return reply("OperateDMCSceneStatus");
+}
+
+SoapReply copyScene(Exchange& x)
+{
+    const DmcScene* source = findScene(x, text(x.request, "SrcSceneToken"));
+    DmcScene* target = findScene(x, text(x.request, "DstSceneToken"));
+    if (!source || !target)
+        return invalid("No such scene");
+    if (source != target) {
+        target->walls = source->walls;
+        target->windows = source->windows;
+    }
+    return reply("CopyDMCScene");
+}
+
+SoapReply clearScene(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    scene->walls.clear();
+    scene->windows.clear();
+    return reply("ClearDMCScene");
+}
+
+// A layout as the request gives it, or a fault that says what is wrong with it.
+bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapReply& refusal)
+{
+    wall.name = text(layout, "VideoWallName");
+    wall.ratio = text(layout, "ScreenRatio");
+    if (wall.name.empty() || !integer(layout, "RowNum", 1, kMaxRows, wall.rows) ||
+        !integer(layout, "ColumnNum", 1, kMaxRows, wall.columns) ||
+        (wall.ratio != "4to3" && wall.ratio != "16to9" && wall.ratio != "full")) {
+        refusal = fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "Not a layout of this controller");
+        return false;
+    }
+    wall.binds.clear();
+    for (const pugi::xml_node& bind : layout.children()) {
+        if (localName(bind.name()) != "OutputBind")
+            continue;
+        const std::string output = text(bind, "VideoOutToken");
+        const std::string screen = text(bind, "ScreenToken");
+        char* end = nullptr;
+        const long number = std::strtol(screen.c_str(), &end, 10);
+        if (std::find(x.model.videoOutputs.begin(), x.model.videoOutputs.end(), output) == x.model.videoOutputs.end() ||
+            screen.empty() || *end != '\0' || number < 1 || number > wall.rows * wall.columns) {
+            refusal = invalid("A screen is bound to an output that the controller lacks, or is no screen of the wall");
+            return false;
+        }
+        wall.binds.emplace_back(output, screen);
+    }
+    return true;
+}
+
+std::string layoutOf(const DmcWall& wall)
+{
+    std::string out = "<tpl:VideoWallLayout>" + el("tplt:VideoWallToken", wall.token) +
+                      el("tplt:VideoWallName", wall.name) + el("tplt:RowNum", std::to_string(wall.rows)) +
+                      el("tplt:ColumnNum", std::to_string(wall.columns)) + el("tplt:ScreenRatio", wall.ratio);
+    for (const auto& [output, screen] : wall.binds)
+        out += "<tplt:OutputBind>" + el("tplt:VideoOutToken", output) + el("tplt:ScreenToken", screen) +
+               "</tplt:OutputBind>";
+    return out + "</tpl:VideoWallLayout>";
+}
+
+SoapReply getVideoWallLayouts(Exchange& x)
+{
+    const DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    std::string content;
+    for (const DmcWall& wall : scene->walls)
+        content += layoutOf(wall);
+    return reply("GetDMCVideoWallLayouts", content);
+}
+
+SoapReply createVideoWall(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    if (static_cast<int>(scene->walls.size()) >= kMaxWalls)
+        return fault("env:Receiver", {"ter:Action", "ter:MaxVideoWalls"}, "The scene holds as many walls as it can");
+    DmcWall wall;
+    SoapReply refusal;
+    if (!readWall(x, elementAt(x.request, "VideoWallLayout"), wall, refusal))
+        return refusal;
+    wall.token = std::to_string(x.model.dmc.nextWall++);
+    scene->walls.push_back(wall);
+    return reply("CreateDMCVideoWall", el("tpl:VideoWallToken", wall.token));
+}
+
+SoapReply modifyVideoWall(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    const pugi::xml_node layout = elementAt(x.request, "VideoWallLayout");
+    DmcWall* wall = scene ? findWall(*scene, text(layout, "VideoWallToken")) : nullptr;
+    if (!wall)
+        return invalid("No such scene or wall");
+    DmcWall changed;
+    SoapReply refusal;
+    if (!readWall(x, layout, changed, refusal))
+        return refusal;
+    changed.token = wall->token;
+    *wall = changed;
+    return reply("ModifyDMCVideoWall");
+}
+
+SoapReply deleteVideoWall(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    const std::string token = text(x.request, "VideoWallToken");
+    if (!scene || !findWall(*scene, token))
+        return invalid("No such scene or wall");
+    scene->walls.erase(std::remove_if(scene->walls.begin(), scene->walls.end(),
+                                      [&](const DmcWall& wall) { return wall.token == token; }),
+                       scene->walls.end());
+    // The wall's windows go with it.
+    scene->windows.erase(std::remove_if(scene->windows.begin(), scene->windows.end(),
+                                        [&](const DmcWindow& window) { return window.wall == token; }),
+                         scene->windows.end());
+    return reply("DeleteDMCVideoWall");
+}
+
+bool corner(const pugi::xml_node& config, const char* point, std::string& x, std::string& y)
+{
+    const pugi::xml_node node = elementAt(config, std::string("AreaVector/") + point);
+    x = node.attribute("x").value();
+    y = node.attribute("y").value();
+    char* end = nullptr;
+    std::strtof(x.c_str(), &end);
+    if (x.empty() || *end != '\0')
+        return false;
+    std::strtof(y.c_str(), &end);
+    return !y.empty() && *end == '\0';
+}
+
+bool readWindow(const DmcScene& scene, const pugi::xml_node& config, DmcWindow& window)
+{
+    window.wall = text(config, "VideoWallToken");
+    window.token = text(config, "WindowToken");
+    return std::any_of(scene.walls.begin(), scene.walls.end(),
+                       [&](const DmcWall& wall) { return wall.token == window.wall; }) &&
+           boolean(config, "Locked", window.locked) && corner(config, "LeftupPoint", window.left, window.top) &&
+           corner(config, "RightDownPoint", window.right, window.bottom) &&
+           integer(config, "Transparency", 0, 100, window.transparency) &&
+           integer(config, "WindowLevel", 0, kMaxWindows, window.level) &&
+           integer(config, "SequenceInterval", 0, 3600, window.sequenceInterval) &&
+           integer(config, "PaneNum", 1, kMaxPanes, window.panes);
+}
+
+std::vector<pugi::xml_node> children(const pugi::xml_node& node, std::string_view name)
+{
+    std::vector<pugi::xml_node> found;
+    for (const pugi::xml_node& child : node.children())
+        if (localName(child.name()) == name)
+            found.push_back(child);
+    return found;
+}
+
+SoapReply createWindow(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    const std::vector<pugi::xml_node> configs = children(x.request, "WindowConfig");
+    if (scene->windows.size() + configs.size() > static_cast<std::size_t>(kMaxWindows))
+        return fault("env:Receiver", {"ter:Action", "ter:MaxWindows"}, "The scene holds as many windows as it can");
+    std::vector<DmcWindow> made;
+    for (const pugi::xml_node& config : configs) {
+        DmcWindow window;
+        if (!readWindow(*scene, config, window))
+            return invalid("Not a window on a wall of the scene");
+        made.push_back(window);
+    }
+    std::string tokens;
+    for (DmcWindow& window : made) {
+        window.token = std::to_string(x.model.dmc.nextWindow++);
+        tokens += el("tpl:WindowToken", window.token);
+        scene->windows.push_back(window);
+    }
+    return reply("CreateDMCWindow", tokens);
+}
+
+std::string windowConfig(const DmcWindow& window)
+{
+    return "<tpl:WindowConfig>" + el("tplt:VideoWallToken", window.wall) + el("tplt:WindowToken", window.token) +
+           el("tplt:Locked", window.locked ? "true" : "false") + "<tplt:AreaVector><tplt:LeftupPoint x=\"" +
+           xmlEscape(window.left) + "\" y=\"" + xmlEscape(window.top) + "\"/><tplt:RightDownPoint x=\"" +
+           xmlEscape(window.right) + "\" y=\"" + xmlEscape(window.bottom) + "\"/></tplt:AreaVector>" +
+           el("tplt:Transparency", std::to_string(window.transparency)) +
+           el("tplt:WindowLevel", std::to_string(window.level)) +
+           el("tplt:SequenceInterval", std::to_string(window.sequenceInterval)) +
+           el("tplt:PaneNum", std::to_string(window.panes)) + "</tpl:WindowConfig>";
+}
+
+SoapReply getWindowConfigurations(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    const std::string wall = text(x.request, "VideoWallToken");
+    if (!scene || !findWall(*scene, wall))
+        return invalid("No such scene or wall");
+    const std::string only = text(x.request, "WindowToken");
+    std::string content;
+    for (const DmcWindow& window : scene->windows)
+        if (window.wall == wall && (only.empty() || window.token == only))
+            content += windowConfig(window);
+    return reply("GetDMCWindowConfigurations", content);
+}
+
+SoapReply modifyWindow(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    std::vector<DmcWindow> changed;
+    for (const pugi::xml_node& config : children(x.request, "WindowConfig")) {
+        DmcWindow window;
+        const bool known = std::any_of(scene->windows.begin(), scene->windows.end(), [&](const DmcWindow& held) {
+            return held.token == text(config, "WindowToken");
+        });
+        if (!known || !readWindow(*scene, config, window))
+            return invalid("Not a window on a wall of the scene");
+        changed.push_back(window);
+    }
+    for (const DmcWindow& window : changed)
+        for (DmcWindow& held : scene->windows)
+            if (held.token == window.token)
+                held = window;
+    return reply("ModifyDMCWindow");
+}
+
+SoapReply deleteWindow(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    const std::string wall = text(x.request, "VideoWallToken");
+    if (!scene || !findWall(*scene, wall))
+        return invalid("No such scene or wall");
+    const std::vector<pugi::xml_node> tokens = children(x.request, "WindowToken");
+    for (const pugi::xml_node& token : tokens)
+        if (std::none_of(scene->windows.begin(), scene->windows.end(), [&](const DmcWindow& window) {
+                return window.wall == wall && window.token == token.text().get();
+            }))
+            return invalid("No such window on the wall");
+    for (const pugi::xml_node& token : tokens)
+        scene->windows.erase(
+            std::remove_if(scene->windows.begin(), scene->windows.end(),
+                           [&](const DmcWindow& window) { return window.token == token.text().get(); }),
+            scene->windows.end());
+    return reply("DeleteDMCWindow");
+}
+
+// Only a controller answers these; on another device they are actions that it does not support.
+template <SoapReply (*run)(Exchange&)>
+SoapReply onController(Exchange& x)
+{
+    return x.model.dmc.controller ? run(x) : actionNotSupported();
+}
+
+struct Entry {
+    const char* name;
+    Operation run;
+};
+
+constexpr Entry kOperations[] = {
+    {"GetDMCSceneInfos", onController<getSceneInfos>},
+    {"SetDMCSceneInfo", onController<setSceneInfo>},
+    {"GetDMCCurrentScene", onController<getCurrentScene>},
+    {"OperateDMCSceneStatus", onController<operateSceneStatus>},
+    {"CopyDMCScene", onController<copyScene>},
+    {"ClearDMCScene", onController<clearScene>},
+    {"GetDMCVideoWallLayouts", onController<getVideoWallLayouts>},
+    {"CreateDMCVideoWall", onController<createVideoWall>},
+    {"ModifyDMCVideoWall", onController<modifyVideoWall>},
+    {"DeleteDMCVideoWall", onController<deleteVideoWall>},
+    {"CreateDMCWindow", onController<createWindow>},
+    {"GetDMCWindowConfigurations", onController<getWindowConfigurations>},
+    {"ModifyDMCWindow", onController<modifyWindow>},
+    {"DeleteDMCWindow", onController<deleteWindow>},
+};
+
+} // namespace
+
+Operation findDmcOperation(Service service, std::string_view nsName, std::string_view name)
+{
+    if (service != Service::Plus || nsName != ns::kPlus)
+        return nullptr;
+    for (const Entry& entry : kOperations)
+        if (name == entry.name)
+            return entry.run;
+    return nullptr;
+}
+
+} // namespace sim
