@@ -75,9 +75,12 @@ void usage(std::FILE* pstOut)
                  "the vendor's recorder as it reports itself over HYLA (type 103), with all the HYLA\n"
                  "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
                  "             --digest does");
-    std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF.\n"
-                         "Every profile's snapshot address gives a test picture; a recording search finds what\n"
-                         "lies in its time range.\n");
+    std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF;\n"
+                         "the cameras and recorders take the HYLA event subscription and answer audio\n"
+                         "capabilities, position, compass, Wi-Fi sniffer, recording days and alarm pictures.\n"
+                         "Every profile's stream address plays a test picture (with G.711 where it has sound, and\n"
+                         "a voice back channel on each channel's first such profile), and its snapshot address gives\n"
+                         "one; a recording search finds what lies in its time range.\n");
 }
 
 struct Options {
