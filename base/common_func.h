@@ -128,6 +128,21 @@ public:
     static int IsValidIPV4(const char* pszAddr);
     /** 1 for an IPv6 address text, except the all-zero and the all-ones address. */
     static int IsValidIPV6(const char* pszAddr);
+    /**
+     * The host of an address "scheme://[user@]host[:port][/path]", without the brackets of an IPv6 host; empty when
+     * the address has no scheme or names no host.
+     */
+    static std::string HostOf(const std::string& strUrl);
+    /**
+     * Whether a text names a host and nothing else: a host name, a dotted IPv4 address, or an IPv6 address with or
+     * without its brackets. Empty texts, blanks, control characters, ports, paths and "[]" are refused.
+     */
+    static bool IsHostAddress(const std::string& strHost);
+    /**
+     * Whether a text is an address "scheme://[user@]host[:port][/...]" whose host passes IsHostAddress and whose
+     * port, when given, is a number from 1 to 65535; no blank or control character anywhere.
+     */
+    static bool IsHostUrl(const std::string& strUrl);
     /** Writes the dotted IPv4 form of a name, or copies an IPv4 address as it is. 0, or 17 when it does not resolve. */
     static int getHostByDomain(const std::string& strDomain, std::string& strHost);
     /** Writes this host's address on the route to `strRemote`, found by connecting to `usPort` (3 s). 0 or -1. */

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -66,11 +67,8 @@ void CCommonFuncDEV::Replace2RtspUrl(const std::string& strUser, const std::stri
     constexpr std::string_view kRtsp = "rtsp://";
     const std::size_t start = strUrl.find(kRtsp);
     if (start == std::string::npos) {
-        // The quotation marks around rtsp:// are GBK's, as the message has always been written.
-        TLOG(4,
-             "Replace2RtspUrl fail, Can not find \xA1\xAE"
-             "rtsp://\xA1\xAF, strUrl : %s",
-             MaskUrl(strUrl).c_str());
+        // rtsp:// is quoted with curly single quotation marks, in UTF-8 like all log text.
+        TLOG(4, "Replace2RtspUrl fail, Can not find ‘rtsp://’, strUrl : %s", MaskUrl(strUrl).c_str());
         return;
     }
     std::size_t hostStart = start + kRtsp.size();
@@ -173,6 +171,117 @@ int CCommonFuncDEV::IsValidIPV6(const char* pszAddr)
     if (std::memcmp(&address, s_aucZero, 16) == 0 || std::memcmp(&address, s_aucOnes, 16) == 0)
         return 0;
     return 1;
+}
+
+namespace {
+
+// A blank or a control character (or DEL) has no place in an address; gSOAP, for one, splits its endpoints at blanks.
+bool hasBlankOrControl(const std::string& strText)
+{
+    for (const char c : strText) {
+        const auto uc = static_cast<unsigned char>(c);
+        if (uc <= 0x20 || uc == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+// The authority of "scheme://authority/..." without its user information; empty without a scheme.
+std::string authorityOf(const std::string& strUrl)
+{
+    const std::size_t uiScheme = strUrl.find("://");
+    if (uiScheme == std::string::npos || uiScheme == 0)
+        return std::string();
+    const std::size_t uiStart = uiScheme + 3;
+    std::string strAuthority = strUrl.substr(uiStart, authorityEnd(strUrl, uiStart) - uiStart);
+    const std::size_t uiAt = strAuthority.rfind('@');
+    if (uiAt != std::string::npos)
+        strAuthority.erase(0, uiAt + 1);
+    return strAuthority;
+}
+
+// The host part of an authority "host[:port]" as written, brackets and all; the rest goes to `strRest`.
+std::string splitAuthority(const std::string& strAuthority, std::string& strRest)
+{
+    std::size_t uiEnd = 0;
+    if (!strAuthority.empty() && strAuthority.front() == '[') {
+        const std::size_t uiClose = strAuthority.find(']');
+        uiEnd = uiClose == std::string::npos ? strAuthority.size() : uiClose + 1;
+    } else {
+        uiEnd = std::min(strAuthority.find(':'), strAuthority.size());
+    }
+    strRest = strAuthority.substr(uiEnd);
+    return strAuthority.substr(0, uiEnd);
+}
+
+// Letters, digits, "-" and "_" in labels of 1 to 63 bytes, at most 253 in all; a top label of digits alone is the
+// mark of a mistyped IPv4 address, not of a name.
+bool isHostName(const std::string& strName)
+{
+    if (strName.empty() || strName.size() > 253)
+        return false;
+    std::size_t uiStart = 0;
+    bool bTopNumeric = false;
+    while (uiStart <= strName.size()) {
+        const std::size_t uiDot = std::min(strName.find('.', uiStart), strName.size());
+        const std::string strLabel = strName.substr(uiStart, uiDot - uiStart);
+        if (strLabel.empty() || strLabel.size() > 63 || strLabel.front() == '-' || strLabel.back() == '-')
+            return false;
+        bTopNumeric = true;
+        for (const char c : strLabel) {
+            const bool bDigit = c >= '0' && c <= '9';
+            const bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (!bDigit && !bLetter && c != '-' && c != '_')
+                return false;
+            bTopNumeric = bTopNumeric && bDigit;
+        }
+        uiStart = uiDot + 1;
+    }
+    return !bTopNumeric;
+}
+
+} // namespace
+
+std::string CCommonFuncDEV::HostOf(const std::string& strUrl)
+{
+    std::string strRest;
+    std::string strHost = splitAuthority(authorityOf(strUrl), strRest);
+    if (!strHost.empty() && strHost.front() == '[')
+        return strHost.size() > 1 && strHost.back() == ']' ? strHost.substr(1, strHost.size() - 2) : std::string();
+    return strHost;
+}
+
+bool CCommonFuncDEV::IsHostAddress(const std::string& strHost)
+{
+    if (strHost.empty() || hasBlankOrControl(strHost))
+        return false;
+    in_addr stIPv4{};
+    in6_addr stIPv6{};
+    if (strHost.front() == '[') {
+        const std::string strInner =
+            strHost.size() > 2 && strHost.back() == ']' ? strHost.substr(1, strHost.size() - 2) : std::string();
+        return !strInner.empty() && inet_pton(AF_INET6, strInner.c_str(), &stIPv6) == 1;
+    }
+    return inet_pton(AF_INET, strHost.c_str(), &stIPv4) == 1 || inet_pton(AF_INET6, strHost.c_str(), &stIPv6) == 1 ||
+           isHostName(strHost);
+}
+
+bool CCommonFuncDEV::IsHostUrl(const std::string& strUrl)
+{
+    if (hasBlankOrControl(strUrl))
+        return false;
+    std::string strPort;
+    const std::string strHost = splitAuthority(authorityOf(strUrl), strPort);
+    // A bare IPv6 address in a URL would have its last group read as the port.
+    if (!IsHostAddress(strHost) || (strHost.front() != '[' && strHost.find(':') != std::string::npos))
+        return false;
+    if (strPort.empty())
+        return true;
+    if (strPort.size() < 2 || strPort.size() > 6 || strPort.front() != ':' ||
+        strPort.find_first_not_of("0123456789", 1) != std::string::npos)
+        return false;
+    const long lPort = std::strtol(strPort.c_str() + 1, nullptr, 10);
+    return lPort >= 1 && lPort <= 65535;
 }
 
 int CCommonFuncDEV::getHostByDomain(const std::string& strDomain, std::string& strHost)

@@ -4,10 +4,7 @@
  *
  * Any ONVIF device with an event service will do; tavrin-sim runs simulated ones.
  */
-#include <stdio.h>
-#include <stdlib.h>
-
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 /* Called on a thread of the library, one alarm at a time. */
 static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, void* buffer, int32_t length, void* user)
@@ -33,25 +30,22 @@ static void onException(void* device, int32_t type, void* handle, void* user)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD\n", argv[0]);
+    int16_t port = 0;
+    if (argc != 5 || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD");
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
-        return EXIT_FAILURE;
-    }
     TAVRIN_SetExceptionCallBack(onException, NULL);
 
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device) {
-        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("login");
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
     if (!TAVRIN_SetAlarmCallBack(device, onAlarm, argv[1])) {
-        fprintf(stderr, "the device refused the subscription: %d\n", TAVRIN_GetLastError());
+        sayFailed("the alarm subscription");
     } else {
         printf("waiting for alarms; press Enter to stop\n");
         getchar();

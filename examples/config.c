@@ -4,19 +4,16 @@
  *
  * CHANNEL counts from 1 (default 1). Any ONVIF device will do; tavrin-sim runs simulated ones.
  */
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 /* Reads the setting `command` into `record`; prints why when the device refuses. */
 static int readSetting(void* device, int32_t channel, uint32_t command, void* record, uint32_t size, const char* what)
 {
     uint32_t returned = 0;
+    char why[160];
     memset(record, 0, size);
     if (TAVRIN_GetDevConfig(device, channel, command, record, size, &returned) != TAVRIN_TRUE) {
-        printf("%-10s not read: %d\n", what, TAVRIN_GetLastError());
+        printf("%-10s not read: %s\n", what, lastError(why, sizeof why));
         return 0;
     }
     return 1;
@@ -42,6 +39,7 @@ static void printDevice(void* device)
     tagTAVRINNetworkInterfaces network;
     tagTAVRINSystemNTPInfo ntp;
     tagTAVRINSystemTimeInfo clock;
+    char why[160];
 
     if (readSetting(device, 0, TAVRIN_GET_DEVICECFG, &basic, sizeof basic, "device"))
         printf("device     %s \"%s\", serial %s, firmware %s, MAC %s\n", basic.szModel, basic.szDeviceName,
@@ -57,7 +55,7 @@ static void printDevice(void* device)
         printf("clock      %04d-%02d-%02d %02d:%02d:%02d, zone %d\n", clock.iYear, clock.iMonth, clock.iDay,
                clock.iHour, clock.iMinute, clock.iSecond, clock.iTimeZone);
     else
-        printf("clock      not read: %d\n", TAVRIN_GetLastError());
+        printf("clock      not read: %s\n", lastError(why, sizeof why));
 }
 
 static void printChannel(void* device, int32_t channel)
@@ -65,6 +63,7 @@ static void printChannel(void* device, int32_t channel)
     tagTAVRINVideoStreamInfo stream;
     tagTAVRINImagingSetting image;
     tagTAVRINOsdCfgInfo osd;
+    char why[160];
     int i;
 
     /* The record names the stream to read: 0 is the channel's main stream. */
@@ -77,7 +76,7 @@ static void printChannel(void* device, int32_t channel)
             printf("stream     %s %ux%u, %u fps, %u kbit/s, key frame every %u\n", codecName(stream.enCodec),
                    stream.udwWidth, stream.udwHeight, stream.udwFrameRate, stream.udwBitRate, stream.udwGop);
         else
-            printf("stream     not read: %d\n", TAVRIN_GetLastError());
+            printf("stream     not read: %s\n", lastError(why, sizeof why));
     }
     if (readSetting(device, channel, TAVRIN_GET_IMAGECFG, &image, sizeof image, "image"))
         printf("image      brightness %d, contrast %d, saturation %d, sharpness %d (of 255)\n", image.dwBrightness,
@@ -97,7 +96,7 @@ static void printChannel(void* device, int32_t channel)
     if (TAVRIN_SetDevConfig(device, channel, TAVRIN_SET_OSDCFG, &osd, sizeof osd) == TAVRIN_TRUE)
         printf("OSD        written back unchanged\n");
     else
-        printf("OSD        not written: %d\n", TAVRIN_GetLastError());
+        printf("OSD        not written: %s\n", lastError(why, sizeof why));
 }
 
 int main(int argc, char** argv)
@@ -105,21 +104,17 @@ int main(int argc, char** argv)
     tagTAVRINDeviceInfo info;
     void* device;
     int32_t channel = 1;
+    int16_t port = 0;
 
-    if (argc != 5 && argc != 6) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD [CHANNEL]\n", argv[0]);
-        return EXIT_FAILURE;
-    }
+    if ((argc != 5 && argc != 6) || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD [CHANNEL]");
     if (argc == 6)
         channel = atoi(argv[5]);
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    /* The port travels as a signed 16-bit value: ports above 32767 come out negative, as they should. */
-    device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device) {
-        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("login");
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }

@@ -4,10 +4,9 @@
  *   discovery                      probes the WS-Discovery multicast group on every interface
  *   discovery 192.168.1.1 192.168.1.254   probes each address of the range
  */
-#include <stdio.h>
 #include <unistd.h>
 
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 static void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
 {
@@ -19,17 +18,22 @@ static void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
 
 int main(int argc, char** argv)
 {
-    const char* pszBegin = argc > 2 ? argv[1] : "0.0.0.0";
-    const char* pszEnd = argc > 2 ? argv[2] : "0.0.0.0";
+    if (argc > 3)
+        return usage(argv[0], "[FIRST-ADDRESS LAST-ADDRESS]");
+    const char* pszBegin = argc == 3 ? argv[1] : "0.0.0.0";
+    const char* pszEnd = argc == 3 ? argv[2] : "0.0.0.0";
     int iCount = 0;
 
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "The library did not start: %d\n", TAVRIN_GetLastError());
+    if (argc == 2)
+        printf("One address is no range (give the first and the last to probe a range): probing the multicast "
+               "group on every interface instead.\n");
+    else if (argc == 1)
+        printf("Probing the WS-Discovery multicast group on every interface.\n");
+    if (!startLibrary())
         return 1;
-    }
     TAVRIN_SetDiscoveryCallBack(onDevice, &iCount);
     if (!TAVRIN_Discovery(pszBegin, pszEnd)) {
-        fprintf(stderr, "The probe was not sent: %d\n", TAVRIN_GetLastError());
+        sayFailed("the probe");
         TAVRIN_Cleanup();
         return 1;
     }

@@ -6,13 +6,10 @@
  * The device must serve its recordings over RTSP; "tavrin-sim --kind recorder" (or --kind live) replays its own.
  */
 #include <pthread.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <time.h>
 #include <unistd.h>
 
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 /* How the download ended, as the device's alarm callback hears it on a thread of the library: 201 at the end of
  * the range, 200 when the connection was lost, 202 when no data came; 0 while it runs. */
@@ -60,18 +57,15 @@ static int waitForEnd(void* download, int64_t endTime)
 
 int main(int argc, char** argv)
 {
-    if (argc != 6 && argc != 7) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD FILE [CHANNEL]\n", argv[0]);
+    int16_t port = 0;
+    if ((argc != 6 && argc != 7) || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD FILE [CHANNEL]");
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
-        return EXIT_FAILURE;
-    }
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device) {
-        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("login");
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
@@ -93,7 +87,7 @@ int main(int argc, char** argv)
     }
     int status = EXIT_FAILURE;
     if (!haveOne) {
-        fprintf(stderr, "no recording found: %d\n", TAVRIN_GetLastError());
+        sayFailed("the search for a recording");
     } else {
         tagTAVRINPlayBackCond what;
         memset(&what, 0, sizeof what);
@@ -103,7 +97,7 @@ int main(int argc, char** argv)
         what.downloadSpeed = 8; /* as fast as the device sends */
         void* download = TAVRIN_GetFileByTime(device, &what, argv[5], 0);
         if (!download) {
-            fprintf(stderr, "download failed: %d\n", TAVRIN_GetLastError());
+            sayFailed("the download");
         } else {
             printf("downloading %s into %s\n", found.szFileName, argv[5]);
             const int alarm = waitForEnd(download, found.endTime);

@@ -7,15 +7,12 @@
  */
 #define _XOPEN_SOURCE 700
 #include <limits.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 /* Written by the library's threads, read by main: plain counters are enough to show progress. */
 static volatile int s_packets;
@@ -100,27 +97,31 @@ static const char* where(const char* directory, const char* name, char* buffer, 
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 5) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER [OUTPUT-DIRECTORY]  (password in TAVRIN_PASSWORD)\n", argv[0]);
+    int16_t port = 0;
+    if (argc < 4 || argc > 5 || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER [OUTPUT-DIRECTORY]  (password in TAVRIN_PASSWORD)");
+    /* An empty password is one too: TAVRIN_PASSWORD= logs in without one. */
+    const char* password = getenv("TAVRIN_PASSWORD");
+    if (!password) {
+        fprintf(stderr, "no password: put the password of %s at %s in the environment variable TAVRIN_PASSWORD\n",
+                argv[3], argv[1]);
         return EXIT_FAILURE;
     }
-    const char* password = getenv("TAVRIN_PASSWORD");
     char directory[PATH_MAX];
     if (!realpath(argc == 5 ? argv[4] : ".", directory)) {
         fprintf(stderr, "no such directory: %s\n", argc == 5 ? argv[4] : ".");
         return EXIT_FAILURE;
     }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
     TAVRIN_SetLogPath(directory);
 
     int status = EXIT_FAILURE;
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], password ? password : "", &info);
+    char why[160];
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], password, &info);
     if (!device) {
-        fprintf(stderr, "login to %s:%s failed: %d\n", argv[1], argv[2], TAVRIN_GetLastError());
+        fprintf(stderr, "login to %s:%s failed: %s\n", argv[1], argv[2], lastError(why, sizeof why));
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
     }
 
     if (!TAVRIN_SetAlarmCallBack(device, onAlarm, NULL))
-        printf("The device takes no alarm subscription (%d): no alarms will be shown.\n", TAVRIN_GetLastError());
+        printf("The device takes no alarm subscription, %s: no alarms will be shown.\n", lastError(why, sizeof why));
 
     Display* display = getenv("DISPLAY") ? XOpenDisplay(NULL) : NULL;
     Window window = 0;
@@ -156,7 +157,7 @@ int main(int argc, char** argv)
     preview.dwStreamMode = 2;
     void* play = TAVRIN_RealPlay(device, &preview, onPacket, NULL);
     if (!play) {
-        fprintf(stderr, "live view of channel 1 failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("the live view of channel 1");
         goto out;
     }
     TAVRIN_SetPlayParseCB(play, onFrame, 1, NULL);
@@ -168,12 +169,12 @@ int main(int argc, char** argv)
 
     char clip[PATH_MAX + 32], snapshot[PATH_MAX + 32], screen[PATH_MAX + 32];
     if (!TAVRIN_SaveRealData(play, where(directory, "live-clip.mp4", clip, sizeof clip), 0)) {
-        fprintf(stderr, "recording failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("the recording");
         goto stop;
     }
     pause_ms(3000);
     if (!TAVRIN_CapturePicture(play, where(directory, "live-snapshot.jpg", snapshot, sizeof snapshot), 0)) {
-        fprintf(stderr, "snapshot failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("the snapshot");
         goto stop;
     }
     int32_t w = 0, h = 0, fps = 0, bps = 0;
@@ -183,7 +184,7 @@ int main(int argc, char** argv)
     printf("Received %d packets and %d video frames: %dx%d at %d fps, %d kbit/s.\n", s_packets, s_frames, w, h, fps,
            bps / 1000);
     if (!TAVRIN_StopSaveRealData(play)) {
-        fprintf(stderr, "ending the recording failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("ending the recording");
         goto stop;
     }
     printf("Saved a snapshot: %s\nSaved a clip of up to 3 seconds, from its first key frame on: %s\n", snapshot, clip);
@@ -193,9 +194,9 @@ int main(int argc, char** argv)
         if (TAVRIN_PTZControl(play, TAVRIN_PTZ_PAN_TILT_STOP, 0))
             printf("Turned the camera right for half a second.\n");
         else
-            printf("Stopping the camera failed: %d\n", TAVRIN_GetLastError());
+            printf("Stopping the camera failed: %s\n", lastError(why, sizeof why));
     } else {
-        printf("The camera does not turn (%d).\n", TAVRIN_GetLastError());
+        printf("The camera does not turn: %s.\n", lastError(why, sizeof why));
     }
     if (!waitFor(&s_alarms, 1, 5))
         printf("The device reported no alarm.\n");

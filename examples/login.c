@@ -4,27 +4,20 @@
  *
  * Any ONVIF device will do; tavrin-sim runs simulated ones.
  */
-#include <stdio.h>
-#include <stdlib.h>
-
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD\n", argv[0]);
+    int16_t port = 0;
+    if (argc != 5 || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD");
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
-        return EXIT_FAILURE;
-    }
 
-    /* The port travels as a signed 16-bit value: ports above 32767 come out negative, as they should. */
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device) {
-        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("login");
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }

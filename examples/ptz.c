@@ -8,11 +8,9 @@
 /* For nanosleep under strict C99. */
 #define _POSIX_C_SOURCE 200809L
 
-#include <stdio.h>
-#include <stdlib.h>
 #include <time.h>
 
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 static void pause_briefly(void)
 {
@@ -22,7 +20,7 @@ static void pause_briefly(void)
 
 static int fail(const char* what, void* device)
 {
-    fprintf(stderr, "%s failed: %d\n", what, TAVRIN_GetLastError());
+    sayFailed(what);
     if (device)
         TAVRIN_Logout(device);
     TAVRIN_Cleanup();
@@ -31,16 +29,13 @@ static int fail(const char* what, void* device)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD\n", argv[0]);
+    int16_t port = 0;
+    if (argc != 5 || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD");
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
-        return EXIT_FAILURE;
-    }
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device)
         return fail("login", NULL);
 

@@ -5,12 +5,9 @@
  *
  * "tavrin-sim --kind recorder" runs a recorder with a few recordings on its first channel.
  */
-#include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
 #include <time.h>
 
-#include "tavrin/TavrinSDK.h"
+#include "common.h"
 
 static void printSpan(const tagTAVRINFindData* found)
 {
@@ -25,18 +22,15 @@ static void printSpan(const tagTAVRINFindData* found)
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 && argc != 6) {
-        fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD [CHANNEL]\n", argv[0]);
+    int16_t port = 0;
+    if ((argc != 5 && argc != 6) || !readPort(argv[2], &port))
+        return usage(argv[0], "ADDRESS PORT USER PASSWORD [CHANNEL]");
+    if (!startLibrary())
         return EXIT_FAILURE;
-    }
-    if (TAVRIN_Init() != 1) {
-        fprintf(stderr, "the library did not come up: %d\n", TAVRIN_GetLastError());
-        return EXIT_FAILURE;
-    }
     tagTAVRINDeviceInfo info;
-    void* device = TAVRIN_Login_All(argv[1], (int16_t)atoi(argv[2]), argv[3], argv[4], &info);
+    void* device = TAVRIN_Login_All(argv[1], port, argv[3], argv[4], &info);
     if (!device) {
-        fprintf(stderr, "login failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("login");
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
@@ -50,7 +44,7 @@ int main(int argc, char** argv)
     int status = EXIT_SUCCESS;
     void* find = TAVRIN_FindFile(device, &condition);
     if (!find) {
-        fprintf(stderr, "search failed: %d\n", TAVRIN_GetLastError());
+        sayFailed("the search");
         status = EXIT_FAILURE;
     } else {
         tagTAVRINFindData found;

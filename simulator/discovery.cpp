@@ -175,8 +175,9 @@ void DiscoveryResponder::Impl::answer(const std::string& datagram, const sockadd
     }
     reply += block("To") + kAnonymous + "</wsa:To>" + block("Action") +
              "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches</wsa:Action>"
-             "<d:AppSequence InstanceId=\"1\" MessageNumber=\"" +
-             number +
+             "<d:AppSequence" +
+             (strict ? " env:mustUnderstand=\"" + config.mustUnderstand + "\"" : std::string()) +
+             " InstanceId=\"1\" MessageNumber=\"" + number +
              "\"/></env:Header><env:Body><d:ProbeMatches><d:ProbeMatch><wsa:EndpointReference><wsa:Address>"
              "urn:uuid:5a17c0de-0000-4000-8000-0000000000aa</wsa:Address></wsa:EndpointReference>"
              "<d:Types>dn:NetworkVideoTransmitter</d:Types><d:Scopes>" +

@@ -29,8 +29,8 @@ struct DiscoveryConfig {
     std::string answerFrom = "127.0.0.254";
     /**
      * "true" or "1": the answer's WS-Addressing headers (MessageID, RelatesTo, ReplyTo, From, FaultTo, To, Action)
-     * each say mustUnderstand with this value, as a strict device may; empty: the answer has no ReplyTo, From or
-     * FaultTo and says nothing of the kind.
+     * and its AppSequence each say mustUnderstand with this value, as a strict device may; empty: the answer has no
+     * ReplyTo, From or FaultTo and says nothing of the kind.
      */
     std::string mustUnderstand;
 };

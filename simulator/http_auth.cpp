@@ -38,6 +38,15 @@ std::string md5Hex(const std::string& text)
     return hex(digest, size);
 }
 
+std::string sha256Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (!EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr))
+        return {};
+    return hex(digest, size);
+}
+
 std::string base64(const std::string& bytes)
 {
     std::vector<unsigned char> out(4 * ((bytes.size() + 2) / 3) + 1);

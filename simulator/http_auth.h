@@ -1,4 +1,4 @@
-// HTTP Digest (RFC 7616 with MD5) and Basic, as a server checks them. Written apart from the library's own.
+// HTTP Digest (RFC 7616 with MD5 or SHA-256) and Basic, as a server checks them. Written apart from the library's own.
 #pragma once
 
 #include <map>
@@ -7,6 +7,7 @@
 namespace sim {
 
 std::string md5Hex(const std::string& text);
+std::string sha256Hex(const std::string& text);
 std::string base64(const std::string& bytes);
 /** 32 random hexadecimal characters. */
 std::string randomHex();

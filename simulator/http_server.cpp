@@ -285,7 +285,7 @@ Reply CHttpServer::challenge()
             line = "Digest realm=\"" + m_pAuth->realm + "\", ";
             if (!m_pAuth->qop.empty())
                 line += "qop=\"" + m_pAuth->qop + "\", ";
-            line += "nonce=\"" + nonce + "\", algorithm=MD5";
+            line += "nonce=\"" + nonce + "\", algorithm=" + m_pAuth->algorithm;
         } else if (sameWord(scheme, "Basic")) {
             line = "Basic realm=\"" + m_pAuth->realm + "\"";
         }
@@ -335,7 +335,11 @@ bool CHttpServer::checkCredentials(const Request& request) const
 
     std::map<std::string, std::string> params = authParams(rest);
     const std::string& qop = params["qop"];
-    const bool algorithmOk = params.count("algorithm") == 0 || sameWord(params["algorithm"], "MD5");
+    // RFC 7616: a Digest without an algorithm is MD5.
+    const bool sha256 = sameWord(m_pAuth->algorithm, "SHA-256");
+    const bool algorithmOk =
+        params.count("algorithm") == 0 ? !sha256 : sameWord(params["algorithm"], m_pAuth->algorithm);
+    const auto hash = [sha256](const std::string& text) { return sha256 ? sha256Hex(text) : md5Hex(text); };
     if (params["username"] != m_pAuth->user || params["realm"] != m_pAuth->realm ||
         m_setNonces.count(params["nonce"]) == 0 || !sameUri(params["uri"], request.target) || !algorithmOk)
         return false;
@@ -344,12 +348,12 @@ bool CHttpServer::checkCredentials(const Request& request) const
             ? !qop.empty()
             : (qop != "auth" || !listHolds(m_pAuth->qop, "auth") || params["nc"].empty() || params["cnonce"].empty()))
         return false;
-    const std::string ha1 = md5Hex(m_pAuth->user + ":" + m_pAuth->realm + ":" + m_pAuth->password);
-    const std::string ha2 = md5Hex(request.method + ":" + request.target);
+    const std::string ha1 = hash(m_pAuth->user + ":" + m_pAuth->realm + ":" + m_pAuth->password);
+    const std::string ha2 = hash(request.method + ":" + request.target);
     const std::string expected =
         qop.empty()
-            ? md5Hex(ha1 + ":" + params["nonce"] + ":" + ha2)
-            : md5Hex(ha1 + ":" + params["nonce"] + ":" + params["nc"] + ":" + params["cnonce"] + ":" + qop + ":" + ha2);
+            ? hash(ha1 + ":" + params["nonce"] + ":" + ha2)
+            : hash(ha1 + ":" + params["nonce"] + ":" + params["nc"] + ":" + params["cnonce"] + ":" + qop + ":" + ha2);
     return sameWord(params["response"], expected);
 }
 

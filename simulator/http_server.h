@@ -61,6 +61,8 @@ struct AuthConfig {
     std::vector<std::string> schemes = {"Digest"};
     /** The Digest quality of protection offered ("auth", "auth,auth-int"); empty offers none (RFC 2069). */
     std::string qop = "auth";
+    /** The Digest algorithm offered and required: "MD5" or "SHA-256". */
+    std::string algorithm = "MD5";
     /** The body of the 401 reply. */
     std::string body;
     /** A request that this accepts needs no HTTP credentials, as a SOAP request that authenticates itself with a

@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "simulator/alarm_pusher.h"
@@ -57,11 +60,13 @@ void usage(std::FILE* pstOut)
                  "Options:\n"
                  "  -k, --kind KIND         the kind of device (default camera)\n"
                  "  -n, --count N           how many devices, each on a port of its own (default 1)\n"
-                 "  -a, --address ADDRESS   an IPv4 loopback address or ::1 (default 127.0.0.1)\n"
-                 "  -u, --user NAME         the user name that the devices accept (default admin)\n"
+                 "  -a, --address ADDRESS   an IPv4 loopback address (127.0.0.0/8) or ::1 (default 127.0.0.1)\n"
+                 "  -u, --user NAME         the user name that the devices accept, not empty (default admin)\n"
                  "  -p, --password TEXT     the password that the devices accept (default Sim-Pa55word)\n"
                  "      --digest            ask for HTTP Digest as well, on every page and service (a SOAP\n"
                  "                          request may authenticate by its UsernameToken instead)\n"
+                 "      --soap-digest[=ALG] require HTTP Digest on every SOAP request but the time, whatever\n"
+                 "                          its UsernameToken, with ALG MD5 (default) or SHA-256\n"
                  "  -h, --help              this text\n"
                  "\n"
                  "Kinds:\n");
@@ -90,11 +95,23 @@ struct Options {
     std::string strUser = "admin";
     std::string strPassword = "Sim-Pa55word";
     bool bDigest = false;
+    std::string strSoapDigest; ///< the algorithm of --soap-digest; empty without it
 };
 
-bool isLoopback(const std::string& strAddress)
+// An IPv4 literal of 127.0.0.0/8 or the IPv6 loopback literal; `strAddress` becomes its usual form.
+bool toLoopback(std::string& strAddress)
 {
-    return strAddress == "::1" || strAddress.rfind("127.", 0) == 0;
+    in_addr stV4{};
+    in6_addr stV6{};
+    char szText[INET6_ADDRSTRLEN] = {};
+    if (inet_pton(AF_INET, strAddress.c_str(), &stV4) == 1 && (ntohl(stV4.s_addr) >> 24) == 127)
+        inet_ntop(AF_INET, &stV4, szText, sizeof szText);
+    else if (inet_pton(AF_INET6, strAddress.c_str(), &stV6) == 1 && IN6_IS_ADDR_LOOPBACK(&stV6))
+        inet_ntop(AF_INET6, &stV6, szText, sizeof szText);
+    else
+        return false;
+    strAddress = szText;
+    return true;
 }
 
 // 0 to run, 1 for a usage error, 2 after --help.
@@ -120,6 +137,8 @@ int parse(int argc, char** argv, Options& stOptions)
         }
         if (strArg == "--digest") {
             stOptions.bDigest = true;
+        } else if (strArg == "--soap-digest" || strArg == "--soap-digest=MD5" || strArg == "--soap-digest=SHA-256") {
+            stOptions.strSoapDigest = strArg.size() > 14 ? strArg.substr(14) : "MD5";
         } else if (value("-k", "--kind", stOptions.strKind) || value("-a", "--address", stOptions.strAddress) ||
                    value("-u", "--user", stOptions.strUser) || value("-p", "--password", stOptions.strPassword)) {
             if (bMissing) {
@@ -139,8 +158,13 @@ int parse(int argc, char** argv, Options& stOptions)
             return 1;
         }
     }
-    if (!isLoopback(stOptions.strAddress)) {
-        std::fprintf(stderr, "tavrin-sim: %s is no loopback address\n", stOptions.strAddress.c_str());
+    if (!toLoopback(stOptions.strAddress)) {
+        std::fprintf(stderr, "tavrin-sim: %s is no loopback address (127.0.0.0/8 or ::1)\n",
+                     stOptions.strAddress.c_str());
+        return 1;
+    }
+    if (stOptions.strUser.empty()) {
+        std::fprintf(stderr, "tavrin-sim: the user name must not be empty (a client cannot log in with none)\n");
         return 1;
     }
     return 0;
@@ -303,6 +327,47 @@ void mountRecordings(sim::RtspServer& oRtsp, const sim::OnvifConfig& stConfig, c
         oRtsp.mountRecording("/replay/" + stRecording.token, strFile, stRecording.begin);
 }
 
+// Another tavrin-sim on the same address binds the discovery port as well (both let the address be reused, which
+// a probing client on the same machine needs), and the kernel then gives every probe to the later socket alone. A
+// TCP socket bound to the same address and port, which no one shares, tells which came first.
+class CDiscoveryClaim {
+public:
+    CDiscoveryClaim(const std::string& strAddress, std::uint16_t usPort)
+    {
+        sockaddr_storage stLocal{};
+        socklen_t uiSize = 0;
+        auto& stV4 = reinterpret_cast<sockaddr_in&>(stLocal);
+        auto& stV6 = reinterpret_cast<sockaddr_in6&>(stLocal);
+        if (inet_pton(AF_INET, strAddress.c_str(), &stV4.sin_addr) == 1) {
+            stV4.sin_family = AF_INET;
+            stV4.sin_port = htons(usPort);
+            uiSize = sizeof stV4;
+        } else if (inet_pton(AF_INET6, strAddress.c_str(), &stV6.sin6_addr) == 1) {
+            stV6.sin6_family = AF_INET6;
+            stV6.sin6_port = htons(usPort);
+            uiSize = sizeof stV6;
+        } else {
+            return;
+        }
+        m_iSocket = socket(stLocal.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_iSocket >= 0 && bind(m_iSocket, reinterpret_cast<const sockaddr*>(&stLocal), uiSize) != 0) {
+            close(m_iSocket);
+            m_iSocket = -1;
+        }
+    }
+    ~CDiscoveryClaim()
+    {
+        if (m_iSocket >= 0)
+            close(m_iSocket);
+    }
+    CDiscoveryClaim(const CDiscoveryClaim&) = delete;
+    CDiscoveryClaim& operator=(const CDiscoveryClaim&) = delete;
+    bool held() const { return m_iSocket >= 0; }
+
+private:
+    int m_iSocket = -1;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -334,6 +399,8 @@ int main(int argc, char** argv)
     CTempFolder oFolder;
     std::string strRecording;
     if (bRecordings || bStandard) {
+        std::printf("Writing the minute of test picture that the devices replay (a few seconds)...\n");
+        std::fflush(stdout);
         strRecording = (oFolder.path() / "recording.mp4").string();
         if (oFolder.path().empty() || !sim::RtspServer::writeRecording(strRecording, kRecordingSeconds)) {
             std::fprintf(stderr, "tavrin-sim: cannot write the recording to replay\n");
@@ -357,6 +424,9 @@ int main(int argc, char** argv)
             stConfig.address = stOptions.strAddress;
             stConfig.user = stOptions.strUser;
             stConfig.password = stOptions.strPassword;
+            stConfig.soapDigest = !stOptions.strSoapDigest.empty();
+            if (stConfig.soapDigest)
+                stConfig.digestAlgorithm = stOptions.strSoapDigest;
             stConfig.httpDigest = stOptions.bDigest || bHyla;
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
@@ -424,17 +494,23 @@ int main(int argc, char** argv)
     }
     // The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any
     // loopback address but 127.0.0.1 (where the probing client itself listens) and on ::1.
+    std::unique_ptr<CDiscoveryClaim> pClaim;
     std::unique_ptr<sim::DiscoveryResponder> pDiscovery;
     if (stOptions.strAddress != "127.0.0.1") {
         sim::DiscoveryConfig stDiscovery;
+        pClaim = std::make_unique<CDiscoveryClaim>(stOptions.strAddress, stDiscovery.port);
         stDiscovery.address = stOptions.strAddress;
         for (const auto& pDevice : vecOnvif)
             stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
         stDiscovery.scopes = sim::modelOf(pstKind->eKind).scopes;
         if (sim::modelOf(pstKind->eKind).standard)
             stDiscovery.mustUnderstand = "true";
-        pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
-        if (pDiscovery->running())
+        if (pClaim->held())
+            pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
+        if (!pClaim->held())
+            std::printf("Another tavrin-sim answers the probes to %s port %u: these devices do not.\n",
+                        stOptions.strAddress.c_str(), static_cast<unsigned>(stDiscovery.port));
+        else if (pDiscovery->running())
             std::printf("Probes to %s port %u are answered.\n", stOptions.strAddress.c_str(),
                         static_cast<unsigned>(stDiscovery.port));
         else

@@ -29,6 +29,9 @@ const std::map<std::string, std::string> kOtherMakePrefixes = {
     {"env", "SOAP-ENV"}, {"tt", "sch"}, {"tds", "dev"}, {"trt", "med"}, {"tmd", "io"}, {"timg", "img"}, {"ter", "err"},
 };
 
+/** A standard camera's envelope prefix, which gSOAP-based devices write: a prefix is the writer's choice. */
+const std::map<std::string, std::string> kStandardPrefixes = {{"env", "SOAP-ENV"}};
+
 SoapReply notAuthorized()
 {
     return fault("env:Sender", {"ter:NotAuthorized"}, "Sender not authorized");
@@ -57,6 +60,51 @@ std::string actionOf(const Request& in)
     return action;
 }
 
+constexpr const char* kAddressing10 = "http://www.w3.org/2005/08/addressing";
+
+/**
+ * The action of the reply to `operation` of namespace `space`: a fault's, or the WSDL's output action, which the
+ * standard WSDLs leave to the WS-Addressing default (namespace, port type, operation and "Response").
+ */
+std::string replyAction(const std::string& space, const std::string& operation, bool faulted)
+{
+    if (faulted)
+        return std::string(kAddressing10) + "/soap/fault";
+    struct PortType {
+        const char* space;
+        const char* portType;
+    };
+    static const PortType kPortTypes[] = {
+        {ns::kDevice, "Device"},
+        {ns::kMedia, "Media"},
+        {ns::kDeviceIO, "DeviceIOPort"},
+        {ns::kImaging, "ImagingPort"},
+        {ns::kPTZ, "PTZ"},
+        {"http://www.onvif.org/ver10/search/wsdl", "SearchPort"},
+        {"http://www.onvif.org/ver10/replay/wsdl", "ReplayPort"},
+        {"http://www.onvif.org/ver10/recording/wsdl", "RecordingPort"},
+        {"http://www.onvif.org/ver10/display/wsdl", "DisplayPort"},
+        {"http://www.onvif.org/ver10/receiver/wsdl", "ReceiverPort"},
+    };
+    const bool pullPoint = operation == "PullMessages" || operation == "Seek" || operation == "SetSynchronizationPoint";
+    if (space == "http://www.onvif.org/ver10/events/wsdl")
+        return space + (pullPoint ? "/PullPointSubscription/" : "/EventPortType/") + operation + "Response";
+    if (space == "http://docs.oasis-open.org/wsn/b-2") {
+        const bool producer = operation == "Subscribe" || operation == "GetCurrentMessage";
+        return std::string("http://docs.oasis-open.org/wsn/bw-2/") +
+               (producer ? "NotificationProducer/" : "SubscriptionManager/") + operation + "Response";
+    }
+    if (space == ns::kAnalytics) {
+        const bool rules = operation.find("Rule") != std::string::npos;
+        return space + (rules ? "/RuleEnginePort/" : "/AnalyticsEnginePort/") + operation + "Response";
+    }
+    for (const PortType& entry : kPortTypes) {
+        if (space == entry.space)
+            return space + "/" + entry.portType + "/" + operation + "Response";
+    }
+    return space + "/" + operation + "Response";
+}
+
 /**
  * The WS-Addressing 1.0 headers of a strict device's reply, each marked mustUnderstand (written "true" and "1" in
  * turn, as the SOAP 1.2 boolean allows both): its Action, a MessageID of its own, the request's MessageID as
@@ -65,12 +113,7 @@ std::string actionOf(const Request& in)
 std::string addressingHeaders(const pugi::xml_node& requestHeader, const std::string& action, unsigned number)
 {
     constexpr const char* kOpen = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" env:mustUnderstand=";
-    std::string replyAction = action;
-    if (replyAction.size() > 7 && replyAction.compare(replyAction.size() - 7, 7, "Request") == 0)
-        replyAction.resize(replyAction.size() - 7);
-    std::string out;
-    if (!action.empty())
-        out += std::string("<wsa5:Action ") + kOpen + "\"true\">" + xmlEscape(replyAction) + "Response</wsa5:Action>";
+    std::string out = std::string("<wsa5:Action ") + kOpen + "\"true\">" + xmlEscape(action) + "</wsa5:Action>";
     char id[64];
     std::snprintf(id, sizeof id, "urn:uuid:0c7e5a11-5a17-4d0e-8a5e-%012x", number);
     out += std::string("<wsa5:MessageID ") + kOpen + "\"1\">" + id + "</wsa5:MessageID>";
@@ -88,6 +131,60 @@ std::string withHeaders(const std::string& body, const std::string& headers)
     if (at == std::string::npos || body.find("<env:Header") != std::string::npos)
         return body;
     return body.substr(0, at) + "<env:Header>" + headers + "</env:Header>" + body.substr(at);
+}
+
+/**
+ * The first block of a request's header that is marked mustUnderstand and that a standard camera does not process:
+ * it knows the security header and WS-Addressing (1.0 and August 2004). Empty when there is none.
+ */
+pugi::xml_node notUnderstood(const pugi::xml_node& header)
+{
+    static const std::set<std::string> kAddressingBlocks = {"Action",  "MessageID", "To",       "ReplyTo",
+                                                            "FaultTo", "From",      "RelatesTo"};
+    for (pugi::xml_node block = header.first_child(); block; block = block.next_sibling()) {
+        if (block.type() != pugi::node_element)
+            continue;
+        bool must = false;
+        for (pugi::xml_attribute a = block.first_attribute(); a; a = a.next_attribute()) {
+            const std::string_view name = a.name();
+            const std::size_t colon = name.find(':');
+            if (colon != std::string_view::npos && name.substr(colon + 1) == "mustUnderstand" &&
+                namespaceOf(block, name.substr(0, colon)) == ns::kEnvelope)
+                must = std::string_view(a.value()) == "true" || std::string_view(a.value()) == "1";
+        }
+        const std::string space = elementNamespace(block);
+        const std::string name(localName(block.name()));
+        const bool known = (space == ns::kSecurity && name == "Security") ||
+                           ((space == kAddressing10 || space == ns::kAddressing) && kAddressingBlocks.count(name));
+        if (must && !known)
+            return block;
+    }
+    return {};
+}
+
+/** SOAP 1.2's MustUnderstand fault, which names the block in a NotUnderstood header; 500, as for the receiver. */
+SoapReply mustUnderstandFault(const pugi::xml_node& block)
+{
+    SoapReply reply = fault("env:MustUnderstand", {}, "A header block that must be understood is not understood");
+    reply.status = 500;
+    reply.body = withHeaders(reply.body, "<env:NotUnderstood xmlns:nu=\"" + xmlEscape(elementNamespace(block)) +
+                                             "\" qname=\"nu:" + xmlEscape(localName(block.name())) + "\"/>");
+    return reply;
+}
+
+/** Whether a request body is a GetSystemDateAndTime without a UsernameToken. */
+bool isTokenlessTimeRequest(const std::string& body)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(body.data(), body.size()))
+        return false;
+    const pugi::xml_node operation =
+        childByLocalName(document.document_element(), "Body").find_child([](pugi::xml_node n) {
+            return n.type() == pugi::node_element;
+        });
+    std::set<std::string> scratch;
+    return localName(operation.name()) == "GetSystemDateAndTime" &&
+           !checkUsernameToken(document, std::string(), std::string(), scratch).present;
 }
 
 } // namespace
@@ -134,6 +231,8 @@ Reply OnvifDevice::Impl::send(const SoapReply& reply, const std::string& label, 
     std::string body = reply.body;
     if (own && model.otherMake)
         body = renamePrefixes(body, kOtherMakePrefixes);
+    else if (own && model.standard)
+        body = renamePrefixes(body, kStandardPrefixes);
     recordSoap(reply.label.empty() ? label : reply.label, "reply", body);
     return Reply{reply.status, {{"Content-Type", reply.contentType}}, body};
 }
@@ -174,12 +273,18 @@ Reply OnvifDevice::Impl::handle(const Request& in)
                in.body);
 
     std::unique_lock<std::mutex> guard(lock);
-    const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces);
+    const TokenCheck token = checkUsernameToken(document, config.user, config.password, nonces,
+                                                TokenRules{model.standard, model.network.clockOffset});
     request.username = token.username;
     // The time may be asked before a client knows the device's clock, so it needs no token; a wrong one is refused.
     // A request without a token may authenticate itself by HTTP instead, where the device asks for that.
-    request.authorized =
-        token.valid || (!token.present && (in.credentialed || request.operation == "GetSystemDateAndTime"));
+    // A device that requires HTTP Digest takes a token only beside it.
+    if (config.soapDigest)
+        request.authorized = (in.credentialed && (token.valid || !token.present)) ||
+                             (!token.present && request.operation == "GetSystemDateAndTime");
+    else
+        request.authorized =
+            token.valid || (!token.present && (in.credentialed || request.operation == "GetSystemDateAndTime"));
     requests.push_back(request);
 
     auto found = replies.find(request.action);
@@ -191,18 +296,25 @@ Reply OnvifDevice::Impl::handle(const Request& in)
             return send(notAuthorized(), request.operation, true);
         return send(reply, request.operation, false);
     }
+    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
+    if (model.standard) {
+        if (const pugi::xml_node block = notUnderstood(header))
+            return send(mustUnderstandFault(block), request.operation, true);
+    }
     if (!parsed || !operation) {
-        SoapReply reply = fault("env:Sender", {}, "The request is not a SOAP envelope");
+        // The standard's own subcode for XML that is not well formed; the vendor's devices give none.
+        SoapReply reply = fault(
+            "env:Sender", model.standard ? std::vector<std::string>{"ter:WellFormed"} : std::vector<std::string>{},
+            "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
     if (model.standard && request.authorized && request.operation == "PullMessages")
         awaitChange(guard, operation, in.target);
     SoapReply reply = answer(operation, in, request.authorized);
     if (model.standard) {
-        const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
-        const std::string action = childByLocalName(header, "Action").text().get();
-        reply.body =
-            withHeaders(reply.body, addressingHeaders(header, action.empty() ? request.action : action, ++replyNumber));
+        const bool faulted = reply.body.find("<env:Fault>") != std::string::npos;
+        reply.body = withHeaders(
+            reply.body, addressingHeaders(header, replyAction(request.ns, request.operation, faulted), ++replyNumber));
     }
     return send(reply, request.operation, true);
 }
@@ -277,16 +389,33 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
             return checkUsernameToken(document, user, password, scratch).present ||
                    localName(operation.name()) == "GetSystemDateAndTime";
         };
+        auth.algorithm = d.config.digestAlgorithm;
+        if (d.config.soapDigest)
+            auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
         d.http->requireAuth(auth);
-    } else if (d.model.standard) {
-        // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken.
+    } else if (d.model.standard || d.config.soapDigest) {
+        // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken, or
+        // HTTP Digest where that is required. The time is open to all, so that a client can learn the clock.
         AuthConfig auth;
         auth.user = d.config.user;
         auth.password = d.config.password;
-        for (const MediaProfile& profile : d.model.profiles) {
-            auth.paths.push_back(snapshotPath(profile));
-            d.http->setReply("GET", snapshotPath(profile),
-                             Reply{200, {{"Content-Type", "image/jpeg"}}, kStandardSnapshot});
+        auth.algorithm = d.config.digestAlgorithm;
+        if (d.model.standard) {
+            for (const MediaProfile& profile : d.model.profiles) {
+                auth.paths.push_back(snapshotPath(profile));
+                d.http->setReply("GET", snapshotPath(profile),
+                                 Reply{200, {{"Content-Type", "image/jpeg"}}, kStandardSnapshot});
+            }
+        }
+        if (d.config.soapDigest) {
+            for (const Service service : kServices)
+                auth.paths.push_back(servicePath(service, d.model));
+            auth.paths.push_back(kSubscriptionPath);
+            if (d.model.standard)
+                auth.paths.push_back(kPullPointPath);
+            if (!d.model.otherMake)
+                auth.paths.push_back(servicePath(Service::Plus, d.model));
+            auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
         }
         d.http->requireAuth(auth);
     }

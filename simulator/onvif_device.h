@@ -406,6 +406,13 @@ struct OnvifConfig {
     bool analytics = false; ///< whether the capabilities list an analytics address
     /** Also ask for HTTP Digest before any SOAP is read; the web pages then need it too. */
     bool httpDigest = false;
+    /**
+     * Ask for HTTP Digest on every SOAP request but a tokenless one for the time, as a device set to require it
+     * does: a UsernameToken does not stand in for it, and one that comes must still be right.
+     */
+    bool soapDigest = false;
+    /** The algorithm of that Digest: "MD5" or "SHA-256". */
+    std::string digestAlgorithm = "MD5";
     std::uint16_t rtspPort = 554;
 };
 

@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "simulator/soap_xml.h"
 
 namespace sim {
@@ -71,8 +74,88 @@ std::string sha1(std::string_view bytes)
     return std::string(reinterpret_cast<const char*>(digest), size);
 }
 
+namespace {
+
+bool digits(std::string_view text, std::size_t at, std::size_t count, int& value)
+{
+    if (at + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// An xs:ID is an NCName: not empty, no colon, no blank, not starting with a digit, "-" or ".".
+bool isName(std::string_view text)
+{
+    if (text.empty() || (text[0] >= '0' && text[0] <= '9') || text[0] == '-' || text[0] == '.')
+        return false;
+    return text.find_first_of(": \t\r\n") == std::string_view::npos;
+}
+
+// Whether the token satisfies what a strict device checks beside the digest.
+bool meetsRules(const pugi::xml_node& token, const std::string& created, const TokenRules& rules)
+{
+    if (!rules.strict)
+        return true;
+    for (pugi::xml_attribute a = token.first_attribute(); a; a = a.next_attribute()) {
+        if (localName(a.name()) == "Id" && !isName(a.value()))
+            return false;
+    }
+    long long seconds = 0;
+    if (!parseDateTime(created, seconds))
+        return false;
+    const long long now = static_cast<long long>(std::time(nullptr)) + rules.clockOffset;
+    return std::llabs(seconds - now) <= kCreatedWindowSeconds;
+}
+
+} // namespace
+
+bool parseDateTime(std::string_view text, long long& seconds)
+{
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, month) ||
+        text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
+        text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second))
+        return false;
+    std::size_t at = 19;
+    if (at < text.size() && text[at] == '.') {
+        const std::size_t begin = ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        if (at == begin)
+            return false;
+    }
+    long long zone = 0;
+    if (at + 1 == text.size() && text[at] == 'Z') {
+        zone = 0;
+    } else if (at + 6 == text.size() && (text[at] == '+' || text[at] == '-') && text[at + 3] == ':') {
+        int zoneHours = 0, zoneMinutes = 0;
+        if (!digits(text, at + 1, 2, zoneHours) || !digits(text, at + 4, 2, zoneMinutes))
+            return false;
+        zone = (text[at] == '-' ? -1 : 1) * (zoneHours * 3600LL + zoneMinutes * 60LL);
+    } else {
+        return false;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return false;
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    seconds = static_cast<long long>(timegm(&tm)) - zone;
+    return true;
+}
+
 TokenCheck checkUsernameToken(const pugi::xml_document& request, const std::string& user, const std::string& password,
-                              std::set<std::string>& seenNonces)
+                              std::set<std::string>& seenNonces, const TokenRules& rules)
 {
     TokenCheck check;
     const pugi::xml_node header = childByLocalName(request.document_element(), "Header");
@@ -92,7 +175,8 @@ TokenCheck checkUsernameToken(const pugi::xml_document& request, const std::stri
         !base64Decode(childByLocalName(token, "Nonce").text().get(), nonce) || nonce.empty() ||
         seenNonces.count(nonce) != 0)
         return check;
-    check.valid = base64Encode(sha1(nonce + created + password)) == passwordNode.text().get();
+    check.valid = base64Encode(sha1(nonce + created + password)) == passwordNode.text().get() &&
+                  meetsRules(token, created, rules);
     if (check.valid)
         seenNonces.insert(nonce);
     return check;

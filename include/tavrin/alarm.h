@@ -394,12 +394,14 @@ TAVRIN_API int32_t TAVRIN_SetPassengerFlowStatisticCallBack(void* lpUserID, TAVR
  * Listens for alarms that devices send to an address of this host, and hands each to `pfnCallBack` with its
  * sender; no device needs to be logged in. The listener runs until it is stopped or TAVRIN_Cleanup().
  *
- * @param pszIP the local IPv4 address to listen on; NULL listens on every one, an empty text is refused.
- * @param dwPort the port.
+ * @param pszIP the local IPv4 address to listen on; NULL listens on every one.
+ * @param dwPort the port, 0 to 65535.
  * @param pfnCallBack the callback for every alarm, replacing the previous one; NULL stops listening.
  * @param pUser handed back to the callback.
- * @return #TAVRIN_TRUE; #TAVRIN_FALSE for an empty address or a negative port, for a stop while nothing listens
- *         (no last error is stored in these cases), and with #TAVRIN_E_SOCKET_BIND when the port cannot be bound.
+ * @return #TAVRIN_TRUE; #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM for an address that is empty or no host address
+ *         alone (a blank, a port or a path in it) or a port out of range, with #TAVRIN_E_NULL_POINT for a stop
+ *         while nothing listens, #TAVRIN_E_CREATE_THREAD when the report thread cannot start, and
+ *         #TAVRIN_E_SOCKET_BIND when the port cannot be bound.
  */
 TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack,
                                            void* pUser);

@@ -264,7 +264,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCloudDevDistributeInfo, 204);
  *
  * @param pszCloudSrvUrl the service: "http://host:port" or "https://host" (an address without a scheme is taken as
  *        https, whose certificate is verified).
- * @return the account handle, or null: 5 for a null argument, 17 for a wrong user name or password, 6 or 7 when
+ * @return the account handle, or null: 5 for a null argument or an address that names no host alone (a blank or a
+ *         control character in it, say), 17 for a wrong user name or password, 6 or 7 when
  *         the service does not answer.
  */
 TAVRIN_API void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUserName, const char* pszPassWord);
@@ -280,13 +281,14 @@ TAVRIN_API void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUs
 TAVRIN_API int32_t TAVRIN_GetCloudDevConfigURL(void* lpUserID, const char* pszDevUserName, int32_t* pdwUrlLen,
                                                char* pszJumpUrl);
 
-/** Sets the largest chunk, in bytes, that a relayed cloud connection carries (1 to 65535); the cloud client's
- *  result: 1, or 0 for a value out of range. Works before TAVRIN_Init(). */
+/** Sets the largest chunk, in bytes, that a relayed cloud connection carries (1 to 65535): #TAVRIN_TRUE, or
+ *  #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM for a value out of range. Works before TAVRIN_Init(). */
 TAVRIN_API int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad);
 /**
  * The NAT type that the cloud service at `lpUserID` (its address) sees for this host: 0 open, 1 behind NAT.
  *
- * @return TRUE; FALSE with 5 for a null address or output, 2312 when the service does not tell.
+ * @return TRUE; FALSE with 5 for a null address or output, or an address that names no host alone, 2312 when
+ *         the service does not tell.
  */
 TAVRIN_API int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType);
 
@@ -436,7 +438,8 @@ TAVRIN_API int32_t TAVRIN_GetDevManageInfo(void* lpUserID, tagTAVRINDevManageInf
 
 /**
  * Plays a cloud live stream at an RTMP address that the application holds, with no device: a play handle as
- * TAVRIN_RealPlay() gives, stopped with TAVRIN_StopRealPlay(); null with 5 or the open's code.
+ * TAVRIN_RealPlay() gives, stopped with TAVRIN_StopRealPlay(); null with 5 (also for an address that
+ * TAVRIN_RealPlayByUrl() would refuse) or the open's code.
  */
 TAVRIN_API void* TAVRIN_GetCloudLiveByUrl(const char* pszUrl, TAVRIN_PLAY_DATA_CALLBACK cbPlayDataCallBack,
                                           void* lpUserData);

@@ -74,7 +74,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDSTCfgInfo, 168);
  * Reads an ONVIF device's time zone and local date and time: `iTimeZone` (its standard-time part when the device
  * keeps daylight saving) and the six date and time fields; nothing else of the record is written.
  *
- * @return #TAVRIN_TRUE, or #TAVRIN_FALSE. A failure of the device leaves the last error as it was; it may be the
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the failure's code as the last error; it may be the
  *         device's SOAP fault, or a zone text of three characters or fewer.
  */
 TAVRIN_API int32_t TAVRIN_GetSystemTimeCfg(void* lpUserID, tagTAVRINSystemTimeInfo* pstSystemTimeInfo);
@@ -85,7 +85,7 @@ TAVRIN_API int32_t TAVRIN_GetSystemTimeCfg(void* lpUserID, tagTAVRINSystemTimeIn
  * this computer's own zone. An index that names no zone sends an empty zone, without a daylight-saving name or
  * rule even when `bEnableDST` is 1, and takes the time as UTC.
  *
- * @return #TAVRIN_TRUE, or #TAVRIN_FALSE. A failure of the device leaves the last error as it was.
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the failure's code as the last error.
  */
 TAVRIN_API int32_t TAVRIN_SetSystemTimeCfg(void* lpUserID, tagTAVRINSystemTimeInfo* pstSystemTimeInfo);
 

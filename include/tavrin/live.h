@@ -170,7 +170,9 @@ TAVRIN_API void* TAVRIN_RealPlay(void* lpUserID, tagTAVRINPreviewInfo* pstPrevie
                                  TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData);
 /**
  * Plays the rtsp:// address `pszUrl` live with the device's credentials put in; reads only dwLinkMode, hPlayWnd
- * and dwStreamFlags. No fluency is set.
+ * and dwStreamFlags. No fluency is set. An address that is not "scheme://[user@]host[:port][/...]" with a host
+ * name, an IPv4 address or a bracketed IPv6 address, or that holds a blank or a control character, is refused with
+ * #TAVRIN_E_INVALID_PARAM and nothing is sent.
  */
 TAVRIN_API void* TAVRIN_RealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPreviewInfo* pstPreviewInfo,
                                       TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData);
@@ -258,7 +260,7 @@ TAVRIN_API int32_t TAVRIN_GetRealPlayMemTable(tagTAVRINMenSystem enSystem, tagTA
  */
 TAVRIN_API int32_t TAVRIN_CaptureNoPreview(void* lpUserID, int32_t dwChannelID, int32_t dwStreamType,
                                            const char* pszFileName, int32_t dwCaptureMode);
-/** Asks the device for a key frame on the channel's stream. A failure leaves the last error as it was. */
+/** Asks the device for a key frame on the channel's stream. */
 TAVRIN_API int32_t TAVRIN_MakeKeyFrame(void* lpUserID, int32_t dwChannelID, int32_t dwStreamType);
 
 /* ---- Stream data callbacks ---------------------------------------------------------------------------------- */
@@ -275,10 +277,10 @@ TAVRIN_API int32_t TAVRIN_SetPlayParseCB(void* lpPlayHandle, TAVRIN_PARSE_VIDEO_
 /** Each decoded picture; it makes the handle decode. */
 TAVRIN_API int32_t TAVRIN_SetPlayDecodeVideoCB(void* lpPlayHandle, TAVRIN_DECODE_VIDEO_CALLBACK pfnCB, int32_t dwFlag,
                                                void* pUserData);
-/** A refused registration returns FALSE and leaves the last error as it was. */
+/** A refused registration returns FALSE with the refusal's code as the last error. */
 TAVRIN_API int32_t TAVRIN_SetPlayParseAudioCB(void* lpPlayHandle, TAVRIN_PARSE_AUDIO_CALLBACK pfnCB, int32_t dwFlag,
                                               void* pUserData);
-/** A refused registration returns FALSE and leaves the last error as it was. */
+/** A refused registration returns FALSE with the refusal's code as the last error. */
 TAVRIN_API int32_t TAVRIN_SetPlayDecodeAudioCB(void* lpPlayHandle, TAVRIN_DECODE_AUDIO_CALLBACK pfnCB, int32_t dwFlag,
                                                void* pUserData);
 /** Draws over each picture before the window shows it; the handle must play into a window. */

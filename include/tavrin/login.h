@@ -59,7 +59,7 @@ typedef struct tagTAVRINLoginInfo {
     uint32_t dwLoginMode;                       /**< A tagTAVRINLoginInfoMode. */
     void* lpUserID;                             /**< The cloud account's handle, in the cloud modes. */
     tagTAVRINCloudDevLoginInfoEx* pstCloudInfo; /**< The cloud device, in the cloud modes. */
-    char szDevIP[64];                           /**< IPv4 or IPv6 address or domain name, in the direct modes. */
+    char szDevIP[64];                           /**< In the direct modes, an address as TAVRIN_Login() takes it. */
     char szUserName[64];                        /**< User name, in the direct modes. */
     char szPassword[64];                        /**< Password, in the direct modes. */
     int32_t dwDevPort;                          /**< Login port, 0 to 65535, in the direct modes. */
@@ -77,14 +77,16 @@ TAVRIN_ASSERT_SIZE(tagTAVRINDevLoginSuccessInfo, 64);
 /**
  * Logs in to one of the kinds of device that tagTAVRINDeviceType lists, by address.
  *
- * @param pszDevIP IPv4 or IPv6 address, or a domain name.
+ * @param pszDevIP IPv4 or IPv6 address (with or without brackets), a domain name, or a cloud DDNS address; nothing
+ *        besides, and no blank or control character.
  * @param wDevPort the device's HTTP port; ports above 32767 come as negative values. 0 has the device found by a
  *        discovery probe on its address.
  * @param pszUserName the user name; not empty.
  * @param pszPassword the password; may be empty.
  * @param pstDevInfo filled with what the device is.
- * @return the device handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null argument or an empty user name (nothing
- *         is sent then); #TAVRIN_E_NULL_POINT before TAVRIN_Init(); #TAVRIN_E_DEVICE_NOT_ADMITTED for a device of
+ * @return the device handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null argument, an address of another shape or
+ *         an empty user name (nothing is sent then); #TAVRIN_E_NULL_POINT before TAVRIN_Init();
+ *         #TAVRIN_E_SDK_INTERNAL for a domain name that does not resolve; #TAVRIN_E_DEVICE_NOT_ADMITTED for a device of
  *         another kind (TAVRIN_Login_All() takes it); #TAVRIN_E_DEVICE_IS_VMS for a management server;
  *         #TAVRIN_E_NOT_AUTHORIZED for a refused user name or password; #TAVRIN_E_SOAP_TRANSPORT when the device
  *         does not answer; else the code of the request that failed.

@@ -93,7 +93,8 @@ enum {
 TAVRIN_API void* TAVRIN_PlayBackByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInfo);
 /** Plays back the channel's recording between begin and end time; the channel must have been searched. */
 TAVRIN_API void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackInfo);
-/** Plays back the address `pszUrl` with the record's range; the address is not rewritten, stream flags are 0. */
+/** Plays back the address `pszUrl` with the record's range; the address is not rewritten, stream flags are 0. An
+ *  address that TAVRIN_RealPlayByUrl() would refuse is refused the same way. */
 TAVRIN_API void* TAVRIN_PlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPlayBackCond* pstPlayBackInfo);
 /** As TAVRIN_PlayBackByUrl(), with the least delay and the record's stream flags. */
 TAVRIN_API void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl,

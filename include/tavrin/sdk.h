@@ -63,7 +63,7 @@ TAVRIN_API uint32_t TAVRIN_GetSDKVersion(void);
  * Sets how many channels the player decodes at most; values above 128 count as 128. Only before TAVRIN_Init().
  *
  * @param dwChlNum the number of channels.
- * @return #TAVRIN_TRUE, or #TAVRIN_FALSE once TAVRIN_Init() has run (nothing is stored as the last error then).
+ * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with #TAVRIN_E_FAILED once TAVRIN_Init() has run.
  */
 TAVRIN_API int32_t TAVRIN_SetMaxDecChlNum(uint32_t dwChlNum);
 

@@ -4,6 +4,7 @@
 
 #include "api/frame.h"
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "base/last_error.h"
 #include "events/alarm_listen.h"
 #include "events/alarm_report.h"
@@ -15,14 +16,14 @@ using namespace ns_OstrelDEV;
 
 namespace {
 
-// A report thread or server that cannot start fails the registration with its line alone: the last error stays.
+// A report thread or server that cannot start fails the registration with its line alone.
 OpResult threadNotStarted()
 {
-    return OpResult::loggedKeepingLastError(TAVRIN_E_CREATE_THREAD);
+    return OpResult::logged(TAVRIN_E_CREATE_THREAD);
 }
 
 // A server none of whose ports can be bound fails the registration with that code; one whose thread cannot start
-// leaves the last error as it was.
+// with 25.
 OpResult serverNotStarted(int iServer)
 {
     return iServer == TAVRIN_E_SOCKET_BIND ? OpResult::logged(iServer) : threadNotStarted();
@@ -201,26 +202,30 @@ int32_t TAVRIN_SetCarPlateCallBack(void* lpUserID, TAVRINCarPlateCallBack pfnCal
 
 int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TAVRINAlarmListenCallBack pfnCallBack, void* pUser)
 {
-    return guarded<std::int32_t>(Frame(__func__), TAVRIN_FALSE, [&]() -> std::int32_t {
+    // A stop needs no address; a start needs a port that a socket can have and, when one is named, an address alone.
+    const auto check = [&]() -> int {
+        if (!pfnCallBack || ((!pszIP || CCommonFuncDEV::IsHostAddress(pszIP)) && dwPort >= 0 && dwPort <= 65535))
+            return 0;
+        TLOG(4, "TAVRIN_StartAlarmListen. Invalid param, %s, port : %d",
+             pszIP ? "the address is no host address" : "no address", dwPort);
+        return TAVRIN_E_INVALID_PARAM;
+    };
+    const auto failLine = [&](int iCode) { TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iCode, dwPort); };
+    return plainCall(Frame(__func__).check(check).failLine(failLine), {}, [&]() -> OpResult {
         if (!pfnCallBack) {
             const bool bStopped = CAlarmListenThread::stopThread();
             CAlarmListenReportThread::ReleaseInstance();
-            return bStopped ? TAVRIN_TRUE : TAVRIN_FALSE;
+            if (bStopped)
+                return 0;
+            TLOG(4, "TAVRIN_StartAlarmListen. Nothing listens");
+            return OpResult::logged(TAVRIN_E_NULL_POINT);
         }
-        if ((pszIP && !*pszIP) || dwPort < 0)
-            return TAVRIN_FALSE;
         if (!CAlarmListenReportThread::GetInstance()) {
             TLOG(5, "GetInstance fail, Alarm listen report thread not start");
-            return TAVRIN_FALSE;
+            return OpResult::logged(TAVRIN_E_CREATE_THREAD);
         }
         CAlarmListenReportThread::setAlarmListenCallBack(pfnCallBack, pUser);
-        const int iResult = CAlarmListenThread::start(pszIP ? pszIP : "", dwPort);
-        if (iResult != TAVRIN_E_SUCCEED) {
-            TLOG(4, "Set alarm listen fail, retcode : %d, port : %d", iResult, dwPort);
-            setLastError(iResult);
-            return TAVRIN_FALSE;
-        }
-        return TAVRIN_TRUE;
+        return CAlarmListenThread::start(pszIP ? pszIP : "", dwPort);
     });
 }
 
@@ -245,7 +250,7 @@ int32_t TAVRIN_PullAlarm(void* lpUserID, int32_t dwWaitTime, int32_t* pdwListCnt
 
 int32_t TAVRIN_SetExceptionCallBack(TAVRINExceptionCallBack pfnExceptionCallBack, void* pUser)
 {
-    return registryCall(Frame(__func__).keepLastError(), {}, [&](CSingleObjectDEV&) {
+    return registryCall(__func__, {}, [&](CSingleObjectDEV&) {
         if (CAlarmThreads::ensureExceptionReport("TAVRIN_SetExceptionCallBack, Exception thread not start") != 0)
             return static_cast<int>(TAVRIN_E_CREATE_THREAD);
         CExceptionReportThread::setExceptionCallBack(pfnExceptionCallBack, pUser);

@@ -137,7 +137,7 @@ std::string ns_OstrelDEV::maskCloudUrl(const std::string& strUrl)
 void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUserName, const char* pszPassWord)
 {
     return cloudCall<void*>(
-        __func__, {ARG(pszCloudSrvUrl), ARG(pszUserName), ARG(pszPassWord)}, nullptr, [&]() -> void* {
+        __func__, {SERVICE_ARG(pszCloudSrvUrl), ARG(pszUserName), ARG(pszPassWord)}, nullptr, [&]() -> void* {
             const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
             if (!registry) {
                 Frame(__func__).notInitialised();
@@ -210,18 +210,23 @@ int32_t TAVRIN_GetCloudDevConfigURL(void* lpUserID, const char* pszDevUserName, 
 
 int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad)
 {
-    return CIRRA_SetT2UPayLoad(static_cast<std::int32_t>(dwPayLoad));
+    if (CIRRA_SetT2UPayLoad(static_cast<std::int32_t>(dwPayLoad)) == 1)
+        return TAVRIN_TRUE;
+    TLOG(4, "TAVRIN_SetT2UPayLoad. Invalid param, dwPayLoad : %u", dwPayLoad);
+    setLastError(TAVRIN_E_INVALID_PARAM);
+    return TAVRIN_FALSE;
 }
 
 int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType)
 {
-    return cloudCall<std::int32_t>(__func__, {ARG(lpUserID), ARG(pdwNatType)}, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (CIRRA_GetNATType(lpUserID, pdwNatType) == 1)
-            return TAVRIN_TRUE;
-        setLastError(TAVRIN_E_CLOUD_NAT_TYPE);
-        TLOG(4, "TAVRIN_GetNATType, get nat type fail, domain : %s", lpUserID);
-        return TAVRIN_FALSE;
-    });
+    return cloudCall<std::int32_t>(__func__, {SERVICE_ARG(lpUserID), ARG(pdwNatType)}, TAVRIN_FALSE,
+                                   [&]() -> std::int32_t {
+                                       if (CIRRA_GetNATType(lpUserID, pdwNatType) == 1)
+                                           return TAVRIN_TRUE;
+                                       setLastError(TAVRIN_E_CLOUD_NAT_TYPE);
+                                       TLOG(4, "TAVRIN_GetNATType, get nat type fail, domain : %s", lpUserID);
+                                       return TAVRIN_FALSE;
+                                   });
 }
 
 bool ns_OstrelDEV::logoutCloudAccount(CSingleObjectDEV& registry, void* lpUserID)

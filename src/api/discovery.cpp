@@ -64,7 +64,7 @@ int32_t TAVRIN_Discovery(const char* pszBeginIP, const char* pszEndIP)
 {
     const Frame frame(__func__);
     return guarded<std::int32_t>(frame, TAVRIN_FALSE, [&]() -> std::int32_t {
-        if (!frame.argumentsValid({ARG(pszBeginIP), ARG(pszEndIP)}))
+        if (!frame.argumentsValid({HOST_ARG(pszBeginIP), HOST_ARG(pszEndIP)}))
             return TAVRIN_FALSE;
         const bool bBothZero = std::strcmp(pszBeginIP, "0.0.0.0") == 0 && std::strcmp(pszEndIP, "0.0.0.0") == 0;
         const bool bBothValid =

@@ -2,9 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "base/last_error.h"
+#include "device/cloud_ddns.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -19,11 +23,51 @@ std::string textf(const char* pszFormat, ...)
     return iLength < 0 ? std::string() : std::string(szText);
 }
 
+namespace {
+
+bool isServiceAddress(const char* pszText)
+{
+    return CCommonFuncDEV::IsHostUrl(std::strstr(pszText, "://") ? pszText : "https://" + std::string(pszText));
+}
+
+bool hasShape(const Arg& arg)
+{
+    const char* pszText = static_cast<const char*>(arg.pvValue);
+    switch (arg.eShape) {
+    case ArgShape::kHost:
+        return CCommonFuncDEV::IsHostAddress(pszText);
+    case ArgShape::kUrl:
+        return CCommonFuncDEV::IsHostUrl(pszText);
+    case ArgShape::kService:
+        return isServiceAddress(pszText);
+    case ArgShape::kDevice:
+        return isDeviceAddress(pszText);
+    case ArgShape::kAny:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isDeviceAddress(const char* pszAddr)
+{
+    return CCommonFuncDEV::IsHostAddress(pszAddr) || (CCloudDdns::IsDdnsAddress(pszAddr) && isServiceAddress(pszAddr));
+}
+
 bool Frame::argumentsValid(std::initializer_list<Arg> args) const
 {
     for (const Arg& arg : args) {
-        if (arg.pvValue)
+        if (arg.pvValue && hasShape(arg))
             continue;
+        if (arg.pvValue) {
+            // The text itself is not logged: it may carry control characters or credentials.
+            TLOG(4, "%s. Invalid param, %s is no %s", m_pszPrefix, arg.pszName,
+                 arg.eShape == ArgShape::kHost || arg.eShape == ArgShape::kDevice ? "host address"
+                                                                                  : "address with a host");
+            setLastError(TAVRIN_E_INVALID_PARAM);
+            return false;
+        }
         if (!arg.pszLine)
             TLOG(4, "%s. Invalid param, %s : %p", m_pszPrefix, arg.pszName, arg.pvValue);
         else if (*arg.pszLine)
@@ -77,8 +121,7 @@ std::int32_t Frame::finishWith(const OpResult& result, bool bHasHandle, const vo
         else
             TLOG(4, "%s fail, retcode : %d%s", pszWords, result.iCode, m_strExtra.c_str());
     }
-    if (m_bStoreFailure && !result.bKeepLastError)
-        setLastError(result.iCode);
+    setLastError(result.iCode);
     return TAVRIN_FALSE;
 }
 
@@ -102,8 +145,7 @@ std::int32_t Frame::finishPlay(const OpResult& result, const void* pvHandle) con
             TLOG(4, "%s fail, retcode : %d, play handle : %p%s", m_pszWords ? m_pszWords : m_pszPrefix, result.iCode,
                  pvHandle, m_strExtra.c_str());
     }
-    if (m_bStoreFailure && !result.bKeepLastError)
-        setLastError(result.iCode);
+    setLastError(result.iCode);
     return TAVRIN_FALSE;
 }
 

@@ -24,11 +24,27 @@
 
 namespace ns_OstrelDEV {
 
-/** One pointer argument, for the check that refuses it when null. */
+/** What an argument must be besides not null. */
+enum class ArgShape {
+    kAny,
+    kHost,    // a host alone: a host name, an IPv4 address, an IPv6 address with or without brackets
+    kUrl,     // "scheme://[user@]host[:port][/...]" with such a host
+    kService, // the same, or without its "scheme://"
+    kDevice,  // a host alone, or a cloud DDNS address (a service's address, "/" and the device's name)
+};
+
+/** Whether a login may be given this address: a host alone, or a cloud DDNS address without blanks. */
+bool isDeviceAddress(const char* pszAddr);
+
+/** One pointer argument, for the check that refuses it when null, or when a text that is not of its shape. */
 struct Arg {
     template <class T>
     Arg(const char* pszArgName, T* pValue, const char* pszOwnLine = nullptr) noexcept
         : pszName(pszArgName), pvValue(static_cast<const void*>(pValue)), pszLine(pszOwnLine)
+    {
+    }
+    Arg(const char* pszArgName, const char* pszText, ArgShape eTextShape) noexcept
+        : pszName(pszArgName), pvValue(pszText), pszLine(nullptr), eShape(eTextShape)
     {
     }
     template <class R, class... A>
@@ -41,10 +57,19 @@ struct Arg {
     const void* pvValue;
     // The null line's text up to the pointer, in place of "<name>. Invalid param, <argument> : "; "" logs nothing.
     const char* pszLine;
+    ArgShape eShape = ArgShape::kAny;
 };
 
 /** An argument checked under its own name. */
 #define ARG(x) ::ns_OstrelDEV::Arg(#x, (x))
+/** A device or listening address: a host name, an IPv4 address or an IPv6 address, and nothing else. */
+#define HOST_ARG(x) ::ns_OstrelDEV::Arg(#x, (x), ::ns_OstrelDEV::ArgShape::kHost)
+/** An address "scheme://[user@]host[:port][/...]". */
+#define URL_ARG(x) ::ns_OstrelDEV::Arg(#x, (x), ::ns_OstrelDEV::ArgShape::kUrl)
+/** The address that a login is given. */
+#define DEVICE_ARG(x) ::ns_OstrelDEV::Arg(#x, (x), ::ns_OstrelDEV::ArgShape::kDevice)
+/** A service's address, with or without its scheme. */
+#define SERVICE_ARG(x) ::ns_OstrelDEV::Arg(#x, (x), ::ns_OstrelDEV::ArgShape::kService)
 /** An argument whose null line is a text of its own, up to the pointer. */
 #define ARG_LINE(x, line) ::ns_OstrelDEV::Arg(#x, (x), line)
 
@@ -58,17 +83,8 @@ struct OpResult {
         result.bLogged = true;
         return result;
     }
-    /** A failure whose line the operation has written, and which leaves the last error as it was. */
-    static OpResult loggedKeepingLastError(int iResult) noexcept
-    {
-        OpResult result = logged(iResult);
-        result.bKeepLastError = true;
-        return result;
-    }
-
     int iCode;
     bool bLogged = false;
-    bool bKeepLastError = false;
 };
 
 /** printf into a text, for the values that a failure line carries besides its code. */
@@ -115,13 +131,6 @@ public:
         m_fnCheck = std::move(fnCheck);
         return *this;
     }
-    /** The operation's failure is logged, but not stored as the last error. */
-    Frame& keepLastError() noexcept
-    {
-        m_bStoreFailure = false;
-        return *this;
-    }
-
     /** The whole not-found line of a play handle, up to the pointer, in place of "<name>. Not find the play handle : ".
      */
     Frame& notFoundLine(const char* pszLine) noexcept
@@ -134,7 +143,8 @@ public:
 
     // The steps, for the call shapes below.
 
-    /** Checks each argument in order; the first null one is logged and stored (5). */
+    /** Checks each argument in order; the first null one, or the first address of another shape, is logged and stored
+     * (5). */
     bool argumentsValid(std::initializer_list<Arg> args) const;
     /** The value check; 0 or the code stored. */
     int checkValues() const;
@@ -162,7 +172,6 @@ private:
     std::string m_strExtra;
     std::function<void(int)> m_fnFailLine;
     std::function<int()> m_fnCheck;
-    bool m_bStoreFailure = true;
 };
 
 /** Runs `fnBody` and turns an exception into the frame's failure and `onEscape`. */

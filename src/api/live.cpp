@@ -348,8 +348,8 @@ void* TAVRIN_RealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPreviewI
         CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
         return 0;
     };
-    return realPlay(__func__, {ARG(lpUserID), ARG(pstPreviewInfo), ARG(pszUrl)}, lpUserID, pstPreviewInfo, pfnDataCB,
-                    pUserData, false, false, fnUrl);
+    return realPlay(__func__, {ARG(lpUserID), ARG(pstPreviewInfo), URL_ARG(pszUrl)}, lpUserID, pstPreviewInfo,
+                    pfnDataCB, pUserData, false, false, fnUrl);
 }
 
 void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPreviewInfo* pstPreviewInfo,
@@ -361,8 +361,8 @@ void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPrev
         TLOG(2, "Start Real play, UserID :%p, chl : %d, StreamMode:%d", lpUserID, stInfo.dwChannelID, 0);
         return 0;
     };
-    return realPlay(__func__, {ARG(lpUserID), ARG(pszUrl), ARG(pstPreviewInfo)}, lpUserID, pstPreviewInfo, pfnDataCB,
-                    pUserData, true, true, fnUrl);
+    return realPlay(__func__, {ARG(lpUserID), URL_ARG(pszUrl), ARG(pstPreviewInfo)}, lpUserID, pstPreviewInfo,
+                    pfnDataCB, pUserData, true, true, fnUrl);
 }
 
 int32_t TAVRIN_StopRealPlay(void* lpPlayHandle)
@@ -437,7 +437,7 @@ void* TAVRIN_GetCloudLiveByUrl(const char* pszUrl, TAVRIN_PLAY_DATA_CALLBACK cbP
 {
     const Frame frame(__func__);
     return guarded<void*>(frame, nullptr, [&]() -> void* {
-        if (!frame.argumentsValid({ARG(pszUrl)}))
+        if (!frame.argumentsValid({URL_ARG(pszUrl)}))
             return nullptr;
         const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
         if (!registry) {

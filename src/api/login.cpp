@@ -58,9 +58,15 @@ bool keyAfterLogin(const char* pszAddr, std::uint16_t usPort)
 
 /** The handle of a registered device for a direct login with this data; the one already logged in with it, else a
  *  new one. */
-void* _login_(CSingleObjectDEV& registry, const char* pszAddr, std::uint16_t usPort, const char* pszUsername,
+void* _login_(CSingleObjectDEV& registry, const char* pszGivenAddr, std::uint16_t usPort, const char* pszUsername,
               const char* pszPasswd, int iLoginMode, bool bV2, tagTAVRINDeviceInfo* pstDevInfo, int& iError)
 {
+    // "[::1]" is the address ::1: the device keeps its address without brackets and adds them where a URL needs them.
+    const std::size_t uiGivenLength = std::strlen(pszGivenAddr);
+    const std::string strAddr = pszGivenAddr[0] == '[' && uiGivenLength > 2 && pszGivenAddr[uiGivenLength - 1] == ']'
+                                    ? std::string(pszGivenAddr + 1, uiGivenLength - 2)
+                                    : std::string(pszGivenAddr);
+    const char* pszAddr = strAddr.c_str();
     if (CVavUzeice* pExisting = registry.getLoginDeviceRef(pszAddr, usPort, pszUsername, pszPasswd)) {
         void* pvHandle = pExisting->handle();
         TLOG(2, "The device is exist, userID : %p", pvHandle);
@@ -120,7 +126,7 @@ void* directLogin(const char* pszFunction, int iLoginMode, const char* pszDevIP,
         return TAVRIN_E_INVALID_PARAM;
     };
     return loginCall(Frame(pszFunction).check(check),
-                     {ARG(pszDevIP), ARG(pszUserName), ARG(pszPassword), ARG(pstDevInfo)},
+                     {DEVICE_ARG(pszDevIP), ARG(pszUserName), ARG(pszPassword), ARG(pstDevInfo)},
                      [&](CSingleObjectDEV& registry) -> void* {
                          int iError = TAVRIN_E_FAILED;
                          void* pDevice = _login_(registry, pszDevIP, static_cast<std::uint16_t>(wDevPort), pszUserName,
@@ -192,6 +198,10 @@ int checkDirectRecord(const tagTAVRINLoginInfo& stInfo, const DirectMode& stMode
         else
             TLOG(4, "TAVRIN_LoginV2. Invalid param, psz%s : %p", stField.pszField,
                  static_cast<const void*>(stField.pszText));
+        return TAVRIN_E_INVALID_PARAM;
+    }
+    if (!isDeviceAddress(stInfo.szDevIP)) {
+        TLOG(4, "TAVRIN_LoginV2. Invalid param, szDevIP is no host address");
         return TAVRIN_E_INVALID_PARAM;
     }
     // A wider port would be cut to another one.

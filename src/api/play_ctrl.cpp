@@ -273,6 +273,6 @@ int32_t TAVRIN_MakeKeyFrame(void* lpUserID, int32_t dwChannelID, int32_t dwStrea
         TLOG(4, "Make key frame fail, retcode : %d, userID : %p, chl : %d, stream type : %d", iCode, lpUserID,
              dwChannelID, dwStreamType);
     };
-    return deviceCall(Frame(__func__).failLine(failLine).keepLastError(), {ARG(lpUserID)}, nullptr,
+    return deviceCall(Frame(__func__).failLine(failLine), {ARG(lpUserID)}, nullptr,
                       [&](CVavUzeice& device) { return device.makeKeyFrame(dwChannelID, dwStreamType); });
 }

@@ -261,7 +261,7 @@ void* TAVRIN_PlayBackByTime(void* lpUserID, tagTAVRINPlayBackCond* pstPlayBackIn
 
 void* TAVRIN_PlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPlayBackCond* pstPlayBackInfo)
 {
-    return openCall(__func__, {ARG(lpUserID), ARG(pszUrl), ARG(pstPlayBackInfo)},
+    return openCall(__func__, {ARG(lpUserID), URL_ARG(pszUrl), ARG(pstPlayBackInfo)},
                     [&](CSingleObjectDEV& registry, CVavUzeice& device) -> void* {
                         const tagTAVRINPlayBackCond& stCond = *pstPlayBackInfo;
                         const std::string strMasked = CCommonFuncDEV::MaskUrl(pszUrl);
@@ -281,7 +281,7 @@ void* TAVRIN_PlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPlayBack
 
 void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl, tagTAVRINFastPlayBackInfo* pstPlayBackInfo)
 {
-    return openCall(__func__, {ARG(lpUserID), ARG(pszUrl), ARG(pstPlayBackInfo)},
+    return openCall(__func__, {ARG(lpUserID), URL_ARG(pszUrl), ARG(pstPlayBackInfo)},
                     [&](CSingleObjectDEV& registry, CVavUzeice& device) -> void* {
                         const tagTAVRINFastPlayBackInfo& stInfo = *pstPlayBackInfo;
                         const std::string strAddr = device.getAddr();

@@ -155,8 +155,11 @@ uint32_t TAVRIN_GetSDKVersion(void)
 int32_t TAVRIN_SetMaxDecChlNum(uint32_t dwChlNum)
 {
     // The player takes the number when Init starts it.
-    if (CSingleObjectDEV::current())
+    if (CSingleObjectDEV::current()) {
+        TLOG(4, "TAVRIN_SetMaxDecChlNum. The SDK is initialised already, channels : %u", dwChlNum);
+        setLastError(TAVRIN_E_FAILED);
         return TAVRIN_FALSE;
+    }
     gdwDecodeChlNumber = std::min(dwChlNum, kMaxDecodeChannels);
     return TAVRIN_TRUE;
 }

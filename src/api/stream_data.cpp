@@ -14,7 +14,6 @@ struct SetterLines {
     const char* pszNullLine;     // up to the pointer
     const char* pszNotFoundLine; // up to the pointer
     const char* pszFailWords;    // before " fail, retcode : %d, play handle : %p"
-    bool bStoreFailure;
 };
 
 // The six setters differ in their lines and their session method only.
@@ -26,8 +25,6 @@ int32_t setter(const SetterLines& stLines, void* lpPlayHandle, Op&& fnOp)
     };
     Frame frame(stLines.pszFunction);
     frame.failLine(failLine).notFoundLine(stLines.pszNotFoundLine);
-    if (!stLines.bStoreFailure)
-        frame.keepLastError();
     return mediaCall(frame, {ARG_LINE(lpPlayHandle, stLines.pszNullLine)}, nullptr, fnOp);
 }
 
@@ -37,7 +34,7 @@ int32_t TAVRIN_SetPlayDataCallBack(void* lpPlayHandle, TAVRIN_PLAY_DATA_CALLBACK
 {
     static const SetterLines s_stLines = {__func__, "TAVRIN_SetPlayDataCallBack. Invalid param, playhandle : ",
                                           "TAVRIN_SetPlayDataCallBack. Not find the play handle : ",
-                                          "TAVRIN_SetPlayDataCallBack. Set real data CallBack", true};
+                                          "TAVRIN_SetPlayDataCallBack. Set real data CallBack"};
     return setter(s_stLines, lpPlayHandle,
                   [&](CNetMediaDEV& media) { return media.setPlayDataCB(pfnCB, dwFlag, pUserData); });
 }
@@ -46,7 +43,7 @@ int32_t TAVRIN_SetPlayParseCB(void* lpPlayHandle, TAVRIN_PARSE_VIDEO_CALLBACK pf
 {
     static const SetterLines s_stLines = {
         __func__, "TAVRIN_SetPlayParseCB. Invalid param, playhandle : ",
-        "TAVRIN_SetPlayParseCB. Not find the play handle : ", "Set Play Parse CallBack", true};
+        "TAVRIN_SetPlayParseCB. Not find the play handle : ", "Set Play Parse CallBack"};
     return setter(s_stLines, lpPlayHandle,
                   [&](CNetMediaDEV& media) { return media.setPlayParseCB(pfnCB, dwFlag, pUserData); });
 }
@@ -56,7 +53,7 @@ int32_t TAVRIN_SetPlayDecodeVideoCB(void* lpPlayHandle, TAVRIN_DECODE_VIDEO_CALL
 {
     static const SetterLines s_stLines = {
         __func__, "TAVRIN_SetPlayDecodeVideoCB. Invalid param, lpPlayHandle : ",
-        "TAVRIN_SetPlayDecodeVideoCB.Not  find the play handle : ", "Set Play Decode Video CallBack", true};
+        "TAVRIN_SetPlayDecodeVideoCB.Not  find the play handle : ", "Set Play Decode Video CallBack"};
     return setter(s_stLines, lpPlayHandle,
                   [&](CNetMediaDEV& media) { return media.setPlayDecodeVideoCB(pfnCB, dwFlag, pUserData); });
 }
@@ -66,7 +63,7 @@ int32_t TAVRIN_SetPlayParseAudioCB(void* lpPlayHandle, TAVRIN_PARSE_AUDIO_CALLBA
 {
     static const SetterLines s_stLines = {
         __func__, "TAVRIN_SetPlayParseAudioCB. Invalid param, playhandle : ",
-        "TAVRIN_SetPlayParseAudioCB. Not find the play handle : ", "Set real play parse audio data CallBack", false};
+        "TAVRIN_SetPlayParseAudioCB. Not find the play handle : ", "Set real play parse audio data CallBack"};
     return setter(s_stLines, lpPlayHandle,
                   [&](CNetMediaDEV& media) { return media.setPlayParseAudioCB(pfnCB, dwFlag, pUserData); });
 }
@@ -76,7 +73,7 @@ int32_t TAVRIN_SetPlayDecodeAudioCB(void* lpPlayHandle, TAVRIN_DECODE_AUDIO_CALL
 {
     static const SetterLines s_stLines = {
         __func__, "TAVRIN_SetPlayDecodeAudioCB. Invalid param, playhandle : ",
-        "TAVRIN_SetPlayDecodeAudioCB. Not find the play handle : ", "Set real play decode audio data CallBack", false};
+        "TAVRIN_SetPlayDecodeAudioCB. Not find the play handle : ", "Set real play decode audio data CallBack"};
     return setter(s_stLines, lpPlayHandle,
                   [&](CNetMediaDEV& media) { return media.setPlayDecodeAudioCB(pfnCB, dwFlag, pUserData); });
 }
@@ -85,6 +82,6 @@ int32_t TAVRIN_SetPlayDisplayCB(void* lpPlayHandle, TAVRIN_DISPLAY_CALLBACK pfnC
 {
     static const SetterLines s_stLines = {
         __func__, "TAVRIN_SetPlayDisplayCB. Invalid param, playhandle : ",
-        "TAVRIN_SetPlayDisplayCB. Not find the play handle : ", "Set Play display CallBack", true};
+        "TAVRIN_SetPlayDisplayCB. Not find the play handle : ", "Set Play display CallBack"};
     return setter(s_stLines, lpPlayHandle, [&](CNetMediaDEV& media) { return media.setDisplayCB(pfnCB, pUserData); });
 }

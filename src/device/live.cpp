@@ -16,24 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxPath = 259;
 
-// The host of an address "scheme://[user@]host[:port]/...", without brackets; empty when it names none.
-std::string hostOf(const std::string& strUrl)
-{
-    const std::size_t uiScheme = strUrl.find("://");
-    if (uiScheme == std::string::npos)
-        return std::string();
-    const std::size_t uiStart = uiScheme + 3;
-    std::string strAuthority = strUrl.substr(uiStart, strUrl.find_first_of("/?#", uiStart) - uiStart);
-    const std::size_t uiAt = strAuthority.rfind('@');
-    if (uiAt != std::string::npos)
-        strAuthority.erase(0, uiAt + 1);
-    if (!strAuthority.empty() && strAuthority.front() == '[') {
-        const std::size_t uiClose = strAuthority.find(']');
-        return uiClose == std::string::npos ? std::string() : strAuthority.substr(1, uiClose - 1);
-    }
-    return strAuthority.substr(0, strAuthority.find(':'));
-}
-
 } // namespace
 
 int CVavUzeice::getStreamUrl(int iChannel, int iStreamType, std::string& strUrl)
@@ -80,7 +62,7 @@ int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileN
     CCommonFuncDEV::CreateDirectory(strPath.c_str());
     // The login's credentials go only to the device's own host, and only when it asks for them: a snapshot address
     // on another host is fetched without them.
-    const std::string strHost = hostOf(strUrl);
+    const std::string strHost = CCommonFuncDEV::HostOf(strUrl);
     const bool bOwnHost = !strHost.empty() && strcasecmp(strHost.c_str(), m_strAddr.c_str()) == 0;
     const std::string strPasswd = bOwnHost ? getPasswd() : std::string();
     const int iResult = CHttp::httpGetFileOnChallenge(

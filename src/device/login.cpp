@@ -1,6 +1,7 @@
 // The device login: how the device is addressed, which ports it serves, what kind of device it is, and the
 // channel tables and login data that the session then works with.
 #include <cJSON.h>
+#include <netdb.h>
 
 #include <memory>
 
@@ -24,6 +25,19 @@ constexpr int kDdnsFailed = 2300;
 // The scope URI prefix that ONVIF defines, and the scope that carries the video-source count.
 constexpr char kScopePrefix[] = "onvif://www.onvif.org/";
 constexpr char kVideoSourceScope[] = "onvif://www.onvif.org/VideoSourceNumber/";
+
+// Whether a name has any address, of either family.
+bool resolves(const std::string& strName)
+{
+    addrinfo stHints{};
+    stHints.ai_family = AF_UNSPEC;
+    stHints.ai_socktype = SOCK_STREAM;
+    addrinfo* pstFound = nullptr;
+    if (getaddrinfo(strName.c_str(), nullptr, &stHints, &pstFound) != 0)
+        return false;
+    freeaddrinfo(pstFound);
+    return true;
+}
 
 struct KindText {
     const char* pszText;
@@ -121,8 +135,12 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
         m_iOnvifPort = m_usPort;
         m_iNetWorkMode = 1;
     } else {
-        // A name that does not resolve stays the address; the ONVIF login then decides.
-        CCommonFuncDEV::getHostByDomain(strAddr, m_strAddr);
+        // A name with no IPv4 address stays the address, for the ONVIF login to reach by IPv6; a name with no
+        // address at all ends the login here, with its own code rather than a transport failure.
+        if (CCommonFuncDEV::getHostByDomain(strAddr, m_strAddr) != 0 && !resolves(strAddr)) {
+            TLOG(4, "Login. The name does not resolve, IP : %s", pszAddr);
+            return TAVRIN_E_SDK_INTERNAL;
+        }
         m_iNetWorkMode = 1;
     }
 
@@ -194,7 +212,7 @@ bool CVavUzeice::readWebPorts()
     const std::string strVersionUrl = pageUrl(m_strAddr, m_iAddrType, m_usPort, "/Version.html");
     std::string strPath;
     if (strVersionUrl.size() >= kMaxPageUrl || parseVersionHtml(strVersionUrl, strPath) != 0) {
-        TLOG(4, "Login. Get version.html faild,  Url\xA3\xBA%s", strVersionUrl.c_str());
+        TLOG(4, "Login. Get version.html faild,  Url：%s", strVersionUrl.c_str());
         return false;
     }
     const std::string strMappingUrl = pageUrl(m_strAddr, m_iAddrType, m_usPort, strPath);
@@ -202,7 +220,7 @@ bool CVavUzeice::readWebPorts()
     int iOnvifPort = m_usPort;
     // An address that would not fit the page buffer is not cut and read: it counts as no page.
     if (strMappingUrl.size() >= kMaxPageUrl || parseMappingHtml(m_usPort, strMappingUrl, iRtspPort, iOnvifPort) != 0) {
-        TLOG(4, "Login. Get mapping.html faild, Url\xA3\xBA%s", strMappingUrl.c_str());
+        TLOG(4, "Login. Get mapping.html faild, Url：%s", strMappingUrl.c_str());
         return false;
     }
     m_iOnvifPort = iOnvifPort;

@@ -9,6 +9,7 @@
 #include "events/push_servers.h"
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
+#include "soap/soap_func.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -53,7 +54,7 @@ std::unique_ptr<CListener> makeListener(int iPort)
 // Owns a context that reads from a text, from its creation to its release.
 class CReadSoap {
 public:
-    CReadSoap() : m_pstSoap(soap_new1(SOAP_C_UTFSTRING | SOAP_XML_IGNORENS))
+    CReadSoap() : m_pstSoap(CSoapFunc::NewContext(SOAP_C_UTFSTRING | SOAP_XML_IGNORENS))
     {
         if (m_pstSoap)
             soap_set_namespaces(m_pstSoap, eventNameSpaces);

@@ -548,10 +548,7 @@ int CXmlParse::parseTmsInterfaceData(tagTAVRINTMSInterface& stTms, char** ppszAc
         TLOG(4, "TMS DealPktDataByCmd CMD(%u) ERROR.", udwCmd);
         return -1;
     }
-    TLOG(4,
-         "TMS parseFaceSnapshot OK\xA3\xA1"
-         "dwTmsProtoCmd\xA3\xBA%d",
-         static_cast<int>(udwCmd));
+    TLOG(4, "TMS parseFaceSnapshot OK！dwTmsProtoCmd：%d", static_cast<int>(udwCmd));
     return 0;
 }
 

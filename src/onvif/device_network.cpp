@@ -126,7 +126,7 @@ int CDevice::getNetworkDefaultGateway(std::string& strGateway, bool* pbFault)
         _tds__GetNetworkDefaultGatewayResponse stResponse;
         if (soap_call___tds__GetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK) {
             if (pbFault)
-                *pbFault = pstSoap->error == SOAP_FAULT;
+                *pbFault = deviceFault(pstSoap);
             return TAVRIN_E_FAILED;
         }
         if (stResponse.NetworkGateway && !stResponse.NetworkGateway->IPv4Address.empty())
@@ -165,7 +165,7 @@ int CDevice::setNetworkDefaultGateway(const std::string& strGateway, bool* pbFau
         _tds__SetNetworkDefaultGatewayResponse stResponse;
         if (soap_call___tds__SetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK &&
             pbFault)
-            *pbFault = pstSoap->error == SOAP_FAULT;
+            *pbFault = deviceFault(pstSoap);
         return TAVRIN_E_SUCCEED;
     });
 }

@@ -47,10 +47,10 @@ int CDevice::getSystemTime(COnvifSysTime& stTime)
             if (pstReply->TimeZone)
                 stTime.m_strTimeZone = pstReply->TimeZone->TZ;
             if (readDateTime(pstReply->UTCDateTime, stTime.m_stUTCDateTime) != 0) {
-                // Later requests may sign with the device's own clock.
+                // Later requests may sign with the device's own clock, as the xs:dateTime that a token's Created is.
                 const COnvifDateTime& stUtc = stTime.m_stUTCDateTime;
                 char szClock[32] = {};
-                std::snprintf(szClock, sizeof szClock, "%d-%d-%dT%d:%d:%dZ", stUtc.m_iYear, stUtc.m_iMonth,
+                std::snprintf(szClock, sizeof szClock, "%04d-%02d-%02dT%02d:%02d:%02dZ", stUtc.m_iYear, stUtc.m_iMonth,
                               stUtc.m_iDay, stUtc.m_iHour, stUtc.m_iMinute, stUtc.m_iSecond);
                 setDeviceClock(szClock);
             }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
 #include "soap/soap_func.h"
@@ -76,19 +77,6 @@ bool sameHost(const sockaddr_storage& stFirst, const sockaddr_storage& stSecond)
                        &reinterpret_cast<const sockaddr_in6&>(stSecond).sin6_addr, sizeof(in6_addr)) == 0;
 }
 
-// The host of an address such as "http://[::1]:80/onvif/device_service", without brackets.
-std::string hostOf(const std::string& strUrl)
-{
-    const std::size_t uiScheme = strUrl.find("://");
-    const std::size_t uiStart = uiScheme == std::string::npos ? 0 : uiScheme + 3;
-    if (strUrl.compare(uiStart, 1, "[") == 0) {
-        const std::size_t uiEnd = strUrl.find(']', uiStart);
-        return uiEnd == std::string::npos ? std::string() : strUrl.substr(uiStart + 1, uiEnd - uiStart - 1);
-    }
-    const std::size_t uiEnd = strUrl.find_first_of(":/", uiStart);
-    return strUrl.substr(uiStart, uiEnd == std::string::npos ? std::string::npos : uiEnd - uiStart);
-}
-
 // Of blank-separated addresses, the one whose host is the probed address, else the first.
 std::string chooseXAddr(const std::string& strXAddrs, const sockaddr_storage& stTarget)
 {
@@ -101,7 +89,7 @@ std::string chooseXAddr(const std::string& strXAddrs, const sockaddr_storage& st
     for (const std::string& strEntry : vecEntries) {
         sockaddr_storage stHost{};
         socklen_t uiLength = 0;
-        const std::string strHost = hostOf(strEntry);
+        const std::string strHost = CCommonFuncDEV::HostOf(strEntry);
         if (resolve(strHost, strHost.find(':') != std::string::npos ? 1 : 0, stHost, uiLength) &&
             sameHost(stHost, stTarget))
             return strEntry;

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/bp_log.h"
+#include "base/common_func.h"
 #include "base/thread.h"
 #include "events/alarm_listen.h"
 #include "events/alarm_report.h"
@@ -301,18 +302,6 @@ int serverStarted(int iResult, const char* pszNotStarted)
     return iResult;
 }
 
-/** The host of an address "http://host:port/path", without the brackets of an IPv6 one. */
-std::string hostOf(const std::string& strUrl)
-{
-    const std::size_t nScheme = strUrl.find("://");
-    const std::size_t nStart = nScheme == std::string::npos ? 0 : nScheme + 3;
-    if (strUrl.compare(nStart, 1, "[") == 0) {
-        const std::size_t nClose = strUrl.find(']', nStart);
-        return nClose == std::string::npos ? std::string() : strUrl.substr(nStart + 1, nClose - nStart - 1);
-    }
-    return strUrl.substr(nStart, strUrl.find_first_of(":/?", nStart) - nStart);
-}
-
 // Whether a device that has a subscription with the event server is at this address: the one it was logged in
 // by, or the one its subscription reply named.
 bool subscribedSender(const std::string& strSender)
@@ -322,7 +311,8 @@ bool subscribedSender(const std::string& strSender)
         return false;
     CVavUzeice* pDevice = registry->findDeviceRef([&](CVavUzeice& device) {
         const std::string strReference = device.getAlarmID();
-        return !strReference.empty() && (device.getAddr() == strSender || hostOf(strReference) == strSender);
+        return !strReference.empty() &&
+               (device.getAddr() == strSender || CCommonFuncDEV::HostOf(strReference) == strSender);
     });
     if (!pDevice)
         return false;

@@ -66,7 +66,52 @@ bool ensurePart(soap* pstSoap, T*& pstPart)
     return true;
 }
 
+// gSOAP's own send and receive, the same in every context, taken from the first context made.
+struct tagTransfer {
+    int (*pfnSend)(soap*, const char*, std::size_t);
+    std::size_t (*pfnRecv)(soap*, char*, std::size_t);
+};
+
+const tagTransfer& ownTransfer(const soap* pstSoap)
+{
+    static const tagTransfer s_stTransfer = {pstSoap->fsend, pstSoap->frecv};
+    return s_stTransfer;
+}
+
+// Without a connection or a stream, gSOAP sends to its `sendfd` and receives from its `recvfd`: standard output
+// and input unless told otherwise. A library inside another program has no business with either.
+int sendOnConnection(soap* pstSoap, const char* pcData, std::size_t uiSize)
+{
+    if (!pstSoap->os && !soap_valid_socket(pstSoap->socket)) {
+        pstSoap->errnum = 0;
+        return SOAP_EOF;
+    }
+    return ownTransfer(pstSoap).pfnSend(pstSoap, pcData, uiSize);
+}
+
+std::size_t receiveOnConnection(soap* pstSoap, char* pcData, std::size_t uiSize)
+{
+    if (!pstSoap->is && !soap_valid_socket(pstSoap->socket)) {
+        pstSoap->errnum = 0;
+        return 0;
+    }
+    return ownTransfer(pstSoap).pfnRecv(pstSoap, pcData, uiSize);
+}
+
 } // namespace
+
+soap* CSoapFunc::NewContext(int iMode)
+{
+    soap* pstSoap = soap_new1(static_cast<soap_mode>(iMode));
+    if (!pstSoap)
+        return nullptr;
+    ownTransfer(pstSoap);
+    pstSoap->sendfd = -1;
+    pstSoap->recvfd = -1;
+    pstSoap->fsend = sendOnConnection;
+    pstSoap->frecv = receiveOnConnection;
+    return pstSoap;
+}
 
 // The table that gSOAP installs in a fresh context, before SoapInit puts the service's own in its place. The shared
 // gSOAP runtime refers to it by this name; it lives here so that every program that prepares a context links it.
@@ -81,7 +126,7 @@ int CSoapFunc::SoapInit(const Namespace* pstNamespaces, soap* pstSoap)
         TLOG(4, "SoapInit, Invalid param, pstSoap : %p", static_cast<void*>(pstSoap));
         return TAVRIN_E_FAILED;
     }
-    // soap_new() has initialised the context already; a second soap_init2 would redo all of that work, so only
+    // NewContext() has initialised the context already; a second soap_init2 would redo all of that work, so only
     // the modes are set.
     soap_imode(pstSoap, SOAP_IO_KEEPALIVE);
     soap_omode(pstSoap, SOAP_XML_INDENT);
@@ -213,11 +258,13 @@ int COnvifFunc::EncryptHeader(const char* pszId, const char* pszNonce, const cha
     pstToken->Nonce = soap_s2base64(pstSoap, reinterpret_cast<const unsigned char*>(pszNonce), nullptr, kNonceBytes);
     pstToken->Username = soap_strdup(pstSoap, strUser.c_str());
     pstToken->wsu__Created = soap_strdup(pstSoap, pcCreated);
-    pstToken->wsu__Id = pszId ? soap_strdup(pstSoap, pszId) : nullptr;
+    // An xs:ID is never empty: without one the attribute is left out.
+    const bool bId = pszId && *pszId;
+    pstToken->wsu__Id = bId ? soap_strdup(pstSoap, pszId) : nullptr;
     pstToken->Password->Type = soap_strdup(pstSoap, kPasswordDigestType);
     pstToken->Password->__item = soap_s2base64(pstSoap, aucDigest, nullptr, kDigestBytes);
     if (!pstToken->Username || !pstToken->Nonce || !pstToken->wsu__Created || !pstToken->Password->Type ||
-        !pstToken->Password->__item || (pszId && !pstToken->wsu__Id)) {
+        !pstToken->Password->__item || (bId && !pstToken->wsu__Id)) {
         TLOG(4, "call EncryptHeader fail");
         return TAVRIN_E_FAILED;
     }

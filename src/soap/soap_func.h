@@ -10,7 +10,14 @@ struct Namespace;
 class CSoapFunc {
 public:
     /**
-     * Prepares a fresh context from soap_new() for one client call, without initialising it again: keep-alive input,
+     * A new context (soap_new1 with `iMode`) that never reads or writes the process's standard streams: without a
+     * socket, or a stream of its own in `is` or `os`, each send and receive fails, where gSOAP would fall back to
+     * file descriptors 0 and 1. Null when out of memory; the caller frees it.
+     */
+    static soap* NewContext(int iMode = 0);
+
+    /**
+     * Prepares a fresh context from NewContext() for one client call, without initialising it again: keep-alive input,
      * indented output, UTF-8 strings unchanged in both directions, sends that raise no SIGPIPE, the library's
      * receive time-out as the receive, send, connect and accept time-out, and a reply of at most 16 MB. Returns 0, or
      * -1 for a null context or a namespace table that gSOAP refuses. The caller releases the context after the call.
@@ -53,8 +60,9 @@ public:
     /**
      * Puts a UsernameToken with a password digest into the context's SOAP header, reusing the header parts that
      * the context already holds: the user name, the Base64 form of the 20 nonce bytes, the created text unchanged
-     * and the digest of all three. A non-null `pszId` becomes the token's wsu:Id, even when empty. Everything lives
-     * in the context's memory. Returns 0, or -1 for a null argument, a failed allocation or an incomplete token.
+     * and the digest of all three. A non-empty `pszId` becomes the token's wsu:Id; null or empty leaves it out.
+     * Everything lives in the context's memory. Returns 0, or -1 for a null argument, a failed allocation or an
+     * incomplete token.
      */
     static int EncryptHeader(const char* pszId, const char* pszNonce, const char* pcCreated, const std::string& strUser,
                              const std::string& strPassword, soap* pstSoap);

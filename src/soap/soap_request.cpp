@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <strings.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <climits>
 #include <ctime>
+#include <vector>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -23,6 +25,7 @@ using PfnPost = int (*)(soap*, const char*, const char*, int, const char*, const
 using PfnSend = int (*)(soap*, const char*, std::size_t);
 using PfnRecv = std::size_t (*)(soap*, char*, std::size_t);
 using PfnFinal = int (*)(soap*);
+using PfnParseHeader = int (*)(soap*, const char*, const char*);
 using Clock = std::chrono::steady_clock;
 
 std::atomic<ns_OstrelDEV::CSoapClient::PfnContextHook> s_pfnContextHook{nullptr};
@@ -50,6 +53,9 @@ struct tagSoapRequest {
     // gSOAP takes a chunked reply whose connection ends before the last chunk for whole.
     PfnFinal pfnFinal = nullptr;
     bool bChunkedCut = false;
+    // The "WWW-Authenticate" values of the last reply.
+    PfnParseHeader pfnParseHeader = nullptr;
+    std::vector<std::string> vecChallenges;
 };
 
 tagSoapRequest& requestOf(soap* pstSoap)
@@ -94,7 +100,8 @@ SOAP_SOCKET openAndNoteLocalAddress(soap* pstSoap, const char* pszEndpoint, cons
     return iSocket;
 }
 
-// An exchange begins as its request's header goes out.
+// An exchange begins as its request's header goes out; it answers the device's Digest challenge when the login
+// has met one.
 int postAndStartDeadline(soap* pstSoap, const char* pszEndpoint, const char* pszHost, int iPort, const char* pszPath,
                          const char* pszAction, ULONG64 ullCount)
 {
@@ -102,6 +109,16 @@ int postAndStartDeadline(soap* pstSoap, const char* pszEndpoint, const char* psz
     stRequest.bExchange = true;
     stRequest.bChunkedCut = false;
     stRequest.tDeadline = Clock::now() + std::chrono::seconds(stRequest.iExchangeTimeOut);
+    stRequest.vecChallenges.clear();
+    const COnvifLoginInfo& stLogin = stRequest.stLogin;
+    if (stLogin.m_pHttpDigest && pszPath) {
+        // The request target as gSOAP writes it in the request line.
+        const std::string strUri = std::string("/") + (*pszPath == '/' ? pszPath + 1 : pszPath);
+        const std::string strValue =
+            stLogin.m_pHttpDigest->authorization(stLogin.m_strUserName, stLogin.m_strPassword, "POST", strUri);
+        if (!strValue.empty())
+            pstSoap->http_extra_header = soap_strdup(pstSoap, ("Authorization: " + strValue).c_str());
+    }
     return stRequest.pfnPost(pstSoap, pszEndpoint, pszHost, iPort, pszPath, pszAction, ullCount);
 }
 
@@ -138,6 +155,14 @@ std::size_t recvWithinDeadline(soap* pstSoap, char* pcBuffer, std::size_t uiSize
     if (uiGot == 0 && (pstSoap->mode & SOAP_IO) == SOAP_IO_CHUNK)
         stRequest.bChunkedCut = true;
     return uiGot;
+}
+
+int noteChallenge(soap* pstSoap, const char* pszKey, const char* pszValue)
+{
+    tagSoapRequest& stRequest = requestOf(pstSoap);
+    if (pszKey && pszValue && strcasecmp(pszKey, "WWW-Authenticate") == 0)
+        stRequest.vecChallenges.emplace_back(pszValue);
+    return stRequest.pfnParseHeader(pstSoap, pszKey, pszValue);
 }
 
 // A chunked reply ends with its last chunk, not with the connection: one that ends otherwise is cut short.
@@ -282,6 +307,11 @@ int CSoapClient::unreadableReply(soap* pstSoap)
     return TAVRIN_E_FAILED;
 }
 
+bool CSoapClient::deviceFault(const soap* pstSoap)
+{
+    return pstSoap && soap_soap_error_check(pstSoap->error);
+}
+
 void CSoapClient::setContextHook(PfnContextHook pfnHook) noexcept
 {
     s_pfnContextHook.store(pfnHook);
@@ -312,7 +342,7 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         return TAVRIN_E_FAILED;
     }
 
-    CAutoSoap oSoap(soap_new());
+    CAutoSoap oSoap(CSoapFunc::NewContext());
     soap* pstSoap = oSoap.get();
     if (!pstSoap) {
         REQUEST_LOG(stRequest, 5, "malloc memory failed");
@@ -346,6 +376,8 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
     pstSoap->frecv = recvWithinDeadline;
     stRequest.pfnFinal = pstSoap->fpreparefinalrecv;
     pstSoap->fpreparefinalrecv = refuseCutReply;
+    stRequest.pfnParseHeader = pstSoap->fparsehdr;
+    pstSoap->fparsehdr = noteChallenge;
 
     if (prepareHeader(stRequest, pstSoap) != TAVRIN_E_SUCCEED) {
         if (pstSoap->error == SOAP_EOM)
@@ -353,7 +385,18 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         return TAVRIN_E_FAILED;
     }
 
-    const int iResult = pfnBody(pvBody, pstSoap, stRequest.strUrl.c_str());
+    int iResult = pfnBody(pvBody, pstSoap, stRequest.strUrl.c_str());
+    if (pstSoap->error == 401 && stRequest.stLogin.m_pHttpDigest &&
+        stRequest.stLogin.m_pHttpDigest->challenge(stRequest.vecChallenges)) {
+        // The body of the challenge was not read, so the connection cannot carry the next request.
+        soap_force_closesock(pstSoap);
+        if (prepareHeader(stRequest, pstSoap) != TAVRIN_E_SUCCEED) {
+            if (pstSoap->error == SOAP_EOM)
+                REQUEST_LOG(stRequest, 5, "malloc memory failed");
+            return TAVRIN_E_FAILED;
+        }
+        iResult = pfnBody(pvBody, pstSoap, stRequest.strUrl.c_str());
+    }
     if (pstSoap->error == SOAP_EOM) {
         REQUEST_LOG(stRequest, 5, "malloc memory failed");
         return TAVRIN_E_NO_MEMORY;

@@ -18,10 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
 #include "base/lock.h"
+#include "soap/http_digest.h"
 
 struct soap;
 struct Namespace;
@@ -32,9 +34,11 @@ public:
     std::string m_strReserved; ///< filled and read by nothing
     std::string m_strUserName;
     std::string m_strPassword;
-    /** The wsu:Id of every UsernameToken. Nothing fills it, so the attribute goes out empty. */
+    /** The wsu:Id of every UsernameToken. Nothing fills it, so the tokens carry none. */
     std::string m_strTokenId;
     std::uint16_t m_usPort = 80; ///< read by nothing
+    /** The HTTP Digest challenge that the device last gave, which the copies of one login share. */
+    std::shared_ptr<CSoapHttpDigest> m_pHttpDigest = std::make_shared<CSoapHttpDigest>();
 };
 
 /** Owns one heap context from its creation to its release: objects, temporary and reply data, socket, memory. */
@@ -165,6 +169,12 @@ public:
      */
     static int unreadableReply(soap* pstSoap);
 
+    /**
+     * Whether the call's error is a SOAP fault that the device sent, whatever its code: gSOAP gives the fault of a
+     * Sender or Receiver code apart from one it cannot place, and MustUnderstand and VersionMismatch apart again.
+     */
+    static bool deviceFault(const soap* pstSoap);
+
     /** Copies a reply text and its terminating zero into a record's field; false, for unreadableReply, when it does
      *  not fit, since a device's token or name cut short would name something else. */
     template <std::size_t N>
@@ -209,11 +219,13 @@ protected:
      * Runs one request: "No Support." and -1 for an empty service address; a fresh heap context set up by
      * CSoapFunc::SoapInit with the client's table and `options` (its result after "Init stDevSoap fail."); the
      * security header (-1 when it cannot be made); then `fn(soap*, const char* url)`, which makes the call and
-     * reads the reply. An error that the call leaves in the context decides the result: out of memory gives 7 after
-     * "malloc memory failed", anything else the code of CSoapFunc::ConvertSoapError after the failure line.
-     * Otherwise the result is the callback's. The context is released before this returns. Each exchange of the
-     * request, from the header of the request to the last byte of its reply, ends within the receive time-out (of
-     * `options`, else the library's) after its connection; one that takes longer fails as a reply cut short, 19.
+     * reads the reply. A device that answers 401 with a Digest challenge that can be answered gets `fn` once more,
+     * with a new security header and HTTP Digest; every later request of the login answers that challenge at once. An
+     * error that the call leaves in the context decides the result: out of memory gives 7 after "malloc memory failed",
+     * anything else the code of CSoapFunc::ConvertSoapError after the failure line. Otherwise the result is the
+     * callback's. The context is released before this returns. Each exchange of the request, from the header of the
+     * request to the last byte of its reply, ends within the receive time-out (of `options`, else the library's) after
+     * its connection; one that takes longer fails as a reply cut short, 19.
      */
     template <class Fn>
     int call(const CSoapFailure& failure, Fn&& fn, const CSoapCallOptions& options = CSoapCallOptions()) const

@@ -32,7 +32,7 @@ void initDiscoveryHeader(const char* pszMessageId, const char* pszTo, const char
 
 bool writeDiscoveryProbe(std::string& strProbe)
 {
-    CAutoSoap oSoap(soap_new());
+    CAutoSoap oSoap(CSoapFunc::NewContext());
     soap* pstSoap = oSoap.get();
     if (!pstSoap || CSoapFunc::SoapInit(gastDiscoveryNamespaces, pstSoap) != TAVRIN_E_SUCCEED)
         return false;
@@ -63,7 +63,7 @@ bool writeDiscoveryProbe(std::string& strProbe)
 
 bool readDiscoveryMatches(const std::string& strDatagram, CDiscoveryMatch& stMatch)
 {
-    CAutoSoap oSoap(soap_new());
+    CAutoSoap oSoap(CSoapFunc::NewContext());
     soap* pstSoap = oSoap.get();
     if (!pstSoap || CSoapFunc::SoapInit(gastDiscoveryNamespaces, pstSoap) != TAVRIN_E_SUCCEED)
         return false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "session/device_fixture.h"
+#include "support/computer_zone.h"
 
 using namespace session_test;
 using nlohmann::json;
@@ -42,30 +43,7 @@ sim::SoapReply clockReply(const std::string& strZone, bool bDaylight, bool bUtc 
                   "</tt:LocalDateTime></tds:SystemDateAndTime></tds:GetSystemDateAndTimeResponse>");
 }
 
-/** This process's zone as the computer's, until the end of the scope. */
-class ComputerZone {
-public:
-    explicit ComputerZone(const char* pszZone)
-    {
-        if (const char* pszOld = std::getenv("TZ"))
-            m_strOld = pszOld;
-        m_bHadZone = std::getenv("TZ") != nullptr;
-        setenv("TZ", pszZone, 1);
-        tzset();
-    }
-    ~ComputerZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHadZone = false;
-    std::string m_strOld;
-};
+using test_support::ComputerZone;
 
 class DeviceTimeTest : public SimulatedDevice {
 protected:
@@ -132,7 +110,7 @@ TEST_F(DeviceTimeTest, ZoneTextsReadAsTheirIndex)
     }
 }
 
-TEST_F(DeviceTimeTest, FailuresReturnFalseAndLeaveTheLastError)
+TEST_F(DeviceTimeTest, FailuresReturnFalseAndStoreTheirCode)
 {
     markLastError();
     m_pOnvif->setReply("GetSystemDateAndTime", clockReply("UTC", false));
@@ -140,12 +118,12 @@ TEST_F(DeviceTimeTest, FailuresReturnFalseAndLeaveTheLastError)
     stRead.iYear = 1999;
     EXPECT_EQ(TAVRIN_GetSystemTimeCfg(handle(), &stRead), TAVRIN_FALSE);
     EXPECT_EQ(stRead.iYear, 1999) << "a zone text that short fills nothing";
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
     EXPECT_TRUE(m_oLog.has("Get system time. Invalid param, time zone size : 3 < 4"));
 
     m_pOnvif->setReply("SetSystemDateAndTime", sim::fault("env:Sender", {"ter:InvalidArgVal"}));
     EXPECT_EQ(TAVRIN_SetSystemTimeCfg(handle(), &stRead), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM) << "the device's fault";
     EXPECT_EQ(TAVRIN_SetSystemTimeCfg(handle(), nullptr), TAVRIN_FALSE);
 }
 

@@ -27,6 +27,7 @@
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_topics.h"
+#include "support/standard_streams.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace std::chrono_literals;
@@ -913,6 +914,29 @@ TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
     dwCount = 0;
     EXPECT_EQ(TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
+// A device may name a pull point without a host; the pull then fails, and reaches no standard stream in its place.
+TEST_F(OnvifAlarms, APullPointWithoutAHostIsNeverPulledThroughTheStandardStreams)
+{
+    auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
+                                  pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    for (const char* pszPullPoint : {"http:///onvif/event_service", "http://:80/onvif/event_service"}) {
+        sim::SoapReply stCreate;
+        stCreate.body = pullPointReply(pszPullPoint);
+        pDevice->setReply("CreatePullPointSubscription", stCreate);
+        tagTAVRINPullAlarmInfo astList[3] = {};
+        std::int32_t dwCount = 3;
+        support::StandardStreams oStreams;
+        const std::int32_t dwResult = TAVRIN_PullAlarm(pvHandle, 1, &dwCount, astList);
+        oStreams.restore();
+        EXPECT_EQ(dwResult, TAVRIN_FALSE) << pszPullPoint;
+        EXPECT_EQ(oStreams.output().size(), 0u) << pszPullPoint << ": " << oStreams.output().substr(0, 200);
+        EXPECT_FALSE(oStreams.inputRead()) << pszPullPoint;
+    }
 }
 
 } // namespace

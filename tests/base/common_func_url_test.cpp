@@ -78,8 +78,7 @@ TEST(Replace2RtspUrl, LogsAnotherSchemeWithoutItsPassword)
     std::string url = "http://admin:secret@H2/x";
     CCommonFuncDEV::Replace2RtspUrl("u", "p", url);
     EXPECT_EQ(url, "http://admin:secret@H2/x");
-    EXPECT_TRUE(log.has("Replace2RtspUrl fail, Can not find \xA1\xAE"
-                        "rtsp://\xA1\xAF, strUrl : http://admin:***@H2/x"));
+    EXPECT_TRUE(log.has("Replace2RtspUrl fail, Can not find ‘rtsp://’, strUrl : http://admin:***@H2/x"));
 }
 
 TEST(MaskUrl, HidesOnlyThePassword)
@@ -265,6 +264,99 @@ TEST(CreateDirectory, NamesThePathItCouldNotServe)
     std::ofstream("blocker") << "a file";
     EXPECT_EQ(CCommonFuncDEV::CreateDirectory("blocker/sub/file"), -1);
     EXPECT_TRUE(log.has("Create Directory fail, path : blocker/sub/file"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostAddress, TakesANameOrAnAddressAlone)
+{
+    const struct {
+        const char* pszText;
+        bool bHost;
+    } cases[] = {
+        {"", false},
+        {" ", false},
+        {" 127.0.0.1", false},
+        {"127.0.0.1 ", false},
+        {"127.0.0.1\t", false},
+        {"127.0.0.1\n", false},
+        {"came\x7fra", false},
+        {"camera\r", false},
+        {"[]", false},
+        {"[", false},
+        {"[::1", false},
+        {"::1]", false},
+        {"[127.0.0.1]", false},
+        {"[::1]:80", false},
+        {"127.0.0.1:80", false},
+        {"camera:80", false},
+        {"/", false},
+        {"camera/onvif", false},
+        {"http://camera", false},
+        {"user@camera", false},
+        {"a..b", false},
+        {".camera", false},
+        {"-camera.lan", false},
+        {"camera-.lan", false},
+        {"999.1.1.1", false},
+        {"127.1", false},
+        {"camera", true},
+        {"camera.lan", true},
+        {"cam-01.site_b.example", true},
+        {"127.bogus", true},
+        {"127.0.0.1", true},
+        {"0.0.0.0", true},
+        {"::1", true},
+        {"fe80::1", true},
+        {"[::1]", true},
+        {"[fe80::1]", true},
+        {"[::ffff:127.0.0.1]", true},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(CCommonFuncDEV::IsHostAddress(item.pszText), item.bHost) << '"' << item.pszText << '"';
+    EXPECT_FALSE(CCommonFuncDEV::IsHostAddress(std::string("127.0.0.1\0", 10)));
+    EXPECT_FALSE(CCommonFuncDEV::IsHostAddress(std::string(254, 'a')));
+    EXPECT_FALSE(CCommonFuncDEV::IsHostAddress(std::string(64, 'a') + ".lan"));
+    EXPECT_TRUE(CCommonFuncDEV::IsHostAddress(std::string(63, 'a') + ".lan"));
+}
+
+TEST(HostAddress, AUrlNamesAHostAndAtMostAPort)
+{
+    const struct {
+        const char* pszUrl;
+        const char* pszHost;
+        bool bUrl;
+    } cases[] = {
+        {"", "", false},
+        {"camera", "", false},
+        {"://camera/x", "", false},
+        {"rtsp://", "", false},
+        {"rtsp:///media", "", false},
+        {"rtsp://[]/media", "", false},
+        {"rtsp://[::1/media", "", false},
+        {"rtsp://::1/media", "", false},
+        {"rtsp:// camera/media", " camera", false},
+        {"rtsp://camera/me dia", "camera", false},
+        {"rtsp://camera/media\r\nX: y", "camera", false},
+        {"rtsp://camera:/media", "camera", false},
+        {"rtsp://camera:0/media", "camera", false},
+        {"rtsp://camera:65536/media", "camera", false},
+        {"rtsp://camera:8o/media", "camera", false},
+        {"rtsp://camera", "camera", true},
+        {"rtsp://camera/", "camera", true},
+        {"rtsp://127.0.0.1:554/media/video1", "127.0.0.1", true},
+        {"rtsp://admin:pa:ss@127.0.0.1:554/media", "127.0.0.1", true},
+        {"http://[::1]:8080/onvif/device_service", "::1", true},
+        {"http://[fe80::1]/onvif", "fe80::1", true},
+        {"rtmp://cloud.example:1935/live?key=1", "cloud.example", true},
+        {"http://camera.lan#top", "camera.lan", true},
+    };
+    for (const auto& item : cases) {
+        EXPECT_EQ(CCommonFuncDEV::IsHostUrl(item.pszUrl), item.bUrl) << '"' << item.pszUrl << '"';
+        EXPECT_EQ(CCommonFuncDEV::HostOf(item.pszUrl), item.pszHost) << '"' << item.pszUrl << '"';
+    }
 }
 
 } // namespace

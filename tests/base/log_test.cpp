@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <glib.h>
+
 #include "base/bp_log.h"
 
 namespace fs = std::filesystem;
@@ -171,6 +173,29 @@ TEST_F(LogTest, LongMessagesAndLinesAreCut)
     ASSERT_GT(lines[1].size(), 1023u);
     EXPECT_THAT(lines[1].substr(0, 1023), testing::EndsWith(std::string(100, 'f')));
     EXPECT_TRUE(std::regex_match(lines[1].substr(1023), kLineForm)) << lines[1].substr(1023);
+}
+
+TEST_F(LogTest, LinesAreUtf8WhateverTheMessageHolds)
+{
+    // Each message and what its line says after the stamp: well-formed characters stay, every other byte is '?'.
+    const struct {
+        std::string message;
+        std::string line;
+    } cases[] = {
+        {"Url\xA3\xBAhttp://a", "Url??http://a"}, // a legacy two-byte colon
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7"},
+        {"a\x80z \xC0\xAF \xED\xA0\x80 \xF4\x90\x80\x80", "a?z ?? ??? ????"},  // stray, overlong, surrogate, too high
+        {std::string(509, 'm') + "\xE2\x82\xAC", std::string(509, 'm') + "?"}, // a character cut at the line's limit
+    };
+    for (const auto& c : cases)
+        TLOG(4, "%s", c.message.c_str());
+
+    const auto lines = readLines(dir / "tavrinsdk.log");
+    ASSERT_EQ(lines.size(), std::size(cases));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(g_utf8_validate(lines[i].data(), static_cast<gssize>(lines[i].size()), nullptr)) << i;
+        EXPECT_THAT(lines[i], testing::EndsWith("] " + cases[i].line)) << i;
+    }
 }
 
 TEST_F(LogTest, LinesFromManyThreadsNeverInterleave)

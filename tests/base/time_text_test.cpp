@@ -10,6 +10,7 @@
 #include "base/common_func.h"
 #include "base/time_zone.h"
 #include "log_capture.h"
+#include "support/computer_zone.h"
 
 namespace {
 
@@ -80,31 +81,7 @@ TEST(TimeZone, CutsTheStandardPartFromADaylightSavingText)
     EXPECT_TRUE(log.has("Devide time zone info. Find end. Wrong time zone Info"));
 }
 
-// Sets the process's time zone for one test.
-class LocalZone {
-public:
-    explicit LocalZone(const char* pszZone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_strOld = old, m_bHadOld = true;
-        setenv("TZ", pszZone, 1);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_bHadOld)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    std::string m_strOld;
-    bool m_bHadOld = false;
-};
+using LocalZone = test_support::ComputerZone;
 
 TEST(TimeZone, GivesThisComputersOffsetFromUtc)
 {

@@ -12,6 +12,7 @@
 
 #include "onvif/device.h"
 #include "reports/hyla_fixture.h"
+#include "support/computer_zone.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace hyla_test;
@@ -28,31 +29,7 @@ sim::SoapReply soapOk(const std::string& strBody)
     return stReply;
 }
 
-/** This process's zone as the computer's, until the end of the scope. */
-class ComputerZone {
-public:
-    explicit ComputerZone(const char* pszZone)
-    {
-        const char* pszOld = std::getenv("TZ");
-        m_bHadZone = pszOld != nullptr;
-        if (pszOld)
-            m_strOld = pszOld;
-        setenv("TZ", pszZone, 1);
-        tzset();
-    }
-    ~ComputerZone()
-    {
-        if (m_bHadZone)
-            setenv("TZ", m_strOld.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_bHadZone = false;
-    std::string m_strOld;
-};
+using test_support::ComputerZone;
 
 tagTAVRINSystemTimeInfo leapDayNoon(int32_t iTimeZone)
 {
@@ -173,7 +150,7 @@ TEST_F(TimeTest, TheClockIsReadWithoutCredentialsAndSignedWithTheDevicesOwnClock
     stSet.checkToken = false;
     m_pOnvif->setReply("SetSystemDateAndTime", stSet);
     ASSERT_EQ(oClient.setSystemTime(0, stTime), 0);
-    EXPECT_NE(m_pOnvif->requests().back().envelope.find(">2025-1-1T0:0:0Z</"), std::string::npos);
+    EXPECT_NE(m_pOnvif->requests().back().envelope.find(">2025-01-01T00:00:00Z</"), std::string::npos);
     EXPECT_EQ(m_pOnvif->requests().back().field("DateTimeType"), "NTP");
     EXPECT_EQ(m_pOnvif->requests().back().field("UTCDateTime/Date/Year"), "2025");
     ASSERT_EQ(oClient.setSystemTime(2, stTime), 0);
@@ -209,7 +186,8 @@ TEST_F(TimeTest, TheManagerSetsTheComputersTimeSignedWithTheDevicesClock)
         const std::time_t tBefore = std::time(nullptr);
         ASSERT_EQ(device().onvif().setSyncTime(), 0);
         const sim::SoapRequest stRequest = lastSet();
-        EXPECT_NE(stRequest.envelope.find(">2024-3-7T9:5:0Z</"), std::string::npos) << "created at the device's clock";
+        EXPECT_NE(stRequest.envelope.find(">2024-03-07T09:05:00Z</"), std::string::npos)
+            << "created at the device's clock, as an xs:dateTime";
         EXPECT_EQ(stRequest.field("TimeZone/TZ"), c.pszSent);
         std::tm stUtc{};
         gmtime_r(&tBefore, &stUtc);

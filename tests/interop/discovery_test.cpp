@@ -1,5 +1,6 @@
-// Finding a strict standard camera: its ProbeMatches marks every WS-Addressing header mustUnderstand, which a
-// client that knows WS-Addressing understands, by unicast and by multicast alike.
+// Finding a strict standard camera: its ProbeMatches marks every WS-Addressing header and its AppSequence
+// mustUnderstand, which a client that knows WS-Addressing and WS-Discovery understands, by unicast, by multicast
+// and in a login by port 0 alike.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,25 @@ TEST_F(StandardDiscovery, AMatchWhoseAddressingHeadersMustBeUnderstoodIsFound)
         setIds.insert(strId);
     }
     EXPECT_EQ(setIds.size(), 2u) << "every probe has an identifier of its own";
+}
+
+TEST_F(StandardDiscovery, ALoginByPortZeroFindsTheStrictCamera)
+{
+    sim::OnvifConfig stCamera(sim::DeviceKind::StandardCamera);
+    stCamera.address = "127.0.22.9";
+    sim::OnvifDevice oCamera(stCamera);
+    ASSERT_TRUE(oCamera.running());
+    sim::DiscoveryConfig stConfig = standardResponder(stCamera.address, "true");
+    stConfig.xaddrs = {oCamera.deviceUrl()};
+    sim::DiscoveryResponder oDevice(stConfig);
+    ASSERT_TRUE(oDevice.running());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle =
+        TAVRIN_Login_All(stCamera.address.c_str(), 0, stCamera.user.c_str(), stCamera.password.c_str(), &stInfo);
+    EXPECT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    if (pvHandle)
+        TAVRIN_Logout(pvHandle);
+    EXPECT_EQ(oDevice.probes().size(), 1u);
 }
 
 // The probe of the group, inside a network namespace of this test's own whose loopback carries the group.

@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "support/wait_for.h"
+
 extern char** environ;
 
-/** tavrin-sim with these arguments, from its start until the end of the scope; it is ended by its process id. */
+/**
+ * tavrin-sim with these arguments, from its start until the end of the scope; it is ended by its process id. What
+ * it prints on both of its streams up to its line "Running" is its listing.
+ */
 class SimProgram {
 public:
     explicit SimProgram(std::vector<std::string> vecArgs)
@@ -30,6 +35,7 @@ public:
         posix_spawn_file_actions_t stActions;
         posix_spawn_file_actions_init(&stActions);
         posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&stActions, aiPipe[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&stActions, aiPipe[0]);
         // GStreamer keeps its one-time allocations at the program's exit, which a leak check would report.
         std::vector<std::string> vecEnv;
@@ -47,7 +53,7 @@ public:
             m_iPid = -1;
         posix_spawn_file_actions_destroy(&stActions);
         close(aiPipe[1]);
-        // It prints where each device listens, and a last line once all of them run.
+        // It prints where each device listens, and a last line once all of them run; or why it does not run.
         m_pstOut = fdopen(aiPipe[0], "r");
         char szLine[512];
         while (m_pstOut && std::fgets(szLine, sizeof szLine, m_pstOut)) {
@@ -74,6 +80,17 @@ public:
     SimProgram& operator=(const SimProgram&) = delete;
 
     int port() const { return m_iPort; }
+    /** Waits up to 20 s for the program to end by itself, as it does on a wrong command line; its exit status, or
+     *  -1 when it runs on. */
+    int exitStatus()
+    {
+        int iStatus = 0;
+        const bool bEnded =
+            m_iPid > 0 && test_support::waitFor([&] { return waitpid(m_iPid, &iStatus, WNOHANG) == m_iPid; });
+        if (bEnded)
+            m_iPid = -1;
+        return bEnded && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
+    }
     const std::string& listing() const { return m_strListing; }
 
 private:

@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -378,6 +382,81 @@ TEST_F(TavrinSim, ARecordingSearchFindsOnlyWhatLiesInItsRange)
     // The recordings lie an hour apart, the last about an hour ago.
     EXPECT_EQ(found(llNow - 90 * 60, llNow), 1);
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
+TEST(TavrinSimCommandLine, RefusesAnAddressThatIsNoLoopbackLiteralAndAnEmptyUser)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"-a", "127.bogus"}, "no loopback address"},  {{"-a", "127.0.0.300"}, "no loopback address"},
+        {{"-a", "127.0.0.1 "}, "no loopback address"}, {{"-a", "10.0.0.1"}, "no loopback address"},
+        {{"-a", "::2"}, "no loopback address"},        {{"-u", ""}, "user name must not be empty"},
+    };
+    for (const auto& c : cases) {
+        SimProgram oSim(c.args);
+        EXPECT_EQ(oSim.exitStatus(), 1) << c.args[1] << ": " << oSim.listing();
+        EXPECT_NE(oSim.listing().find(c.says), std::string::npos) << c.args[1] << ": " << oSim.listing();
+    }
+}
+
+/** The device service address that a unicast Probe to `strAddress` is answered with; empty without an answer. */
+std::string probeAnswer(const std::string& strAddress)
+{
+    const int iSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in stTo{};
+    stTo.sin_family = AF_INET;
+    stTo.sin_port = htons(3702);
+    inet_pton(AF_INET, strAddress.c_str(), &stTo.sin_addr);
+    const std::string strProbe =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
+        "xmlns:w=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+        "xmlns:d=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\"><e:Header><w:MessageID>"
+        "urn:uuid:0d5e3c4a-1b2c-4d5e-8f90-a1b2c3d4e5f6</w:MessageID><w:To>urn:schemas-xmlsoap-org:ws:2005:04:discovery"
+        "</w:To><w:Action>http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe</w:Action></e:Header><e:Body>"
+        "<d:Probe/></e:Body></e:Envelope>";
+    std::string strAnswer;
+    if (sendto(iSocket, strProbe.data(), strProbe.size(), 0, reinterpret_cast<const sockaddr*>(&stTo), sizeof stTo) ==
+        static_cast<ssize_t>(strProbe.size())) {
+        pollfd stWait{iSocket, POLLIN, 0};
+        char szReply[65536];
+        if (poll(&stWait, 1, 5000) == 1) {
+            const ssize_t iGot = recv(iSocket, szReply, sizeof szReply, 0);
+            strAnswer.assign(szReply, iGot > 0 ? static_cast<std::size_t>(iGot) : 0);
+        }
+    }
+    close(iSocket);
+    const std::size_t uiBegin = strAnswer.find("XAddrs>");
+    const std::size_t uiEnd = strAnswer.find('<', uiBegin);
+    return uiBegin == std::string::npos || uiEnd == std::string::npos
+               ? ""
+               : strAnswer.substr(uiBegin + 7, uiEnd - uiBegin - 7);
+}
+
+/** The first device service address of a listing. */
+std::string serviceOf(const SimProgram& oSim)
+{
+    const std::size_t uiBegin = oSim.listing().find("http://");
+    return uiBegin == std::string::npos
+               ? ""
+               : oSim.listing().substr(uiBegin, oSim.listing().find_first_of(" \n", uiBegin) - uiBegin);
+}
+
+TEST(TavrinSimCommandLine, OfTwoOnOneAddressTheFirstAnswersProbesAndTheSecondSaysItDoesNot)
+{
+    const std::string strAddress = "127.0.0.213";
+    const SimProgram oFirst({"-a", strAddress});
+    ASSERT_NE(oFirst.listing().find("Probes to " + strAddress + " port 3702 are answered."), std::string::npos)
+        << oFirst.listing();
+    const SimProgram oSecond({"-a", strAddress, "--kind", "plain"});
+    EXPECT_EQ(oSecond.listing().find("are answered"), std::string::npos) << oSecond.listing();
+    EXPECT_NE(oSecond.listing().find("Another tavrin-sim answers the probes to " + strAddress), std::string::npos)
+        << oSecond.listing();
+
+    const std::string strFirst = serviceOf(oFirst);
+    ASSERT_FALSE(strFirst.empty()) << oFirst.listing();
+    EXPECT_EQ(probeAnswer(strAddress), strFirst) << "the second: " << serviceOf(oSecond);
 }
 
 } // namespace

@@ -52,6 +52,21 @@ export PKG_CONFIG_PATH
 "${CC:-cc}" -std=c99 -Wall -Wextra -Werror "$example" -o "$scratch/first" $(pkg-config --cflags --libs tavrinsdk) ||
     fail "the first example does not build through pkg-config"
 
+# The README shows the first example as it stands, and its recipe for a prefix of one's own builds a program that
+# finds the library: called without arguments, it prints its usage line.
+readme=$(dirname "$example")/../README.md
+sed -n '/^```c$/,/^```$/p' "$readme" | sed '1d;$d' | diff - "$example" >&2 ||
+    fail "the README's first program is not examples/first.c"
+recipe=$(grep -E '^ +cc .*first\.c.*-rpath' "$readme" | sed 's/^ *//')
+[[ -n $recipe ]] || fail "the README has no pkg-config recipe with a run path"
+mkdir "$scratch/own-prefix"
+cp "$example" "$scratch/own-prefix/first.c"
+(cd "$scratch/own-prefix" && eval "$recipe") || fail "the README's recipe does not build: $recipe"
+status=0
+"$scratch/own-prefix/first" >/dev/null 2>"$scratch/first.err" || status=$?
+[[ $status == 1 ]] && grep -q '^usage: ' "$scratch/first.err" ||
+    fail "the program of the README's recipe does not run (exit $status): $(cat "$scratch/first.err")"
+
 cmake -S "$consumer" -B "$scratch/cmake-build" -G Ninja -DCMAKE_PREFIX_PATH="$scratch/prefix" \
     -DTAVRIN_EXAMPLE="$example" >/dev/null ||
     fail "find_package(Tavrin) failed"

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <string>
@@ -21,6 +22,7 @@
 #include "onvif/remotediscovery.h"
 #include "protocol/discovery_lock.h"
 #include "protocol/soap_responder.h"
+#include "soap/ws_discovery.h"
 
 namespace {
 
@@ -244,6 +246,38 @@ TEST_F(DiscoveryTest, RefusesWhatIsNoAddress)
     EXPECT_EQ(discovery.probe("not an address", 0), -1);
     EXPECT_EQ(discovery.probe("127.0.0.31", 1), -1);
     EXPECT_TRUE(log.has("SendSoapPacket failed"));
+}
+
+// WS-Discovery puts an AppSequence in every match, which a device may mark mustUnderstand; a block that the
+// reader does not know and that must be understood still makes the message unreadable.
+TEST(DiscoveryMatches, UnderstandTheAppSequenceAndNoUnknownBlock)
+{
+    struct Case {
+        const char* what;
+        const char* from; // replaced in the usual match
+        const char* to;
+        bool read;
+    };
+    const Case cases[] = {
+        {"the usual match", "", "", true},
+        {"an AppSequence that must be understood", "<d:AppSequence ",
+         "<d:AppSequence s:mustUnderstand=\"true\" SequenceId=\"urn:uuid:7\" ", true},
+        {"an unknown block that need not be understood", "<d:AppSequence ",
+         "<x:Trace xmlns:x=\"urn:example:trace\">1</x:Trace><d:AppSequence ", true},
+        {"an unknown block that must be understood", "<d:AppSequence ",
+         "<x:Trace xmlns:x=\"urn:example:trace\" s:mustUnderstand=\"1\">1</x:Trace><d:AppSequence ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string datagram = probeMatches("http://127.0.0.5/onvif/device_service");
+        if (*c.from)
+            datagram.replace(datagram.find(c.from), std::strlen(c.from), c.to);
+        ns_OstrelDEV::CDiscoveryMatch stMatch;
+        EXPECT_EQ(ns_OstrelDEV::readDiscoveryMatches(datagram, stMatch), c.read);
+        if (c.read) {
+            EXPECT_EQ(stMatch.strXAddrs, "http://127.0.0.5/onvif/device_service");
+        }
+    }
 }
 
 } // namespace

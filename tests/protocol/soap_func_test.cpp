@@ -346,7 +346,7 @@ TEST(EncryptHeader, SignedCallReachesTheDevice)
     const std::string& sent = responder.request();
     EXPECT_NE(sent.find("xmlns:SOAP-ENV=\"http://www.w3.org/2003/05/soap-envelope\""), std::string::npos) << sent;
     EXPECT_EQ(sent.find("ver10/error"), std::string::npos);
-    const std::regex token("<wsse:Security SOAP-ENV:mustUnderstand=\"true\">\\s*<wsse:UsernameToken wsu:Id=\"\">\\s*"
+    const std::regex token("<wsse:Security SOAP-ENV:mustUnderstand=\"true\">\\s*<wsse:UsernameToken>\\s*"
                            "<wsse:Username>j\xc3\xbcrgen</wsse:Username>\\s*"
                            "<wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
                            "oasis-200401-wss-username-token-profile-1.0#PasswordDigest\">" +
@@ -367,9 +367,11 @@ TEST(EncryptHeader, RefusesMissingParts)
     EXPECT_EQ(COnvifFunc::EncryptHeader("", vector.szNonce, vector.pszCreated, "u", "p", nullptr), -1);
     EXPECT_EQ(COnvifFunc::EncryptHeader("", nullptr, vector.pszCreated, "u", "p", context.get()), -1);
     EXPECT_EQ(COnvifFunc::EncryptHeader("", vector.szNonce, nullptr, "u", "p", context.get()), -1);
-    // Without an identifier the token carries no wsu:Id at all.
-    ASSERT_EQ(COnvifFunc::EncryptHeader(nullptr, vector.szNonce, vector.pszCreated, "u", "p", context.get()), 0);
-    EXPECT_EQ(context->header->wsse__Security->UsernameToken->wsu__Id, nullptr);
+    // Without an identifier, or with an empty one, which an xs:ID cannot be, the token carries no wsu:Id at all.
+    for (const char* pszId : {static_cast<const char*>(nullptr), ""}) {
+        ASSERT_EQ(COnvifFunc::EncryptHeader(pszId, vector.szNonce, vector.pszCreated, "u", "p", context.get()), 0);
+        EXPECT_EQ(context->header->wsse__Security->UsernameToken->wsu__Id, nullptr);
+    }
 }
 
 unsigned counterOf(const char* pszNonce)

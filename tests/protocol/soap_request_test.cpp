@@ -13,6 +13,7 @@
 #include "gsoap/soapH.h"
 #include "protocol/soap_responder.h"
 #include "soap/enum_text.h"
+#include "soap/http_digest.h"
 #include "soap/namespaces.h"
 #include "soap/soap_request.h"
 
@@ -128,7 +129,9 @@ TEST(SoapRequest, SignsByTheClockItIsAsked)
         }
         EXPECT_EQ(token.strUser, "j\xc3\xbcrgen");
         EXPECT_TRUE(digestHolds(token, "p\xc3\xa4ss")) << request;
-        EXPECT_NE(request.find("<wsse:UsernameToken wsu:Id=\"\">"), std::string::npos) << request;
+        // An empty xs:ID is not allowed: the token has no wsu:Id at all.
+        EXPECT_NE(request.find("<wsse:UsernameToken>"), std::string::npos) << request;
+        EXPECT_EQ(request.find("wsu:Id"), std::string::npos) << request;
     }
 }
 
@@ -363,6 +366,49 @@ TEST(SoapDuration, WritesHoursMinutesSecondsAndReadsAnyForm)
         }
     }
     soap_free(pstSoap);
+}
+
+} // namespace
+
+namespace {
+
+// Which of a 401's challenges the SOAP requests answer: Digest with SHA-256 before MD5, qop auth or none.
+TEST(SoapHttpDigest, AnswersTheStrongestChallengeThatItCan)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> values;
+        const char* answer; // a part of the answer; null: no challenge is taken
+    };
+    const Case cases[] = {
+        {"MD5 named", {"Digest realm=\"r\", qop=\"auth\", nonce=\"n1\", algorithm=MD5"}, "algorithm=MD5"},
+        {"no algorithm, which is MD5", {"Digest realm=\"r\", nonce=\"n1\""}, "response=\""},
+        {"SHA-256 after MD5",
+         {"Digest realm=\"r\", qop=\"auth\", nonce=\"n1\", algorithm=MD5",
+          "Digest realm=\"r\", qop=\"auth\", nonce=\"n2\", algorithm=SHA-256"},
+         "algorithm=SHA-256"},
+        {"an algorithm that is not known", {"Digest realm=\"r\", nonce=\"n1\", algorithm=SHA-512-256"}, nullptr},
+        {"auth-int alone", {"Digest realm=\"r\", qop=\"auth-int\", nonce=\"n1\""}, nullptr},
+        {"Basic", {"Basic realm=\"r\""}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSoapHttpDigest oDigest;
+        EXPECT_EQ(oDigest.challenge(c.values), c.answer != nullptr);
+        const std::string strFirst = oDigest.authorization("u", "p", "POST", "/onvif/device_service");
+        if (!c.answer) {
+            EXPECT_EQ(strFirst, "");
+            continue;
+        }
+        EXPECT_NE(strFirst.find(c.answer), std::string::npos) << strFirst;
+        EXPECT_NE(strFirst.find("uri=\"/onvif/device_service\""), std::string::npos) << strFirst;
+        // Each request that answers the same challenge counts up.
+        if (strFirst.find("qop=auth") != std::string::npos) {
+            EXPECT_NE(strFirst.find("nc=00000001"), std::string::npos) << strFirst;
+            const std::string strSecond = oDigest.authorization("u", "p", "POST", "/onvif/device_service");
+            EXPECT_NE(strSecond.find("nc=00000002"), std::string::npos) << strSecond;
+        }
+    }
 }
 
 } // namespace

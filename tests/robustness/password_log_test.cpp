@@ -2,6 +2,7 @@
 // check them, at every log level, and the file that they wrote is searched for the passwords in every form in
 // which they travel.
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -67,11 +68,15 @@ std::vector<std::string> formsOf(const std::string& strPassword)
     return {strPassword, strEscaped, base64(std::string(kUser) + ":" + strPassword)};
 }
 
-/** Fails for each line of the log that holds one of the passwords in any form. */
+/** Fails for each line of the log that holds one of the passwords in any form, and when the log is not UTF-8. */
 void expectNoPasswordIn(const std::string& strFile)
 {
     const std::string strLog = readFile(strFile);
     ASSERT_FALSE(strLog.empty()) << "the log was not written where the test reads it";
+    // The log is text that tools read: a byte that is not UTF-8 makes grep call it a binary file.
+    const char* pszBad = nullptr;
+    EXPECT_TRUE(g_utf8_validate(strLog.data(), static_cast<gssize>(strLog.size()), &pszBad))
+        << "not UTF-8: " << strLog.substr(strLog.rfind('\n', pszBad - strLog.data()) + 1, 120);
     for (const char* pszPassword : {kPassword, kWrongPassword, kFirstUserPassword, kNewUserPassword})
         for (const std::string& strForm : formsOf(pszPassword)) {
             std::size_t uiAt = strLog.find(strForm);
@@ -127,6 +132,15 @@ TEST_F(PasswordLog, LoginsRequestsUsersAndAddressesLogNoPassword)
     char szUrl[512] = {};
     EXPECT_EQ(TAVRIN_GetStreamUrl(pvUser, 1, 0, szUrl), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+
+    // A camera without the web pages that name its ports: the login logs the page that it did not find.
+    sim::OnvifConfig stBare = PasswordLog::camera();
+    stBare.model.webPages = false;
+    sim::OnvifDevice bare(stBare);
+    ASSERT_TRUE(bare.running());
+    void* pvBare = login(bare, kPassword);
+    ASSERT_NE(pvBare, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_Logout(pvBare), TAVRIN_TRUE);
     expectNoPasswordInLog();
 }
 

@@ -102,14 +102,8 @@ TEST_F(FrameTest, ValueCheckComesBeforeTheHandle)
     EXPECT_TRUE(m_oLog.has("Port too large"));
 }
 
-TEST_F(FrameTest, FailureThatStoresNoCode)
+TEST_F(FrameTest, FailureThatLogsItself)
 {
-    const auto refuse = [](CVavUzeice&) { return 19; };
-    ns_OstrelDEV::setLastError(TAVRIN_E_NOT_SUPPORTED);
-    EXPECT_EQ(TAVRIN_GetThing(handle(), &m_iThing, refuse, Frame("TAVRIN_GetThing").keepLastError()), 0);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_SUPPORTED);
-    EXPECT_TRUE(m_oLog.has(textf("Get thing fail, retcode : 19, userID : %p", handle())));
-
     const auto loggedItself = [](CVavUzeice&) {
         TLOG(4, "Its own line");
         return OpResult::logged(16);

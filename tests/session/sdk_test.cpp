@@ -248,7 +248,7 @@ TEST(Sdk, InitGoesOnWithoutTheCloudStreamKeepAlive)
     EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
 }
 
-TEST_F(Initialised, ARegistrationWhoseThreadCannotStartLeavesTheLastError)
+TEST_F(Initialised, ARegistrationWhoseThreadCannotStartFailsWith25)
 {
     const auto failWith5 = [] {
         ASSERT_EQ(TAVRIN_SetRevTimeOut(nullptr), TAVRIN_FALSE);
@@ -273,7 +273,7 @@ TEST_F(Initialised, ARegistrationWhoseThreadCannotStartLeavesTheLastError)
     for (const auto& stRow : astRows) {
         failWith5();
         EXPECT_EQ(stRow.fnCall(), TAVRIN_FALSE) << stRow.pszCase;
-        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM) << stRow.pszCase;
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_CREATE_THREAD) << stRow.pszCase;
     }
 }
 

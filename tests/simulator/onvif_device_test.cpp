@@ -138,6 +138,52 @@ TEST(OnvifDevice, AsksForHttpDigestWhenSwitchedOnUnlessTheTokenAuthenticates)
     EXPECT_EQ(page.status, 401);
 }
 
+TEST(OnvifDevice, RequiresHttpDigestOnSoapWhenSetToWhateverTheToken)
+{
+    for (const char* algorithm : {"MD5", "SHA-256"}) {
+        SCOPED_TRACE(algorithm);
+        sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
+        config.soapDigest = true;
+        config.digestAlgorithm = algorithm;
+        sim::OnvifDevice device{config};
+        ASSERT_TRUE(device.running());
+        const std::string right = config.user + ":" + config.password;
+        enum class Signed { None, Good, Wrong };
+        struct Case {
+            const char* what;
+            Signed token;
+            std::string digest;
+            long status;
+        };
+        const Case cases[] = {
+            {"a good token alone", Signed::Good, "", 401},
+            {"a good token and a wrong password over HTTP", Signed::Good, config.user + ":nope", 401},
+            {"a good token and the right password over HTTP", Signed::Good, right, 200},
+            {"the right password over HTTP alone", Signed::None, right, 200},
+            {"a wrong token, whatever HTTP says", Signed::Wrong, right, 400},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Token token = goodToken(device);
+            if (c.token == Signed::Wrong)
+                token.password = "nope";
+            Reply reply;
+            simtest::post(device.deviceUrl(),
+                          simtest::envelope("<tds:GetScopes/>", c.token == Signed::None ? nullptr : &token), reply, "",
+                          c.digest);
+            EXPECT_EQ(reply.status, c.status);
+            EXPECT_EQ(bool(reply.find("GetScopesResponse")), c.status == 200);
+        }
+        // The clock is open to a request without a token; the first request was challenged.
+        Reply time;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetSystemDateAndTime/>"), time);
+        EXPECT_TRUE(time.find("GetSystemDateAndTimeResponse"));
+        const std::vector<sim::Request> seen = device.http().requests();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front().replyStatus, 401);
+    }
+}
+
 TEST(OnvifDevice, SearchesFindOnlyWhatMeetsTheirSpan)
 {
     sim::OnvifConfig config(sim::DeviceKind::Recorder);
@@ -558,6 +604,84 @@ TEST(OnvifDevice, AStandardCameraHasItsRelaysOnTheDeviceIOServiceOnly)
     simtest::post(deviceIO, simtest::envelope("<tds:GetRelayOutputs/>", &third), listed);
     EXPECT_EQ(listed.status, 200);
     EXPECT_STREQ(listed.find("RelayOutputs").attribute("token").value(), "RelayOutputToken");
+}
+
+/** The UTC xs:dateTime text of now plus `seconds`. */
+std::string createdIn(long long seconds)
+{
+    const std::time_t when = std::time(nullptr) + seconds;
+    std::tm utc{};
+    gmtime_r(&when, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    constexpr const char* kWsa = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\"";
+    const std::string nonsense =
+        std::string("<wsa5:Action ") + kWsa + " env:mustUnderstand=\"1\">urn:nonsense:WhateverRequest</wsa5:Action>";
+    const std::string unknown = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"true\">1</x:Trace>";
+    const std::string optional = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"false\">1</x:Trace>";
+    const std::string unpadded = createdIn(0).substr(0, 5) + "1-1" + createdIn(0).substr(10);
+    struct Case {
+        const char* what;
+        std::string blocks;
+        std::string created; // empty: now
+        const char* id;      // the token's wsu:Id; null: none
+        long status;
+        const char* code; // the fault's code; empty: the operation's answer
+    };
+    const Case cases[] = {
+        {"an action that names nothing", nonsense, "", nullptr, 200, ""},
+        {"an optional unknown block", optional, "", nullptr, 200, ""},
+        {"an unknown block that must be understood", unknown, "", nullptr, 500, "MustUnderstand"},
+        {"created two minutes ago", "", createdIn(-120), nullptr, 200, ""},
+        {"created ten minutes ago", "", createdIn(-600), nullptr, 400, "Sender"},
+        {"created ten minutes ahead", "", createdIn(600), nullptr, 400, "Sender"},
+        {"a creation time that is no xs:dateTime", "", unpadded, nullptr, 400, "Sender"},
+        {"a token with an ID", "", "", "Token-1", 200, ""},
+        {"a token with an empty ID", "", "", "", 400, "Sender"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Token token = goodToken(device);
+        token.created = c.created;
+        // Neither the ID nor the other blocks are part of the digest.
+        std::string request = simtest::envelope("<tds:GetDeviceInformation/>", &token);
+        request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), c.blocks);
+        if (c.id)
+            request.insert(request.find("<wsse:UsernameToken>") + std::string("<wsse:UsernameToken").size(),
+                           " wsu:Id=\"" + std::string(c.id) + "\"");
+        Reply reply;
+        simtest::post(device.deviceUrl(), request, reply);
+        EXPECT_EQ(reply.status, c.status);
+        // The reply's action names the operation that it answers, or says that it is a fault.
+        const std::string action = reply.find("Header").child("wsa5:Action").text().get();
+        if (*c.code == '\0') {
+            EXPECT_TRUE(reply.find("GetDeviceInformationResponse"));
+            EXPECT_EQ(action, "http://www.onvif.org/ver10/device/wsdl/Device/GetDeviceInformationResponse");
+            continue;
+        }
+        EXPECT_NE(reply.body.find("<SOAP-ENV:Fault>"), std::string::npos) << reply.body;
+        EXPECT_EQ(std::string(reply.find("Code").first_child().text().get()), std::string("SOAP-ENV:") + c.code);
+        if (c.status == 400)
+            EXPECT_EQ(reply.subcodes(), "ter:NotAuthorized");
+        else
+            EXPECT_STREQ(reply.find("NotUnderstood").attribute("qname").value(), "nu:Trace");
+    }
+    // Faults other than the header's carry the fault action.
+    const Token token = goodToken(device);
+    std::string request = simtest::envelope("<tds:GetRelayOutputs/>", &token);
+    request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), nonsense);
+    Reply refused;
+    simtest::post(device.deviceUrl(), request, refused);
+    EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
+    EXPECT_STREQ(refused.find("Header").child("wsa5:Action").text().get(),
+                 "http://www.w3.org/2005/08/addressing/soap/fault");
 }
 
 } // namespace

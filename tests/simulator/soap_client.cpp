@@ -84,7 +84,7 @@ std::string envelope(std::string_view bodyContent, const Token* token, std::stri
                                          : base64(std::string_view(reinterpret_cast<char*>(digest), size));
         header = "<env:Header><wsse:Security xmlns:wsse=\"http://docs.oasis-open.org/wss/2004/01/"
                  "oasis-200401-wss-wssecurity-secext-1.0.xsd\" xmlns:wsu=\"http://docs.oasis-open.org/wss/2004/01/"
-                 "oasis-200401-wss-wssecurity-utility-1.0.xsd\"><wsse:UsernameToken wsu:Id=\"\"><wsse:Username>" +
+                 "oasis-200401-wss-wssecurity-utility-1.0.xsd\"><wsse:UsernameToken><wsse:Username>" +
                  token->user +
                  "</wsse:Username><wsse:Password Type=\"http://docs.oasis-open.org/wss/2004/01/"
                  "oasis-200401-wss-username-token-profile-1.0#" +
