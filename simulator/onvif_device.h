@@ -271,7 +271,9 @@ struct DmcScene {
 struct DmcState {
     bool controller = false; ///< whether the plus service answers the controller's operations
     std::vector<DmcScene> scenes;
-    std::string shown; ///< the token of the scene shown; empty: none
+    std::string shown;      ///< the token of the scene shown; empty: none
+    int outputWidth = 1920; ///< the resolution of every output
+    int outputHeight = 1080;
     int nextWall = 1;
     int nextWindow = 1;
 };

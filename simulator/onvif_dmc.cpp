@@ -1,5 +1,6 @@
-// The video-wall controller's part of the plus service: its scenes, the one that it shows, and the walls and
-// windows that each scene holds, kept as written. A token that names nothing of the controller's is refused.
+// The video-wall controller's part of the plus service: its scenes, the one that it shows, the walls and windows
+// that each scene holds, kept as written, and its video inputs and outputs. A token that names nothing of the
+// controller's is refused.
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -383,6 +384,64 @@ SoapReply deleteWindow(Exchange& x)
     return reply("DeleteDMCWindow");
 }
 
+// The resolutions that every output offers, the first its best.
+constexpr int kResolutions[][2] = {{1920, 1080}, {1280, 720}, {3840, 2160}};
+
+std::string resolution(const char* element, int width, int height)
+{
+    return "<" + std::string(element) + "><tt:Width>" + std::to_string(width) + "</tt:Width><tt:Height>" +
+           std::to_string(height) + "</tt:Height></" + element + ">";
+}
+
+// The inputs are HDMI; a source is plugged into the first two.
+SoapReply getVideoInOptions(Exchange& x)
+{
+    std::string content;
+    for (std::size_t i = 0; i < x.model.videoSources.size(); ++i) {
+        const bool linked = i < 2;
+        content += "<tpl:VideoInOptions>" + el("tplt:VideoInToken", std::to_string(i + 1)) +
+                   el("tplt:LinkStatus", linked ? "true" : "false") + el("tplt:LinkType", "HDMI") +
+                   (linked ? resolution("tplt:Resolution", 1920, 1080) : "") + "</tpl:VideoInOptions>";
+    }
+    return reply("GetDMCVideoInOptions", content);
+}
+
+SoapReply getVideoOutOptions(Exchange& x)
+{
+    std::string content;
+    for (const std::string& output : x.model.videoOutputs) {
+        content += "<tpl:VideoOutOptions>" + el("tplt:VideoOutToken", output) + el("tplt:LinkStatus", "true") +
+                   el("tplt:LinkType", "HDMI");
+        for (const auto& size : kResolutions)
+            content += resolution("tplt:ResolutionList", size[0], size[1]);
+        content += resolution("tplt:BestResolution", kResolutions[0][0], kResolutions[0][1]) + "</tpl:VideoOutOptions>";
+    }
+    return reply("GetDMCVideoOutOptions", content);
+}
+
+SoapReply getVideoOutConfiguration(Exchange& x)
+{
+    return reply("GetDMCVideoOutConfiguration",
+                 "<tpl:VideoOutConfig>" +
+                     resolution("tplt:Resolution", x.model.dmc.outputWidth, x.model.dmc.outputHeight) +
+                     "</tpl:VideoOutConfig>");
+}
+
+SoapReply setVideoOutConfiguration(Exchange& x)
+{
+    int width = 0;
+    int height = 0;
+    const pugi::xml_node size = elementAt(x.request, "VideoOutConfig/Resolution");
+    const bool offered = integer(size, "Width", 1, 100000, width) && integer(size, "Height", 1, 100000, height) &&
+                         std::any_of(std::begin(kResolutions), std::end(kResolutions),
+                                     [&](const int(&offer)[2]) { return offer[0] == width && offer[1] == height; });
+    if (!offered)
+        return fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "The outputs offer no such resolution");
+    x.model.dmc.outputWidth = width;
+    x.model.dmc.outputHeight = height;
+    return reply("SetDMCVideoOutConfiguration");
+}
+
 // Only a controller answers these; on another device they are actions that it does not support.
 template <SoapReply (*run)(Exchange&)>
 SoapReply onController(Exchange& x)
@@ -410,6 +469,10 @@ constexpr Entry kOperations[] = {
     {"GetDMCWindowConfigurations", onController<getWindowConfigurations>},
     {"ModifyDMCWindow", onController<modifyWindow>},
     {"DeleteDMCWindow", onController<deleteWindow>},
+    {"GetDMCVideoInOptions", onController<getVideoInOptions>},
+    {"GetDMCVideoOutOptions", onController<getVideoOutOptions>},
+    {"GetDMCVideoOutConfiguration", onController<getVideoOutConfiguration>},
+    {"SetDMCVideoOutConfiguration", onController<setVideoOutConfiguration>},
 };
 
 } // namespace

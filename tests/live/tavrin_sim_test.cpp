@@ -355,6 +355,49 @@ TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
+TEST_F(TavrinSim, TheWallControllerListsItsInputsAndOutputsAndKeepsTheirResolution)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+
+    void* pvFind = TAVRIN_FindVideoInInfoList(pvUser);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    std::vector<tagTAVRINDMCVideoInInfo> vecInputs;
+    for (tagTAVRINDMCVideoInInfo stInput{}; TAVRIN_FindNextVideoInInfo(pvFind, &stInput) == TAVRIN_TRUE;)
+        vecInputs.push_back(stInput);
+    EXPECT_EQ(TAVRIN_FindCloseVideoInInfo(pvFind), TAVRIN_TRUE);
+    ASSERT_EQ(vecInputs.size(), 4U);
+    EXPECT_EQ(vecInputs[0].bLinkStatus, 1);
+    EXPECT_EQ(vecInputs[0].dwWidth, 1920);
+    EXPECT_EQ(vecInputs[3].bLinkStatus, 0);
+    EXPECT_EQ(vecInputs[3].dwVideoInID, 4);
+
+    pvFind = TAVRIN_FindVideoOutInfoList(pvUser);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDMCVideoOutInfo stOutput{};
+    int iOutputs = 0;
+    while (TAVRIN_FindNextVideoOutInfo(pvFind, &stOutput) == TAVRIN_TRUE)
+        ++iOutputs;
+    EXPECT_EQ(TAVRIN_FindCloseVideoOutInfo(pvFind), TAVRIN_TRUE);
+    EXPECT_EQ(iOutputs, 4);
+    EXPECT_EQ(stOutput.dwVideoOutID, 4);
+    EXPECT_EQ(stOutput.astResolution[2].dwWidth, 3840);
+
+    int32_t dwHeight = 720;
+    int32_t dwWidth = 1280;
+    ASSERT_EQ(TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    dwHeight = dwWidth = 0;
+    ASSERT_EQ(TAVRIN_GetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(dwWidth, 1280);
+    EXPECT_EQ(dwHeight, 720);
+    // A resolution that the outputs do not offer is refused.
+    dwHeight = 700;
+    EXPECT_EQ(TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
 TEST_F(TavrinSim, ARecordingSearchFindsOnlyWhatLiesInItsRange)
 {
     const SimProgram oSim({"--kind", "recorder"});
