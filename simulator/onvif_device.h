@@ -246,6 +246,20 @@ struct DmcWall {
     std::vector<std::pair<std::string, std::string>> binds; ///< video output and screen tokens
 };
 
+/** The source of a pane of a controller's window, as the request gave it. */
+struct DmcSource {
+    std::string type; ///< "Local" or "Network"
+    std::string id;   ///< empty when the request named none
+    std::string liveUrl;
+    std::string mac;
+    std::string serial;
+    bool presetEnabled = false;
+    std::string preset;
+    bool osdEnabled = false;
+    std::string osd;
+    std::string streamType; ///< "Main", "Auxiliary" or "Third"
+};
+
 /** A window on a wall of a video-wall controller's scene; the corners as the request gave them. */
 struct DmcWindow {
     std::string wall;
@@ -256,6 +270,7 @@ struct DmcWindow {
     int level = 0;
     int sequenceInterval = 0;
     int panes = 1;
+    std::vector<DmcSource> sources; ///< one per pane, from the first
 };
 
 struct DmcScene {

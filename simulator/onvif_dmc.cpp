@@ -1,6 +1,6 @@
 // The video-wall controller's part of the plus service: its scenes, the one that it shows, the walls and windows
-// that each scene holds, kept as written, and its video inputs and outputs. A token that names nothing of the
-// controller's is refused.
+// that each scene holds with the sources of their panes, kept as written, and its video inputs and outputs. A token
+// that names nothing of the controller's is refused.
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -357,10 +357,13 @@ SoapReply modifyWindow(Exchange& x)
             return invalid("Not a window on a wall of the scene");
         changed.push_back(window);
     }
-    for (const DmcWindow& window : changed)
+    // A change of the window keeps the sources of its panes.
+    for (DmcWindow& window : changed)
         for (DmcWindow& held : scene->windows)
-            if (held.token == window.token)
+            if (held.token == window.token) {
+                window.sources = held.sources;
                 held = window;
+            }
     return reply("ModifyDMCWindow");
 }
 
@@ -382,6 +385,75 @@ SoapReply deleteWindow(Exchange& x)
                            [&](const DmcWindow& window) { return window.token == token.text().get(); }),
             scene->windows.end());
     return reply("DeleteDMCWindow");
+}
+
+// The window of the scene, wall and window tokens of a request.
+DmcWindow* windowOf(Exchange& x)
+{
+    DmcScene* scene = sceneOf(x);
+    const std::string wall = text(x.request, "VideoWallToken");
+    const std::string token = text(x.request, "WindowToken");
+    if (!scene)
+        return nullptr;
+    for (DmcWindow& window : scene->windows)
+        if (window.wall == wall && window.token == token)
+            return &window;
+    return nullptr;
+}
+
+bool readSource(const pugi::xml_node& info, DmcSource& source)
+{
+    source.type = text(info, "VideoSourceType");
+    source.id = text(info, "VideoSourceID");
+    source.liveUrl = text(info, "LiveURL");
+    source.mac = text(info, "Mac");
+    source.serial = text(info, "SerialNumber");
+    source.preset = text(info, "PresetToken");
+    source.osd = text(info, "OSD");
+    source.streamType = text(info, "VideoStreamType");
+    int id = 0;
+    return (source.type == "Local" || source.type == "Network") &&
+           (source.id.empty() || integer(info, "VideoSourceID", 0, 0x7fffffff, id)) &&
+           source.liveUrl.compare(0, 7, "rtsp://") == 0 && boolean(info, "EnablePreset", source.presetEnabled) &&
+           boolean(info, "EnableOSD", source.osdEnabled) &&
+           (source.streamType == "Main" || source.streamType == "Auxiliary" || source.streamType == "Third");
+}
+
+// The sources go to the window's panes from the first; a window takes no more than it has panes.
+SoapReply setWindowVideoSource(Exchange& x)
+{
+    DmcWindow* window = windowOf(x);
+    if (!window)
+        return invalid("No such scene, wall or window");
+    std::vector<DmcSource> sources;
+    for (const pugi::xml_node& info : children(x.request, "VideoSourceInfo")) {
+        DmcSource source;
+        if (!readSource(info, source))
+            return fault("env:Sender", {"ter:InvalidArgVal"}, "Not a video source");
+        sources.push_back(source);
+    }
+    if (static_cast<int>(sources.size()) > window->panes)
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "More sources than the window has panes");
+    window->sources = sources;
+    return reply("SetDMCWindowVideoSource");
+}
+
+SoapReply getWindowVideoSource(Exchange& x)
+{
+    const DmcWindow* window = windowOf(x);
+    if (!window)
+        return invalid("No such scene, wall or window");
+    std::string content;
+    for (const DmcSource& source : window->sources)
+        content += "<tpl:VideoSourceInfo>" + el("tplt:VideoSourceType", source.type) +
+                   (source.id.empty() ? "" : el("tplt:VideoSourceID", source.id)) + el("tplt:LiveURL", source.liveUrl) +
+                   el("tplt:Mac", source.mac) + el("tplt:SerialNumber", source.serial) +
+                   el("tplt:EnablePreset", source.presetEnabled ? "true" : "false") +
+                   (source.preset.empty() ? "" : el("tplt:PresetToken", source.preset)) +
+                   el("tplt:EnableOSD", source.osdEnabled ? "true" : "false") +
+                   (source.osd.empty() ? "" : el("tplt:OSD", source.osd)) +
+                   el("tplt:VideoStreamType", source.streamType) + "</tpl:VideoSourceInfo>";
+    return reply("GetDMCWindowVideoSource", content);
 }
 
 // The resolutions that every output offers, the first its best.
@@ -469,6 +541,8 @@ constexpr Entry kOperations[] = {
     {"GetDMCWindowConfigurations", onController<getWindowConfigurations>},
     {"ModifyDMCWindow", onController<modifyWindow>},
     {"DeleteDMCWindow", onController<deleteWindow>},
+    {"SetDMCWindowVideoSource", onController<setWindowVideoSource>},
+    {"GetDMCWindowVideoSource", onController<getWindowVideoSource>},
     {"GetDMCVideoInOptions", onController<getVideoInOptions>},
     {"GetDMCVideoOutOptions", onController<getVideoOutOptions>},
     {"GetDMCVideoOutConfiguration", onController<getVideoOutConfiguration>},

@@ -324,6 +324,34 @@ TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
     astWindows[1].dwPaneNum = 9;
     ASSERT_EQ(TAVRIN_ModifySceneWnd(pvUser, 2, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
 
+    // The first window's panes pull two sources; it has four panes, so five sources are refused.
+    const auto pstSources = std::make_unique<tagTAVRINDMCWndResInfos>();
+    pstSources->dwSize = 2;
+    for (int i = 0; i < 5; ++i) {
+        tagTAVRINDMCWndResInfo& stSource = pstSources->astWndResInfo[i];
+        stSource.dwVideoSourceType = TAVRIN_DMC_SOURCE_NETWORK;
+        stSource.dwVideoSourceID = i + 1;
+        stSource.dwVideoStreamType = TAVRIN_DMC_STREAM_AUXILIARY;
+        stSource.stLiveInfo = {554, i + 1, "admin", "Sim-Pa55word", "127.0.0.9"};
+    }
+    ASSERT_EQ(TAVRIN_SetWndVideoSource(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, pstSources.get()),
+              TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    pstSources->dwSize = 5;
+    EXPECT_EQ(TAVRIN_SetWndVideoSource(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, pstSources.get()),
+              TAVRIN_FALSE);
+    void* pvSources = TAVRIN_FindWndVideoSourceList(pvUser, pstWall->dwVideoWallID, 2, astWindows[0].dwWndID);
+    ASSERT_NE(pvSources, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDMCWndResInfo stPane{};
+    ASSERT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_TRUE);
+    EXPECT_EQ(stPane.dwVideoSourceID, 2);
+    EXPECT_EQ(stPane.stLiveInfo.dwChannelID, 2);
+    EXPECT_STREQ(stPane.stLiveInfo.szIPAddr, "127.0.0.9");
+    EXPECT_EQ(stPane.dwVideoStreamType, TAVRIN_DMC_STREAM_AUXILIARY);
+    EXPECT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseWndVideoSourceSrv(pvSources), TAVRIN_TRUE);
+
     void* pvFind = TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID);
     ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
     tagTAVRINSenceWndInfo stFound{};
