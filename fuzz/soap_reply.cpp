@@ -164,7 +164,13 @@ const std::vector<Operation>& operations()
         },
         [](tagClients& c) {
             std::string strPullPoint;
-            c.oEvents.createPullPointSub(strPullPoint);
+            int iLife = 60;
+            c.oEvents.createPullPointSub(strPullPoint, iLife);
+        },
+        [](tagClients& c) {
+            int iLife = 60;
+            bool bGone = false;
+            c.oEvents.renewPullPoint(kAddress + "pullpoint", iLife, bGone);
         },
         [](tagClients& c) {
             tagTAVRINPullAlarmInfo astList[8];

@@ -45,10 +45,12 @@ void CAlarmPusher::run()
     while (!m_oWake.wait_for(lock, m_oInterval, [this] { return m_bStop; })) {
         lock.unlock();
         for (OnvifDevice* pDevice : m_vecDevices) {
+            const std::string strMessage = motionMessage(bState, utcNow());
+            pDevice->queueForPullPoints(notificationMessage("", "tns1:VideoSource/MotionAlarm", strMessage));
             const EventSubscription subscription = pDevice->subscription();
             if (!subscription.consumer.empty())
-                pDevice->notify({notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm",
-                                                     motionMessage(bState, utcNow()))});
+                pDevice->notify(
+                    {notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm", strMessage)});
         }
         bState = !bState;
         lock.lock();

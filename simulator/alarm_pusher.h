@@ -1,4 +1,5 @@
-// Motion alarms for people trying the simulator: each device posts one to its subscriber every few seconds.
+// Motion alarms for people trying the simulator: each device posts one to its subscriber, and keeps it for its pull
+// points, every few seconds.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,8 @@ namespace sim {
 
 class OnvifDevice;
 
-/** Posts a motion alarm, started and ended in turn, to the consumer of every device that has a subscription. */
+/** Posts a motion alarm, started and ended in turn, to the consumer of every device that has a subscription, and
+ *  keeps it for every pull point. */
 class CAlarmPusher {
 public:
     CAlarmPusher(std::vector<OnvifDevice*> vecDevices, std::chrono::milliseconds interval);

@@ -75,7 +75,8 @@ void usage(std::FILE* pstOut)
     std::fprintf(pstOut, "  %-10s %s\n", kLiveKind,
                  "the vendor's camera with live RTSP streams: 640x360 H.264 with G.711, which takes\n"
                  "             voice over its back channel, and H.264 alone; it reports motion to its alarm\n"
-                 "             subscriber every 2 s and replays a recording of a minute from three hours ago");
+                 "             subscriber and its pull points every 2 s and replays a recording of a minute from\n"
+                 "             three hours ago");
     std::fprintf(pstOut, "  %-10s %s\n", kHylaKind,
                  "the vendor's recorder as it reports itself over HYLA (type 103), with all the HYLA\n"
                  "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
@@ -428,6 +429,8 @@ int main(int argc, char** argv)
             if (stConfig.soapDigest)
                 stConfig.digestAlgorithm = stOptions.strSoapDigest;
             stConfig.httpDigest = stOptions.bDigest || bHyla;
+            // The live camera's alarms can be pulled as well as pushed.
+            stConfig.model.pullPointService = stConfig.model.pullPointService || bLive;
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);

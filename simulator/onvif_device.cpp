@@ -221,7 +221,7 @@ std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) con
     }
     if (path == servicePath(Service::Plus, model))
         return Service::Plus;
-    if (path == kSubscriptionPath || (model.standard && path == kPullPointPath))
+    if (path == kSubscriptionPath || (model.pullPointService && path == kPullPointPath))
         return Service::Events;
     return std::nullopt;
 }
@@ -308,7 +308,7 @@ Reply OnvifDevice::Impl::handle(const Request& in)
             "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
-    if (model.standard && request.authorized && request.operation == "PullMessages")
+    if (model.pullPointService && request.authorized && request.operation == "PullMessages")
         awaitChange(guard, operation, in.target);
     SoapReply reply = answer(operation, in, request.authorized);
     if (model.standard) {
@@ -316,6 +316,9 @@ Reply OnvifDevice::Impl::handle(const Request& in)
         reply.body = withHeaders(
             reply.body, addressingHeaders(header, replyAction(request.ns, request.operation, faulted), ++replyNumber));
     }
+    // A camera that took another address answers this request from the old one, and nothing after it.
+    if (model.network.moved)
+        http->setFault(Fault::EarlyClose);
     return send(reply, request.operation, true);
 }
 
@@ -345,7 +348,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
     for (const Service service : kServices)
         d.http->setHandler("POST", servicePath(service, d.model), soap);
     d.http->setHandler("POST", kSubscriptionPath, soap);
-    if (d.model.standard)
+    if (d.model.pullPointService)
         d.http->setHandler("POST", kPullPointPath, soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
@@ -371,6 +374,8 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         for (const Service service : kServices)
             soapPaths.insert(servicePath(service, d.model));
         soapPaths.insert(kSubscriptionPath);
+        if (d.model.pullPointService)
+            soapPaths.insert(kPullPointPath);
         if (!d.model.otherMake)
             soapPaths.insert(servicePath(Service::Plus, d.model));
         const std::string user = d.config.user;
@@ -528,13 +533,9 @@ int OnvifDevice::signalMotion(bool state)
         DeviceModel& model = impl_->model;
         standard = model.standard;
         message = motionMessage(state, eventTimeNow(), model.videoSources.empty() ? "000" : model.videoSources.front());
-        if (model.standard) {
-            for (auto& entry : model.pullPoints)
-                entry.second.pending.push_back(notificationMessage("", kMotionTopic, message));
-        }
         subscription = model.subscription;
     }
-    impl_->changed.notify_all();
+    queueForPullPoints(notificationMessage("", kMotionTopic, message));
     if (subscription.consumer.empty())
         return -1;
     std::string notify = notifyEnvelope({notificationMessage(subscription.reference, kMotionTopic, message)});
@@ -555,6 +556,22 @@ int OnvifDevice::signalMotion(bool state)
     if (status < 200 || status > 299)
         ++impl_->notified.failed;
     return status;
+}
+
+void OnvifDevice::queueForPullPoints(const std::string& notificationMessage)
+{
+    {
+        std::lock_guard<std::mutex> guard(impl_->lock);
+        for (auto& entry : impl_->model.pullPoints)
+            entry.second.pending.push_back(notificationMessage);
+    }
+    impl_->changed.notify_all();
+}
+
+std::map<int, PullPoint> OnvifDevice::pullPoints() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.pullPoints;
 }
 
 std::vector<RelayOutput> OnvifDevice::relays() const

@@ -60,6 +60,8 @@ struct EncoderOptions {
     std::vector<std::pair<int, int>> h264Resolutions{{1920, 1080}, {1280, 720}, {704, 576}};
     std::vector<std::pair<int, int>> jpegResolutions{{1920, 1080}};
     std::pair<int, int> govLength{1, 250};
+    /** The H.264 profiles that the options name. */
+    std::vector<std::string> h264Profiles{"Main", "High"};
     std::pair<int, int> frameRate{1, 25};
     std::pair<int, int> encodingInterval{1, 1};
     /** The bit rates of the options' extension; nullopt leaves the extension out. */
@@ -100,6 +102,8 @@ struct NotifyCount {
 
 /** A pull point of the event service, made by CreatePullPointSubscription. */
 struct PullPoint {
+    /** Seconds since 1970 when the device drops it: its termination time, which only a Renew moves. */
+    long long termination = 0;
     /** Whether a pull has had the current states ("Initialized"), which the first pull gets. */
     bool initialSent = false;
     /** NotificationMessages of changes not pulled yet, in order. */
@@ -302,6 +306,8 @@ struct NetworkHost {
 /** What the device service's network and clock settings keep (onvif_network.cpp), as the last write left them. */
 struct NetworkState {
     std::string address; ///< the interface's IPv4 address; empty: the address the device listens on
+    /** A standard camera's interface was given another address: it is no longer reached where it listens. */
+    bool moved = false;
     int prefixLength = 8;
     bool dhcp = false;
     int mtu = 1500;
@@ -384,9 +390,15 @@ struct DeviceModel {
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
     EventSubscription subscription;
-    /** The pull points of a standard camera, by the number that their address carries. */
+    /** Whether the event service makes pull points (a standard camera's does, and the live camera's). */
+    bool pullPointService = false;
+    /** The pull points that have not ended, by the number that their address carries. */
     std::map<int, PullPoint> pullPoints;
     int pullPointCount = 0; ///< pull points made so far, for the next number
+    /** The most pull points and push subscriptions that the device keeps at once, as real devices have a few. */
+    std::size_t maxSubscriptions = 8;
+    /** The longest life in seconds that a pull point is given, however long it asks for; 0: as asked. */
+    long long maxPullPointLife = 0;
     /** What a search finds, in the order it hands them out. */
     std::vector<Recording> recordings;
     /** At most this many results in one reply of a search; 0: all at once. */
@@ -521,6 +533,11 @@ public:
      */
     int notify(const std::vector<std::string>& messages);
     NotifyCount notifications() const;
+
+    /** Keeps a wsnt:NotificationMessage for every pull point, where a pull that waits gets it at once. */
+    void queueForPullPoints(const std::string& notificationMessage);
+    /** The pull points that have not ended, by number. */
+    std::map<int, PullPoint> pullPoints() const;
 
     /**
      * Motion starts (true) or ends on the first video source: the changed state is kept for every pull point of a

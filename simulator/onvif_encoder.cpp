@@ -23,6 +23,14 @@ std::string range(const char* element, const std::pair<int, int>& value)
            el("tt:Max", std::to_string(value.second)) + "</" + element + ">";
 }
 
+std::string profiles(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (const std::string& name : names)
+        out += el("tt:H264ProfilesSupported", name);
+    return out;
+}
+
 std::string resolutions(const std::vector<std::pair<int, int>>& sizes)
 {
     std::string out;
@@ -68,8 +76,7 @@ SoapReply getOptions(Exchange& x)
     if (!o.h264Resolutions.empty())
         c += "<tt:H264>" + resolutions(o.h264Resolutions) + range("tt:GovLengthRange", o.govLength) +
              range("tt:FrameRateRange", o.frameRate) + range("tt:EncodingIntervalRange", o.encodingInterval) +
-             "<tt:H264ProfilesSupported>Main</tt:H264ProfilesSupported>"
-             "<tt:H264ProfilesSupported>High</tt:H264ProfilesSupported></tt:H264>";
+             profiles(o.h264Profiles) + "</tt:H264>";
     if (o.h264Bitrate && !o.h264Resolutions.empty())
         c += "<tt:Extension><tt:H264>" + resolutions(o.h264Resolutions) + range("tt:GovLengthRange", o.govLength) +
              range("tt:FrameRateRange", o.frameRate) + range("tt:EncodingIntervalRange", o.encodingInterval) +

@@ -1,13 +1,10 @@
-// The event service of the simulated device: one base subscription at a time, and the Notify that a test has it
-// send to the consumer address that the subscription named.
+// The event service of the simulated device: one base subscription at a time, pull points, and the Notify that a
+// test has it// send to the consumer address that the subscription named.
 #include <httplib.h>
 #include <netdb.h>
 #include <pugixml.hpp>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,58 +36,170 @@ SoapReply ok(const std::string& content)
     return reply;
 }
 
+/** The time `seconds` after 1970 as an event's time, "2019-03-01T08:00:00Z". */
+std::string eventTime(long long seconds)
+{
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm parts{};
+    gmtime_r(&time, &parts);
+    char text[32] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    return text;
+}
+
+/**
+ * The termination time that a request asks for, in seconds since 1970: a duration from now ("PT1M") or a time
+ * ("2019-03-01T08:00:00Z"), a minute from now when it names none, -1 when it cannot be read or lies in the past.
+ */
+long long askedTermination(const std::string& text, long long now)
+{
+    if (text.empty())
+        return now + 60;
+    const long long ms = durationMs(text);
+    if (ms >= 0)
+        return now + (ms + 999) / 1000;
+    std::tm parts{};
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour,
+                    &parts.tm_min, &parts.tm_sec) != 6)
+        return -1;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    const long long at = static_cast<long long>(timegm(&parts));
+    return at > now ? at : -1;
+}
+
+/** The termination time that the device grants: what was asked, within the device's longest life. */
+long long grantedTermination(const DeviceModel& model, long long asked, long long now)
+{
+    return model.maxPullPointLife > 0 ? std::min(asked, now + model.maxPullPointLife) : asked;
+}
+
+SoapReply unacceptableTermination()
+{
+    return fault("env:Sender", {"ter:InvalidArgVal"}, "The termination time cannot be accepted");
+}
+
+/** Drops the pull points whose termination time has come. */
+void dropEnded(DeviceModel& model, long long now)
+{
+    for (auto it = model.pullPoints.begin(); it != model.pullPoints.end();)
+        it = it->second.termination <= now ? model.pullPoints.erase(it) : std::next(it);
+}
+
+/** Whether a device that keeps a few subscriptions at once has none free for another. */
+bool subscriptionsFull(DeviceModel& model)
+{
+    if (!model.pullPointService)
+        return false;
+    dropEnded(model, std::time(nullptr));
+    return model.pullPoints.size() + (model.subscription.consumer.empty() ? 0 : 1) >= model.maxSubscriptions;
+}
+
+SoapReply noFreeSubscription()
+{
+    return fault("env:Receiver", {}, "The device keeps no more subscriptions");
+}
+
+/** The live pull point that a request's target names, or null after dropping those that have ended. */
+PullPoint* pullPointAt(Exchange& x)
+{
+    dropEnded(x.model, std::time(nullptr));
+    const auto found = x.model.pullPoints.find(pullPointNumber(x.target));
+    return found == x.model.pullPoints.end() ? nullptr : &found->second;
+}
+
+SoapReply noSuchPullPoint()
+{
+    return fault("env:Sender", {"ter:InvalidArgVal"}, "No such pull point");
+}
+
+/** Whether the request is sent to a pull point rather than to the push subscription's manager. */
+bool atPullPoint(const Exchange& x)
+{
+    return x.model.pullPointService && pullPointNumber(x.target) != 0;
+}
+
 SoapReply subscribe(Exchange& x)
 {
     const std::string consumer = elementAt(x.request, "ConsumerReference/Address").text().get();
     if (consumer.empty())
         return fault("env:Sender", {"ter:InvalidArgVal"}, "No consumer address");
     EventSubscription& subscription = x.model.subscription;
+    // A subscription in place is replaced, so it takes no slot of its own.
+    if (subscription.consumer.empty() && subscriptionsFull(x.model))
+        return noFreeSubscription();
+    const long long now = std::time(nullptr);
+    const std::string asked = elementAt(x.request, "InitialTerminationTime").text().get();
+    const long long end = askedTermination(asked, now);
+    if (end < 0)
+        return unacceptableTermination();
     subscription.consumer = consumer;
-    subscription.termination = elementAt(x.request, "InitialTerminationTime").text().get();
+    subscription.termination = asked;
     ++subscription.number;
     subscription.reference = x.serviceBase + kSubscriptionPath + "?Idx=" + std::to_string(subscription.number);
     return ok("<wsnt:SubscribeResponse" + declarations() + "><wsnt:SubscriptionReference><wsa5:Address>" +
-              xmlEscape(subscription.reference) +
-              "</wsa5:Address></wsnt:SubscriptionReference>"
-              "<wsnt:CurrentTime>2019-03-01T08:00:00Z</wsnt:CurrentTime>"
-              "<wsnt:TerminationTime>2019-03-01T09:00:00Z</wsnt:TerminationTime></wsnt:SubscribeResponse>");
+              xmlEscape(subscription.reference) + "</wsa5:Address></wsnt:SubscriptionReference><wsnt:CurrentTime>" +
+              eventTime(now) + "</wsnt:CurrentTime><wsnt:TerminationTime>" + eventTime(end) +
+              "</wsnt:TerminationTime></wsnt:SubscribeResponse>");
 }
 
-SoapReply renew(Exchange&)
+// A Renew or Unsubscribe sent to a pull point's address is that pull point's; any other is the push subscription's.
+SoapReply renew(Exchange& x)
 {
-    return ok("<wsnt:RenewResponse" + declarations() +
-              "><wsnt:TerminationTime>2019-03-01T09:00:00Z</wsnt:TerminationTime>"
-              "<wsnt:CurrentTime>2019-03-01T08:00:00Z</wsnt:CurrentTime></wsnt:RenewResponse>");
+    const long long now = std::time(nullptr);
+    long long end = askedTermination(elementAt(x.request, "TerminationTime").text().get(), now);
+    if (end < 0)
+        return unacceptableTermination();
+    if (atPullPoint(x)) {
+        PullPoint* point = pullPointAt(x);
+        if (!point)
+            return noSuchPullPoint();
+        end = grantedTermination(x.model, end, now);
+        point->termination = end;
+    }
+    return ok("<wsnt:RenewResponse" + declarations() + "><wsnt:TerminationTime>" + eventTime(end) +
+              "</wsnt:TerminationTime><wsnt:CurrentTime>" + eventTime(now) +
+              "</wsnt:CurrentTime></wsnt:RenewResponse>");
 }
 
 SoapReply unsubscribe(Exchange& x)
 {
+    if (atPullPoint(x)) {
+        if (!pullPointAt(x))
+            return noSuchPullPoint();
+        x.model.pullPoints.erase(pullPointNumber(x.target));
+        return ok("<wsnt:UnsubscribeResponse" + declarations() + "/>");
+    }
     x.model.subscription.consumer.clear();
     x.model.subscription.reference.clear();
     return ok("<wsnt:UnsubscribeResponse" + declarations() + "/>");
 }
 
-// A standard camera's pull points. The first pull of each gets the current state of every source, marked
-// "Initialized"; later pulls get the changes since, and wait for one up to their time-out (the device's handler
-// does the waiting, without the model's lock).
-
-std::string pullTimes()
-{
-    const std::string now = eventTimeNow();
-    return "<wsnt:CurrentTime>" + now + "</wsnt:CurrentTime><wsnt:TerminationTime>" + now + "</wsnt:TerminationTime>";
-}
+// The pull points of a standard camera, and of the live one. The first pull of each gets the current state of
+// every source, marked "Initialized"; later pulls get the changes since, and wait for one up to their time-out
+// (the device's handler does the waiting, without the model's lock). A pull point ends at its termination time,
+// which a pull does not move and a Renew does.
 
 SoapReply createPullPoint(Exchange& x)
 {
-    if (!x.model.standard)
+    if (!x.model.pullPointService)
         return actionNotSupported();
+    if (subscriptionsFull(x.model))
+        return noFreeSubscription();
+    const long long now = std::time(nullptr);
+    const long long asked = askedTermination(elementAt(x.request, "InitialTerminationTime").text().get(), now);
+    if (asked < 0)
+        return unacceptableTermination();
     const int number = ++x.model.pullPointCount;
-    x.model.pullPoints[number] = PullPoint();
+    PullPoint point;
+    point.termination = grantedTermination(x.model, asked, now);
+    x.model.pullPoints[number] = point;
     const std::string address = x.serviceBase + kPullPointPath + "?Idx=" + std::to_string(number);
     return ok("<tev:CreatePullPointSubscriptionResponse" + declarations() +
               "><tev:SubscriptionReference><wsa5:Address>" + xmlEscape(address) +
-              "</wsa5:Address></tev:SubscriptionReference>" + pullTimes() +
-              "</tev:CreatePullPointSubscriptionResponse>");
+              "</wsa5:Address></tev:SubscriptionReference><wsnt:CurrentTime>" + eventTime(now) +
+              "</wsnt:CurrentTime><wsnt:TerminationTime>" + eventTime(point.termination) +
+              "</wsnt:TerminationTime></tev:CreatePullPointSubscriptionResponse>");
 }
 
 std::string initializedStates(const DeviceModel& model)
@@ -118,15 +227,15 @@ std::string initializedStates(const DeviceModel& model)
 
 SoapReply pullMessages(Exchange& x)
 {
-    if (!x.model.standard)
+    if (!x.model.pullPointService)
         return actionNotSupported();
-    const auto found = x.model.pullPoints.find(pullPointNumber(x.target));
-    if (found == x.model.pullPoints.end())
-        return fault("env:Sender", {"ter:InvalidArgVal"}, "No such pull point");
+    PullPoint* found = pullPointAt(x);
+    if (!found)
+        return noSuchPullPoint();
     const long long limit = std::atoll(elementAt(x.request, "MessageLimit").text().get());
     if (limit < 1)
         return fault("env:Sender", {"ter:InvalidArgVal"}, "The message limit is below 1");
-    PullPoint& point = found->second;
+    PullPoint& point = *found;
     std::string messages;
     if (!point.initialSent) {
         point.initialSent = true;
@@ -137,11 +246,40 @@ SoapReply pullMessages(Exchange& x)
             messages += point.pending[i];
         point.pending.erase(point.pending.begin(), point.pending.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    const std::string now = eventTimeNow();
     return ok("<tev:PullMessagesResponse" + declarations() +
-              " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"><tev:CurrentTime>" + now +
-              "</tev:CurrentTime><tev:TerminationTime>" + now + "</tev:TerminationTime>" + messages +
-              "</tev:PullMessagesResponse>");
+              " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"><tev:CurrentTime>" + eventTimeNow() +
+              "</tev:CurrentTime><tev:TerminationTime>" + eventTime(point.termination) + "</tev:TerminationTime>" +
+              messages + "</tev:PullMessagesResponse>");
+}
+
+// The topics that the device's events name, with the items of their messages.
+SoapReply getEventProperties(Exchange& x)
+{
+    if (!x.model.standard)
+        return actionNotSupported();
+    const auto simpleItem = [](const char* name, const char* type) {
+        return std::string("<tt:SimpleItemDescription Name=\"") + name + "\" Type=\"" + type + "\"/>";
+    };
+    const auto topic = [&](const char* source, const char* sourceType, const char* data) {
+        return std::string("<tt:MessageDescription IsProperty=\"true\"><tt:Source>") + simpleItem(source, sourceType) +
+               "</tt:Source><tt:Data>" + simpleItem(data, "xs:boolean") + "</tt:Data></tt:MessageDescription>";
+    };
+    return ok("<tev:GetEventPropertiesResponse" + declarations() +
+              " xmlns:wstop=\"http://docs.oasis-open.org/wsn/t-1\" xmlns:tns1=\"http://www.onvif.org/ver10/topics\">"
+              "<tev:TopicNamespaceLocation>http://www.onvif.org/onvif/ver10/topics/topicns.xml"
+              "</tev:TopicNamespaceLocation><wsnt:FixedTopicSet>true</wsnt:FixedTopicSet><wstop:TopicSet>"
+              "<tns1:VideoSource><MotionAlarm wstop:topic=\"true\">" +
+              topic("Source", "tt:ReferenceToken", "State") +
+              "</MotionAlarm></tns1:VideoSource><tns1:Device><Trigger><DigitalInput wstop:topic=\"true\">" +
+              topic("InputToken", "tt:ReferenceToken", "LogicalState") +
+              "</DigitalInput></Trigger></tns1:Device></wstop:TopicSet>"
+              "<wsnt:TopicExpressionDialect>http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet"
+              "</wsnt:TopicExpressionDialect><wsnt:TopicExpressionDialect>"
+              "http://docs.oasis-open.org/wsn/t-1/TopicExpression/ConcreteSet</wsnt:TopicExpressionDialect>"
+              "<tev:MessageContentFilterDialect>http://www.onvif.org/ver10/tev/messageContentFilter/ItemFilter"
+              "</tev:MessageContentFilterDialect><tev:MessageContentSchemaLocation>"
+              "http://www.onvif.org/onvif/ver10/schema/onvif.xsd</tev:MessageContentSchemaLocation>"
+              "</tev:GetEventPropertiesResponse>");
 }
 
 struct EventEntry {
@@ -153,7 +291,7 @@ struct EventEntry {
 const EventEntry kEventOperations[] = {
     {kNotification, "Subscribe", subscribe},     {kNotification, "Renew", renew},
     {kNotification, "Unsubscribe", unsubscribe}, {kEvents, "CreatePullPointSubscription", createPullPoint},
-    {kEvents, "PullMessages", pullMessages},
+    {kEvents, "PullMessages", pullMessages},     {kEvents, "GetEventProperties", getEventProperties},
 };
 
 } // namespace
@@ -178,12 +316,7 @@ int pullPointNumber(const std::string& target)
 
 std::string eventTimeNow()
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    gmtime_r(&now, &parts);
-    char text[32] = {};
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    return text;
+    return eventTime(std::time(nullptr));
 }
 
 std::string eventRequestLabel(const pugi::xml_node& request, const std::string& operation)

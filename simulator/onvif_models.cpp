@@ -169,14 +169,24 @@ DeviceModel standardCamera()
                        "location/city/nowhere"});
     m.videoSources = {"VideoSourceToken"};
     m.audioSources = {"AudioSourceToken"};
+    // Its encoders say what its streams carry: 640x360 at 25 fps, H.264 of the baseline profile at the encoder's
+    // own bit rate, a key frame each second.
     m.profiles = {
-        profile("MainStreamProfileToken", "MainStream", true, "VideoSourceToken", "AudioSourceToken", 1920, 1080, 25,
-                4096),
-        profile("SubStreamProfileToken", "SubStream", true, "VideoSourceToken", "", 640, 360, 25, 512),
+        profile("MainStreamProfileToken", "MainStream", true, "VideoSourceToken", "AudioSourceToken", 640, 360, 25,
+                2048),
+        profile("SubStreamProfileToken", "SubStream", true, "VideoSourceToken", "", 640, 360, 25, 2048),
     };
+    for (MediaProfile& p : m.profiles) {
+        p.govLength = 25;
+        p.h264Profile = "Baseline";
+    }
+    m.encoderOptions.h264Resolutions = {{640, 360}};
+    m.encoderOptions.jpegResolutions = {{640, 360}};
+    m.encoderOptions.h264Profiles = {"Baseline", "Main", "High"};
     m.digitalInputs = {"DigitalInputToken"};
     m.relays = {relay("RelayOutputToken")};
     m.standard = true;
+    m.pullPointService = true;
     m.webPages = false;
     return m;
 }

@@ -126,6 +126,7 @@ SoapReply setNetworkInterfaces(Exchange& x)
             return invalidArg("ter:InvalidIPv4Address", "The address or prefix is not valid");
         n.address = text(manual, "Address");
         n.prefixLength = prefix;
+        n.moved = n.moved || (x.model.standard && n.address != x.config.address);
     }
     // The gateway in the extension is a vendor's shortcut; a standard camera takes it from SetNetworkDefaultGateway.
     const std::string gateway = text(in, "Extension/Extension/IPv4NetworkGateway");

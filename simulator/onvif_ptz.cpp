@@ -2,6 +2,7 @@
 // presets and preset tours. Every request must name a profile of the device.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -428,7 +429,8 @@ SoapReply createPresetTour(Exchange& x)
         return invalidArg("ter:NoProfile");
     PtzState& ptz = x.model.ptz;
     PtzTour tour;
-    tour.token = std::to_string(ptz.nextTour++);
+    // A standard camera names its tours as it names its presets.
+    tour.token = (x.model.standard ? "PresetTourToken_" : "") + std::to_string(ptz.nextTour++);
     ptz.tours.push_back(tour);
     return reply("CreatePresetTour", el("tptz:PresetTourToken", tour.token));
 }
@@ -448,7 +450,12 @@ SoapReply modifyPresetTour(Exchange& x)
         const long long stay = parseDuration(text(spot, "StayTime"));
         if (stay < 0)
             return invalidArg("ter:InvalidStayTime", "The stay time is no duration of hours, minutes and seconds");
-        spots.push_back(PtzTourSpot{text(spot, "PresetDetail/PresetToken"), stay});
+        const std::string preset = text(spot, "PresetDetail/PresetToken");
+        // A standard camera tours only the presets it has.
+        if (x.model.standard && std::none_of(x.model.ptz.presets.begin(), x.model.ptz.presets.end(),
+                                             [&](const PtzPreset& p) { return p.token == preset; }))
+            return invalidArg("ter:NoToken", "A spot names no preset of the device");
+        spots.push_back(PtzTourSpot{preset, stay});
     }
     tour->name = text(request, "Name");
     tour->spots = std::move(spots);

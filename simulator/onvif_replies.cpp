@@ -126,6 +126,11 @@ SoapReply getServices(Exchange& x)
         {Service::PTZ, ns::kPTZ, x.config.ptz},
         {Service::Analytics, ns::kAnalytics, x.config.analytics},
         {Service::Events, "http://www.onvif.org/ver10/events/wsdl", x.config.events},
+        // What the capabilities' extension names is here too.
+        {Service::Search, "http://www.onvif.org/ver10/search/wsdl", x.config.search},
+        {Service::Replay, "http://www.onvif.org/ver10/replay/wsdl", x.config.search},
+        {Service::Display, "http://www.onvif.org/ver10/display/wsdl", x.model.decoder.services},
+        {Service::Receiver, "http://www.onvif.org/ver10/receiver/wsdl", x.model.decoder.services},
     };
     const bool capabilities = text(x.request, "IncludeCapability") == "true";
     std::string c = "<tds:GetServicesResponse>";

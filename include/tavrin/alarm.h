@@ -407,10 +407,13 @@ TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TA
                                            void* pUser);
 
 /**
- * Fetches the ONVIF alarms that a device holds, without a subscription: a pull point of one minute is created on
- * the device and asked for its messages. A device answers the first request with the current state of its
- * sources, which is no alarm: the pull point is asked again, with what is left of the wait, until an alarm comes
- * or the wait is over (no faster than four times a second when the device answers at once).
+ * Fetches the ONVIF alarms that a device holds, without a subscription, from a pull point on the device. The
+ * session's first call makes the pull point, which lives a minute beyond each wait; later calls use the same one,
+ * renewed before a wait that would outlast it, and a new one is made only when the device says it no longer has it.
+ * TAVRIN_Logout() ends it; one that is no longer used ends on the device a minute after its last use. A device
+ * answers the first request of a pull point with the current state of its sources, which is no alarm: the pull
+ * point is asked again, with what is left of the wait, until an alarm comes or the wait is over (no faster than
+ * four times a second when the device answers at once).
  *
  * @param lpUserID the device handle.
  * @param dwWaitTime how long to wait for alarms, in seconds (0 or more: one request, which the device answers at

@@ -136,7 +136,8 @@ TAVRIN_API int32_t TAVRIN_QueryVideoChlDetailListEx(void* lpUserID, int32_t* pdw
  * @param lpUserID the device handle.
  * @param dwChannelID the channel, from 1.
  * @param pstVideoChlInfo receives the channel number, stream count, status and PTZ flag; its name and reserved bytes
- *        are left as they were.
+ *        are left as they were. The PTZ flag is the device's answer, as the channel list gives it: asked for once,
+ *        by the first list or query of the channel.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a channel that the device
  *         does not have (also before the channel model has been read: a session opened with TAVRIN_LoginV2()
  *         reads it with the first channel list), #TAVRIN_E_USER_NOT_ONLINE.

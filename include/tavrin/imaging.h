@@ -13,7 +13,9 @@ TAVRIN_BEGIN_DECLS
  * The picture values of a channel (#TAVRIN_GET_IMAGECFG, #TAVRIN_SET_IMAGECFG), each on a scale of 0 to 255. The
  * device's own values are scaled by the width of its range, without an offset: a read gives value * 255 /
  * (max - min), truncated, and leaves a field alone whose range the device gives as empty; a write sends value *
- * (max - min) / 255. A write leaves the device's other imaging settings as they are.
+ * (max - min) / 255, except that a field still as the channel's last read gave it sends the device's value of that
+ * read, so that values read and written back unchanged stay exactly as they were. A write leaves the device's other
+ * imaging settings as they are.
  */
 typedef struct tagTAVRINImagingSetting {
     int32_t dwContrast;   /**< Contrast, 0 to 255. */

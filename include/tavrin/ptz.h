@@ -129,7 +129,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINPtzOperateAreaInfo, 16);
 
 /** One point of a cruise. */
 typedef struct tagTAVRINCruisePoint {
-    int32_t iPresetID;  /**< The preset to visit. */
+    int32_t iPresetID;  /**< The preset to visit, by the number that the channel's presets are known by. */
     int32_t iStayTime;  /**< How long the camera stays there, in milliseconds. */
     int32_t iSpotExtra; /**< Not sent; a reading gives 0. */
     int32_t iReserved;  /**< Neither read nor written. */
@@ -138,7 +138,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINCruisePoint, 16);
 
 /** One cruise: presets that the camera visits in turn. */
 typedef struct tagTAVRINCruiseInfo {
-    int32_t iCruiseID;     /**< The cruise's number. */
+    int32_t iCruiseID;     /**< The cruise's number; a device that names its tours itself has them numbered as
+                                presets are. */
     char szCruiseName[32]; /**< Its name, zero-terminated; a reading gives at most 31 characters. */
     int32_t iPointNum;     /**< Points in use; a count above 32 sends the first 32, one below 0 none. */
     tagTAVRINCruisePoint astCruisePoint[32]; /**< The points, in the order visited. */
@@ -192,7 +193,8 @@ TAVRIN_BEGIN_DECLS
  * @param pszPresetName the name of a preset being set (must not be null then); read only, ignored otherwise.
  * @param dwPresetID the preset's number. The device is sent it as the preset's token; a device that names its
  *        presets itself (it refuses such a token, or lists others) has a new preset made without one, and the
- *        number is then kept with the token it chose, as the presets read through #TAVRIN_GET_PTZPRESETS are.
+ *        number is then kept with the token it chose, as the presets read through #TAVRIN_GET_PTZPRESETS are,
+ *        for the device's address and port while the process runs (a later login finds the same numbers).
  * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
  */
 TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, int32_t dwPTZPresetCmd,
@@ -274,7 +276,8 @@ TAVRIN_API int32_t TAVRIN_PTZAbsoluteMove(void* lpUserID, int32_t dwChannelID,
  *
  * @param pstPTZOperateArea the area, only read. Each value must lie in 0 to 15000, and a rectangle less than 50
  *        wide or high (but not flat) is taken for a slip: both fail with #TAVRIN_E_INVALID_PARAM.
- * @return #TAVRIN_TRUE or #TAVRIN_FALSE.
+ * @return #TAVRIN_TRUE or #TAVRIN_FALSE; the zoom is the maker's own service, and a device of another make fails at
+ *         once with #TAVRIN_E_NOT_SUPPORTED.
  */
 TAVRIN_API int32_t TAVRIN_PTZSelZoomIn_Other(void* lpUserID, int32_t dwChannelID,
                                              tagTAVRINPtzOperateAreaInfo* pstPTZOperateArea);

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,8 +132,10 @@ public:
     /** Rebuilds the table, then fills one record per channel; 16 and the needed count when `iCount` is short. */
     int queryVideoChlList(int& iCount, tagTAVRINVideoChlDetailInfo* pstList);
     int queryVideoChlListEx(int& iCount, tagTAVRINVideoChlDetailInfoEx* pstList);
-    /** One channel from the table as it stands; 5 for a channel it does not hold. */
+    /** One channel from the table as it stands, its PTZ asked for once; 5 for a channel it does not hold. */
     int queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stInfo);
+    /** Keeps the device's answer whether the channel has PTZ in its table entry, if it has one. */
+    void keepPtzSupport(int iChannel, std::int32_t bPtzSupport);
     /** 100 re-reads the channel, 101 and 106 remove it; 5 for another type. */
     int updateVideoChlInfo(int iChannel, int iUpdateType);
     /** Removes one channel; the caller holds videoInLock() for writing. */
@@ -174,6 +179,7 @@ public:
 
     /** The four picture values on 0 to 255 over the device's ranges, which are asked for once per channel. */
     int getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting);
+    /** Writes the four values; one that is as the last read gave it goes back as the device's own value. */
     int setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSetting);
     int getFocusInfo(int iChannel, tagTAVRINFocusInfo& stInfo);
     int setFocusInfo(int iChannel, const tagTAVRINFocusInfo& stInfo);
@@ -1086,7 +1092,7 @@ public:
     void closeWanAlarm() { m_oWanAlarm.close(); }
 
     /**
-     * Creates a pull point and pulls at most `iCount` alarms from it, waiting up to `iWaitTime` s on the device;
+     * Pulls at most `iCount` alarms from the session's pull point, waiting up to `iWaitTime` s on the device;
      * `iCount` becomes the number written. A recorder's alarms carry their channels. 0 or the request's code.
      */
     int pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList);
@@ -1167,21 +1173,39 @@ private:
     /** A preset or cruise number as the device's token: unsigned decimal, so -1 is "4294967295". */
     static std::string numberToken(int iNumber);
     /**
-     * A channel's presets: the number that each token of the device is known by. Devices of ours take the number
-     * as the token; a device that names its presets itself gets them created without a token, and this table
-     * gives the names it chose.
+     * A channel's presets and preset tours: the number that each token of the device is known by. Devices of ours
+     * take the number as the token; a device that names its presets and tours itself gets them created without a
+     * token, and this table gives the names it chose.
      */
     struct tagPresetTable {
-        bool bFilled = false;       ///< read from the device's list at least once
         bool bDeviceTokens = false; ///< the device names its presets: it listed another token or refused a number
-        std::map<int, std::string> mapTokens;
+        std::map<int, std::string> mapTokens; ///< presets
+        std::map<int, std::string> mapTours;  ///< preset tours
     };
-    /** Fills the channel's table from the device's list when it has not been yet; a failed read leaves it so. */
+    /**
+     * A device's tables by channel. Every session with the device shares them for the life of the process, so that
+     * a number keeps its preset from one login to the next; each session reads the lists once more at its first use.
+     */
+    struct tagPresetTables {
+        CRWLock oLock; // never held over a request
+        std::map<int, tagPresetTable> mapChannels;
+    };
+    /** The tables of this device, found by its address and port at the first use. */
+    tagPresetTables& presetTables();
+    /** The process's tables of the device that `strKey` names, made at the first call. */
+    static std::shared_ptr<tagPresetTables> sharedPresetTables(const std::string& strKey);
+    /** Numbers the channel's presets from the device's list once a session; a failed read leaves that for later. */
     void fillPresetTable(int iChannel, const std::string& strProfileToken);
-    /** Replaces the channel's table by a reading, and gives each preset of the reading its number, in order. */
+    /** Takes a reading into the channel's table, and gives each preset of the reading its number, in order. */
     std::vector<int> numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets);
     /** The token of the channel's preset `iNumber` (the number itself when the table has none), and whether known. */
     std::string presetToken(int iChannel, int iNumber, bool& bKnown, bool& bDeviceTokens);
+    /** The number of the channel's preset `strToken`: by the table, else a decimal token's own, else 0. */
+    int presetNumber(int iChannel, const std::string& strToken);
+    /** The same for the channel's preset tours, whose list is read by `getPTZPresetTours`. */
+    void fillTourTable(int iChannel, const std::string& strProfileToken);
+    std::vector<int> numberTours(int iChannel, const COnvifPTZPresetTourList& oTours);
+    std::string tourToken(int iChannel, int iNumber);
     int setPTZPreset(int iChannel, const std::string& strProfileToken, const char* pszPresetName, int iPresetID);
     int ptzContinusMove(int iChannel, int iCommand, int iSpeed);
     int stopPTZ(int iChannel, int iCommand);
@@ -1207,11 +1231,21 @@ private:
     mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
-    std::mutex m_oSubscribeMutex;                    // one subscription operation at a time
-    CRWLock m_oPresetLock;                           // guards the tables, never held over a request
-    std::map<int, tagPresetTable> m_mapPresetTables; ///< by channel
-    std::mutex m_oReportMutex;                       // orders the queueing of reports against their end
-    bool m_bReportsEnded = false;                    // under m_oReportMutex
+    std::mutex m_oSubscribeMutex; // one subscription operation at a time
+    // The session's pull point: made by the first pull, renewed before a pull that would outlast it, ended at
+    // logout, and made anew only when the device says that it no longer has it.
+    int pullPointFor(int iWaitSeconds, std::string& strPullPoint);
+    void forgetPullPoint(const std::string& strPullPoint);
+    void endPullPoint();
+    std::mutex m_oPullPointMutex; // one pull-point request at a time; guards the two below
+    std::string m_strPullPoint;
+    std::chrono::steady_clock::time_point m_tPullPointEnd; // when the device drops it without a renewal
+    std::mutex m_oPresetMutex;                             // guards the three below
+    std::shared_ptr<tagPresetTables> m_pPresetTables;      ///< the device's, shared with its other sessions
+    std::set<int> m_setPresetsRead;                        ///< channels whose preset list this session has numbered
+    std::set<int> m_setToursRead;                          ///< channels whose tour list this session has numbered
+    std::mutex m_oReportMutex;                             // orders the queueing of reports against their end
+    bool m_bReportsEnded = false;                          // under m_oReportMutex
     std::atomic<int> m_iAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmType{0};
     std::atomic<int> m_iWanSubscribeType{1};
@@ -1250,6 +1284,14 @@ private:
     COnvif m_oOnvif;
     mutable CRWLock m_oScopesLock;
     std::vector<std::string> m_vecScopes;
+
+    // The picture values that the last read of each channel gave: the device's own, and the application's fields.
+    struct CPictureRead {
+        COnvifImageInfo oDevice;
+        tagTAVRINImagingSetting stFields;
+    };
+    std::mutex m_oPictureMutex; // guards the map below
+    std::map<int, CPictureRead> m_mapPictureRead;
 
     // ---- Channel tables -----------------------------------------------------------------------------------
     CRWLock m_oVideoInLock;

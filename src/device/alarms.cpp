@@ -16,6 +16,9 @@ namespace {
 // The least time from one pull of a pull point to the next, for a device that answers a pull at once.
 constexpr std::chrono::milliseconds kPullPace{250};
 
+// How long, in seconds, a pull point lives beyond the wait of the pull that uses it, without a renewal.
+constexpr int kPullPointLife = 60;
+
 } // namespace
 
 void CVavUzeice::setAlarmCBFunc(TAVRINAlarmCallBack pfnCallBack, void* pvUser)
@@ -268,6 +271,7 @@ int CVavUzeice::logout(int iTryTimes)
     // An offline device is not asked to cancel anything.
     if (m_iKeepAliveCnt >= iTryTimes)
         return TAVRIN_E_SUCCEED;
+    endPullPoint();
     int iResult = unBindNotify();
     if (iResult != TAVRIN_E_SUCCEED)
         TLOG(4, "Logout. Unbind notify fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(), handle());
@@ -304,22 +308,81 @@ int CVavUzeice::reNew()
     return TAVRIN_E_SUCCEED;
 }
 
+int CVavUzeice::pullPointFor(int iWaitSeconds, std::string& strPullPoint)
+{
+    using Clock = std::chrono::steady_clock;
+    std::lock_guard<std::mutex> guard(m_oPullPointMutex);
+    // It must outlast the pull by a margin: when less is left it is renewed for the wait and a life beyond it.
+    const int iLife = kPullPointLife + iWaitSeconds;
+    const Clock::time_point tNeeded = Clock::now() + std::chrono::seconds(iWaitSeconds + kPullPointLife / 2);
+    if (!m_strPullPoint.empty() && m_tPullPointEnd < tNeeded) {
+        int iGiven = iLife;
+        bool bGone = false;
+        const Clock::time_point tAsked = Clock::now();
+        const int iResult = m_oOnvif.renewPullPoint(m_strPullPoint, iGiven, bGone);
+        if (iResult == TAVRIN_E_SUCCEED) {
+            m_tPullPointEnd = tAsked + std::chrono::seconds(iGiven);
+        } else if (bGone) {
+            TLOG(3, "Pull alarm. The pull point is gone, retcode : %d, IP : %s, userID : %p", iResult,
+                 m_strAddr.c_str(), handle());
+            m_strPullPoint.clear();
+        } else {
+            TLOG(4, "Pull alarm. Renew pull point fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+                 handle());
+            return iResult;
+        }
+    }
+    if (m_strPullPoint.empty()) {
+        int iGiven = iLife;
+        std::string strNew;
+        const Clock::time_point tAsked = Clock::now();
+        const int iResult = m_oOnvif.createPullPointSub(strNew, iGiven);
+        if (iResult != TAVRIN_E_SUCCEED) {
+            TLOG(4, "Pull alarm. Create pull point sub fail, retcode : %d, IP : %s, userID : %p", iResult,
+                 m_strAddr.c_str(), handle());
+            return iResult;
+        }
+        m_strPullPoint = strNew;
+        m_tPullPointEnd = tAsked + std::chrono::seconds(iGiven);
+    }
+    strPullPoint = m_strPullPoint;
+    return TAVRIN_E_SUCCEED;
+}
+
+void CVavUzeice::forgetPullPoint(const std::string& strPullPoint)
+{
+    std::lock_guard<std::mutex> guard(m_oPullPointMutex);
+    if (m_strPullPoint == strPullPoint)
+        m_strPullPoint.clear();
+}
+
+void CVavUzeice::endPullPoint()
+{
+    std::lock_guard<std::mutex> guard(m_oPullPointMutex);
+    if (m_strPullPoint.empty())
+        return;
+    const int iResult = m_oOnvif.unSubscribePullPoint(m_strPullPoint);
+    if (iResult != TAVRIN_E_SUCCEED)
+        TLOG(4, "Logout. Unsubscribe pull point fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             handle());
+    m_strPullPoint.clear();
+}
+
 int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList)
 {
-    // Each call pulls from the pull point that it created itself.
-    std::string strPullPointUrl;
-    int iResult = m_oOnvif.createPullPointSub(strPullPointUrl);
-    if (iResult != TAVRIN_E_SUCCEED) {
-        TLOG(4, "Pull alarm. Create pull point sub fail, retcode : %d, IP : %s, userID : %p", iResult,
-             m_strAddr.c_str(), handle());
-        return iResult;
-    }
-    // A standard device answers the first pull at once with the current states ("Initialized"), which are no
-    // alarms: it is pulled again, with what is left of the wait, until an alarm comes or the wait is over.
+    // The session keeps one pull point, renewed while it is used; a device that drops it gets a new one.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point tEnd = Clock::now() + std::chrono::seconds(iWaitTime);
+    std::string strPullPoint;
+    int iResult = pullPointFor(iWaitTime, strPullPoint);
+    if (iResult != TAVRIN_E_SUCCEED)
+        return iResult;
+    // A standard device answers the first pull of a pull point at once with the current states ("Initialized"),
+    // which are no alarms: it is pulled again, with what is left of the wait, until an alarm comes or the wait is
+    // over.
     std::vector<std::string> vecChannels;
     int iPulled = 0;
+    bool bRemade = false;
     for (bool bFirst = true;; bFirst = false) {
         const Clock::time_point tPull = Clock::now();
         // The first pull asks for the whole wait, in whole seconds as the caller gave it.
@@ -327,8 +390,26 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
             bFirst
                 ? static_cast<long long>(iWaitTime) * 1000
                 : std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - tPull).count());
+        if (!bFirst) {
+            iResult = pullPointFor(static_cast<int>((llLeftMs + 999) / 1000), strPullPoint);
+            if (iResult != TAVRIN_E_SUCCEED)
+                return iResult;
+        }
         iPulled = iCount;
-        iResult = m_oOnvif.pullMessages(strPullPointUrl, llLeftMs, iPulled, pstList, vecChannels);
+        bool bGone = false;
+        iResult = m_oOnvif.pullMessages(strPullPoint, llLeftMs, iPulled, pstList, vecChannels, &bGone);
+        if (iResult != TAVRIN_E_SUCCEED && bGone && !bRemade) {
+            // The device no longer has it: once per call, a new one takes its place and the pull is made again.
+            TLOG(3, "Pull alarm. The pull point is gone, retcode : %d, IP : %s, userID : %p", iResult,
+                 m_strAddr.c_str(), handle());
+            bRemade = true;
+            forgetPullPoint(strPullPoint);
+            iResult = pullPointFor(static_cast<int>((llLeftMs + 999) / 1000), strPullPoint);
+            if (iResult != TAVRIN_E_SUCCEED)
+                return iResult;
+            iPulled = iCount;
+            iResult = m_oOnvif.pullMessages(strPullPoint, llLeftMs, iPulled, pstList, vecChannels);
+        }
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
                  handle());

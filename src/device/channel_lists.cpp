@@ -82,8 +82,10 @@ int CVavUzeice::queryChannels(int& iCount, typename List::RecordType* pstList, i
     // Whether each channel has PTZ is asked afresh, outside the table's lock; a failed question keeps the table's.
     for (const auto& entry : mapPTZCfgTokens) {
         COnvifPTZConfigOptions oOptions;
-        if (m_oOnvif.getPTZCfgOptions(entry.second, oOptions) == 0)
+        if (m_oOnvif.getPTZCfgOptions(entry.second, oOptions) == 0) {
             pstList[entry.first].bPtzSupported = oOptions.m_iPTZSupport;
+            keepPtzSupport(pstList[entry.first].dwChannelID, oOptions.m_iPTZSupport);
+        }
     }
     // The count is the device's, whatever the table held: what it did not fill must not read as channels.
     std::for_each(pstList + iFilled, pstList + iVideoInNum,
@@ -122,12 +124,34 @@ int CVavUzeice::queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stI
         TLOG(4, "Query video chl info failed, chl ID : %d, Video Source Num : %d", iChannel, iVideoInNum);
         return TAVRIN_E_INVALID_PARAM;
     }
-    JReadAutoLock guard(m_oVideoInLock);
-    const CVideoIn* pVideoIn = getChnVideoIn(iChannel);
-    if (!pVideoIn)
-        return TAVRIN_E_INVALID_PARAM;
-    fillFromTable(*pVideoIn, stInfo);
+    std::string strPTZCfgToken;
+    {
+        JReadAutoLock guard(m_oVideoInLock);
+        CVideoIn* pVideoIn = getChnVideoIn(iChannel);
+        if (!pVideoIn)
+            return TAVRIN_E_INVALID_PARAM;
+        fillFromTable(*pVideoIn, stInfo);
+        const CVideoInParam* pMain = getVideoInParam(*pVideoIn, 0);
+        if (!pVideoIn->m_bPtzAsked && pVideoIn->m_iStatus != 0 && pMain)
+            strPTZCfgToken = pMain->m_oPTZCfg.m_strToken;
+    }
+    // The table is built without asking about PTZ: until a list or a query has asked, the channel is asked here,
+    // outside the lock, as the list asks it. A failed question leaves the table's answer.
+    COnvifPTZConfigOptions oOptions;
+    if (strPTZCfgToken.empty() || m_oOnvif.getPTZCfgOptions(strPTZCfgToken, oOptions) != 0)
+        return 0;
+    stInfo.bPtzSupported = oOptions.m_iPTZSupport;
+    keepPtzSupport(iChannel, oOptions.m_iPTZSupport);
     return 0;
+}
+
+void CVavUzeice::keepPtzSupport(int iChannel, std::int32_t bPtzSupport)
+{
+    JWriteAutoLock guard(m_oVideoInLock);
+    if (CVideoIn* pVideoIn = getChnVideoIn(iChannel)) {
+        pVideoIn->m_bPtzSupport = bPtzSupport;
+        pVideoIn->m_bPtzAsked = true;
+    }
 }
 
 int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
@@ -161,9 +185,7 @@ int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
         COnvifPTZConfigOptions oOptions;
         if (strPTZCfgToken.empty() || m_oOnvif.getPTZCfgOptions(strPTZCfgToken, oOptions) != 0)
             return 0;
-        JWriteAutoLock guard(m_oVideoInLock);
-        if (CVideoIn* pVideoIn = getChnVideoIn(iChannel))
-            pVideoIn->m_bPtzSupport = oOptions.m_iPTZSupport;
+        keepPtzSupport(iChannel, oOptions.m_iPTZSupport);
         return 0;
     }
     if (iUpdateType == kChannelDeleted || iUpdateType == kChannelRemoved) {

@@ -47,6 +47,20 @@ float writeScaled(std::int32_t iValue, const COnvifFloatRange& oRange)
     return static_cast<float>(iValue) * (oRange.m_fMax - oRange.m_fMin) / kScale;
 }
 
+// The four picture values: the device's field and the application's.
+struct PictureValue {
+    float COnvifImageInfo::*pfDevice;
+    std::int32_t tagTAVRINImagingSetting::*piField;
+    COnvifFloatRange COnvifImageOptions::*poRange;
+};
+constexpr PictureValue kPictureValues[] = {
+    {&COnvifImageInfo::m_fBrightness, &tagTAVRINImagingSetting::dwBrightness, &COnvifImageOptions::m_oBrightness},
+    {&COnvifImageInfo::m_fContrast, &tagTAVRINImagingSetting::dwContrast, &COnvifImageOptions::m_oContrast},
+    {&COnvifImageInfo::m_fColorSaturation, &tagTAVRINImagingSetting::dwSaturation,
+     &COnvifImageOptions::m_oColorSaturation},
+    {&COnvifImageInfo::m_fSharpness, &tagTAVRINImagingSetting::dwSharpness, &COnvifImageOptions::m_oSharpness},
+};
+
 COnvifDefogging& defoggingOf(COnvifImageInfo& oInfo)
 {
     return oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging;
@@ -122,15 +136,16 @@ int CVavUzeice::getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting)
         return iRet;
     }
     tagTAVRINImagingSetting stRead = stSetting;
-    if (!readScaled(oInfo.m_fBrightness, oOptions.m_oBrightness, stRead.dwBrightness) ||
-        !readScaled(oInfo.m_fContrast, oOptions.m_oContrast, stRead.dwContrast) ||
-        !readScaled(oInfo.m_fColorSaturation, oOptions.m_oColorSaturation, stRead.dwSaturation) ||
-        !readScaled(oInfo.m_fSharpness, oOptions.m_oSharpness, stRead.dwSharpness)) {
-        TLOG(4, "Get imaging settings, a value lies outside its range, IP : %s, chl : %d, userID : %p",
-             m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-        return TAVRIN_E_SOAP_TRANSPORT;
+    for (const PictureValue& stValue : kPictureValues) {
+        if (!readScaled(oInfo.*stValue.pfDevice, oOptions.*stValue.poRange, stRead.*stValue.piField)) {
+            TLOG(4, "Get imaging settings, a value lies outside its range, IP : %s, chl : %d, userID : %p",
+                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
+            return TAVRIN_E_SOAP_TRANSPORT;
+        }
     }
     stSetting = stRead;
+    std::lock_guard<std::mutex> guard(m_oPictureMutex);
+    m_mapPictureRead[iChannel] = CPictureRead{oInfo, stRead};
     return 0;
 }
 
@@ -141,12 +156,20 @@ int CVavUzeice::setImagingCfg(int iChannel, const tagTAVRINImagingSetting& stSet
     const int iRet = imagingRanges(*this, iChannel, "Set imaging setting", strToken, oOptions);
     if (iRet != 0)
         return iRet;
-    // An empty range sends 0 for its value.
+    // A field that the scale cannot carry exactly would come back moved: one left as the last read gave it sends
+    // the device's value of that read. An empty range sends 0 for a changed value.
     COnvifImageInfo oInfo;
-    oInfo.m_fBrightness = writeScaled(stSetting.dwBrightness, oOptions.m_oBrightness);
-    oInfo.m_fContrast = writeScaled(stSetting.dwContrast, oOptions.m_oContrast);
-    oInfo.m_fColorSaturation = writeScaled(stSetting.dwSaturation, oOptions.m_oColorSaturation);
-    oInfo.m_fSharpness = writeScaled(stSetting.dwSharpness, oOptions.m_oSharpness);
+    {
+        std::lock_guard<std::mutex> guard(m_oPictureMutex);
+        const auto found = m_mapPictureRead.find(iChannel);
+        for (const PictureValue& stValue : kPictureValues) {
+            const std::int32_t iField = stSetting.*stValue.piField;
+            oInfo.*stValue.pfDevice =
+                found != m_mapPictureRead.end() && found->second.stFields.*stValue.piField == iField
+                    ? found->second.oDevice.*stValue.pfDevice
+                    : writeScaled(iField, oOptions.*stValue.poRange);
+        }
+    }
     return m_oOnvif.setImagingCfg(strToken, kImagingPicture, oInfo);
 }
 

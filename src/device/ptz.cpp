@@ -2,7 +2,9 @@
 // and status, each on the media profile of the channel's main stream; focus moves on the channel's video source.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "base/bp_log.h"
@@ -72,24 +74,24 @@ bool decimal(const std::string& strToken)
            std::all_of(strToken.begin(), strToken.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-} // namespace
-
-std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets)
+/**
+ * Numbers a reading of tokens into `mapTokens`, which it then holds: a token that the table knows keeps its number,
+ * and a decimal token is its number; the others, made by other clients, take the free numbers from 1 in the
+ * device's order. Sets `bDeviceTokens` when a token is not decimal.
+ */
+std::vector<int> numberTokens(std::map<int, std::string>& mapTokens, const std::vector<std::string>& vecTokens,
+                              bool& bDeviceTokens)
 {
-    JWriteAutoLock oGuard(m_oPresetLock);
-    tagPresetTable& stTable = m_mapPresetTables[iChannel];
     std::map<std::string, int> mapKnown;
-    for (const auto& [iNumber, strToken] : stTable.mapTokens)
+    for (const auto& [iNumber, strToken] : mapTokens)
         mapKnown.emplace(strToken, iNumber);
-    // A token that the table knows keeps its number, and a decimal token is its number; the others, presets of
-    // other clients, take the free numbers from 1 in the device's order.
-    std::vector<int> vecNumbers(static_cast<std::size_t>(oPresets.m_iNum), 0);
-    std::vector<bool> vecNumbered(vecNumbers.size(), false);
-    std::map<int, std::string> mapTokens;
-    for (std::size_t i = 0; i < vecNumbers.size(); ++i) {
-        const std::string& strToken = oPresets.m_aoPresets[i].m_strToken;
+    std::vector<int> vecNumbers(vecTokens.size(), 0);
+    std::vector<bool> vecNumbered(vecTokens.size(), false);
+    std::map<int, std::string> mapNew;
+    for (std::size_t i = 0; i < vecTokens.size(); ++i) {
+        const std::string& strToken = vecTokens[i];
         if (!decimal(strToken))
-            stTable.bDeviceTokens = true;
+            bDeviceTokens = true;
         const auto itKnown = mapKnown.find(strToken);
         int iNumber = 0;
         if (itKnown != mapKnown.end())
@@ -98,32 +100,70 @@ std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPrese
             iNumber = CCommonFuncDEV::StrToInt(strToken.c_str());
         else
             continue;
-        if (mapTokens.count(iNumber))
+        if (mapNew.count(iNumber))
             continue;
         vecNumbers[i] = iNumber;
         vecNumbered[i] = true;
-        mapTokens.emplace(iNumber, strToken);
+        mapNew.emplace(iNumber, strToken);
     }
     int iFree = 1;
-    for (std::size_t i = 0; i < vecNumbers.size(); ++i) {
+    for (std::size_t i = 0; i < vecTokens.size(); ++i) {
         if (vecNumbered[i])
             continue;
-        while (mapTokens.count(iFree))
+        while (mapNew.count(iFree))
             ++iFree;
         vecNumbers[i] = iFree;
-        mapTokens.emplace(iFree, oPresets.m_aoPresets[i].m_strToken);
+        mapNew.emplace(iFree, vecTokens[i]);
     }
-    stTable.mapTokens = std::move(mapTokens);
-    stTable.bFilled = true;
+    mapTokens = std::move(mapNew);
+    return vecNumbers;
+}
+
+} // namespace
+
+// Every device's preset tables, by its address and port, for the life of the process: never freed, so that no
+// session outlives them at exit.
+std::shared_ptr<CVavUzeice::tagPresetTables> CVavUzeice::sharedPresetTables(const std::string& strKey)
+{
+    static std::mutex* s_pMutex = new std::mutex;
+    static auto* s_pTables = new std::map<std::string, std::shared_ptr<CVavUzeice::tagPresetTables>>;
+    std::lock_guard<std::mutex> guard(*s_pMutex);
+    std::shared_ptr<CVavUzeice::tagPresetTables>& pTables = (*s_pTables)[strKey];
+    if (!pTables)
+        pTables = std::make_shared<CVavUzeice::tagPresetTables>();
+    return pTables;
+}
+
+CVavUzeice::tagPresetTables& CVavUzeice::presetTables()
+{
+    std::lock_guard<std::mutex> guard(m_oPresetMutex);
+    if (!m_pPresetTables)
+        m_pPresetTables = sharedPresetTables(m_strAddr + "|" + std::to_string(m_usPort));
+    return *m_pPresetTables;
+}
+
+std::vector<int> CVavUzeice::numberPresets(int iChannel, const COnvifPTZAllPresets& oPresets)
+{
+    std::vector<std::string> vecTokens;
+    for (int i = 0; i < oPresets.m_iNum; ++i)
+        vecTokens.push_back(oPresets.m_aoPresets[i].m_strToken);
+    tagPresetTables& stTables = presetTables();
+    std::vector<int> vecNumbers;
+    {
+        JWriteAutoLock oGuard(stTables.oLock);
+        tagPresetTable& stTable = stTables.mapChannels[iChannel];
+        vecNumbers = numberTokens(stTable.mapTokens, vecTokens, stTable.bDeviceTokens);
+    }
+    std::lock_guard<std::mutex> guard(m_oPresetMutex);
+    m_setPresetsRead.insert(iChannel);
     return vecNumbers;
 }
 
 void CVavUzeice::fillPresetTable(int iChannel, const std::string& strProfileToken)
 {
     {
-        JReadAutoLock oGuard(m_oPresetLock);
-        const auto itTable = m_mapPresetTables.find(iChannel);
-        if (itTable != m_mapPresetTables.end() && itTable->second.bFilled)
+        std::lock_guard<std::mutex> guard(m_oPresetMutex);
+        if (m_setPresetsRead.count(iChannel))
             return;
     }
     auto pPresets = std::make_unique<COnvifPTZAllPresets>();
@@ -134,16 +174,73 @@ void CVavUzeice::fillPresetTable(int iChannel, const std::string& strProfileToke
 
 std::string CVavUzeice::presetToken(int iChannel, int iNumber, bool& bKnown, bool& bDeviceTokens)
 {
-    JReadAutoLock oGuard(m_oPresetLock);
+    tagPresetTables& stTables = presetTables();
+    JReadAutoLock oGuard(stTables.oLock);
     bKnown = false;
     bDeviceTokens = false;
-    const auto itTable = m_mapPresetTables.find(iChannel);
-    if (itTable == m_mapPresetTables.end())
+    const auto itTable = stTables.mapChannels.find(iChannel);
+    if (itTable == stTables.mapChannels.end())
         return numberToken(iNumber);
     bDeviceTokens = itTable->second.bDeviceTokens;
     const auto itFound = itTable->second.mapTokens.find(iNumber);
     bKnown = itFound != itTable->second.mapTokens.end();
     return bKnown ? itFound->second : numberToken(iNumber);
+}
+
+int CVavUzeice::presetNumber(int iChannel, const std::string& strToken)
+{
+    tagPresetTables& stTables = presetTables();
+    JReadAutoLock oGuard(stTables.oLock);
+    const auto itTable = stTables.mapChannels.find(iChannel);
+    if (itTable != stTables.mapChannels.end()) {
+        for (const auto& [iNumber, strKnown] : itTable->second.mapTokens)
+            if (strKnown == strToken)
+                return iNumber;
+    }
+    return decimal(strToken) ? CCommonFuncDEV::StrToInt(strToken.c_str()) : 0;
+}
+
+std::vector<int> CVavUzeice::numberTours(int iChannel, const COnvifPTZPresetTourList& oTours)
+{
+    std::vector<std::string> vecTokens;
+    for (int i = 0; i < oTours.m_iNum; ++i)
+        vecTokens.push_back(oTours.m_aoTours[i].m_strToken);
+    tagPresetTables& stTables = presetTables();
+    std::vector<int> vecNumbers;
+    {
+        JWriteAutoLock oGuard(stTables.oLock);
+        bool bDeviceTokens = false;
+        vecNumbers = numberTokens(stTables.mapChannels[iChannel].mapTours, vecTokens, bDeviceTokens);
+    }
+    std::lock_guard<std::mutex> guard(m_oPresetMutex);
+    m_setToursRead.insert(iChannel);
+    return vecNumbers;
+}
+
+void CVavUzeice::fillTourTable(int iChannel, const std::string& strProfileToken)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_oPresetMutex);
+        if (m_setToursRead.count(iChannel))
+            return;
+    }
+    auto pTours = std::make_unique<COnvifPTZPresetTourList>();
+    const int iRet = m_oOnvif.getPTZPresetTours(strProfileToken, *pTours);
+    if (iRet == 0 || iRet == TAVRIN_E_NO_RESULT)
+        numberTours(iChannel, *pTours);
+}
+
+std::string CVavUzeice::tourToken(int iChannel, int iNumber)
+{
+    tagPresetTables& stTables = presetTables();
+    JReadAutoLock oGuard(stTables.oLock);
+    const auto itTable = stTables.mapChannels.find(iChannel);
+    if (itTable != stTables.mapChannels.end()) {
+        const auto itFound = itTable->second.mapTours.find(iNumber);
+        if (itFound != itTable->second.mapTours.end())
+            return itFound->second;
+    }
+    return numberToken(iNumber);
 }
 
 int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, const char* pszPresetName, int iPresetID)
@@ -158,8 +255,9 @@ int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, c
         // A device that names its presets itself refuses a token that it did not hand out, or no longer has.
         if (iRet != TAVRIN_E_INVALID_PARAM || (bKnown && !bDeviceTokens)) {
             if (iRet == 0) {
-                JWriteAutoLock oGuard(m_oPresetLock);
-                m_mapPresetTables[iChannel].mapTokens[iPresetID] = strNewToken.empty() ? strToken : strNewToken;
+                tagPresetTables& stTables = presetTables();
+                JWriteAutoLock oGuard(stTables.oLock);
+                stTables.mapChannels[iChannel].mapTokens[iPresetID] = strNewToken.empty() ? strToken : strNewToken;
             }
             return iRet;
         }
@@ -167,8 +265,9 @@ int CVavUzeice::setPTZPreset(int iChannel, const std::string& strProfileToken, c
     const int iRet = m_oOnvif.createPTZPreset(strProfileToken, pszPresetName, strNewToken);
     if (iRet != 0)
         return iRet;
-    JWriteAutoLock oGuard(m_oPresetLock);
-    tagPresetTable& stTable = m_mapPresetTables[iChannel];
+    tagPresetTables& stTables = presetTables();
+    JWriteAutoLock oGuard(stTables.oLock);
+    tagPresetTable& stTable = stTables.mapChannels[iChannel];
     stTable.bDeviceTokens = true;
     stTable.mapTokens[iPresetID] = strNewToken;
     return 0;
@@ -226,8 +325,9 @@ int CVavUzeice::ctrlPTZPreset(int iChannel, int iCommand, const char* pszPresetN
     case TAVRIN_PTZ_PRESET_CLEAR:
         iRet = m_oOnvif.removePTZPreset(strProfileToken, strToken);
         if (iRet == 0) {
-            JWriteAutoLock oGuard(m_oPresetLock);
-            m_mapPresetTables[iChannel].mapTokens.erase(iPresetID);
+            tagPresetTables& stTables = presetTables();
+            JWriteAutoLock oGuard(stTables.oLock);
+            stTables.mapChannels[iChannel].mapTokens.erase(iPresetID);
         }
         break;
     case TAVRIN_PTZ_PRESET_GOTO:
@@ -489,6 +589,12 @@ int CVavUzeice::ctrlPTZHomePosition(int iChannel, int iCommand)
 
 int CVavUzeice::operatePTZArea(int iChannel, const tagTAVRINPtzOperateAreaInfo& stArea)
 {
+    // The zoom to an area is the maker's own service, which a device of another make does not have.
+    if (getManufacturer() != 1) {
+        TLOG(4, "Operate PTZ area. Not supported by this make of device, IP : %s, userID : %p", m_strAddr.c_str(),
+             handle());
+        return TAVRIN_E_NOT_SUPPORTED;
+    }
     std::string strProfileToken;
     const int iRet = getProfileToken(iChannel, kMainStream, strProfileToken);
     if (iRet != 0) {

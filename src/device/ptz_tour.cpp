@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -28,18 +29,26 @@ int CVavUzeice::ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseI
         TLOG(4, "PTZ curise. Get profile token fail.");
         return iRet;
     }
+    // Tours and their spots name the device's tokens of the caller's numbers, as presets do.
+    const unsigned uCommand = static_cast<unsigned>(iCommand);
+    if ((uCommand == TAVRIN_PTZ_CRUISE_CREATE || uCommand == TAVRIN_PTZ_CRUISE_MODIFY) && pstCruise->iPointNum > 0)
+        fillPresetTable(iChannel, strProfileToken);
+    if (uCommand != TAVRIN_PTZ_CRUISE_CREATE)
+        fillTourTable(iChannel, strProfileToken);
     auto pTour = std::make_unique<COnvifPTZPresetTour>();
-    pTour->m_strToken = numberToken(pstCruise->iCruiseID);
+    pTour->m_strToken = tourToken(iChannel, pstCruise->iCruiseID);
     pTour->m_strName.assign(pstCruise->szCruiseName, strnlen(pstCruise->szCruiseName, sizeof pstCruise->szCruiseName));
     pTour->m_iSpotNum = std::clamp(pstCruise->iPointNum, 0, kPTZTourSpotMax);
     for (int i = 0; i < pTour->m_iSpotNum; ++i) {
         const tagTAVRINCruisePoint& stPoint = pstCruise->astCruisePoint[i];
-        pTour->m_aoSpots[i].m_strPresetToken = numberToken(stPoint.iPresetID);
+        bool bKnown = false;
+        bool bDeviceTokens = false;
+        pTour->m_aoSpots[i].m_strPresetToken = presetToken(iChannel, stPoint.iPresetID, bKnown, bDeviceTokens);
         pTour->m_aoSpots[i].m_iStayTime = stPoint.iStayTime;
         pTour->m_aoSpots[i].m_iSpeed = stPoint.iSpotExtra;
     }
 
-    switch (static_cast<unsigned>(iCommand)) {
+    switch (uCommand) {
     case TAVRIN_PTZ_CRUISE_CREATE: {
         std::string strNewToken;
         iRet = m_oOnvif.createPTZPresetTour(strProfileToken, strNewToken);
@@ -48,9 +57,14 @@ int CVavUzeice::ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseI
                  m_strAddr.c_str(), iChannel, handle());
             return iRet;
         }
-        // The device numbers a new tour itself.
+        // The device names a new tour itself: a decimal name is its number, another one takes the caller's.
         pTour->m_strToken = strNewToken;
         iRet = m_oOnvif.modifyPTZTour(strProfileToken, *pTour);
+        if (iRet == 0 && strNewToken.find_first_not_of("0123456789") != std::string::npos) {
+            tagPresetTables& stTables = presetTables();
+            JWriteAutoLock oGuard(stTables.oLock);
+            stTables.mapChannels[iChannel].mapTours[pstCruise->iCruiseID] = strNewToken;
+        }
         break;
     }
     case TAVRIN_PTZ_CRUISE_MODIFY:
@@ -58,6 +72,11 @@ int CVavUzeice::ctrlPTZCruise(int iChannel, int iCommand, const tagTAVRINCruiseI
         break;
     case TAVRIN_PTZ_CRUISE_DELETE:
         iRet = m_oOnvif.removePTZPresetTour(strProfileToken, pTour->m_strToken);
+        if (iRet == 0) {
+            tagPresetTables& stTables = presetTables();
+            JWriteAutoLock oGuard(stTables.oLock);
+            stTables.mapChannels[iChannel].mapTours.erase(pstCruise->iCruiseID);
+        }
         break;
     case TAVRIN_PTZ_CRUISE_START:
         iRet = m_oOnvif.startPTZPresetTour(strProfileToken, pTour->m_strToken);
@@ -91,16 +110,18 @@ int CVavUzeice::getPTZCruiseList(int iChannel, tagTAVRINCruiseList* pstList)
              iChannel, handle());
         return iRet;
     }
+    // The spots' presets and the tours are numbered as the preset list numbers them.
+    fillPresetTable(iChannel, strProfileToken);
+    const std::vector<int> vecNumbers = numberTours(iChannel, *pTours);
     pstList->iCruiseNum = pTours->m_iNum;
     for (int i = 0; i < pTours->m_iNum; ++i) {
         const COnvifPTZPresetTour& oTour = pTours->m_aoTours[i];
         tagTAVRINCruiseInfo& stCruise = pstList->astCruiseInfo[i];
-        stCruise.iCruiseID = CCommonFuncDEV::StrToInt(oTour.m_strToken.c_str());
+        stCruise.iCruiseID = vecNumbers[static_cast<std::size_t>(i)];
         copyText(stCruise.szCruiseName, oTour.m_strName.c_str());
         stCruise.iPointNum = oTour.m_iSpotNum;
         for (int k = 0; k < oTour.m_iSpotNum; ++k) {
-            stCruise.astCruisePoint[k].iPresetID =
-                CCommonFuncDEV::StrToInt(oTour.m_aoSpots[k].m_strPresetToken.c_str());
+            stCruise.astCruisePoint[k].iPresetID = presetNumber(iChannel, oTour.m_aoSpots[k].m_strPresetToken);
             stCruise.astCruisePoint[k].iStayTime = oTour.m_aoSpots[k].m_iStayTime;
             stCruise.astCruisePoint[k].iSpotExtra = oTour.m_aoSpots[k].m_iSpeed;
         }

@@ -180,6 +180,13 @@ int CDevice::setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
         return iRet;
     }
     const COnvifNetworkInterface& stSent = stInterface.m_iDHCP == 0 ? stInterface : stCurrent;
+    // The gateway goes first: a new address moves the device, and a request after that would find nobody. The
+    // extension below is not read by every device, so the standard's own request sets the gateway as well.
+    const bool bGateway = stInterface.m_iDHCP == 0 && !stInterface.m_strGateway.empty();
+    bool bFault = false;
+    const int iGateway = bGateway ? setNetworkDefaultGateway(stInterface.m_strGateway, &bFault) : TAVRIN_E_SUCCEED;
+    if (iGateway != TAVRIN_E_SUCCEED && !bFault)
+        return iGateway;
     const int iSet = call("Set Network interface fail", [&](soap* pstSoap, const char* pszUrl) {
         auto* pstConfig = soap_new_tt__NetworkInterfaceSetConfiguration(pstSoap);
         auto* pstIPv4 = soap_new_tt__IPv4NetworkInterfaceSetConfiguration(pstSoap);
@@ -210,13 +217,8 @@ int CDevice::setNetworkInterfaces(const COnvifNetworkInterface& stInterface)
         soap_call___tds__SetNetworkInterfaces(pstSoap, pszUrl, nullptr, &stRequest, stResponse);
         return TAVRIN_E_SUCCEED;
     });
-    if (iSet != TAVRIN_E_SUCCEED || stInterface.m_iDHCP != 0 || stInterface.m_strGateway.empty())
+    if (iSet != TAVRIN_E_SUCCEED || iGateway == TAVRIN_E_SUCCEED)
         return iSet;
-    // The extension above is not read by every device: the standard's own request sets the gateway as well.
-    bool bFault = false;
-    const int iGateway = setNetworkDefaultGateway(stInterface.m_strGateway, &bFault);
-    if (iGateway == TAVRIN_E_SUCCEED || !bFault)
-        return iGateway;
     // A device that refuses that request took the gateway from the extension when it now names it.
     std::string strNow;
     if (getNetworkDefaultGateway(strNow) == TAVRIN_E_SUCCEED && strNow == stInterface.m_strGateway)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -20,6 +21,7 @@ constexpr const char* kCreatePullPointAction =
     "http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest";
 constexpr const char* kPullMessagesAction =
     "http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest";
+constexpr const char* kUnsubscribeAction = "http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest";
 constexpr const char* kCountingTopic = "tns1:UserAlarm/tns1:SmartHttpReport/tns1:CountAggregation/";
 
 // The longest consumer address that a subscription names.
@@ -37,6 +39,47 @@ wsa5__EndpointReferenceType* newReference(soap* pstSoap, const std::string& strA
     if (pstReference)
         pstReference->Address = soap_strdup(pstSoap, strAddress.c_str());
     return pstReference;
+}
+
+// Seconds since 1970 of an xs:dateTime "2026-12-30T08:00:00Z" (a fraction and the zone are left out: both times
+// of a reply are the device's), or -1.
+long long dateTimeSeconds(const std::string* pstrText)
+{
+    std::tm stTime{};
+    if (!pstrText || std::sscanf(pstrText->c_str(), "%d-%d-%dT%d:%d:%d", &stTime.tm_year, &stTime.tm_mon,
+                                 &stTime.tm_mday, &stTime.tm_hour, &stTime.tm_min, &stTime.tm_sec) != 6)
+        return -1;
+    stTime.tm_year -= 1900;
+    stTime.tm_mon -= 1;
+    return static_cast<long long>(timegm(&stTime));
+}
+
+// The life that a reply's current and termination times give, by the device's own clock; `iLifeSeconds` stays
+// without them.
+void takeLife(const std::string* pstrCurrent, const std::string* pstrTermination, int& iLifeSeconds)
+{
+    const long long llCurrent = dateTimeSeconds(pstrCurrent);
+    const long long llEnd = dateTimeSeconds(pstrTermination);
+    if (llCurrent >= 0 && llEnd >= llCurrent && llEnd - llCurrent < 86400)
+        iLifeSeconds = static_cast<int>(llEnd - llCurrent);
+}
+
+std::string relativeTime(int iSeconds)
+{
+    return "PT" + std::to_string(iSeconds) + "S";
+}
+
+// Whether a failed request at a pull point says that the device has no such pull point: a fault other than a
+// refused login, or no page at that address. A request that got no answer says nothing.
+bool pullPointRefused(const soap* pstSoap)
+{
+    const int iError = pstSoap->error;
+    if (iError == 404 || iError == 410)
+        return true;
+    if (iError != SOAP_FAULT && iError != SOAP_CLI_FAULT && iError != SOAP_SVR_FAULT)
+        return false;
+    const char* pszSubcode = soap_fault_subcode(const_cast<soap*>(pstSoap));
+    return !pszSubcode || !std::strstr(pszSubcode, "NotAuthorized");
 }
 
 } // namespace
@@ -250,9 +293,10 @@ int CEvents::reNewPassengerFlow()
     return reNewAt(&CEvents::m_strPassengerFlowRenewUrl);
 }
 
-int CEvents::createPullPointSub(std::string& strPullPointUrl)
+int CEvents::createPullPointSub(std::string& strPullPointUrl, int& iLifeSeconds)
 {
     std::string strAddress;
+    int iLife = iLifeSeconds;
     const int iResult = call(
         "Create pull point Subscription fail",
         [&](soap* pstSoap, const char* pszUrl) {
@@ -261,7 +305,7 @@ int CEvents::createPullPointSub(std::string& strPullPointUrl)
             stRequest.InitialTerminationTime = soap_new_std__string(pstSoap);
             if (!stRequest.InitialTerminationTime)
                 return TAVRIN_E_NO_MEMORY;
-            *stRequest.InitialTerminationTime = "PT1M";
+            *stRequest.InitialTerminationTime = relativeTime(iLifeSeconds);
             if (soap_call___tev__CreatePullPointSubscription(pstSoap, pszUrl, nullptr, &stRequest, stResponse) !=
                 SOAP_OK)
                 return TAVRIN_E_FAILED;
@@ -271,17 +315,67 @@ int CEvents::createPullPointSub(std::string& strPullPointUrl)
                 return TAVRIN_E_FAILED;
             }
             strAddress = pszAddress;
+            takeLife(stResponse.wsnt__CurrentTime, stResponse.wsnt__TerminationTime, iLife);
             return TAVRIN_E_SUCCEED;
         },
         CSoapCallOptions().addressing(kCreatePullPointAction));
-    if (iResult == TAVRIN_E_SUCCEED)
+    if (iResult == TAVRIN_E_SUCCEED) {
         strPullPointUrl = strAddress;
+        iLifeSeconds = iLife;
+    }
     return iResult;
 }
 
-int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                          tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
+int CEvents::renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone)
 {
+    bGone = false;
+    int iLife = iLifeSeconds;
+    const int iResult = call(
+        "Renew pull point fail",
+        [&](soap* pstSoap, const char*) {
+            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strPullPointUrl.c_str());
+            _wsnt__Renew stRequest;
+            _wsnt__RenewResponse stResponse;
+            stRequest.TerminationTime = soap_new_std__string(pstSoap);
+            if (!stRequest.TerminationTime || !pstSoap->header->wsa5__To)
+                return TAVRIN_E_NO_MEMORY;
+            *stRequest.TerminationTime = relativeTime(iLifeSeconds);
+            if (soap_call___tev__Renew(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) != SOAP_OK) {
+                bGone = pullPointRefused(pstSoap);
+                return TAVRIN_E_FAILED;
+            }
+            takeLife(stResponse.wsnt__CurrentTime, stResponse.wsnt__TerminationTime, iLife);
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kRenewAction));
+    if (iResult == TAVRIN_E_SUCCEED)
+        iLifeSeconds = iLife;
+    return iResult;
+}
+
+int CEvents::unSubscribePullPoint(const std::string& strPullPointUrl)
+{
+    return call(
+        "Unsubscribe pull point fail",
+        [&](soap* pstSoap, const char*) {
+            pstSoap->header->wsa5__To = soap_strdup(pstSoap, strPullPointUrl.c_str());
+            if (!pstSoap->header->wsa5__To)
+                return TAVRIN_E_NO_MEMORY;
+            _wsnt__Unsubscribe stRequest;
+            _wsnt__UnsubscribeResponse stResponse;
+            if (soap_call___tev__Unsubscribe(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) !=
+                SOAP_OK)
+                return TAVRIN_E_FAILED;
+            return TAVRIN_E_SUCCEED;
+        },
+        CSoapCallOptions().addressing(kUnsubscribeAction));
+}
+
+int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
+                          tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone)
+{
+    if (pbGone)
+        *pbGone = false;
     // The device may hold its answer for the whole wait; the library's own time-out comes on top.
     const int iRecvTimeOut = static_cast<int>((llWaitMs + 999) / 1000) + goNetworkParam.getRevTimeOut();
     int iWritten = 0;
@@ -297,8 +391,11 @@ int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs
             stRequest.Timeout = llWaitMs;
             stRequest.MessageLimit = iCount;
             if (soap_call___tev__PullMessages(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) !=
-                SOAP_OK)
+                SOAP_OK) {
+                if (pbGone)
+                    *pbGone = pullPointRefused(pstSoap);
                 return TAVRIN_E_FAILED;
+            }
             for (const wsnt__NotificationMessageHolderType* pstHolder : stResponse.wsnt__NotificationMessage) {
                 if (iWritten >= iCount)
                     break;

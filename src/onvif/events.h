@@ -47,14 +47,22 @@ public:
     int unSubscribePassengerFlow();
     int reNewPassengerFlow();
 
-    /** Creates a pull point of one minute and keeps its address; -1 when the reply names none. */
-    int createPullPointSub(std::string& strPullPointUrl);
+    /**
+     * Creates a pull point that lives `iLifeSeconds` without a renewal and hands back its address; -1 when the reply
+     * names none. `iLifeSeconds` becomes the life that the device gave, when its reply says so by its two times.
+     */
+    int createPullPointSub(std::string& strPullPointUrl, int& iLifeSeconds);
     /**
      * Pulls at most `iCount` messages from the pull point, waiting up to `llWaitMs` milliseconds on the device. Each
      * message that the parser takes gives one record and one channel text, appended; `iCount` becomes their number.
+     * `pbGone`, when given, tells whether the device refused the pull point itself (a fault, or no such page).
      */
     int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels);
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone = nullptr);
+    /** Renews the pull point for `iLifeSeconds`, which becomes the life that the device gave; `bGone` as above. */
+    int renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone);
+    /** Ends the pull point, at its own address. */
+    int unSubscribePullPoint(const std::string& strPullPointUrl);
 
 private:
     // One subscription's cancellation and renewal, by the member that keeps its manager's address.

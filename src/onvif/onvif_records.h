@@ -283,6 +283,8 @@ public:
     int32_t m_iChannelID = -1;
     int32_t m_iXWVideoInID = 0;
     int32_t m_bPtzSupport = 0;
+    /** Whether m_bPtzSupport holds the device's answer, which a channel query asks for while it does not. */
+    bool m_bPtzAsked = false;
     /** The key under which the table holds the entry. */
     int32_t m_iKey = 0;
     std::string m_strReserve;

@@ -221,11 +221,22 @@ public:
     int subscribePassengerFlow(int iPort) { return m_oEvents.subscribePassengerFlow(iPort); }
     int unSubscribePassengerFlow() { return m_oEvents.unSubscribePassengerFlow(); }
     int reNewPassengerFlow() { return m_oEvents.reNewPassengerFlow(); }
-    int createPullPointSub(std::string& strPullPointUrl) { return m_oEvents.createPullPointSub(strPullPointUrl); }
-    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels)
+    int createPullPointSub(std::string& strPullPointUrl, int& iLifeSeconds)
     {
-        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels);
+        return m_oEvents.createPullPointSub(strPullPointUrl, iLifeSeconds);
+    }
+    int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone = nullptr)
+    {
+        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels, pbGone);
+    }
+    int renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone)
+    {
+        return m_oEvents.renewPullPoint(strPullPointUrl, iLifeSeconds, bGone);
+    }
+    int unSubscribePullPoint(const std::string& strPullPointUrl)
+    {
+        return m_oEvents.unSubscribePullPoint(strPullPointUrl);
     }
 
     // The plus service.

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -905,6 +906,13 @@ TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
     ASSERT_EQ(TAVRIN_PullAlarm(pvHandle, 0, &dwCount, astList), TAVRIN_TRUE);
     EXPECT_EQ(dwCount, 0);
 
+    // The session kept its pull point for the second call; a new session makes its own.
+    const std::vector<std::string> vecOperations = pDevice->operations();
+    EXPECT_EQ(std::count(vecOperations.begin(), vecOperations.end(), "CreatePullPointSubscription"), 1);
+    ASSERT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
+                            pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     stCreate.body = pullPointReply("");
     stCreate.label = "PullPointWithoutAddress";
     pDevice->setReply("CreatePullPointSubscription", stCreate);

@@ -94,7 +94,7 @@ TEST_F(NetworkTest, TheInterfaceIsWrittenOverTheDevicesCurrentSettingsAndReadBac
                                                       "</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>"));
     ASSERT_EQ(setConfig(TAVRIN_SET_NETWORKCFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
     EXPECT_EQ(m_pOnvif->operations(), (std::vector<std::string>{"GetNetworkInterfaces", "GetNetworkDefaultGateway",
-                                                                "SetNetworkInterfaces", "SetNetworkDefaultGateway"}));
+                                                                "SetNetworkDefaultGateway", "SetNetworkInterfaces"}));
     EXPECT_EQ(sent("SetNetworkDefaultGateway").at(0).field("IPv4Address"), "192.0.2.1");
     const sim::SoapRequest stSet = sent("SetNetworkInterfaces").at(0);
     EXPECT_TRUE(stSet.authorized);

@@ -5,7 +5,9 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <mutex>
 #include <set>
@@ -43,6 +45,7 @@ std::string headerBlock(const std::string& strEnvelope, const std::string& strNa
 
 class StandardEvents : public LoggedInCamera {
 protected:
+    using LoggedInCamera::LoggedInCamera;
     std::size_t pulls() const
     {
         std::size_t nPulls = 0;
@@ -96,6 +99,70 @@ TEST_F(StandardEvents, PullAlarmReturnsTheChangeThatComesDuringTheWait)
     }
     EXPECT_GE(nAddressed, 3u) << "CreatePullPointSubscription and two PullMessages";
     EXPECT_EQ(setIds.size(), nAddressed);
+}
+
+std::size_t countOf(const std::vector<std::string>& vecOperations, const char* pszOperation)
+{
+    return static_cast<std::size_t>(std::count(vecOperations.begin(), vecOperations.end(), pszOperation));
+}
+
+TEST_F(StandardEvents, TheSessionKeepsOnePullPointAndGivesItBackAtLogout)
+{
+    // More pulls than the device has slots, and then a push subscription, which needs a slot too.
+    for (int i = 0; i < 10; ++i) {
+        tagTAVRINPullAlarmInfo astList[4] = {};
+        std::int32_t dwCount = 4;
+        ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 0, &dwCount, astList), TAVRIN_TRUE)
+            << "pull " << i << ": " << TAVRIN_GetLastError();
+    }
+    EXPECT_EQ(countOf(m_oDevice.operations(), "CreatePullPointSubscription"), 1u);
+    EXPECT_EQ(m_oDevice.pullPoints().size(), 1u);
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {};
+    EXPECT_EQ(TAVRIN_SetAlarmCallBack(m_pvHandle, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+    ASSERT_EQ(TAVRIN_Logout(m_pvHandle), TAVRIN_TRUE);
+    m_pvHandle = nullptr;
+    EXPECT_TRUE(m_oDevice.pullPoints().empty()) << "the Unsubscribe reached the pull point";
+    EXPECT_TRUE(m_oDevice.subscription().consumer.empty());
+}
+
+class ShortLivedPullPoints : public StandardEvents {
+protected:
+    static sim::OnvifConfig shortLived()
+    {
+        sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
+        config.model.maxPullPointLife = 2;
+        return config;
+    }
+    ShortLivedPullPoints() : StandardEvents(shortLived()) {}
+};
+
+TEST_F(ShortLivedPullPoints, APullPointInUseIsRenewedAndOneThatEndedIsMadeAnew)
+{
+    // The device grants two seconds a time: pulls over four seconds keep the one pull point alive by renewals.
+    const auto tStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - tStart < 4s) {
+        tagTAVRINPullAlarmInfo astList[4] = {};
+        std::int32_t dwCount = 4;
+        ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    }
+    std::vector<std::string> vecOperations = m_oDevice.operations();
+    EXPECT_EQ(countOf(vecOperations, "CreatePullPointSubscription"), 1u);
+    EXPECT_GE(countOf(vecOperations, "Renew"), 1u);
+    ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
+    const int iNumber = m_oDevice.pullPoints().begin()->first;
+
+    // Left alone, it ends on the device at its termination time; the next pull finds out and makes another.
+    ASSERT_TRUE(test_support::waitFor(
+        [&] { return m_oDevice.pullPoints().begin()->second.termination < std::time(nullptr); }, 10s));
+    m_oDevice.clearRequests();
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    std::int32_t dwCount = 4;
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 0, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    vecOperations = m_oDevice.operations();
+    EXPECT_EQ(countOf(vecOperations, "CreatePullPointSubscription"), 1u);
+    ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
+    EXPECT_NE(m_oDevice.pullPoints().begin()->first, iNumber);
 }
 
 TEST_F(StandardEvents, APushedAlarmOfAVideoSourceTokenIsOnThatSourcesChannel)

@@ -68,6 +68,21 @@ TEST_F(NetworkSettingsTest, ANewGatewayIsSetAsTheDefaultGateway)
     EXPECT_EQ(vecSets[0].field("IPv4Address"), "127.0.0.254");
 }
 
+TEST_F(NetworkSettingsTest, TheGatewayGoesBeforeTheInterfaceThatMovesTheDevice)
+{
+    tagTAVRINNetworkInterfaces stNetwork = read();
+    std::strcpy(stNetwork.szIPAddress, "127.0.0.77");
+    std::strcpy(stNetwork.szGateway, "127.0.0.254");
+    ASSERT_EQ(TAVRIN_SetDevConfig(m_pvHandle, 0, TAVRIN_SET_NETWORKCFG, &stNetwork, sizeof stNetwork), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(m_oDevice.network().gateway, "127.0.0.254");
+    EXPECT_EQ(m_oDevice.network().address, "127.0.0.77");
+    EXPECT_TRUE(m_oDevice.network().moved);
+    const std::vector<std::string> vecOperations = m_oDevice.operations();
+    ASSERT_FALSE(vecOperations.empty());
+    EXPECT_EQ(vecOperations.back(), "SetNetworkInterfaces");
+}
+
 TEST_F(OwnCameraNetworkTest, TheGatewayStillGoesInTheInterfacesExtensionToo)
 {
     setGateway("127.0.0.253");

@@ -90,6 +90,60 @@ TEST_F(StandardPtzTest, PresetsAreNamedByTheDeviceAndKeptByNumber)
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
 }
 
+TEST_F(StandardPtzTest, ASecondLoginFindsTheNumbersThatTheFirstGave)
+{
+    moveTo(0.5F);
+    ASSERT_EQ(presetCommand(TAVRIN_PTZ_PRESET_SET, "yard", 7), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    moveTo(-0.5F);
+    ASSERT_EQ(presetCommand(TAVRIN_PTZ_PRESET_SET, "gate", 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_Logout(m_pvHandle), TAVRIN_TRUE);
+    m_pvHandle = TAVRIN_Login_All(m_oDevice.address().c_str(), static_cast<std::int16_t>(m_oDevice.port()),
+                                  m_oDevice.config().user.c_str(), m_oDevice.config().password.c_str(), &m_stInfo);
+    ASSERT_NE(m_pvHandle, nullptr) << TAVRIN_GetLastError();
+
+    EXPECT_EQ(listed(), (std::vector<std::pair<int, std::string>>{{7, "yard"}, {3, "gate"}}));
+    ASSERT_EQ(presetCommand(TAVRIN_PTZ_PRESET_GOTO, nullptr, 7), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_FLOAT_EQ(m_oDevice.ptz().pan, 0.5F);
+}
+
+TEST_F(StandardPtzTest, CruisesNameTheDevicesOwnPresetsAndTours)
+{
+    moveTo(0.5F);
+    ASSERT_EQ(presetCommand(TAVRIN_PTZ_PRESET_SET, "yard", 7), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(presetCommand(TAVRIN_PTZ_PRESET_SET, "gate", 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINCruiseInfo stCruise;
+    std::memset(&stCruise, 0, sizeof stCruise);
+    stCruise.iCruiseID = 5;
+    std::strcpy(stCruise.szCruiseName, "round");
+    stCruise.iPointNum = 2;
+    stCruise.astCruisePoint[0] = {7, 2000, 0, 0};
+    stCruise.astCruisePoint[1] = {3, 1000, 0, 0};
+    ASSERT_EQ(TAVRIN_PTZCruise_Other(m_pvHandle, 1, TAVRIN_PTZ_CRUISE_CREATE, &stCruise), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    const sim::PtzState stMade = m_oDevice.ptz();
+    ASSERT_EQ(stMade.tours.size(), 1U);
+    ASSERT_EQ(stMade.tours[0].spots.size(), 2U);
+    EXPECT_EQ(stMade.tours[0].spots[0].preset, "PresetToken_1");
+    EXPECT_EQ(stMade.tours[0].spots[1].preset, "PresetToken_2");
+
+    tagTAVRINCruiseList stList;
+    std::memset(&stList, 0, sizeof stList);
+    ASSERT_EQ(TAVRIN_PTZGetCruise(m_pvHandle, 1, &stList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(stList.iCruiseNum, 1);
+    EXPECT_EQ(stList.astCruiseInfo[0].iCruiseID, 5);
+    ASSERT_EQ(stList.astCruiseInfo[0].iPointNum, 2);
+    EXPECT_EQ(stList.astCruiseInfo[0].astCruisePoint[0].iPresetID, 7);
+    EXPECT_EQ(stList.astCruiseInfo[0].astCruisePoint[1].iPresetID, 3);
+
+    ASSERT_EQ(TAVRIN_PTZCruise_Other(m_pvHandle, 1, TAVRIN_PTZ_CRUISE_START, &stCruise), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(m_oDevice.ptz().tours[0].state, "Touring");
+    // A spot of a preset that the device does not have is its refusal.
+    stCruise.astCruisePoint[1].iPresetID = 4;
+    EXPECT_EQ(TAVRIN_PTZCruise_Other(m_pvHandle, 1, TAVRIN_PTZ_CRUISE_MODIFY, &stCruise), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
+}
+
 class OtherClientsPresetsTest : public StandardPtzTest {
 protected:
     OtherClientsPresetsTest()

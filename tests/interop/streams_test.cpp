@@ -83,6 +83,16 @@ TEST_F(StandardStream, VideoAndAudioOnOnePayloadTypeBothPlayOverTcpAndUdp)
         EXPECT_EQ(iWidth, 640);
         EXPECT_EQ(iHeight, 360);
         EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        // The encoder's settings are those of the stream that played.
+        tagTAVRINVideoStreamInfo stStream{};
+        std::uint32_t uiReturned = 0;
+        ASSERT_EQ(TAVRIN_GetDevConfig(m_pvUser, 1, TAVRIN_GET_STREAMCFG, &stStream, sizeof stStream, &uiReturned),
+                  TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        EXPECT_EQ(stStream.udwWidth, static_cast<std::uint32_t>(iWidth));
+        EXPECT_EQ(stStream.udwHeight, static_cast<std::uint32_t>(iHeight));
+        EXPECT_EQ(stStream.udwFrameRate, 25U);
+        EXPECT_EQ(stStream.udwGop, 25U);
     }
 }
 

@@ -426,6 +426,21 @@ TEST_F(TavrinSim, TheWallControllerListsItsInputsAndOutputsAndKeepsTheirResoluti
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
+TEST_F(TavrinSim, TheLiveCamerasMotionCanBePulled)
+{
+    const SimProgram oSim({"--kind", "live"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    // The camera reports motion every 2 s; a wait of 8 s takes at least one.
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    int32_t dwCount = 4;
+    ASSERT_EQ(TAVRIN_PullAlarm(pvUser, 8, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_GE(dwCount, 1);
+    EXPECT_EQ(astList[0].dwAlarmType, 1);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
 TEST_F(TavrinSim, ARecordingSearchFindsOnlyWhatLiesInItsRange)
 {
     const SimProgram oSim({"--kind", "recorder"});

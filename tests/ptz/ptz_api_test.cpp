@@ -267,10 +267,12 @@ TEST_F(PtzApiTest, ACruiseIsCreatedUnderTheDevicesNumberListedRunAndRemoved)
     const tagTAVRINCruiseInfo stBefore = stCruise;
     ASSERT_EQ(TAVRIN_PTZCruise_Other(m_pvHandle, 1, TAVRIN_PTZ_CRUISE_CREATE, &stCruise), TAVRIN_TRUE);
     EXPECT_EQ(std::memcmp(&stCruise, &stBefore, sizeof stCruise), 0);
+    // The spots' presets are looked up in the device's list first.
     const std::vector<sim::SoapRequest> vecRequests = m_oDevice.requests();
-    ASSERT_EQ(vecRequests.size(), 2U);
-    EXPECT_EQ(vecRequests[0].operation, "CreatePresetTour");
-    const sim::SoapRequest& stModify = vecRequests[1];
+    ASSERT_EQ(vecRequests.size(), 3U);
+    EXPECT_EQ(vecRequests[0].operation, "GetPresets");
+    EXPECT_EQ(vecRequests[1].operation, "CreatePresetTour");
+    const sim::SoapRequest& stModify = vecRequests[2];
     EXPECT_EQ(stModify.operation, "ModifyPresetTour");
     EXPECT_EQ(stModify.field("PresetTour/@token"), "1");
     EXPECT_EQ(stModify.field("PresetTour/Name"), "gate round");

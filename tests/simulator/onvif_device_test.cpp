@@ -1,12 +1,17 @@
 // The simulated ONVIF device, driven with raw requests.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <map>
+#include <set>
 
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
 #include "soap_client.h"
+#include "support/wait_for.h"
 
 namespace {
 
@@ -682,6 +687,160 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
     EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
     EXPECT_STREQ(refused.find("Header").child("wsa5:Action").text().get(),
                  "http://www.w3.org/2005/08/addressing/soap/fault");
+}
+
+} // namespace
+
+namespace {
+
+constexpr std::string_view kEventDeclarations = "xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+                                                "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"";
+
+/** Seconds since 1970 of an event time "2019-03-01T08:00:00Z", or -1. */
+long long secondsOf(const std::string& text)
+{
+    std::tm parts{};
+    if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday, &parts.tm_hour,
+                    &parts.tm_min, &parts.tm_sec) != 6)
+        return -1;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<long long>(timegm(&parts));
+}
+
+TEST(OnvifDevice, PullPointsTakeSlotsUntilTheyEndAndAnswerTheirOwnRenewAndUnsubscribe)
+{
+    sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
+    config.model.maxSubscriptions = 2;
+    sim::OnvifDevice device{config};
+    ASSERT_TRUE(device.running());
+    const std::string events = mediaUrl(device, "/onvif/event_service");
+    const auto send = [&](const std::string& url, const std::string& content, Reply& reply) {
+        const Token token = goodToken(device);
+        simtest::post(url, simtest::envelope(content, &token, kEventDeclarations), reply);
+    };
+    const auto create = [&](Reply& reply) {
+        send(events,
+             "<tev:CreatePullPointSubscription><tev:InitialTerminationTime>PT1M</tev:InitialTerminationTime>"
+             "</tev:CreatePullPointSubscription>",
+             reply);
+        return std::string(reply.find("Address").text().get());
+    };
+    Reply first;
+    const std::string strFirst = create(first);
+    ASSERT_EQ(first.status, 200) << first.body;
+    const long long now = std::time(nullptr);
+    EXPECT_LE(std::abs(secondsOf(first.find("CurrentTime").text().get()) - now), 2);
+    EXPECT_EQ(secondsOf(first.find("TerminationTime").text().get()) - secondsOf(first.find("CurrentTime").text().get()),
+              60);
+    Reply second;
+    const std::string strSecond = create(second);
+    ASSERT_EQ(second.status, 200);
+    Reply full;
+    create(full);
+    EXPECT_EQ(full.status, 500) << "two slots";
+
+    // A Renew at the second pull point moves its own termination time, and the pull tells it.
+    Reply renewed;
+    send(strSecond, "<wsnt:Renew><wsnt:TerminationTime>PT5M</wsnt:TerminationTime></wsnt:Renew>", renewed);
+    ASSERT_EQ(renewed.status, 200);
+    EXPECT_EQ(secondsOf(renewed.find("TerminationTime").text().get()) -
+                  secondsOf(renewed.find("CurrentTime").text().get()),
+              300);
+    Reply pulled;
+    send(strSecond,
+         "<tev:PullMessages><tev:Timeout>PT0S</tev:Timeout><tev:MessageLimit>5</tev:MessageLimit>"
+         "</tev:PullMessages>",
+         pulled);
+    ASSERT_EQ(pulled.status, 200);
+    EXPECT_EQ(secondsOf(pulled.find("TerminationTime").text().get()),
+              secondsOf(renewed.find("TerminationTime").text().get()));
+
+    // An Unsubscribe there ends that pull point alone and frees its slot.
+    Reply ended;
+    send(strFirst, "<wsnt:Unsubscribe/>", ended);
+    ASSERT_EQ(ended.status, 200);
+    EXPECT_EQ(device.pullPoints().size(), 1u);
+    Reply again;
+    send(strFirst, "<wsnt:Renew><wsnt:TerminationTime>PT1M</wsnt:TerminationTime></wsnt:Renew>", again);
+    EXPECT_EQ(again.status, 400);
+    Reply third;
+    create(third);
+    EXPECT_EQ(third.status, 200);
+
+    // One that is not renewed ends at its termination time.
+    sim::OnvifConfig brief(sim::DeviceKind::StandardCamera);
+    brief.model.maxPullPointLife = 1;
+    sim::OnvifDevice shortLived{brief};
+    Reply made;
+    const Token token = goodToken(shortLived);
+    simtest::post(mediaUrl(shortLived, "/onvif/event_service"),
+                  simtest::envelope("<tev:CreatePullPointSubscription/>", &token, kEventDeclarations), made);
+    ASSERT_EQ(made.status, 200);
+    const std::string strShort = made.find("Address").text().get();
+    ASSERT_TRUE(test_support::waitFor([&] {
+        const std::map<int, sim::PullPoint> mapPoints = shortLived.pullPoints();
+        return !mapPoints.empty() && mapPoints.begin()->second.termination < std::time(nullptr);
+    }));
+    Reply late;
+    const Token lateToken = goodToken(shortLived);
+    simtest::post(strShort,
+                  simtest::envelope("<tev:PullMessages><tev:Timeout>PT0S</tev:Timeout><tev:MessageLimit>5"
+                                    "</tev:MessageLimit></tev:PullMessages>",
+                                    &lateToken, kEventDeclarations),
+                  late);
+    EXPECT_EQ(late.status, 400) << late.body;
+}
+
+TEST(OnvifDevice, AStandardCameraDescribesItsEvents)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    const Token token = goodToken(device);
+    Reply properties;
+    simtest::post(mediaUrl(device, "/onvif/event_service"),
+                  simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), properties);
+    ASSERT_EQ(properties.status, 200) << properties.body;
+    EXPECT_TRUE(properties.find("MotionAlarm"));
+    EXPECT_TRUE(properties.find("DigitalInput"));
+    EXPECT_STREQ(properties.find("FixedTopicSet").text().get(), "true");
+}
+
+/** The texts of every element of that local name in the reply, in document order. */
+std::set<std::string> textsOf(const Reply& reply, const char* localName)
+{
+    std::set<std::string> out;
+    for (const pugi::xpath_node& node :
+         reply.document.select_nodes((std::string("//*[local-name()='") + localName + "']").c_str()))
+        out.insert(node.node().text().get());
+    return out;
+}
+
+TEST(OnvifDevice, ListsInItsServicesEveryServiceThatItsCapabilitiesName)
+{
+    sim::OnvifConfig live(sim::DeviceKind::Camera);
+    live.search = true;
+    live.model.pullPointService = true;
+    sim::OnvifConfig decoder(sim::DeviceKind::Decoder);
+    decoder.model.decoder.services = true;
+    for (const sim::OnvifConfig& config : {live, decoder, sim::OnvifConfig(sim::DeviceKind::StandardCamera)}) {
+        sim::OnvifDevice device{config};
+        ASSERT_TRUE(device.running());
+        const Token first = goodToken(device);
+        Reply capabilities;
+        simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &first), capabilities);
+        const Token second = goodToken(device);
+        Reply services;
+        simtest::post(
+            device.deviceUrl(),
+            simtest::envelope("<tds:GetServices><tds:IncludeCapability>false</tds:IncludeCapability></tds:GetServices>",
+                              &second),
+            services);
+        const std::set<std::string> named = textsOf(capabilities, "XAddr");
+        const std::set<std::string> listed = textsOf(services, "XAddr");
+        ASSERT_FALSE(named.empty());
+        for (const std::string& address : named)
+            EXPECT_EQ(listed.count(address), 1u) << config.model.model << ": " << address;
+    }
 }
 
 } // namespace
