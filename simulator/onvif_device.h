@@ -275,6 +275,7 @@ struct DmcWindow {
     int sequenceInterval = 0;
     int panes = 1;
     std::vector<DmcSource> sources; ///< one per pane, from the first
+    bool sequenceRunning = false;   ///< whether the sources take turns
 };
 
 struct DmcScene {

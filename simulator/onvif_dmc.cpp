@@ -456,6 +456,21 @@ SoapReply getWindowVideoSource(Exchange& x)
     return reply("GetDMCWindowVideoSource", content);
 }
 
+// "Start" and "Stop" run and halt the turns of the window's sources, the pages move through them; another word is
+// no operation of the controller's.
+SoapReply operateWindowSequence(Exchange& x)
+{
+    DmcWindow* window = windowOf(x);
+    if (!window)
+        return invalid("No such scene, wall or window");
+    const std::string operation = text(x.request, "OperateType");
+    if (operation != "Start" && operation != "Stop" && operation != "Page Up" && operation != "Page Down")
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "No such sequence operation");
+    if (operation == "Start" || operation == "Stop")
+        window->sequenceRunning = operation == "Start";
+    return reply("OperateDMCWindowSequence");
+}
+
 // The resolutions that every output offers, the first its best.
 constexpr int kResolutions[][2] = {{1920, 1080}, {1280, 720}, {3840, 2160}};
 
@@ -543,6 +558,7 @@ constexpr Entry kOperations[] = {
     {"DeleteDMCWindow", onController<deleteWindow>},
     {"SetDMCWindowVideoSource", onController<setWindowVideoSource>},
     {"GetDMCWindowVideoSource", onController<getWindowVideoSource>},
+    {"OperateDMCWindowSequence", onController<operateWindowSequence>},
     {"GetDMCVideoInOptions", onController<getVideoInOptions>},
     {"GetDMCVideoOutOptions", onController<getVideoOutOptions>},
     {"GetDMCVideoOutConfiguration", onController<getVideoOutConfiguration>},

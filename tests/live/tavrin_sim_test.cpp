@@ -351,6 +351,11 @@ TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
     EXPECT_EQ(stPane.dwVideoStreamType, TAVRIN_DMC_STREAM_AUXILIARY);
     EXPECT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_FindCloseWndVideoSourceSrv(pvSources), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 0), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 3), TAVRIN_TRUE);
+    // A code without a word sends an empty operation, which the controller refuses.
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 7), TAVRIN_FALSE);
 
     void* pvFind = TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID);
     ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
