@@ -286,13 +286,22 @@ struct DmcScene {
     std::vector<DmcWindow> windows;
 };
 
+/** A time slot of a controller's scene plan: the scene shown from one time of day to another. */
+struct DmcPlanTime {
+    int begin[3] = {0, 0, 0}; ///< hour, minute, second
+    int end[3] = {0, 0, 0};
+    std::string scene;
+};
+
 /** What a video-wall controller keeps (onvif_dmc.cpp): its scenes, the one that it shows, and the next tokens that
  *  it gives a wall and a window. */
 struct DmcState {
     bool controller = false; ///< whether the plus service answers the controller's operations
     std::vector<DmcScene> scenes;
-    std::string shown;      ///< the token of the scene shown; empty: none
-    int outputWidth = 1920; ///< the resolution of every output
+    std::string shown;                          ///< the token of the scene shown; empty: none
+    bool planEnabled = false;                   ///< whether the scene plan is followed
+    std::vector<std::vector<DmcPlanTime>> plan; ///< its configurations, each a list of slots
+    int outputWidth = 1920;                     ///< the resolution of every output
     int outputHeight = 1080;
     int nextWall = 1;
     int nextWindow = 1;

@@ -1,5 +1,6 @@
 // The video-wall controller's part of the plus service: its scenes, the one that it shows, the walls and windows
-// that each scene holds with the sources of their panes, kept as written, and its video inputs and outputs. A token
+// that each scene holds with the sources of their panes, kept as written, the plan that shows the scenes by time
+// of day, and its video inputs and outputs. A token
 // that names nothing of the controller's is refused.
 #include <pugixml.hpp>
 
@@ -471,6 +472,70 @@ SoapReply operateWindowSequence(Exchange& x)
     return reply("OperateDMCWindowSequence");
 }
 
+constexpr std::size_t kMaxPlans = 8;
+constexpr std::size_t kMaxPlanTimes = 16;
+
+std::string timeOf(const char* element, const int (&parts)[3])
+{
+    return "<" + std::string(element) + "><tt:Hour>" + std::to_string(parts[0]) + "</tt:Hour><tt:Minute>" +
+           std::to_string(parts[1]) + "</tt:Minute><tt:Second>" + std::to_string(parts[2]) + "</tt:Second></" +
+           element + ">";
+}
+
+bool readTime(const pugi::xml_node& slot, const char* element, int (&parts)[3])
+{
+    const pugi::xml_node time = elementAt(slot, element);
+    return integer(time, "Hour", 0, 23, parts[0]) && integer(time, "Minute", 0, 59, parts[1]) &&
+           integer(time, "Second", 0, 59, parts[2]);
+}
+
+SoapReply getScenePlan(Exchange& x)
+{
+    std::string content = "<tpl:ScenePlan>" + el("tplt:Enable", x.model.dmc.planEnabled ? "true" : "false");
+    for (const std::vector<DmcPlanTime>& config : x.model.dmc.plan) {
+        content += "<tplt:PlanConfig>";
+        for (const DmcPlanTime& slot : config)
+            content += "<tplt:PlanTime>" + timeOf("tplt:BeginTime", slot.begin) + timeOf("tplt:EndTime", slot.end) +
+                       el("tplt:SceneToken", slot.scene) + "</tplt:PlanTime>";
+        content += "</tplt:PlanConfig>";
+    }
+    return reply("GetDMCScenePlan", content + "</tpl:ScenePlan>");
+}
+
+int secondsOf(const int (&parts)[3])
+{
+    return parts[0] * 3600 + parts[1] * 60 + parts[2];
+}
+
+// Each slot shows a scene of the controller's from one time of day to a later one.
+SoapReply setScenePlan(Exchange& x)
+{
+    const pugi::xml_node plan = elementAt(x.request, "ScenePlan");
+    bool enabled = false;
+    if (!boolean(plan, "Enable", enabled))
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "Enable is a boolean");
+    std::vector<std::vector<DmcPlanTime>> configs;
+    for (const pugi::xml_node& config : children(plan, "PlanConfig")) {
+        std::vector<DmcPlanTime> slots;
+        for (const pugi::xml_node& time : children(config, "PlanTime")) {
+            DmcPlanTime slot;
+            slot.scene = text(time, "SceneToken");
+            if (!readTime(time, "BeginTime", slot.begin) || !readTime(time, "EndTime", slot.end) ||
+                secondsOf(slot.begin) >= secondsOf(slot.end) || !findScene(x, slot.scene))
+                return invalid("A slot is no span of a day, or names no scene of the controller's");
+            slots.push_back(slot);
+        }
+        if (slots.size() > kMaxPlanTimes)
+            return fault("env:Sender", {"ter:InvalidArgVal"}, "Too many slots in a plan");
+        configs.push_back(slots);
+    }
+    if (configs.size() > kMaxPlans)
+        return fault("env:Sender", {"ter:InvalidArgVal"}, "Too many plans");
+    x.model.dmc.planEnabled = enabled;
+    x.model.dmc.plan = configs;
+    return reply("SetDMCScenePlan");
+}
+
 // The resolutions that every output offers, the first its best.
 constexpr int kResolutions[][2] = {{1920, 1080}, {1280, 720}, {3840, 2160}};
 
@@ -559,6 +624,8 @@ constexpr Entry kOperations[] = {
     {"SetDMCWindowVideoSource", onController<setWindowVideoSource>},
     {"GetDMCWindowVideoSource", onController<getWindowVideoSource>},
     {"OperateDMCWindowSequence", onController<operateWindowSequence>},
+    {"GetDMCScenePlan", onController<getScenePlan>},
+    {"SetDMCScenePlan", onController<setScenePlan>},
     {"GetDMCVideoInOptions", onController<getVideoInOptions>},
     {"GetDMCVideoOutOptions", onController<getVideoOutOptions>},
     {"GetDMCVideoOutConfiguration", onController<getVideoOutConfiguration>},

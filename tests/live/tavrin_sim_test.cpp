@@ -385,6 +385,24 @@ TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
     pstWalls->dwSize = 7;
     EXPECT_EQ(TAVRIN_GetTVWallCfgList(pvUser, 3, pstWalls.get()), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+
+    // The plan shows scene 2 by day and scene 3 by night; a slot that names no scene is refused.
+    const auto pstPlan = std::make_unique<tagTAVRINDMCScenePane>();
+    pstPlan->bEnable = 1;
+    pstPlan->dwSize = 1;
+    pstPlan->astPlanConfig[0].dwPlanTimeNum = 2;
+    pstPlan->astPlanConfig[0].astPlanTime[0] = {2, 8, 0, 0, 19, 59, 59};
+    pstPlan->astPlanConfig[0].astPlanTime[1] = {3, 20, 0, 0, 23, 59, 59};
+    ASSERT_EQ(TAVRIN_SetDMCScenePlanInfo(pvUser, pstPlan.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pstRead = std::make_unique<tagTAVRINDMCScenePane>();
+    ASSERT_EQ(TAVRIN_GetDMCScenePlanInfo(pvUser, pstRead.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(pstRead->bEnable, 1);
+    ASSERT_EQ(pstRead->dwSize, 1);
+    ASSERT_EQ(pstRead->astPlanConfig[0].dwPlanTimeNum, 2);
+    EXPECT_EQ(pstRead->astPlanConfig[0].astPlanTime[1].dwSceneID, 3);
+    EXPECT_EQ(pstRead->astPlanConfig[0].astPlanTime[1].dwBeginHour, 20);
+    pstPlan->astPlanConfig[0].astPlanTime[1].dwSceneID = 9;
+    EXPECT_EQ(TAVRIN_SetDMCScenePlanInfo(pvUser, pstPlan.get()), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
