@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <optional>
 #include <sstream>
 
 #include "simulator/front_door.h"
 #include "simulator/http_auth.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -258,8 +260,15 @@ Reply CHttpServer::answer(Request& request)
         }
     }
     // The handler runs unlocked: it may ask the server for what it has recorded.
-    if (handler)
-        reply = handler(request);
+    if (handler) {
+        // A HYLA path answers only what its device takes and gives (hyla_table.h).
+        if (std::optional<Reply> refusal = hylaRefusal(request))
+            reply = std::move(*refusal);
+        else {
+            reply = handler(request);
+            hylaVet(request, reply);
+        }
+    }
     if (filter)
         filter(request, reply);
     request.replyStatus = reply.status;

@@ -26,7 +26,7 @@ Reply hylaReply(const nlohmann::json& data, int statusCode = 0);
 
 /** Settings kept as written (hyla_schedules.cpp): the audio input, and for channels 0 to 8 the recording schedule,
  *  each event's week plan and switch, the video mode and the stream settings. A GET before the first PUT answers
- *  status 60002. */
+ *  every key of the path with a value of its type (hyla_table.h). */
 void addStoredSettings(CHttpServer& server);
 
 /** A camera's image (hyla_image.cpp): for channels 0 to 7 the capabilities, four rotation modes among them, and

@@ -1,12 +1,13 @@
 // The settings that a HYLA device keeps as written: week plans and their switches, recording schedules, the
-// audio input, and each channel's video mode and stream settings. A PUT stores its body, and the GET of the same path
-// answers it as "Data".
+// audio input, and each channel's video mode and stream settings. A PUT stores its body, which the simulator's HTTP
+// core has held to the path's keys, and the GET of the same path answers it as "Data".
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -14,13 +15,6 @@ namespace {
 
 constexpr char kPrefix[] = "/HYLA/V1.0/";
 constexpr int kMaxChannel = 8;
-
-const char* const kPlanEvents[] = {
-    "MotionDetect",  "AudioDetect", "TamperDetect", "InputSwitch", "OutputSwitch", "CrossLine",
-    "IntrosionZone", "AccessZone",  "LeaveZone",    "HoverZone",   "CareArticle",  "RemainArticle",
-    "Gather",        "FastMove",    "CarStop",      "OutFocus",    "ScenceChange", "FaceDetect",
-    "RoadDetect",    "PeopleCount", "Heatmap",      "SDStorage",
-};
 
 struct Store {
     std::mutex mutex;
@@ -40,7 +34,8 @@ void keep(CHttpServer& server, const std::shared_ptr<Store>& store, const std::s
     server.setHandler("GET", kPrefix + path, [store, path](const Request&) {
         const std::lock_guard<std::mutex> lock(store->mutex);
         const auto found = store->values.find(path);
-        return found == store->values.end() ? hylaReply(nullptr, 60002) : hylaReply(found->second);
+        // Before the first PUT the device answers every key of the path, each with a value of its type.
+        return hylaReply(found == store->values.end() ? hylaSample(path) : found->second);
     });
 }
 
@@ -55,7 +50,7 @@ void addStoredSettings(CHttpServer& server)
         keep(server, store, "Channels/" + number + "/Storage/Schedule/Record");
         keep(server, store, "Channels/" + number + "/Media/Video/Mode");
         keep(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
-        for (const char* event : kPlanEvents) {
+        for (const auto& [code, event] : hylaNames("WeekPlanEvents")) {
             keep(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
             keep(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);
         }

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -82,7 +84,13 @@ std::string headerOf(const std::string& head, const std::string& name)
 struct Connection {
     int fd = -1;
     std::string input;
+    std::string trickle; // what is still to go out a byte at a time
+    bool endless = false;
+    std::chrono::steady_clock::time_point next; // when the next byte or header line goes out
 };
+
+constexpr auto kTrickleGap = std::chrono::milliseconds(200);
+constexpr auto kHeaderGap = std::chrono::milliseconds(10);
 
 } // namespace
 
@@ -96,6 +104,8 @@ struct MuteRtspServer::Impl {
     std::vector<Connection> connections;
     mutable std::mutex mutex;
     std::vector<std::string> methods;
+    std::atomic<MuteRtspServer::Describe> describe{MuteRtspServer::Describe::Whole};
+    std::atomic<int> open{0};
 
     std::string reply(const std::string& head)
     {
@@ -173,24 +183,68 @@ struct MuteRtspServer::Impl {
                 return true;
             input.erase(0, end + 4 + bodyLength);
             const std::string answer = reply(head);
+            if (head.compare(0, 9, "DESCRIBE ") == 0 && describe != MuteRtspServer::Describe::Whole) {
+                switch (describe.load()) {
+                case MuteRtspServer::Describe::EndlessHeader:
+                    connection.trickle = "RTSP/1.0 200 OK\r\nCSeq: " + headerOf(head, "CSeq") + "\r\n";
+                    connection.endless = true;
+                    break;
+                case MuteRtspServer::Describe::Trickled:
+                    connection.trickle = answer;
+                    break;
+                default:
+                    break;
+                }
+                connection.next = std::chrono::steady_clock::now();
+                continue;
+            }
             if (send(connection.fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size()))
                 return false;
         }
+    }
+
+    // Sends what is due of a slow reply; false when the connection is to close.
+    static bool dribble(Connection& connection)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < connection.next)
+            return true;
+        std::string piece;
+        if (!connection.trickle.empty()) {
+            // The status line and headers of an endless reply go at once, the filler after them slowly.
+            const std::size_t size = connection.endless ? connection.trickle.size() : 1;
+            piece = connection.trickle.substr(0, size);
+            connection.trickle.erase(0, size);
+            connection.next = now + kTrickleGap;
+        } else if (connection.endless) {
+            piece = "X-Filler: " + std::string(64, 'a') + "\r\n";
+            connection.next = now + kHeaderGap;
+        } else {
+            return true;
+        }
+        return send(connection.fd, piece.data(), piece.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(piece.size());
     }
 
     void run()
     {
         for (;;) {
             std::vector<pollfd> fds = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
-            for (const Connection& connection : connections)
+            bool slow = false;
+            for (const Connection& connection : connections) {
                 fds.push_back({connection.fd, POLLIN, 0});
-            if (poll(fds.data(), fds.size(), -1) < 0)
+                slow = slow || connection.endless || !connection.trickle.empty();
+            }
+            if (poll(fds.data(), fds.size(), slow ? 5 : -1) < 0)
                 continue;
             if (fds[0].revents != 0)
                 return;
             std::vector<int> closed;
+            for (Connection& connection : connections)
+                if (!dribble(connection))
+                    closed.push_back(connection.fd);
             for (std::size_t i = 2; i < fds.size(); ++i) {
-                if (fds[i].revents == 0)
+                if (fds[i].revents == 0 ||
+                    std::find(closed.begin(), closed.end(), connections[i - 2].fd) != closed.end())
                     continue;
                 Connection& connection = connections[i - 2];
                 char buffer[4096];
@@ -202,13 +256,16 @@ struct MuteRtspServer::Impl {
             }
             for (int fd : closed) {
                 close(fd);
+                --open;
                 connections.erase(std::find_if(connections.begin(), connections.end(),
                                                [fd](const Connection& connection) { return connection.fd == fd; }));
             }
             if (fds[1].revents != 0) {
                 const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0)
-                    connections.push_back({fd, {}});
+                if (fd >= 0) {
+                    connections.push_back({fd, {}, {}, false, {}});
+                    ++open;
+                }
             }
         }
     }
@@ -261,6 +318,16 @@ std::vector<std::string> MuteRtspServer::methods() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->methods;
+}
+
+void MuteRtspServer::describeAs(Describe mode)
+{
+    m_impl->describe = mode;
+}
+
+int MuteRtspServer::openConnections() const
+{
+    return m_impl->open;
 }
 
 } // namespace sim

@@ -26,6 +26,17 @@ public:
     /** The method of each request answered so far, in order. */
     std::vector<std::string> methods() const;
 
+    /** How the server answers DESCRIBE from now on. */
+    enum class Describe {
+        Whole,         ///< at once, as a camera does
+        EndlessHeader, ///< a status line, then header lines without end, one every 10 ms
+        Trickled,      ///< the whole reply, a byte every 200 ms
+        Silent,        ///< never
+    };
+    void describeAs(Describe mode);
+    /** The connections that clients hold open to the server now. */
+    int openConnections() const;
+
     struct Impl;
 
 private:

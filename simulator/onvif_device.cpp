@@ -508,8 +508,9 @@ int OnvifDevice::notify(const std::vector<std::string>& messages)
     const EventSubscription now = subscription();
     if (now.consumer.empty())
         return -1;
-    const int status = postNotify(now.consumer, notifyEnvelope(messages),
-                                  impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+    const int status =
+        postNotify(now.consumer, notifyEnvelope(messages),
+                   impl_->config.model.standard ? NotifyFraming::Chunked : NotifyFraming::Length, "Notify", address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)
@@ -549,8 +550,8 @@ int OnvifDevice::signalMotion(bool state)
                                          kOpen + "\"true\"><wsa5:Address>" + xmlEscape(deviceUrl()) +
                                          "</wsa5:Address></wsa5:From>");
     }
-    const int status =
-        postNotify(subscription.consumer, notify, standard ? NotifyFraming::Chunked : NotifyFraming::Length);
+    const int status = postNotify(subscription.consumer, notify,
+                                  standard ? NotifyFraming::Chunked : NotifyFraming::Length, "Notify", address());
     std::lock_guard<std::mutex> guard(impl_->lock);
     ++impl_->notified.sent;
     if (status < 200 || status > 299)

@@ -537,9 +537,9 @@ public:
     /** The base subscription as it is now. */
     EventSubscription subscription() const;
     /**
-     * Sends `messages` in one Notify to the base subscription's consumer as the device writes its pushes (a
-     * standard camera in chunks, as its HTTP client does), and waits for the answer: its HTTP status, 0 when none
-     * came, -1 without a consumer or a connection.
+     * Sends `messages` in one Notify to the base subscription's consumer as the device writes its pushes (from
+     * its own address; a standard camera in chunks, as its HTTP client does), and waits for the answer: its HTTP
+     * status, 0 when none came, -1 without a consumer or a connection.
      */
     int notify(const std::vector<std::string>& messages);
     NotifyCount notifications() const;

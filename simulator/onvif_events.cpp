@@ -1,5 +1,6 @@
 // The event service of the simulated device: one base subscription at a time, pull points, and the Notify that a
-// test has it// send to the consumer address that the subscription named.
+// test has it send to the consumer address that the subscription named.
+#include <arpa/inet.h>
 #include <httplib.h>
 #include <netdb.h>
 #include <pugixml.hpp>
@@ -370,8 +371,30 @@ int statusOf(const std::string& answer)
     return std::atoi(answer.c_str() + 9);
 }
 
+/** Binds a socket that is about to connect to `from` (any port); true when there is nothing to bind. */
+bool bindTo(int fd, const std::string& from)
+{
+    if (from.empty())
+        return true;
+    sockaddr_storage local{};
+    socklen_t length = 0;
+    auto* v4 = reinterpret_cast<sockaddr_in*>(&local);
+    auto* v6 = reinterpret_cast<sockaddr_in6*>(&local);
+    if (inet_pton(AF_INET, from.c_str(), &v4->sin_addr) == 1) {
+        v4->sin_family = AF_INET;
+        length = sizeof(sockaddr_in);
+    } else if (inet_pton(AF_INET6, from.c_str(), &v6->sin6_addr) == 1) {
+        v6->sin6_family = AF_INET6;
+        length = sizeof(sockaddr_in6);
+    } else {
+        return false;
+    }
+    return bind(fd, reinterpret_cast<const sockaddr*>(&local), length) == 0;
+}
+
 /** An HTTP/1.0 POST whose body ends with the shut-down sending side, then whatever comes back until the close. */
-int postUntilClose(const std::string& host, const std::string& port, const std::string& path, const std::string& body)
+int postUntilClose(const std::string& host, const std::string& port, const std::string& path, const std::string& body,
+                   const std::string& from)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
@@ -379,7 +402,7 @@ int postUntilClose(const std::string& host, const std::string& port, const std::
     if (getaddrinfo(host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
         return -1;
     const int fd = socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool connected = fd >= 0 && connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+    const bool connected = fd >= 0 && bindTo(fd, from) && connect(fd, found->ai_addr, found->ai_addrlen) == 0;
     freeaddrinfo(found);
     if (!connected) {
         if (fd >= 0)
@@ -411,7 +434,7 @@ int postUntilClose(const std::string& host, const std::string& port, const std::
 } // namespace
 
 int postNotify(const std::string& consumer, const std::string& envelopeText, NotifyFraming framing,
-               const std::string& label)
+               const std::string& label, const std::string& from)
 {
     recordSoap(label, "request", envelopeText);
     // "http://host:port/path"
@@ -427,10 +450,13 @@ int postNotify(const std::string& consumer, const std::string& envelopeText, Not
         std::string host = authority.substr(0, colon);
         if (host.size() > 1 && host.front() == '[')
             host = host.substr(1, host.size() - 2);
-        return postUntilClose(host, colon == std::string::npos ? "80" : authority.substr(colon + 1), path,
-                              envelopeText);
+        return postUntilClose(host, colon == std::string::npos ? "80" : authority.substr(colon + 1), path, envelopeText,
+                              from);
     }
     httplib::Client client(origin);
+    // The socket is bound before it connects, as a device's own client binds to the address it serves on.
+    bool bound = true;
+    client.set_socket_options([&](socket_t fd) { bound = bindTo(fd, from); });
     client.set_connection_timeout(5);
     client.set_read_timeout(2);
     // Three chunks, so that a reader which takes only the first one loses the end of the envelope.
@@ -448,6 +474,8 @@ int postNotify(const std::string& consumer, const std::string& envelopeText, Not
                   },
                   kSoapType)
             : client.Post(path, envelopeText, kSoapType);
+    if (!bound)
+        return -1;
     if (!result)
         return result.error() == httplib::Error::Read ? 0 : -1;
     return result->status;

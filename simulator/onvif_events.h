@@ -34,15 +34,19 @@ std::string notifyEnvelope(const std::vector<std::string>& messages);
 enum class NotifyFraming {
     Length,     ///< HTTP/1.1 with a Content-Length
     Chunked,    ///< HTTP/1.1 with Transfer-Encoding: chunked, the body in several chunks
-    UntilClose, ///< HTTP/1.0 without a length: the body ends where the device shuts its sending side
+    UntilClose, ///< HTTP/1.0 without a length, the body ended by the shut sending side: no valid request (RFC 9112
+                ///< 6.3), which no standard device sends; for tests of what a server makes of it
 };
 
 /**
  * POSTs `envelopeText` to a consumer address and waits up to 2 s for the answer: its HTTP status, 0 when the
  * consumer closed or fell silent without answering, -1 when it could not be reached. The envelope is recorded under
- * `label` (see soap_record.h); one that departs from the schemas on purpose is given a label of its own.
+ * `label` (see soap_record.h); one that departs from the schemas on purpose is given a label of its own. The
+ * connection comes from `from` (an address of this host, IPv4 or IPv6, as a device pushes from its own), or from
+ * where the system routes it when that is empty.
  */
 int postNotify(const std::string& consumer, const std::string& envelopeText,
-               NotifyFraming framing = NotifyFraming::Length, const std::string& label = "Notify");
+               NotifyFraming framing = NotifyFraming::Length, const std::string& label = "Notify",
+               const std::string& from = std::string());
 
 } // namespace sim

@@ -46,6 +46,7 @@ struct RtspServer::Impl {
     std::vector<Play> plays;
     std::vector<std::string> describes;
     std::vector<std::string> transports;
+    std::vector<std::string> authorizations;
     std::vector<std::string> rtpInfos;
     bool hung = false;
     std::condition_variable cvHung;
@@ -217,6 +218,8 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
     {
         std::unique_lock<std::mutex> lock(impl.mutex);
         impl.cvHung.wait(lock, [&] { return !impl.hung; });
+        if (context && context->request && gst_rtsp_message_get_type(message) == GST_RTSP_MESSAGE_RESPONSE)
+            impl.authorizations.push_back(headerOf(context->request, GST_RTSP_HDR_AUTHORIZATION));
     }
     if (!context || context->method != GST_RTSP_PLAY || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
@@ -320,6 +323,7 @@ RtspServer::~RtspServer()
     m_impl->plays.clear();
     m_impl->describes.clear();
     m_impl->transports.clear();
+    m_impl->authorizations.clear();
     m_impl->rtpInfos.clear();
     m_impl->recordings.clear();
     m_impl->clips.clear();
@@ -530,6 +534,12 @@ std::vector<std::string> RtspServer::describes() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->describes;
+}
+
+std::vector<std::string> RtspServer::authorizations() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->authorizations;
 }
 
 std::vector<std::string> RtspServer::transports() const

@@ -81,6 +81,8 @@ public:
     std::vector<std::string> describes() const;
     /** The Transport header that each SETUP so far carried, in order. */
     std::vector<std::string> transports() const;
+    /** The Authorization header of every request answered so far, in order; empty for a request without one. */
+    std::vector<std::string> authorizations() const;
     /** Encodes a recording of `seconds` at 25 fps (640x360 H.264, a key frame each second) into `file`. */
     static bool writeRecording(const std::string& file, int seconds);
     /** One 640x360 test picture as JPEG, or empty when it cannot be encoded. */

@@ -152,10 +152,13 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
 
 /**
  * Plays a channel of a logged-in device live. The stream address is the device's for the channel and stream type,
- * with the session's user name and password put in (percent-encoded). Returns when the device has set the stream
- * up and answered the request to play it, and the packets follow; a device that then sends nothing for 5 s is
- * reported to the device's alarm callback as alarm 202. The raw stream callback, if not NULL, is installed before
- * any packet reaches the application, and gets the stream from its first packet.
+ * with the session's user name and password put in (percent-encoded) when it names the device's own host (the
+ * login's, case ignored, or one that the device's service addresses name); they are sent only when the server asks,
+ * by Digest where it offers Digest. An address on another host is opened without them, and fails with 2004 if that
+ * host asks for credentials. Returns when the device has set the stream up and answered the request to play it, and
+ * the packets follow; a device that then sends nothing for 5 s, or whose stream stops for 5 s while it plays, is
+ * reported to the device's alarm callback as alarm 202, once for each silence. The raw stream callback, if not NULL, is
+ * installed before any packet reaches the application, and gets the stream from its first packet.
  *
  * @param lpUserID        the device handle
  * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the
@@ -169,10 +172,10 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
 TAVRIN_API void* TAVRIN_RealPlay(void* lpUserID, tagTAVRINPreviewInfo* pstPreviewInfo,
                                  TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData);
 /**
- * Plays the rtsp:// address `pszUrl` live with the device's credentials put in; reads only dwLinkMode, hPlayWnd
- * and dwStreamFlags. No fluency is set. An address that is not "scheme://[user@]host[:port][/...]" with a host
- * name, an IPv4 address or a bracketed IPv6 address, or that holds a blank or a control character, is refused with
- * #TAVRIN_E_INVALID_PARAM and nothing is sent.
+ * Plays the rtsp:// address `pszUrl` live with the device's credentials put in when it names the device's own host
+ * (see TAVRIN_RealPlay); reads only dwLinkMode, hPlayWnd and dwStreamFlags. No fluency is set. An address that is
+ * not "scheme://[user@]host[:port][/...]" with a host name, an IPv4 address or a bracketed IPv6 address, or that
+ * holds a blank or a control character, is refused with #TAVRIN_E_INVALID_PARAM and nothing is sent.
  */
 TAVRIN_API void* TAVRIN_RealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPreviewInfo* pstPreviewInfo,
                                       TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData);

@@ -117,7 +117,11 @@ TAVRIN_API void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pst
 
 /** Stops a play handle of any kind and ends it; a second stop fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND. */
 TAVRIN_API int32_t TAVRIN_StopPlayBack(void* lpPlayHandle);
-/** Finishes a download's file, puts it in place and ends the handle. */
+/**
+ * Finishes a download's file, puts it in place and ends the handle. A file that cannot be finished or put in place
+ * (a full disk, a folder or a missing folder as its path) is removed, the file that had the name is left as it was,
+ * and the stop fails with 1809; the handle has ended all the same.
+ */
 TAVRIN_API int32_t TAVRIN_StopGetFile(void* lpPlayHandle);
 /** TAVRIN_StopGetFile(); `pszFilePath` (260 bytes) receives an empty text. */
 TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePath);
@@ -127,7 +131,8 @@ TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePat
  * codes 0 to 2). On a stream through the cloud the controls fail with 2001. A recording played with a time range
  * asks the server for clock ranges from its position; an address played without one (a server's clip) resumes and
  * changes speed from where it stands, and jumps within the clip's own time. A control returns when the server has
- * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on.
+ * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on. A live
+ * view has no position: TAVRIN_PLAY_CTRL_SETPLAYTIME on one fails at once with -1 and sends nothing.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for an unknown code or speed, #TAVRIN_E_INVALID_PARAM for a null
  *         buffer, the player's or media module's code.
  */

@@ -2,11 +2,16 @@
 
 #include "platform/media/zemp_rm.h"
 
+#include "base/network_param.h"
 #include "platform/common/gst_runtime.h"
 #include "platform/media/rm_attach.h"
 
+#include <gio/gio.h>
 #include <gst/app/gstappsink.h>
 #include <gst/rtsp/gstrtspmessage.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -34,10 +39,10 @@ constexpr std::size_t kUdpQueuePackets = 2000;
 // The local ports that RTP and RTCP over UDP may arrive on.
 constexpr unsigned kFirstUdpPort = 20000;
 constexpr unsigned kLastUdpPort = 39999;
-constexpr auto kStartLimit = 10s;
-constexpr auto kControlLimit = 5s;  // for rtspsrc to send a PAUSE
-constexpr auto kTeardownLimit = 5s; // for a pipeline to stop before its stop returns without it
-constexpr auto kNoDataLimit = 5s;   // from the answer to PLAY to the first packet, before the session reports no data
+constexpr auto kControlLimit = 5s;     // for rtspsrc to send a PAUSE
+constexpr auto kTeardownLimit = 5s;    // for a pipeline to stop before its stop returns without it
+constexpr auto kNoDataLimit = 5s;      // without a packet while it plays, before the session reports no data
+constexpr auto kNoDataTick = 500ms;    // how often a playing session is checked for packets
 constexpr auto kFirstPadLimit = 300ms; // for a stop right after PLAY, for the first packet to show its track's pad
 
 struct Session;
@@ -124,8 +129,14 @@ struct Session {
     double dClockScale = 1;
 
     GstElement* pManager = nullptr; // rtspsrc's rtpbin, which passes its latency on to every jitter buffer
+    // The socket of the RTSP connection: a start that fails shuts it, since rtspsrc cannot break off a reply that
+    // never ends.
+    GSocket* pSocket = nullptr;
     GstClockID pNoDataWatch = nullptr;
-    std::atomic<bool> bPacketCame{false}; // any packet of any track, delivered or held
+    std::atomic<bool> bPacketCame{false};      // any packet of any track, delivered or held
+    std::atomic<bool> bPacketSinceTick{false}; // a packet since the last check of the no-data watch
+    int iQuietTicks = 0;                       // checks in a row without a packet; the worker's only
+    std::atomic<bool> bEnded{false};           // the stream came to its end
     std::atomic<bool> bNoDataReported{false};
 
     std::atomic<bool> bStopping{false};
@@ -145,6 +156,8 @@ struct Session {
                 gst_caps_unref(track.pSentCaps);
         if (pManager)
             gst_object_unref(pManager);
+        if (pSocket)
+            g_object_unref(pSocket);
         if (pNoDataWatch) {
             gst_clock_id_unschedule(pNoDataWatch);
             gst_clock_id_unref(pNoDataWatch);
@@ -356,6 +369,39 @@ void deliverClock(Session& session, std::uint32_t seconds)
     deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
 }
 
+// The socket that the calling thread connected last, held weakly until the request that follows on that thread
+// names its session; cleared as the thread ends.
+struct LastConnected {
+    GWeakRef ref{};
+    ~LastConnected() { g_weak_ref_clear(&ref); }
+};
+thread_local LastConnected t_lastConnected;
+
+// Every connection that a GSocketClient of the process makes reaches this. rtspsrc connects on its own task and sends
+// its first request on it at once: that request's session takes the socket (onBeforeSend).
+gboolean onSocketClientEvent(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    if (count < 4 || g_value_get_enum(&values[1]) != G_SOCKET_CLIENT_CONNECTED)
+        return TRUE;
+    GObject* stream = static_cast<GObject*>(g_value_get_object(&values[3]));
+    if (stream && G_IS_SOCKET_CONNECTION(stream))
+        g_weak_ref_set(&t_lastConnected.ref, g_socket_connection_get_socket(G_SOCKET_CONNECTION(stream)));
+    return TRUE; // stays for every later connection
+}
+
+// The socket that this thread has just connected, for the session that sends its request on it.
+void takeConnection(Session& session)
+{
+    auto* socket = static_cast<GSocket*>(g_weak_ref_get(&t_lastConnected.ref));
+    if (!socket)
+        return;
+    g_weak_ref_set(&t_lastConnected.ref, nullptr);
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (session.pSocket)
+        g_object_unref(session.pSocket);
+    session.pSocket = socket;
+}
+
 // Every PLAY carries the session's own range and speed: a playback asks for Scale, so that the server paces the
 // stream; a download for Speed, or for no rate control at all, so that no frame is left out.
 gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
@@ -364,6 +410,17 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
     GstRTSPMethod method;
     const gchar* uri = nullptr;
     GstRTSPVersion version;
+    takeConnection(session);
+    {
+        // rtspsrc tries once more on a connection of its own after the one of a failed start was shut: nothing goes
+        // out on it, and it is shut too.
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.bTornDown && session.iStartResult != ZEMP_RM_OK) {
+            if (session.pSocket)
+                g_socket_shutdown(session.pSocket, TRUE, TRUE, nullptr);
+            return FALSE;
+        }
+    }
     if (gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_REQUEST ||
         gst_rtsp_message_parse_request(message, &method, &uri, &version) != GST_RTSP_OK)
         return TRUE;
@@ -507,6 +564,7 @@ GstFlowReturn onSample(GstAppSink* sink, gpointer user)
     if (!sample)
         return GST_FLOW_FLUSHING;
     session.bPacketCame = true;
+    session.bPacketSinceTick = true;
     if (session.bStopping || beforeItsRange(session, track, sample)) {
         gst_sample_unref(sample);
         return GST_FLOW_OK;
@@ -661,8 +719,11 @@ void reportNoData(Session& session)
         reportError(session.uiId, RM_SESSION_ERR_NO_DATA);
 }
 
-// A session that has had no packet a while after the answer to its PLAY reports no data, unless it was paused
-// meanwhile or its start has not returned (which then reports the failure itself).
+GstState currentState(Session& session);
+
+// A session that has had no packet for a while since the answer to its first PLAY, or since its last packet, reports
+// no data once, unless it is paused or its stream has ended; its start reports a failure before that itself. Packets
+// that come again make the next silence count anew.
 gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
 {
     if (time == GST_CLOCK_TIME_NONE)
@@ -670,14 +731,27 @@ gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
     const std::uint32_t id = GPOINTER_TO_UINT(user);
     trgst::post([id] {
         std::shared_ptr<Session> session = findSession(id);
-        if (!session || session->bStopping || session->bPacketCame)
+        if (!session || session->bStopping)
+            return;
+        if (session->bPacketSinceTick.exchange(false)) {
+            session->iQuietTicks = 0;
+            session->bNoDataReported = false;
+            return;
+        }
+        if (++session->iQuietTicks < kNoDataLimit / kNoDataTick || session->bEnded)
             return;
         {
             std::lock_guard<std::mutex> lock(session->mutex);
-            if (session->iStartResult != ZEMP_RM_OK || session->iPauses != 0)
+            if (session->iStartResult != ZEMP_RM_OK)
                 return;
         }
-        RMLOG(4, "RTSP session %u: no packet came since the answer to PLAY", id);
+        if (currentState(*session) != GST_STATE_PLAYING) {
+            session->iQuietTicks = 0; // a pause sends nothing, and counts nothing
+            return;
+        }
+        if (!session->bNoDataReported)
+            RMLOG(4, "RTSP session %u: no packet came for %lld s", id,
+                  static_cast<long long>(std::chrono::seconds(kNoDataLimit).count()));
         reportNoData(*session);
     });
     return TRUE;
@@ -686,9 +760,8 @@ gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
 void watchForData(Session& session)
 {
     GstClock* clock = gst_system_clock_obtain();
-    const GstClockTime at =
-        gst_clock_get_time(clock) + std::chrono::duration_cast<std::chrono::nanoseconds>(kNoDataLimit).count();
-    GstClockID watch = gst_clock_new_single_shot_id(clock, at);
+    const auto tick = std::chrono::duration_cast<std::chrono::nanoseconds>(kNoDataTick).count();
+    GstClockID watch = gst_clock_new_periodic_id(clock, gst_clock_get_time(clock) + tick, tick);
     gst_object_unref(clock);
     {
         std::lock_guard<std::mutex> lock(session.mutex);
@@ -760,6 +833,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         // A live stream has no end: the server closed it. A download's first PLAY ends unheard, but not once the
         // PLAY that starts the download was sent.
         if (!session.bStopping && !(session.bHeld && session.iRanges == 0)) {
+            session.bEnded = true;
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
             reportError(session.uiId,
@@ -779,8 +853,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
                 ++session.iAnswered;
                 session.cvStart.notify_all();
             }
-            if (!session.bPacketCame)
-                watchForData(session);
+            watchForData(session);
             startIfComplete(session);
         } else if (play && type == GST_PROGRESS_TYPE_ERROR) {
             std::lock_guard<std::mutex> lock(session.mutex);
@@ -916,6 +989,30 @@ void stopPipeline(Session& session)
     gst_object_unref(pipeline);
 }
 
+// Between the module's start and its clean-up, so that no hook of the library stays once it may be unloaded.
+void watchConnections(bool watch)
+{
+    static guint s_uiSignal = 0;
+    static gulong s_ulHook = 0;
+    if (watch && s_ulHook == 0) {
+        // The signal exists once the class does; the class is kept for good.
+        g_type_class_ref(G_TYPE_SOCKET_CLIENT);
+        s_uiSignal = g_signal_lookup("event", G_TYPE_SOCKET_CLIENT);
+        if (s_uiSignal != 0)
+            s_ulHook = g_signal_add_emission_hook(s_uiSignal, 0, onSocketClientEvent, nullptr, nullptr);
+    } else if (!watch && s_ulHook != 0) {
+        g_signal_remove_emission_hook(s_uiSignal, s_ulHook);
+        s_ulHook = 0;
+    }
+}
+
+// How long a start may take: the connection and the answers to the requests of the start, each within the request
+// time-out of the library.
+std::chrono::seconds startLimit()
+{
+    return std::chrono::seconds(2 * goNetworkParam.getRevTimeOut());
+}
+
 // A stop and a failed start of the same session may both come here at once: only one tears the pipeline down.
 // rtspsrc's jitter buffer can fail to wake for the change to null when its stream had stalled, so the change runs on
 // a thread of its own and a stop waits for it a while: then it leaves the pipeline to stop alone, once no delivery is
@@ -930,6 +1027,10 @@ void teardown(const std::shared_ptr<Session>& session)
         session->cvStart.notify_all(); // a control that waits for its PAUSE to be sent gives up
         if (session->pNoDataWatch)
             gst_clock_id_unschedule(session->pNoDataWatch);
+        // A server that never finishes its answer holds rtspsrc's read, and with it the pipeline's stop: a start
+        // that failed has nothing to tear down on the server, and its connection is shut at once.
+        if (session->iStartResult != ZEMP_RM_OK && session->pSocket)
+            g_socket_shutdown(session->pSocket, TRUE, TRUE, nullptr);
     }
     struct Done {
         std::mutex mutex;
@@ -988,6 +1089,47 @@ void stopSession(const std::shared_ptr<Session>& session)
         teardown(session);
 }
 
+// Whether a UDP port of the family of `v6` is free now.
+bool udpPortFree(unsigned port, bool v6)
+{
+    const int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_storage address{};
+    socklen_t length;
+    if (v6) {
+        auto* in6 = reinterpret_cast<sockaddr_in6*>(&address);
+        in6->sin6_family = AF_INET6;
+        in6->sin6_addr = in6addr_any;
+        in6->sin6_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* in4 = reinterpret_cast<sockaddr_in*>(&address);
+        in4->sin_family = AF_INET;
+        in4->sin_addr.s_addr = htonl(INADDR_ANY);
+        in4->sin_port = htons(static_cast<std::uint16_t>(port));
+        length = sizeof(sockaddr_in);
+    }
+    const bool free = bind(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    close(fd);
+    return free;
+}
+
+// The first pair (RTP even, RTCP odd) from `from` up to the last port that is free now, else from the first port
+// up to `from`; `from` itself when none is. rtspsrc tries only a few pairs from where it is told to start, so it
+// starts past the run of pairs that others hold.
+unsigned firstFreePair(unsigned from, bool v6)
+{
+    for (unsigned round = 0; round < 2; ++round) {
+        const unsigned begin = round == 0 ? from : kFirstUdpPort;
+        const unsigned end = round == 0 ? kLastUdpPort : from;
+        for (unsigned port = begin; port + 1 <= end; port += 2)
+            if (udpPortFree(port, v6) && udpPortFree(port + 1, v6))
+                return port;
+    }
+    return from;
+}
+
 // Builds the pipeline aside and puts it in place unless a clean-up tore the session down meanwhile.
 bool buildPipeline(Session& session, const std::string& location, const std::string& user, const std::string& password,
                    int mode)
@@ -1011,9 +1153,10 @@ bool buildPipeline(Session& session, const std::string& location, const std::str
     if (session.bUdp) {
         // RTP and RTCP over UDP arrive on even and odd local ports from 20000 to 39999, from the session's own port
         // up, so that a firewall rule can name them; a pair that is taken is passed over.
-        const unsigned first = session.usLocalPort >= kFirstUdpPort && session.usLocalPort < kLastUdpPort
-                                   ? session.usLocalPort & ~1u
-                                   : kFirstUdpPort;
+        const unsigned from = session.usLocalPort >= kFirstUdpPort && session.usLocalPort < kLastUdpPort
+                                  ? session.usLocalPort & ~1u
+                                  : kFirstUdpPort;
+        const unsigned first = firstFreePair(from, session.strHost.find(':') != std::string::npos);
         g_object_set(source, "port-range", (std::to_string(first) + "-" + std::to_string(kLastUdpPort)).c_str(),
                      nullptr);
     }
@@ -1055,6 +1198,7 @@ int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA
     std::lock_guard<std::mutex> lock(module().mutex);
     if (module().bReady)
         return ZEMP_RM_OK;
+    watchConnections(true);
     module().bReady = true;
     module().iMax = iMaxSessions;
     module().pfnError = pfnError;
@@ -1079,6 +1223,7 @@ int ZEMP_RM_Cleanup()
     std::unique_lock<std::mutex> lock(module().mutex);
     // A pipeline left to stop alone gets a last while; one that never stops is given up, not waited for.
     module().cvStopped.wait_for(lock, kTeardownLimit, [] { return module().iStopping == 0; });
+    watchConnections(false);
     module().bReady = false;
     module().pfnError = nullptr;
     module().pfnData = nullptr;
@@ -1166,7 +1311,7 @@ int startSession(const StartRequest& request)
     int result;
     {
         std::unique_lock<std::mutex> lock(session->mutex);
-        if (!session->cvStart.wait_for(lock, kStartLimit, [&] { return session->iStartResult != -1; }))
+        if (!session->cvStart.wait_for(lock, startLimit(), [&] { return session->iStartResult != -1; }))
             session->iStartResult = ZEMP_RM_ERR_TIMEOUT;
         result = session->iStartResult;
         if (result == ZEMP_RM_OK && session->tracks.empty())

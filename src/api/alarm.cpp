@@ -50,6 +50,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
             return threadNotStarted();
         if (!device.isWanAlarmType())
             device.setReSubscribe(true);
+        CAlarmThreads::readChannelTokensLater(device);
     } else {
         const int iResult = device.unBindNotify();
         if (iResult != TAVRIN_E_SUCCEED) {

@@ -330,7 +330,7 @@ void* TAVRIN_RealPlay(void* lpUserID, tagTAVRINPreviewInfo* pstPreviewInfo, TAVR
         const int iNetWorkMode = device.getNetWorkMode();
         if (iNetWorkMode >= 2 && iNetWorkMode <= 4)
             strUrl = CCommonFuncDEV::ReplaceUrl(strUrl, device.getAddr(), device.getAddrType(), device.getRtspPort());
-        CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+        device.addStreamCredentials(strUrl);
         TLOG(2, "Start Real play, UserID :%p, IP : %s chl : %d, StreamMode:%d, rtsp port : %d", lpUserID,
              device.getAddr().c_str(), stInfo.dwChannelID, 0, device.getRtspPort());
         return 0;
@@ -345,7 +345,7 @@ void* TAVRIN_RealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPreviewI
     const auto fnUrl = [&](CVavUzeice& device, tagTAVRINPreviewInfo&, std::string& strUrl) -> int {
         strUrl = pszUrl;
         TLOG(4, "Start Real play by url, UserID :%p, url : %s", lpUserID, CCommonFuncDEV::MaskUrl(strUrl).c_str());
-        CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+        device.addStreamCredentials(strUrl);
         return 0;
     };
     return realPlay(__func__, {ARG(lpUserID), ARG(pstPreviewInfo), URL_ARG(pszUrl)}, lpUserID, pstPreviewInfo,
@@ -357,7 +357,7 @@ void* TAVRIN_FastRealPlayByUrl(void* lpUserID, const char* pszUrl, tagTAVRINPrev
 {
     const auto fnUrl = [&](CVavUzeice& device, tagTAVRINPreviewInfo& stInfo, std::string& strUrl) -> int {
         strUrl = pszUrl;
-        CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+        device.addStreamCredentials(strUrl);
         TLOG(2, "Start Real play, UserID :%p, chl : %d, StreamMode:%d", lpUserID, stInfo.dwChannelID, 0);
         return 0;
     };

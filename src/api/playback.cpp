@@ -60,13 +60,14 @@ void* openCall(Frame frame, std::initializer_list<Arg> args, Body&& fnBody) noex
     });
 }
 
-// The device's address for a device behind a mapping, and the login's credentials in place of any in the address.
+// The device's address for a device behind a mapping, and the login's credentials in place of any in an address of
+// the device's own host.
 std::string deviceUrl(const CVavUzeice& device, std::string strUrl, bool bRewrite)
 {
     const int iNetWorkMode = device.getNetWorkMode();
     if (bRewrite && iNetWorkMode >= 2 && iNetWorkMode <= 4)
         strUrl = CCommonFuncDEV::ReplaceUrl(strUrl, device.getAddr(), device.getAddrType(), device.getRtspPort());
-    CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+    device.addStreamCredentials(strUrl);
     return strUrl;
 }
 
@@ -166,13 +167,18 @@ std::int32_t stopHandle(const Frame& frame, void* lpPlayHandle, char* pszFilePat
 {
     return stopCall(frame, args, [&](CSingleObjectDEV&, CNetMediaDEV& media) {
         std::string strPath;
-        if (pszFilePath)
-            media.closeMediaServeRtPath(strPath);
-        else
-            media.closeMediaServe();
-        TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
+        const bool bDownload = media.getPlayMode() == MEDIA_PLAY_DOWNLOAD;
+        const int iResult = pszFilePath ? media.closeMediaServeRtPath(strPath) : media.closeMediaServe();
         if (pszFilePath)
             copyText(pszFilePath, kNameSize, strPath.c_str());
+        // The handle has ended either way; a download whose file is not in place says so.
+        if (bDownload && iResult != 0) {
+            TLOG(4, "%s. The play handle ended, its file is not in place, retcode : %d, play handle : %p", frame.name(),
+                 iResult, lpPlayHandle);
+            setLastError(iResult);
+            return TAVRIN_FALSE;
+        }
+        TLOG(4, "%s%p", pszSucceed, lpPlayHandle);
         return TAVRIN_TRUE;
     });
 }

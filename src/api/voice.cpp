@@ -48,7 +48,7 @@ void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceR
                 if (iNetWorkMode >= 2 && iNetWorkMode <= 4)
                     strUrl = CCommonFuncDEV::ReplaceUrl(strUrl, device.getAddr(), device.getAddrType(),
                                                         device.getRtspPort());
-                CCommonFuncDEV::Replace2RtspUrl(device.getUsername(), device.getPasswd(), strUrl);
+                device.addStreamCredentials(strUrl);
 
                 auto* pMedia = new CNetMediaDEV;
                 if (stRequest.iVoiceMode != kBroadcast) {

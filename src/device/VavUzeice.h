@@ -395,6 +395,10 @@ public:
 
     /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */
     int getStreamUrl(int iChannel, int iStreamType, std::string& strUrl);
+    /** Whether `strHost` is the login's host (case ignored) or one that the device's own service addresses name. */
+    bool isOwnHost(const std::string& strHost) const;
+    /** Writes the login's credentials into the stream address `strUrl` when it names the device's own host. */
+    void addStreamCredentials(std::string& strUrl) const;
     int getSnapShotUrl(int iChannel, int iStreamType, std::string& strUrl);
     int makeKeyFrame(int iChannel, int iStreamType);
     /**
@@ -1079,15 +1083,18 @@ public:
     /** Reads the device's HYLA channel list again, after it reported a change of its channels. */
     int updateHylaChannel();
     /**
-     * Reads the channel table again and gives an encoder-change alarm the channel and stream (as `dwMode`) whose
-     * encoder configuration is `pszToken`; no match leaves the alarm as it is.
+     * Gives an encoder-change alarm the channel and stream (as `dwMode`) whose encoder configuration is `pszToken`
+     * in the channel table as it is; false, leaving the alarm as it is, when none has it. Nothing is asked of the
+     * device: the alarm listeners call it, and they wait for no device.
      */
-    static void parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
+    static bool parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo);
     /**
-     * The channel whose video source, or else one of whose profiles, has the token `strToken`; 0 when none has.
-     * A table still empty is read from the device first.
+     * The channel whose video source, or else one of whose profiles, has the token `strToken` in the channel table
+     * as it is; 0 when none has (a table not read yet included). Nothing is asked of the device.
      */
     int channelOfSourceToken(const std::string& strToken);
+    /** Whether the channel table holds any video channel yet (a session of TAVRIN_LoginV2 starts without). */
+    bool hasVideoChannels();
     /** Closes the permanent subscription's connection, ending a request that waits on it; nothing is sent. */
     void closeWanAlarm() { m_oWanAlarm.close(); }
 

@@ -448,11 +448,10 @@ int CVavUzeice::getNatIPAddr()
     return TAVRIN_E_SUCCEED;
 }
 
-void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo)
+bool CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTAVRINAlarmInfo& stInfo)
 {
     if (!pszToken)
-        return;
-    device.getSourceChnInfo();
+        return false;
     JReadAutoLock guard(device.m_oVideoInLock);
     for (const auto& entry : device.m_mapVideoIn) {
         const std::vector<CVideoInParam>& vecParams = entry.second.m_vecVideoInParam;
@@ -461,21 +460,21 @@ void CVavUzeice::parseChnAndMode(const char* pszToken, CVavUzeice& device, tagTA
                 // The entry's own channel number: positions shift once a channel is gone.
                 stInfo.dwChannelID = entry.second.m_iChannelID;
                 stInfo.dwMode = static_cast<std::int32_t>(i);
-                return;
+                return true;
             }
         }
     }
+    return false;
+}
+
+bool CVavUzeice::hasVideoChannels()
+{
+    JReadAutoLock guard(m_oVideoInLock);
+    return !m_mapVideoIn.empty();
 }
 
 int CVavUzeice::channelOfSourceToken(const std::string& strToken)
 {
-    bool bEmpty = false;
-    {
-        JReadAutoLock guard(m_oVideoInLock);
-        bEmpty = m_mapVideoIn.empty();
-    }
-    if (bEmpty)
-        getSourceChnInfo();
     JReadAutoLock guard(m_oVideoInLock);
     for (const auto& entry : m_mapVideoIn)
         if (entry.second.m_strVideoSourceToken == strToken)

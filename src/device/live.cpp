@@ -18,6 +18,25 @@ constexpr std::size_t kMaxPath = 259;
 
 } // namespace
 
+bool CVavUzeice::isOwnHost(const std::string& strHost) const
+{
+    if (strHost.empty())
+        return false;
+    return strcasecmp(strHost.c_str(), getAddr().c_str()) == 0 || m_oOnvif.namesHost(strHost);
+}
+
+void CVavUzeice::addStreamCredentials(std::string& strUrl) const
+{
+    // The login's credentials go only to the device's own host; the stream source gives them only when the server
+    // asks, and by Digest where it is offered. A stream on another host is opened without any.
+    if (isOwnHost(CCommonFuncDEV::HostOf(strUrl))) {
+        CCommonFuncDEV::Replace2RtspUrl(getUsername(), getPasswd(), strUrl);
+        return;
+    }
+    TLOG(4, "The stream address names another host than the device's, it is opened without credentials : %s",
+         CCommonFuncDEV::MaskUrl(strUrl).c_str());
+}
+
 int CVavUzeice::getStreamUrl(int iChannel, int iStreamType, std::string& strUrl)
 {
     std::string strToken;
@@ -62,8 +81,7 @@ int CVavUzeice::saveSnapShotFile(const std::string& strUrl, const char* pszFileN
     CCommonFuncDEV::CreateDirectory(strPath.c_str());
     // The login's credentials go only to the device's own host, and only when it asks for them: a snapshot address
     // on another host is fetched without them.
-    const std::string strHost = CCommonFuncDEV::HostOf(strUrl);
-    const bool bOwnHost = !strHost.empty() && strcasecmp(strHost.c_str(), m_strAddr.c_str()) == 0;
+    const bool bOwnHost = isOwnHost(CCommonFuncDEV::HostOf(strUrl));
     const std::string strPasswd = bOwnHost ? getPasswd() : std::string();
     const int iResult = CHttp::httpGetFileOnChallenge(
         strUrl, strPath.c_str(), bOwnHost ? m_strUsername.c_str() : nullptr, bOwnHost ? strPasswd.c_str() : nullptr);

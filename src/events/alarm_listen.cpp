@@ -1,7 +1,10 @@
 #include "events/alarm_listen.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
@@ -9,6 +12,7 @@
 #include "events/listener.h"
 #include "events/push_servers.h"
 #include "events/report_singleton.h"
+#include "events/throttled_log.h"
 #include "hyla/hylaplus.h"
 #include "tavrin/errors.h"
 
@@ -22,6 +26,7 @@ std::string s_strAddress;
 int s_iPort = -1;
 
 CReportSingleton<CAlarmListenReportThread> s_oReport;
+CThrottledLog s_oNoAlarm("AlarmListenThread", "dropped a message that is no alarm");
 std::mutex s_oCallbackMutex; // guards the callback and its user data
 TAVRINAlarmListenCallBack s_pfnCallBack = nullptr;
 void* s_pvUser = nullptr;
@@ -80,7 +85,8 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
         return;
     CAlarmListenReportInfo stItem;
     if (CHYLAPlus::getAlarmListenInfo(strMessage.c_str(), stItem.stAlarm) != 1) {
-        TLOG(4, "get alarm listen info fail, response : %s", strMessage.c_str());
+        // Anyone may send here, so the line is one a second at most, without the sender's text.
+        s_oNoAlarm.add(strSender);
         return;
     }
     copyText(stItem.stDevice.szIPAddr, strSender.c_str());
@@ -89,13 +95,16 @@ void CAlarmListenThread::handleMessage(const std::string& strSender, const std::
     pReport->reportAlarmEvent(stItem);
 }
 
+std::uintptr_t CAlarmListenReportInfo::turn() const
+{
+    return std::hash<std::string_view>()(
+        std::string_view(stDevice.szIPAddr, strnlen(stDevice.szIPAddr, sizeof(stDevice.szIPAddr))));
+}
+
 CAlarmListenReportThread::CAlarmListenReportThread() : m_oQueue(&CAlarmListenReportThread::deliver, &ready)
 {
-    // Its alarms belong to no device, so they share one source, which may take the whole queue.
-    ReportLimits stLimits = kReportLimits;
-    stLimits.uiShareEntries = stLimits.uiEntries;
-    stLimits.uiShareBytes = stLimits.uiBytes;
-    m_oQueue.setLimits(stLimits);
+    // Its alarms belong to no device: each sender has a share of its own, so that a stranger's flood neither takes
+    // the room of a real alarm nor holds it back.
     m_oQueue.setDropReport(CExceptionReportThread::dropReport(TAVRIN_REPORT_KIND_ALARM_LISTEN));
 }
 

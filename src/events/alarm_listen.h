@@ -2,6 +2,7 @@
 // application's choosing, delivered without a device to one process-wide callback.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "events/report_queue.h"
@@ -13,6 +14,9 @@ namespace ns_OstrelDEV {
 struct CAlarmListenReportInfo {
     tagTAVRINAlarmListenInfo stAlarm{};
     tagTAVRINAlarmDeviceInfo stDevice{};
+
+    /** The alarms of no device take turns and shares by their sender's address. */
+    std::uintptr_t turn() const;
 };
 
 class CAlarmListenThread {

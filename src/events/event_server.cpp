@@ -7,6 +7,7 @@
 
 #include "base/bp_log.h"
 #include "events/push_servers.h"
+#include "events/throttled_log.h"
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
 #include "soap/soap_func.h"
@@ -17,6 +18,7 @@ namespace ns_OstrelDEV {
 namespace {
 
 std::mutex s_oInstanceMutex; // guards the instance and the listener it holds
+CThrottledLog s_oUnreadable("EventServerThread", "dropped a message that is no Notify");
 
 std::mutex s_oCallbackMutex; // guards the callbacks and the sender check
 std::function<void(int)> s_fnPortChanged;
@@ -203,8 +205,7 @@ void CEventServerThread::handleMessage(const CPeer& peer, const std::string& str
     __tev__Notify stNotify;
     soap_default___tev__Notify(pstSoap, &stNotify);
     if (soap_recv___tev__Notify(pstSoap, &stNotify) != SOAP_OK || !stNotify.wsnt__Notify) {
-        TLOG(3, "Event server dropped an unreadable message from %s, error : %d", peer.strAddress.c_str(),
-             pstSoap->error);
+        s_oUnreadable.add(peer.strAddress);
         return;
     }
     std::vector<CNotificationMessage> vecMessages;

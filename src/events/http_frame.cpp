@@ -159,7 +159,7 @@ bool isHttpRequest(std::string_view data)
     return first.size() == data.size() || first.find(" HTTP/1.") != std::string_view::npos;
 }
 
-long frameHttpMessage(std::string_view data, bool bEnded)
+long frameHttpMessage(std::string_view data, bool /*bEnded*/)
 {
     const std::size_t nFirstEnd = data.find('\n');
     if (nFirstEnd == std::string_view::npos)
@@ -177,10 +177,20 @@ long frameHttpMessage(std::string_view data, bool bEnded)
     const long lLength = httpContentLength(header);
     if (lLength == -2)
         return -1;
-    if (lLength == -1 && !bResponse)
-        return bEnded ? static_cast<long>(data.size()) : 0;
     const std::size_t nWhole = nBody + static_cast<std::size_t>(lLength < 0 ? 0 : lLength);
     return data.size() >= nWhole ? static_cast<long>(nWhole) : 0;
+}
+
+bool httpLacksLength(std::string_view message)
+{
+    if (!isHttpRequest(message))
+        return false;
+    const std::string_view method = message.substr(0, message.find(' '));
+    if (method != "POST" && method != "PUT" && method != "PATCH")
+        return false;
+    const std::size_t nBody = httpHeaderEnd(message);
+    const std::string_view header = message.substr(0, nBody == 0 ? message.size() : nBody);
+    return !httpChunked(header) && httpContentLength(header) == -1;
 }
 
 std::string httpJoinedChunks(std::string_view message)

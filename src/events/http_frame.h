@@ -27,12 +27,18 @@ bool isHttpRequest(std::string_view data);
 
 /**
  * Frames one HTTP message: its header, then its body, as long as the header's Content-Length says, or in chunks
- * up to the last one and its trailer (Transfer-Encoding: chunked, which wins over a length). A request with
- * neither has its body up to the peer's close, so it is whole only once `bEnded` says that the peer has closed; a
- * status line with neither ends with its header. The length of the whole message, 0 while it is incomplete, -1
- * when the first line is neither a request nor a status line or a length or chunk size is unusable.
+ * up to the last one and its trailer (Transfer-Encoding: chunked, which wins over a length). A message with
+ * neither has no body and ends with its header (a request has none then, and no device's answer here has one).
+ * The length of the whole message, 0 while it is incomplete, -1 when the first line is neither a request nor a
+ * status line or a length or chunk size is unusable.
  */
 long frameHttpMessage(std::string_view data, bool bEnded = false);
+
+/**
+ * Whether a whole request is one that carries a body by its method (POST, PUT, PATCH) but says neither its length
+ * nor that it comes in chunks: its body cannot be told from what follows, so it is answered "411 Length Required".
+ */
+bool httpLacksLength(std::string_view message);
 
 /**
  * A whole message as its reader wants it: a chunked body joined into one, under a Content-Length header in place

@@ -11,11 +11,14 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "base/bp_log.h"
 #include "events/http_frame.h"
+#include "events/throttled_log.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -24,17 +27,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/** Fills `address` from a text, or with the IPv4 wildcard for an empty one; false when the text is no address. */
+/** Fills `address` from a text; false when the text is no address. */
 bool makeAddress(const std::string& strAddress, int iPort, sockaddr_storage& address, socklen_t& length)
 {
     std::memset(&address, 0, sizeof(address));
     auto* v4 = reinterpret_cast<sockaddr_in*>(&address);
     auto* v6 = reinterpret_cast<sockaddr_in6*>(&address);
-    if (strAddress.empty() || inet_pton(AF_INET, strAddress.c_str(), &v4->sin_addr) == 1) {
+    if (inet_pton(AF_INET, strAddress.c_str(), &v4->sin_addr) == 1) {
         v4->sin_family = AF_INET;
         v4->sin_port = htons(static_cast<std::uint16_t>(iPort));
-        if (strAddress.empty())
-            v4->sin_addr.s_addr = htonl(INADDR_ANY);
         length = sizeof(sockaddr_in);
         return true;
     }
@@ -47,6 +48,7 @@ bool makeAddress(const std::string& strAddress, int iPort, sockaddr_storage& add
     return false;
 }
 
+/** The peer's address as text; an IPv4 peer of a dual-stack socket reads as the IPv4 address it is. */
 CPeer peerOf(const sockaddr_storage& address)
 {
     CPeer peer;
@@ -58,8 +60,12 @@ CPeer peerOf(const sockaddr_storage& address)
         peer.iPort = ntohs(v4.sin_port);
     } else if (address.ss_family == AF_INET6) {
         const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
-        if (inet_ntop(AF_INET6, &v6.sin6_addr, szText, sizeof(szText)))
+        if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+            if (inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], szText, sizeof(szText)))
+                peer.strAddress = szText;
+        } else if (inet_ntop(AF_INET6, &v6.sin6_addr, szText, sizeof(szText))) {
             peer.strAddress = szText;
+        }
         peer.iPort = ntohs(v6.sin6_port);
     }
     return peer;
@@ -74,7 +80,7 @@ bool onlyBlanks(const std::string& strText)
 struct CConnection {
     int iSocket = -1;
     CPeer oPeer;
-    std::string strData;
+    std::string strData; // read and not yet a whole message
     Clock::time_point oAccepted;
     Clock::time_point oLastData;
     bool bDone = false;
@@ -83,28 +89,331 @@ struct CConnection {
 // The answer to every HTTP request read: the push is taken, and there is nothing to say back.
 constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 constexpr char kLastAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+// A request whose body cannot be told from what follows it: the connection cannot go on after it.
+constexpr char kLengthRequired[] = "HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 
-/** Counts what a flood of peers makes happen, and says so in one log line a second at most. */
-class CThrottledLog {
+/**
+ * One run of a listener's loop: its open connections and the steps of each round. All of it belongs to the
+ * listener's thread.
+ */
+class CServing {
 public:
-    explicit CThrottledLog(const char* pszWhat) : m_pszWhat(pszWhat) {}
-    void add(const std::string& strName, const std::string& strAddress)
+    CServing(const CListenerParam& param, const CListener::Handler& fnHandler, int iListenSocket, int iWakeFd)
+        : m_oParam(param), m_fnHandler(fnHandler), m_iListenSocket(iListenSocket), m_iWakeFd(iWakeFd),
+          m_oTaken(param.strName.c_str(), "took a peer", 2),
+          m_oRefused(param.strName.c_str(), "refused a peer that it does not serve"),
+          m_oMadeRoom(param.strName.c_str(), "closed a connection to take a new one"),
+          m_oNoRoom(param.strName.c_str(), "closed a new connection, no open one could give way,"),
+          m_oNoLength(param.strName.c_str(), "answered 411 to a request without a length"),
+          m_oUnreadable(param.strName.c_str(), "dropped a message that cannot be read")
     {
-        ++m_nCount;
-        const Clock::time_point oNow = Clock::now();
-        if (oNow < m_oNext)
-            return;
-        TLOG(4, "%s %s %zu time(s) in the last second, the last for %s", strName.c_str(), m_pszWhat, m_nCount,
-             strAddress.c_str());
-        m_nCount = 0;
-        m_oNext = oNow + std::chrono::seconds(1);
     }
+    ~CServing()
+    {
+        for (CConnection& connection : m_vecConnections)
+            close(connection.iSocket);
+    }
+    CServing(const CServing&) = delete;
+    CServing& operator=(const CServing&) = delete;
+
+    /** Waits until a socket is ready or a connection's time is up; false once the listener is stopped. */
+    bool waitForSockets();
+    /** Takes a new peer if one waits: closed unread when it is not served, else admitted, making room for it. */
+    void acceptAndAdmit();
+    /** Reads every connection that has bytes and answers what is whole; false when a stop came meanwhile. */
+    bool readReady();
+    /** Ends the connections that have been silent or open too long, and closes every one that is done. */
+    void closeExpired();
 
 private:
-    const char* m_pszWhat;
-    std::size_t m_nCount = 0;
-    Clock::time_point m_oNext{};
+    bool stopAsked() const;
+    void admit(CConnection connection);
+    CConnection* evictionFor(const std::string& strAddress);
+    void evict(CConnection& connection);
+    void read(CConnection& connection);
+    void frame(CConnection& connection, bool bEnded);
+    void answer(CConnection& connection, const std::string& strMessage, bool bLast);
+    void finish(CConnection& connection);
+
+    const CListenerParam& m_oParam;
+    const CListener::Handler& m_fnHandler;
+    const int m_iListenSocket;
+    const int m_iWakeFd;
+    std::vector<CConnection> m_vecConnections;
+    std::vector<pollfd> m_vecPoll; // the wake descriptor, the listening socket, then one per connection in order
+    std::vector<char> m_vecChunk = std::vector<char>(65536);
+    Clock::time_point m_oPausedUntil{};
+    CThrottledLog m_oTaken;
+    CThrottledLog m_oRefused;
+    CThrottledLog m_oMadeRoom;
+    CThrottledLog m_oNoRoom;
+    CThrottledLog m_oNoLength;
+    CThrottledLog m_oUnreadable;
 };
+
+bool CServing::waitForSockets()
+{
+    const Clock::time_point oNow = Clock::now();
+    m_vecPoll.clear();
+    m_vecPoll.push_back({m_iWakeFd, POLLIN, 0});
+    const bool bAccepting = oNow >= m_oPausedUntil;
+    m_vecPoll.push_back({bAccepting ? m_iListenSocket : -1, POLLIN, 0});
+    Clock::time_point oWake = bAccepting ? Clock::time_point::max() : m_oPausedUntil;
+    for (const CConnection& connection : m_vecConnections) {
+        m_vecPoll.push_back({connection.iSocket, POLLIN, 0});
+        oWake =
+            std::min({oWake, connection.oLastData + m_oParam.oIdleTimeout, connection.oAccepted + m_oParam.oDeadline});
+    }
+    int iTimeout = -1;
+    if (oWake != Clock::time_point::max())
+        iTimeout = static_cast<int>(
+            std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(oWake - oNow).count() + 1));
+    if (poll(m_vecPoll.data(), m_vecPoll.size(), iTimeout) < 0 && errno != EINTR) {
+        TLOG(4, "%s cannot wait for its sockets: %d", m_oParam.strName.c_str(), errno);
+        return false;
+    }
+    return m_vecPoll[0].revents == 0;
+}
+
+bool CServing::stopAsked() const
+{
+    pollfd wake{m_iWakeFd, POLLIN, 0};
+    return poll(&wake, 1, 0) > 0 && wake.revents != 0;
+}
+
+void CServing::acceptAndAdmit()
+{
+    if (m_vecPoll[1].revents == 0)
+        return;
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    const int iSocket =
+        accept4(m_iListenSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (iSocket < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
+            TLOG(4, "Create recv socket failed.");
+            m_oPausedUntil = Clock::now() + m_oParam.oAcceptPause;
+        }
+        return;
+    }
+    CConnection connection;
+    connection.iSocket = iSocket;
+    connection.oPeer = peerOf(address);
+    connection.oAccepted = connection.oLastData = Clock::now();
+    if (connection.oPeer.strAddress.empty()) {
+        TLOG(4, "invalid iPV4 address");
+        close(iSocket);
+    } else if (m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress)) {
+        m_oRefused.add(connection.oPeer.strAddress);
+        close(iSocket);
+    } else {
+        m_oTaken.add(connection.oPeer.strAddress);
+        admit(std::move(connection));
+    }
+}
+
+// When the listener or the new peer's address has its fill, an open connection gives way; when none can, the new
+// one is closed.
+void CServing::admit(CConnection connection)
+{
+    std::size_t nOpen = 0;
+    std::size_t nOfAddress = 0;
+    for (const CConnection& open : m_vecConnections) {
+        if (open.bDone)
+            continue;
+        ++nOpen;
+        nOfAddress += open.oPeer.strAddress == connection.oPeer.strAddress ? 1 : 0;
+    }
+    if (nOfAddress >= m_oParam.nMaxPerAddress || nOpen >= m_oParam.nMaxConnections) {
+        const bool bAddressFull = nOfAddress >= m_oParam.nMaxPerAddress;
+        CConnection* pLeaving = evictionFor(bAddressFull ? connection.oPeer.strAddress : std::string());
+        if (!pLeaving) {
+            m_oNoRoom.add(connection.oPeer.strAddress);
+            close(connection.iSocket);
+            return;
+        }
+        m_oMadeRoom.add(pLeaving->oPeer.strAddress);
+        evict(*pLeaving);
+    }
+    m_vecConnections.push_back(std::move(connection));
+}
+
+/**
+ * The connection that gives way to a new one: of `strAddress` when that address has its share, else of all. One
+ * that holds no part of a message (it has sent nothing, or only whole messages) goes first; else one of the address
+ * with the most connections; the one open longest of those. The only connection of an address never goes in the
+ * middle of a message, so that no flood of other peers can cut a device's push. Null when none may go.
+ */
+CConnection* CServing::evictionFor(const std::string& strAddress)
+{
+    std::map<std::string, std::size_t> mapOpen;
+    for (const CConnection& connection : m_vecConnections)
+        if (!connection.bDone)
+            ++mapOpen[connection.oPeer.strAddress];
+    std::string strCrowded = strAddress;
+    if (strCrowded.empty()) {
+        std::size_t nMost = 0;
+        for (const auto& entry : mapOpen)
+            if (entry.second > nMost) {
+                nMost = entry.second;
+                strCrowded = entry.first;
+            }
+    }
+    // Who goes first: 0 holds no part of a message (of the address, when one is named), 1 is of the most crowded
+    // address, 2 may not go.
+    const auto rank = [&](const CConnection& connection) {
+        const bool bCrowded = connection.oPeer.strAddress == strCrowded;
+        if (!strAddress.empty() && !bCrowded)
+            return 2;
+        if (connection.strData.empty())
+            return 0;
+        return bCrowded ? 1 : 2;
+    };
+    CConnection* pLeaving = nullptr;
+    int iLeaving = 2;
+    for (CConnection& connection : m_vecConnections) {
+        if (connection.bDone)
+            continue;
+        const int iRank = rank(connection);
+        if (iRank < iLeaving || (iRank == iLeaving && pLeaving && connection.oAccepted < pLeaving->oAccepted)) {
+            pLeaving = &connection;
+            iLeaving = iRank;
+        }
+    }
+    if (pLeaving && !pLeaving->strData.empty() && mapOpen[pLeaving->oPeer.strAddress] < 2)
+        return nullptr;
+    return pLeaving;
+}
+
+// Closes a connection for room once what it has sent whole, read already or still in its socket, is answered.
+void CServing::evict(CConnection& connection)
+{
+    while (!connection.bDone && connection.strData.size() < m_oParam.nMaxMessage) {
+        const std::size_t nRoom =
+            std::min(m_vecChunk.size(), std::max<std::size_t>(m_oParam.nMaxMessage - connection.strData.size(), 1));
+        const ssize_t lRead = recv(connection.iSocket, m_vecChunk.data(), nRoom, MSG_DONTWAIT);
+        if (lRead <= 0)
+            break;
+        connection.strData.append(m_vecChunk.data(), static_cast<std::size_t>(lRead));
+        frame(connection, false);
+    }
+    if (!connection.bDone)
+        finish(connection);
+}
+
+bool CServing::readReady()
+{
+    // Only the connections polled this round have an entry; those accepted just now come next round.
+    for (std::size_t i = 2; i < m_vecPoll.size(); ++i) {
+        CConnection& connection = m_vecConnections[i - 2];
+        if (m_vecPoll[i].revents == 0 || connection.bDone)
+            continue;
+        read(connection);
+        // A stop asked for by the handler ends the loop before the next peer is read.
+        if (stopAsked())
+            return false;
+    }
+    return true;
+}
+
+void CServing::read(CConnection& connection)
+{
+    const std::size_t nRoom =
+        std::min(m_vecChunk.size(), std::max<std::size_t>(m_oParam.nMaxMessage - connection.strData.size(), 1));
+    const ssize_t lRead = recv(connection.iSocket, m_vecChunk.data(), nRoom, 0);
+    if (lRead > 0) {
+        connection.strData.append(m_vecChunk.data(), static_cast<std::size_t>(lRead));
+        connection.oLastData = Clock::now();
+        frame(connection, false);
+    } else if (lRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+        // A message that runs to the close is whole now; the peer may still read the answer.
+        frame(connection, lRead == 0);
+        if (!connection.bDone)
+            finish(connection);
+    }
+}
+
+// Answers every whole message that the connection's bytes hold.
+void CServing::frame(CConnection& connection, bool bEnded)
+{
+    while (m_oParam.fnFramer && !connection.strData.empty() && !connection.bDone) {
+        const long lLength = m_oParam.fnFramer(connection.strData, bEnded);
+        if (lLength < 0) {
+            m_oUnreadable.add(connection.oPeer.strAddress);
+            connection.strData.clear();
+            connection.bDone = true;
+            return;
+        }
+        if (lLength == 0)
+            break;
+        const std::size_t nLength = std::min(static_cast<std::size_t>(lLength), connection.strData.size());
+        const std::string strMessage = connection.strData.substr(0, nLength);
+        connection.strData.erase(0, nLength);
+        answer(connection, strMessage, m_oParam.bOneMessage || bEnded);
+        if (m_oParam.bOneMessage) {
+            connection.strData.clear();
+            connection.bDone = true;
+        }
+    }
+    if (!connection.bDone && connection.strData.size() >= m_oParam.nMaxMessage) {
+        if (m_oParam.bDeliverRest) {
+            finish(connection);
+        } else {
+            TLOG(4, "%s drops a message of more than %zu bytes, peer : %s", m_oParam.strName.c_str(),
+                 m_oParam.nMaxMessage, connection.oPeer.strAddress.c_str());
+            connection.bDone = true;
+        }
+    }
+}
+
+// Hands a whole message to the handler and answers an HTTP request "200 OK". A request with a body of no stated
+// length is answered 411 and ends the connection: where its body ends cannot be known.
+void CServing::answer(CConnection& connection, const std::string& strMessage, bool bLast)
+{
+    const bool bHttp = isHttpRequest(strMessage);
+    const char* pszAnswer = bLast ? kLastAnswer : kAnswer;
+    std::size_t nAnswer = bLast ? sizeof(kLastAnswer) - 1 : sizeof(kAnswer) - 1;
+    if (bHttp && httpLacksLength(strMessage)) {
+        m_oNoLength.add(connection.oPeer.strAddress);
+        pszAnswer = kLengthRequired;
+        nAnswer = sizeof(kLengthRequired) - 1;
+        connection.strData.clear();
+        connection.bDone = true;
+    } else if (m_fnHandler) {
+        m_fnHandler(connection.oPeer, bHttp ? httpJoinedChunks(strMessage) : strMessage);
+    }
+    if (!bHttp)
+        return;
+    // Small enough for any socket's buffer; a peer that has gone away loses nothing by a failed answer.
+    if (send(connection.iSocket, pszAnswer, nAnswer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(nAnswer))
+        TLOG(3, "%s could not answer %s: %d", m_oParam.strName.c_str(), connection.oPeer.strAddress.c_str(), errno);
+}
+
+// What the peer left when it is closed: a message where the listener takes the rest as one.
+void CServing::finish(CConnection& connection)
+{
+    if (m_oParam.bDeliverRest && !onlyBlanks(connection.strData))
+        answer(connection, connection.strData, true);
+    connection.strData.clear();
+    connection.bDone = true;
+}
+
+void CServing::closeExpired()
+{
+    const Clock::time_point oNow = Clock::now();
+    for (CConnection& connection : m_vecConnections)
+        if (!connection.bDone &&
+            (oNow >= connection.oLastData + m_oParam.oIdleTimeout || oNow >= connection.oAccepted + m_oParam.oDeadline))
+            finish(connection);
+    for (auto it = m_vecConnections.begin(); it != m_vecConnections.end();) {
+        if (it->bDone) {
+            close(it->iSocket);
+            it = m_vecConnections.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
 
 } // namespace
 
@@ -118,24 +427,45 @@ CListener::~CListener()
     stop();
 }
 
+namespace {
+
+/** A socket bound to the address, or -1 with errno set. Every address (the IPv6 wildcard) takes IPv4 too. */
+int boundSocket(const sockaddr_storage& address, socklen_t length, bool bDualStack)
+{
+    const int iSocket = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (iSocket < 0)
+        return -1;
+    // A restart on the same port must not wait for the old connections' TIME_WAIT.
+    const int iOn = 1;
+    const int iOff = 0;
+    if (setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &iOn, sizeof(iOn)) != 0 ||
+        (bDualStack && setsockopt(iSocket, IPPROTO_IPV6, IPV6_V6ONLY, &iOff, sizeof(iOff)) != 0) ||
+        bind(iSocket, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        const int iError = errno;
+        close(iSocket);
+        errno = iError;
+        return -1;
+    }
+    return iSocket;
+}
+
+} // namespace
+
 int CListener::bindOne(int iPort)
 {
     sockaddr_storage address;
     socklen_t length = 0;
-    if (!makeAddress(m_oParam.strAddress, iPort, address, length))
+    const bool bEveryAddress = m_oParam.strAddress.empty();
+    if (!makeAddress(bEveryAddress ? "::" : m_oParam.strAddress, iPort, address, length))
         return -1;
-    const int iSocket = socket(address.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (iSocket < 0) {
-        TLOG(4, "socket() failed: %d", errno);
-        return -1;
+    int iSocket = boundSocket(address, length, bEveryAddress);
+    if (iSocket < 0 && bEveryAddress && (errno == EAFNOSUPPORT || errno == EADDRNOTAVAIL || errno == EINVAL)) {
+        // A host without IPv6 is served on every IPv4 address.
+        makeAddress("0.0.0.0", iPort, address, length);
+        iSocket = boundSocket(address, length, false);
     }
-    // A restart on the same port must not wait for the old connections' TIME_WAIT.
-    const int iOn = 1;
-    if (setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &iOn, sizeof(iOn)) != 0 ||
-        bind(iSocket, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
-        close(iSocket);
+    if (iSocket < 0)
         return -1;
-    }
     if (listen(iSocket, 100) != 0) {
         TLOG(4, "Listen port failed.");
         close(iSocket);
@@ -236,195 +566,17 @@ void* CListener::Thread()
         iWakeFd = m_iWakeFd;
         m_oThreadId = std::this_thread::get_id();
     }
-    std::vector<CConnection> vecConnections;
-    std::vector<pollfd> vecPoll;
-    std::vector<char> vecChunk(65536);
-    Clock::time_point oPausedUntil{};
-
-    CThrottledLog oRefused("refused a peer that it does not serve");
-    CThrottledLog oMadeRoom("closed a connection open longest to take a new one");
-
-    const auto deliver = [this](const CConnection& connection, const std::string& strMessage, bool bLast) {
-        const bool bHttp = isHttpRequest(strMessage);
-        if (m_fnHandler)
-            m_fnHandler(connection.oPeer, bHttp ? httpJoinedChunks(strMessage) : strMessage);
-        if (!bHttp)
-            return;
-        // Small enough for any socket's buffer; a peer that has gone away loses nothing by a failed answer.
-        const char* pszAnswer = bLast ? kLastAnswer : kAnswer;
-        const std::size_t nAnswer = bLast ? sizeof(kLastAnswer) - 1 : sizeof(kAnswer) - 1;
-        if (send(connection.iSocket, pszAnswer, nAnswer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(nAnswer))
-            TLOG(3, "%s could not answer %s: %d", m_oParam.strName.c_str(), connection.oPeer.strAddress.c_str(), errno);
-    };
-    // What the peer left when it is closed: a message where the listener takes the rest as one.
-    const auto finish = [&](CConnection& connection) {
-        if (m_oParam.bDeliverRest && !onlyBlanks(connection.strData))
-            deliver(connection, connection.strData, true);
-        connection.bDone = true;
-    };
-    const auto frame = [&](CConnection& connection, bool bEnded) {
-        while (m_oParam.fnFramer && !connection.strData.empty()) {
-            const long lLength = m_oParam.fnFramer(connection.strData, bEnded);
-            if (lLength < 0) {
-                TLOG(4, "%s drops a message that cannot be read, peer : %s", m_oParam.strName.c_str(),
-                     connection.oPeer.strAddress.c_str());
-                connection.strData.clear();
-                connection.bDone = true;
-                return;
-            }
-            if (lLength == 0)
-                break;
-            const std::size_t nLength = std::min(static_cast<std::size_t>(lLength), connection.strData.size());
-            const std::string strMessage = connection.strData.substr(0, nLength);
-            connection.strData.erase(0, nLength);
-            deliver(connection, strMessage, m_oParam.bOneMessage || bEnded);
-            if (m_oParam.bOneMessage) {
-                connection.strData.clear();
-                connection.bDone = true;
-                return;
-            }
-        }
-        if (connection.strData.size() >= m_oParam.nMaxMessage) {
-            if (m_oParam.bDeliverRest) {
-                finish(connection);
-            } else {
-                TLOG(4, "%s drops a message of more than %zu bytes, peer : %s", m_oParam.strName.c_str(),
-                     m_oParam.nMaxMessage, connection.oPeer.strAddress.c_str());
-                connection.bDone = true;
-            }
-        }
-    };
-    // Makes room for a new peer: the open connection that has been open longest, of its address when that address
-    // has its share, of all when the listener is full. A peer that sends its message at once is read long before
-    // it could be that one, while a slow one soon is.
-    const auto makeRoom = [&](const std::string& strAddress) {
-        std::size_t nOpen = 0;
-        std::size_t nOfAddress = 0;
-        CConnection* pOldest = nullptr;
-        CConnection* pOldestOfAddress = nullptr;
-        for (CConnection& connection : vecConnections) {
-            if (connection.bDone)
-                continue;
-            ++nOpen;
-            if (!pOldest || connection.oAccepted < pOldest->oAccepted)
-                pOldest = &connection;
-            if (connection.oPeer.strAddress == strAddress) {
-                ++nOfAddress;
-                if (!pOldestOfAddress || connection.oAccepted < pOldestOfAddress->oAccepted)
-                    pOldestOfAddress = &connection;
-            }
-        }
-        CConnection* pLeaving = nOfAddress >= m_oParam.nMaxPerAddress ? pOldestOfAddress
-                                : nOpen >= m_oParam.nMaxConnections   ? pOldest
-                                                                      : nullptr;
-        if (pLeaving) {
-            oMadeRoom.add(m_oParam.strName, pLeaving->oPeer.strAddress);
-            pLeaving->bDone = true;
-        }
-    };
-
-    bool bStop = false;
-    while (!bStop) {
-        const Clock::time_point oNow = Clock::now();
-        vecPoll.clear();
-        vecPoll.push_back({iWakeFd, POLLIN, 0});
-        const bool bAccepting = oNow >= oPausedUntil;
-        vecPoll.push_back({bAccepting ? iListenSocket : -1, POLLIN, 0});
-        Clock::time_point oWake = Clock::time_point::max();
-        if (!bAccepting)
-            oWake = oPausedUntil;
-        for (const CConnection& connection : vecConnections) {
-            vecPoll.push_back({connection.iSocket, POLLIN, 0});
-            oWake = std::min(
-                {oWake, connection.oLastData + m_oParam.oIdleTimeout, connection.oAccepted + m_oParam.oDeadline});
-        }
-        int iTimeout = -1;
-        if (oWake != Clock::time_point::max())
-            iTimeout = static_cast<int>(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(oWake - oNow).count() + 1));
-
-        if (poll(vecPoll.data(), vecPoll.size(), iTimeout) < 0 && errno != EINTR) {
-            TLOG(4, "%s cannot wait for its sockets: %d", m_oParam.strName.c_str(), errno);
-            break;
-        }
-        if (vecPoll[0].revents != 0)
-            break;
-
-        if (vecPoll[1].revents != 0) {
-            sockaddr_storage address{};
-            socklen_t length = sizeof(address);
-            const int iSocket =
-                accept4(iListenSocket, reinterpret_cast<sockaddr*>(&address), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-            if (iSocket >= 0) {
-                CConnection connection;
-                connection.iSocket = iSocket;
-                connection.oPeer = peerOf(address);
-                connection.oAccepted = connection.oLastData = Clock::now();
-                if (connection.oPeer.strAddress.empty()) {
-                    TLOG(4, "invalid iPV4 address");
-                    close(iSocket);
-                } else if (m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress)) {
-                    oRefused.add(m_oParam.strName, connection.oPeer.strAddress);
-                    close(iSocket);
-                } else {
-                    TLOG(2, "Peer ip address: %s", connection.oPeer.strAddress.c_str());
-                    makeRoom(connection.oPeer.strAddress);
-                    vecConnections.push_back(std::move(connection));
-                }
-            } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR && errno != ECONNABORTED) {
-                TLOG(4, "Create recv socket failed.");
-                oPausedUntil = Clock::now() + m_oParam.oAcceptPause;
-            }
-        }
-
-        // Only the connections polled this round have an entry; those accepted just now come next round.
-        for (std::size_t i = 2; i < vecPoll.size(); ++i) {
-            CConnection& connection = vecConnections[i - 2];
-            if (vecPoll[i].revents == 0 || connection.bDone)
-                continue;
-            const std::size_t nRoom =
-                std::min(vecChunk.size(), std::max<std::size_t>(m_oParam.nMaxMessage - connection.strData.size(), 1));
-            const ssize_t lRead = recv(connection.iSocket, vecChunk.data(), nRoom, 0);
-            if (lRead > 0) {
-                connection.strData.append(vecChunk.data(), static_cast<std::size_t>(lRead));
-                connection.oLastData = Clock::now();
-                frame(connection, false);
-            } else if (lRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                // A message that runs to the close is whole now; the peer may still read the answer.
-                frame(connection, lRead == 0);
-                if (!connection.bDone)
-                    finish(connection);
-            }
-            // A stop asked for by the handler ends the loop before the next peer is read.
-            pollfd wake{iWakeFd, POLLIN, 0};
-            if (poll(&wake, 1, 0) > 0 && wake.revents != 0) {
-                bStop = true;
-                break;
-            }
-        }
-
-        const Clock::time_point oLater = Clock::now();
-        for (CConnection& connection : vecConnections)
-            if (!connection.bDone && !bStop &&
-                (oLater >= connection.oLastData + m_oParam.oIdleTimeout ||
-                 oLater >= connection.oAccepted + m_oParam.oDeadline))
-                finish(connection);
-        for (auto it = vecConnections.begin(); it != vecConnections.end();) {
-            if (it->bDone) {
-                close(it->iSocket);
-                it = vecConnections.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-
-    for (CConnection& connection : vecConnections)
-        close(connection.iSocket);
     {
-        std::lock_guard<std::mutex> lock(m_oMutex);
-        m_oThreadId = std::thread::id();
+        CServing serving(m_oParam, m_fnHandler, iListenSocket, iWakeFd);
+        while (serving.waitForSockets()) {
+            serving.acceptAndAdmit();
+            if (!serving.readReady())
+                break;
+            serving.closeExpired();
+        }
     }
+    std::lock_guard<std::mutex> lock(m_oMutex);
+    m_oThreadId = std::thread::id();
     return nullptr;
 }
 

@@ -27,7 +27,7 @@ using PeerFilter = std::function<bool(const std::string& strAddress)>;
 struct CListenerParam {
     /** The name in its log lines. */
     std::string strName;
-    /** The local address, IPv4 or IPv6 text; empty binds every IPv4 address. */
+    /** The local address, IPv4 or IPv6 text; empty binds every address of both (IPv4 alone on a host without IPv6). */
     std::string strAddress;
     /** The port to bind; 0 takes the first free one of [iFirstPort, iLastPort). */
     int iPort = 0;
@@ -48,9 +48,13 @@ struct CListenerParam {
      * place for no longer than this.
      */
     std::chrono::milliseconds oDeadline{5000};
-    /** The most connections held open at once; a new one beyond them takes the place of the one open longest, */
+    /**
+     * The most connections held open at once, and from one address. A new one beyond them takes the place of an
+     * open one, of that address when the address has its share: one that holds no part of a message first, else
+     * the one open longest of the address with the most; what it has sent whole is answered before it is closed.
+     * The only connection of an address never goes in the middle of a message: then the new one is closed.
+     */
     std::size_t nMaxConnections = 64;
-    /** and the most from one address, beyond which a new one takes the place of that address's oldest. */
     std::size_t nMaxPerAddress = 8;
     /** Who may connect; none: every peer. A refused peer is closed before a byte of it is read. */
     PeerFilter fnAccept;
@@ -69,7 +73,9 @@ struct CPeer {
  * silent or slow peer delays nobody else, and a new peer is taken at once even when slow ones fill the listener.
  * Each whole message goes to the handler on that thread, one at a time; the handler copies what it keeps. A message
  * that is an HTTP request comes with its chunks joined (`httpJoinedChunks`) and is answered "200 OK" with an empty
- * body once the handler has returned; nothing else is ever sent back.
+ * body once the handler has returned; a request whose body has no stated length is answered "411 Length Required"
+ * without reaching the handler, and its connection ends. Nothing else is ever sent back. Refusals and evictions
+ * are logged once a second at most per cause.
  */
 class CListener : public JThread {
 public:

@@ -14,12 +14,18 @@ long frameHttpOrRest(std::string_view data, bool bEnded)
     return std::max(frameHttpMessage(data, bEnded), 0L);
 }
 
-/** A JSON object, whole when its braces close, or an HTTP request whose body comes in chunks. */
+/**
+ * A JSON object, whole when its braces close, or an HTTP request whose body comes in chunks; a request that says
+ * no length has no body and ends with its header.
+ */
 long frameJsonOrChunks(std::string_view data, bool bEnded)
 {
     const std::size_t nBody = httpHeaderEnd(data);
-    if (nBody > 0 && isHttpRequest(data) && httpChunked(data.substr(0, nBody)))
-        return frameHttpMessage(data, bEnded);
+    if (nBody > 0 && isHttpRequest(data)) {
+        const std::string_view header = data.substr(0, nBody);
+        if (httpChunked(header) || httpContentLength(header) == -1)
+            return frameHttpMessage(data, bEnded);
+    }
     return frameJsonObject(data, bEnded);
 }
 
@@ -67,7 +73,8 @@ CListenerParam alarmListenParam(const std::string& strAddress, int iPort)
 {
     CListenerParam param;
     param.strName = "AlarmListenThread";
-    param.strAddress = strAddress;
+    // Its record holds an IPv4 sender, so every address is every IPv4 one.
+    param.strAddress = strAddress.empty() ? "0.0.0.0" : strAddress;
     param.iPort = iPort;
     param.fnFramer = &frameJsonOrChunks;
     param.bDeliverRest = true;

@@ -7,8 +7,10 @@
 
 namespace ns_OstrelDEV {
 
-// Every listener answers an HTTP request "200 OK" once it has read it, holds a connection for 5 s at most, and
-// takes at most 8 connections from one address and 64 in all at once (a new one takes the place of the oldest).
+// Every listener answers an HTTP request "200 OK" once it has read it ("411 Length Required" to one whose body has
+// no stated length), holds a connection for 5 s at most, and takes at most 8 connections from one address and 64
+// in all at once (a new one takes the place of one that holds no part of a message, or of the most crowded
+// address's oldest). Those without an address of their own listen on IPv4 and IPv6.
 
 /** ONVIF notifications: one HTTP request (a Notify of at most 3 MiB) per connection, first free port from 52000. */
 CListenerParam eventServerParam();

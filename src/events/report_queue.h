@@ -65,12 +65,26 @@ template <typename Item>
 struct Bytes<Item, std::void_t<decltype(std::declval<const Item&>().heldBytes())>> {
     static std::size_t of(const Item& item) { return sizeof(Item) + item.heldBytes(); }
 };
+// Whose turn an item waits for, and whose share it takes: its source's, or what its `turn()` says where it has
+// that (reports of no device, told apart by their sender).
+template <typename Item, typename = void>
+struct Turn {
+    static std::uintptr_t of(const Item& item) { return reinterpret_cast<std::uintptr_t>(Source<Item>::of(item)); }
+};
+template <typename Item>
+struct Turn<Item, std::void_t<decltype(std::declval<const Item&>().turn())>> {
+    static std::uintptr_t of(const Item& item) { return item.turn(); }
+};
 } // namespace report_queue_detail
 
 /**
- * A first-in first-out queue of copied reports with a thread that delivers them. Producers never wait for the
- * application: `push` only appends, and the delivery runs on the queue's thread outside the queue's lock. What is
- * still queued when the object goes is discarded.
+ * A queue of copied reports with a thread that delivers them. Producers never wait for the application: `push`
+ * only appends, and the delivery runs on the queue's thread outside the queue's lock. What is still queued when the
+ * object goes is discarded.
+ *
+ * Each source (the device whose reports they are) has its reports delivered first in, first out, and the sources
+ * with reports waiting take turns, one report each, so that a quiet device's report waits for at most one report of
+ * each other device however many they have queued. The pace is the queue's, whoever's turn it is.
  *
  * The queue is bounded in entries and in bytes held, and so is each source's share of it, so that one device that
  * floods cannot take the room of the others. An item that finds no room is dropped and counted for its source; once
@@ -174,20 +188,32 @@ public:
     std::size_t discard(Match fnMatch)
     {
         std::unique_lock<std::mutex> lock(m_oMutex);
-        const auto itKept = std::remove_if(m_dqItems.begin(), m_dqItems.end(), [&](const Item& item) {
-            if (!fnMatch(item))
-                return false;
-            release(item);
-            return true;
-        });
-        const auto nDropped = static_cast<std::size_t>(m_dqItems.end() - itKept);
-        // What the picked sources had dropped is no longer worth telling: their reports are not wanted any more.
+        std::size_t nDropped = 0;
         for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();) {
-            if (it->second.uiEntries == 0 && it->second.uiDropped != 0 && matchesSource(fnMatch, it->first))
-                it->second.uiDropped = 0;
-            it = it->second.uiEntries == 0 && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
+            Usage& stUsage = it->second;
+            const auto itKept = std::remove_if(stUsage.dqItems.begin(), stUsage.dqItems.end(), [&](const Item& item) {
+                if (!fnMatch(item))
+                    return false;
+                const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
+                stUsage.uiBytes -= uiBytes;
+                m_uiBytes -= uiBytes;
+                return true;
+            });
+            const auto nPicked = static_cast<std::size_t>(stUsage.dqItems.end() - itKept);
+            stUsage.dqItems.erase(itKept, stUsage.dqItems.end());
+            nDropped += nPicked;
+            m_uiItems -= nPicked;
+            // What the picked sources had dropped is no longer worth telling: their reports are not wanted any more.
+            if (stUsage.dqItems.empty() && stUsage.uiDropped != 0 && matchesSource(fnMatch, stUsage.pvSource))
+                stUsage.uiDropped = 0;
+            it = stUsage.dqItems.empty() && stUsage.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
         }
-        m_dqItems.erase(itKept, m_dqItems.end());
+        m_dqTurns.erase(std::remove_if(m_dqTurns.begin(), m_dqTurns.end(),
+                                       [&](std::uintptr_t uiTurn) {
+                                           const auto found = m_mapUsage.find(uiTurn);
+                                           return found == m_mapUsage.end() || found->second.dqItems.empty();
+                                       }),
+                        m_dqTurns.end());
         if (m_pDelivering && !report_queue_detail::t_bDelivering && fnMatch(static_cast<const Item&>(*m_pDelivering))) {
             const std::uint64_t uiRunning = m_uiDelivered;
             m_oDelivered.wait(lock, [&] { return m_uiDelivered != uiRunning; });
@@ -201,7 +227,7 @@ public:
     std::size_t pending()
     {
         std::lock_guard<std::mutex> lock(m_oMutex);
-        return m_dqItems.size();
+        return m_uiItems;
     }
 
     /** Takes effect from the next pause on; tests shorten it. */
@@ -217,14 +243,12 @@ protected:
         std::unique_lock<std::mutex> lock(m_oMutex);
         m_oThreadId = std::this_thread::get_id();
         while (!m_bStop) {
-            if (!m_dqItems.empty()) {
+            if (!m_dqTurns.empty()) {
                 lock.unlock();
                 const bool bReady = !m_fnReady || m_fnReady();
                 lock.lock();
-                if (bReady && !m_bStop && !m_dqItems.empty()) {
-                    Item item = std::move(m_dqItems.front());
-                    m_dqItems.pop_front();
-                    release(item);
+                if (bReady && !m_bStop && !m_dqTurns.empty()) {
+                    Item item = takeNext();
                     m_pDelivering = &item;
                     lock.unlock();
                     report_queue_detail::t_bDelivering = true;
@@ -244,10 +268,12 @@ protected:
     }
 
 private:
+    // What one source has queued, and what it has dropped and not told yet.
     struct Usage {
-        std::size_t uiEntries = 0;
+        std::deque<Item> dqItems;
         std::size_t uiBytes = 0;
-        std::uint64_t uiDropped = 0; // not told yet
+        std::uint64_t uiDropped = 0;
+        const void* pvSource = nullptr; // whose drops are told
     };
 
     static bool fits(std::size_t uiHeld, std::size_t uiMore, std::size_t uiLimit)
@@ -257,38 +283,50 @@ private:
 
     bool add(Item item, bool bCount)
     {
-        const void* pvSource = report_queue_detail::Source<Item>::of(item);
+        const std::uintptr_t uiTurn = report_queue_detail::Turn<Item>::of(item);
         const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
         std::lock_guard<std::mutex> lock(m_oMutex);
-        Usage& stUsage = m_mapUsage[pvSource];
-        if (m_dqItems.size() >= m_stLimits.uiEntries || !fits(m_uiBytes, uiBytes, m_stLimits.uiBytes) ||
-            stUsage.uiEntries >= m_stLimits.uiShareEntries ||
+        const auto inserted = m_mapUsage.try_emplace(uiTurn);
+        Usage& stUsage = inserted.first->second;
+        if (inserted.second)
+            stUsage.pvSource = report_queue_detail::Source<Item>::of(item);
+        if (m_uiItems >= m_stLimits.uiEntries || !fits(m_uiBytes, uiBytes, m_stLimits.uiBytes) ||
+            stUsage.dqItems.size() >= m_stLimits.uiShareEntries ||
             !fits(stUsage.uiBytes, uiBytes, m_stLimits.uiShareBytes)) {
             if (bCount)
                 ++stUsage.uiDropped;
-            else if (stUsage.uiEntries == 0 && stUsage.uiDropped == 0)
-                m_mapUsage.erase(pvSource);
+            else if (stUsage.dqItems.empty() && stUsage.uiDropped == 0)
+                m_mapUsage.erase(inserted.first);
             return false;
         }
-        m_dqItems.push_back(std::move(item));
-        ++stUsage.uiEntries;
+        if (stUsage.dqItems.empty())
+            m_dqTurns.push_back(uiTurn);
+        stUsage.dqItems.push_back(std::move(item));
         stUsage.uiBytes += uiBytes;
         m_uiBytes += uiBytes;
+        ++m_uiItems;
         return true;
     }
 
-    // An item leaves the queue: its room is given back. The lock is held.
-    void release(const Item& item)
+    // The oldest item of the source whose turn it is, which goes to the back of the turns while it has more. The
+    // lock is held and some source has an item.
+    Item takeNext()
     {
+        const std::uintptr_t uiTurn = m_dqTurns.front();
+        m_dqTurns.pop_front();
+        const auto found = m_mapUsage.find(uiTurn);
+        Usage& stUsage = found->second;
+        Item item = std::move(stUsage.dqItems.front());
+        stUsage.dqItems.pop_front();
         const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
-        const auto found = m_mapUsage.find(report_queue_detail::Source<Item>::of(item));
+        stUsage.uiBytes -= uiBytes;
         m_uiBytes -= uiBytes;
-        if (found == m_mapUsage.end())
-            return;
-        --found->second.uiEntries;
-        found->second.uiBytes -= uiBytes;
-        if (found->second.uiEntries == 0 && found->second.uiDropped == 0)
+        --m_uiItems;
+        if (!stUsage.dqItems.empty())
+            m_dqTurns.push_back(uiTurn);
+        else if (stUsage.uiDropped == 0)
             m_mapUsage.erase(found);
+        return item;
     }
 
     // Whether `fnMatch` picks the items of `pvSource`, asked of an empty item of that source.
@@ -314,15 +352,20 @@ private:
     // and on return. A count that cannot be told yet is kept.
     void tellDropped(std::unique_lock<std::mutex>& lock)
     {
-        if (!m_fnDropped || m_dqItems.size() >= m_stLimits.uiEntries || m_uiBytes >= m_stLimits.uiBytes)
+        if (!m_fnDropped || m_uiItems >= m_stLimits.uiEntries || m_uiBytes >= m_stLimits.uiBytes)
             return;
-        std::vector<std::pair<const void*, std::uint64_t>> vecTold;
+        struct Told {
+            std::uintptr_t uiTurn;
+            const void* pvSource;
+            std::uint64_t uiCount;
+        };
+        std::vector<Told> vecTold;
         for (auto& entry : m_mapUsage) {
             Usage& stUsage = entry.second;
-            if (stUsage.uiDropped == 0 || stUsage.uiEntries >= m_stLimits.uiShareEntries ||
+            if (stUsage.uiDropped == 0 || stUsage.dqItems.size() >= m_stLimits.uiShareEntries ||
                 stUsage.uiBytes >= m_stLimits.uiShareBytes)
                 continue;
-            vecTold.emplace_back(entry.first, stUsage.uiDropped);
+            vecTold.push_back({entry.first, stUsage.pvSource, stUsage.uiDropped});
             stUsage.uiDropped = 0;
         }
         if (vecTold.empty())
@@ -330,27 +373,31 @@ private:
         const Dropped fnDropped = m_fnDropped;
         m_bTelling = true;
         lock.unlock();
-        std::vector<std::pair<const void*, std::uint64_t>> vecKept;
-        for (const auto& told : vecTold)
-            if (!fnDropped(told.first, told.second))
+        std::vector<Told> vecKept;
+        for (const Told& told : vecTold)
+            if (!fnDropped(told.pvSource, told.uiCount))
                 vecKept.push_back(told);
         lock.lock();
         m_bTelling = false;
         m_oDelivered.notify_all();
-        for (const auto& kept : vecKept)
-            m_mapUsage[kept.first].uiDropped += kept.second;
+        for (const Told& kept : vecKept) {
+            Usage& stUsage = m_mapUsage[kept.uiTurn];
+            stUsage.pvSource = kept.pvSource;
+            stUsage.uiDropped += kept.uiCount;
+        }
         for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();)
-            it = it->second.uiEntries == 0 && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
+            it = it->second.dqItems.empty() && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);
     }
 
     const Deliver m_fnDeliver;
     const Ready m_fnReady;
     std::mutex m_oMutex;
     std::condition_variable m_oWake;
-    std::condition_variable m_oDelivered; // a delivery or a telling of drops has returned
-    std::deque<Item> m_dqItems;
-    std::size_t m_uiBytes = 0;               // held by m_dqItems
-    std::map<const void*, Usage> m_mapUsage; // of the sources that have items queued or drops untold
+    std::condition_variable m_oDelivered;       // a delivery or a telling of drops has returned
+    std::map<std::uintptr_t, Usage> m_mapUsage; // of the sources that have items queued or drops untold, by turn
+    std::deque<std::uintptr_t> m_dqTurns;       // the sources with items queued, whose turn is next first
+    std::size_t m_uiItems = 0;                  // queued, of all sources
+    std::size_t m_uiBytes = 0;                  // held by the queued items
     ReportLimits m_stLimits = kReportLimits;
     Dropped m_fnDropped;
     bool m_bTelling = false;       // fnDropped runs, outside the lock

@@ -366,24 +366,28 @@ int CNetMediaDEV::closeUrl()
     TLOG(4, "Close Url succeed, TRPlayer port : %d, RM session ID : %lu, playHandle : %p", static_cast<int>(uiPort),
          m_ulSessionID, handle());
     stopStreamSession();
-    // A download's file that is not finished (a full disk) is removed, and what had its name is left.
-    if (TRPlayer_StopRecord(uiPort) != 1 && m_enPlayMode == MEDIA_PLAY_DOWNLOAD)
-        TLOG(4, "Download file not finished, the file is left as it was, playHandle : %p", handle());
+    // A download's file that is not whole and in place (a full disk, a folder or a missing folder as its path) is
+    // removed, what had its name is left, and the close fails with the recording's code.
+    int iResult = 0;
+    if (TRPlayer_StopRecord(uiPort) != 1 && m_enPlayMode == MEDIA_PLAY_DOWNLOAD) {
+        TLOG(4, "Download file not finished, retcode : %u, the file is left as it was, playHandle : %p",
+             TRPlayer_GetLastError(), handle());
+        iResult = convertTRPlayerErr(TRPLAYER_ERR_FILE);
+    }
     if (m_bInputStream == 1)
         TRPlayer_CloseInputStream(uiPort);
     else
         TRPlayer_CloseNetStream(uiPort);
     TRPlayer_FreePort(uiPort);
     m_enPlayMode = MEDIA_PLAY_NONE;
-    return 0;
+    return iResult;
 }
 
 int CNetMediaDEV::closeUrlRtPath(std::string& strPath)
 {
     // A download's file is finished by the same close as any stream.
-    closeUrl();
     strPath.clear();
-    return 0;
+    return closeUrl();
 }
 
 int CNetMediaDEV::closeMediaServe()

@@ -250,6 +250,13 @@ int CNetMediaDEV::setPlayTime(unsigned int uiPlayTime)
     }
     if (iRoad != 1)
         return iRoad;
+    // A live view has no position to jump to: the jump is refused before the server is asked anything, and the
+    // stream plays on.
+    if (m_enPlayMode == MEDIA_PLAY_LIVE) {
+        TLOG(4, "Set play time fail, a live view has no play time, RM sessionID : %lu, playHandle : %p", m_ulSessionID,
+             pvHandle);
+        return -1;
+    }
     const int iResult = ZEMP_RM_SetPlayTime(m_ulSessionID, uiPlayTime);
     if (iResult != 0) {
         TLOG(4, "Set play time fail, retcode : %d, RM sessionID : %lu, playHandle : %p, play time : %d", iResult,

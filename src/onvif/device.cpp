@@ -1,5 +1,7 @@
 #include "onvif/device.h"
 
+#include <strings.h>
+
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "gsoap/soapH.h"
@@ -97,6 +99,25 @@ std::string CDevice::readUrl(std::string tagServiceUrls::*pstrMember) const
 {
     JReadAutoLock oGuard(m_oUrlLock);
     return m_stUrls.*pstrMember;
+}
+
+bool CDevice::namesHost(const std::string& strHost) const
+{
+    const auto named = [&](const std::string& strUrl) {
+        return strcasecmp(CCommonFuncDEV::HostOf(strUrl).c_str(), strHost.c_str()) == 0;
+    };
+    if (strHost.empty())
+        return false;
+    if (named(getDevUrl()))
+        return true;
+    JReadAutoLock oGuard(m_oUrlLock);
+    for (const std::string* pstrUrl :
+         {&m_stUrls.strMedia, &m_stUrls.strEvents, &m_stUrls.strImaging, &m_stUrls.strPTZ, &m_stUrls.strSearch,
+          &m_stUrls.strReplay, &m_stUrls.strTavrinPlus, &m_stUrls.strDisplay, &m_stUrls.strReceiver,
+          &m_stUrls.strAnalysis, &m_stUrls.strDeviceIO})
+        if (named(*pstrUrl))
+            return true;
+    return false;
 }
 
 std::string CDevice::getLocalIP() const

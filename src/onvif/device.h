@@ -143,6 +143,9 @@ public:
     std::string getReceiverUrl() const;
     std::string getAnalysisUrl() const;
     std::string getDeviceIOUrl() const;
+    /** Whether the device address or one of the service addresses as the device named them has `strHost` (case
+     *  ignored). */
+    bool namesHost(const std::string& strHost) const;
 
     // Identity and maintenance (device_identity.cpp). Each gives 0, the frame's codes, or its own as noted; an
     // output is written only on success.

@@ -16,12 +16,17 @@ namespace {
 // The longest defogging mode that devices take.
 constexpr std::size_t kMaxDefogMode = 15;
 
-void copyRange(const tt__FloatRange* pstFrom, COnvifFloatRange& oTo)
+// A range that the device gives; false for one that bounds nothing: an end that is not finite, or a lower end above
+// the upper one. A range of one value is kept: the values it bounds leave their fields.
+bool copyRange(const tt__FloatRange* pstFrom, COnvifFloatRange& oTo)
 {
-    if (pstFrom) {
-        oTo.m_fMin = pstFrom->Min;
-        oTo.m_fMax = pstFrom->Max;
-    }
+    if (!pstFrom)
+        return true;
+    if (!std::isfinite(pstFrom->Min) || !std::isfinite(pstFrom->Max) || pstFrom->Min > pstFrom->Max)
+        return false;
+    oTo.m_fMin = pstFrom->Min;
+    oTo.m_fMax = pstFrom->Max;
+    return true;
 }
 
 // A float of the request, in the context; null, with the context's error set, when out of memory.
@@ -179,7 +184,7 @@ int CImaging::setImagingSettings(const std::string& strToken, int iSelector, con
 
 int CImaging::getImagingOptions(const std::string& strToken, COnvifImageOptions& oOptions)
 {
-    return call("Get options fail", [&](soap* pstSoap, const char* pszUrl) {
+    return call("Get options fail", [&](soap* pstSoap, const char* pszUrl) -> int {
         _timg__GetOptions stRequest;
         stRequest.VideoSourceToken = strToken;
         _timg__GetOptionsResponse stResponse;
@@ -190,10 +195,11 @@ int CImaging::getImagingOptions(const std::string& strToken, COnvifImageOptions&
             TLOG(4, "Response ImagingOptions is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
             return TAVRIN_E_FAILED;
         }
-        copyRange(pstOptions->Brightness, oOptions.m_oBrightness);
-        copyRange(pstOptions->ColorSaturation, oOptions.m_oColorSaturation);
-        copyRange(pstOptions->Contrast, oOptions.m_oContrast);
-        copyRange(pstOptions->Sharpness, oOptions.m_oSharpness);
+        if (!copyRange(pstOptions->Brightness, oOptions.m_oBrightness) ||
+            !copyRange(pstOptions->ColorSaturation, oOptions.m_oColorSaturation) ||
+            !copyRange(pstOptions->Contrast, oOptions.m_oContrast) ||
+            !copyRange(pstOptions->Sharpness, oOptions.m_oSharpness))
+            return unreadableReply(pstSoap);
         return TAVRIN_E_SUCCEED;
     });
 }

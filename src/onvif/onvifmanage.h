@@ -64,6 +64,8 @@ public:
     std::string getPlusUrl() const;
     /** The PTZ service address as its client holds it, empty when the device has none. */
     std::string getPTZUrl() const { return m_oPTZ.getPTZTwoUrl(); }
+    /** Whether the device service address or one of the service addresses as the device named them has `strHost`. */
+    bool namesHost(const std::string& strHost) const { return m_oDevice.namesHost(strHost); }
     /** A service's address as the last login rewrote it; empty when the device names none. */
     std::string getServiceUrl(EOnvifService eService) const;
 

@@ -3,10 +3,13 @@
 #include <strings.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -15,10 +18,12 @@
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
+#include "events/throttled_log.h"
 #include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
 #include "session/tms_handler.h"
+#include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
@@ -66,14 +71,65 @@ void refreshChannels(void* pvHandle, int iChannel, int iAlarmType)
     }
 }
 
+bool sentByDevice(CVavUzeice& device, const std::string& strSender);
+
+// The channel tables that alarms found without the token they named are read again on a thread of their own, so that
+// no listener waits for a device. A device is read again no sooner than a pause after its last read, so that one
+// whose read fails, or that names tokens it does not list, is not asked at every alarm.
+constexpr std::chrono::seconds kTokenRefreshPause{10};
+std::mutex s_oTokenMutex; // guards the three below
+std::set<void*> s_setTokensWanted;
+std::map<void*, std::chrono::steady_clock::time_point> s_mapTokensRead;
+std::unique_ptr<CPeriodicThread> s_pTokenReader;
+
+void refreshTokensLater(void* pvHandle)
+{
+    std::lock_guard<std::mutex> guard(s_oTokenMutex);
+    const auto found = s_mapTokensRead.find(pvHandle);
+    if (found == s_mapTokensRead.end() || std::chrono::steady_clock::now() >= found->second + kTokenRefreshPause)
+        s_setTokensWanted.insert(pvHandle);
+}
+
+void readWantedTokens()
+{
+    std::set<void*> setWanted;
+    {
+        std::lock_guard<std::mutex> guard(s_oTokenMutex);
+        setWanted.swap(s_setTokensWanted);
+        const auto oNow = std::chrono::steady_clock::now();
+        for (auto it = s_mapTokensRead.begin(); it != s_mapTokensRead.end();)
+            it = oNow >= it->second + kTokenRefreshPause ? s_mapTokensRead.erase(it) : std::next(it);
+        for (void* pvHandle : setWanted)
+            s_mapTokensRead[pvHandle] = oNow;
+    }
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return;
+    for (void* pvHandle : setWanted) {
+        const CDeviceRef device(*registry, pvHandle);
+        if (device.get())
+            device.get()->getSourceChnInfo();
+    }
+}
+
+CThrottledLog s_oForged("EventServerThread", "refused a message for a subscription of another device");
+
 // The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
-// at one address the first with an alarm callback wins.
+// at one address the first with an alarm callback wins. A reference names a device's subscription only when that
+// device sent it: no device speaks for another.
 CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessage& message,
                             const std::string& strSender)
 {
     if (message.pszAddress) {
         const std::string strReference = message.pszAddress;
-        return registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
+        CVavUzeice* pDevice =
+            registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
+        if (pDevice && !sentByDevice(*pDevice, strSender)) {
+            s_oForged.add(strSender);
+            CSingleObjectDEV::releaseDeviceRef(pDevice);
+            return nullptr;
+        }
+        return pDevice;
     }
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
@@ -106,14 +162,20 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
         stInfo.dwMode = 255;
         stInfo.pszInputToken = szText;
         if (CXmlParse::parseAlarmEvent(message, stInfo, szToken) == 0) {
-            if (stInfo.dwAlarmType == 601)
+            // The channel known now; a configuration that changed, or a token not known yet, has the table read
+            // again for the alarms to come.
+            if (stInfo.dwAlarmType == 601) {
                 CVavUzeice::parseChnAndMode(szToken, *pDevice, stInfo);
+                refreshTokensLater(pDevice->handle());
+            }
             // A source named by a token such as "VideoSourceToken" is the channel of that token.
             std::string strSource;
             if (CXmlParse::channelToken(message, stInfo.dwAlarmType, strSource)) {
                 const int iChannel = pDevice->channelOfSourceToken(strSource);
                 if (iChannel > 0)
                     stInfo.dwChannelID = iChannel;
+                else
+                    refreshTokensLater(pDevice->handle());
             }
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
@@ -140,6 +202,9 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<C
 }
 
 namespace {
+
+CThrottledLog s_oHylaStranger("HylaAlarmServerThread", "dropped a push from an address of no logged-in device");
+CThrottledLog s_oFlowStranger("PassengerFlowServerThread", "dropped a push from an address of no logged-in device");
 
 // Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
 void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
@@ -172,15 +237,9 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current();
     if (!registry || !pReport)
         return;
+    // Asked of every logged-in device, so it writes nothing: a stranger's push must not cost a line per device.
     const auto atSender = [&](CVavUzeice& device) {
-        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, getAddr(): %s", strAddress.c_str(), device.getAddr().c_str());
-        if (device.getAddr() != strAddress)
-            return false;
-        if (iPort == 0)
-            return true;
-        TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strAddress.c_str(), iPort,
-             device.getOnvifPort());
-        return iPort == device.getOnvifPort();
+        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
     };
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
@@ -190,8 +249,10 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
         registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice)
         pDevice = registry->findDeviceRef(atSender);
-    if (!pDevice)
+    if (!pDevice) {
+        s_oHylaStranger.add(strAddress);
         return;
+    }
     queueHylaAlarm(*pReport, *pDevice, strText.c_str());
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
@@ -220,8 +281,10 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
         return;
     CVavUzeice* pDevice = registry->findDeviceRef(
         [&](CVavUzeice& device) { return strcasecmp(device.getAddr().c_str(), strAddress.c_str()) == 0; });
-    if (!pDevice)
+    if (!pDevice) {
+        s_oFlowStranger.add(strAddress);
         return;
+    }
     CPassengerFlowReportInfo stItem;
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
@@ -302,18 +365,20 @@ int serverStarted(int iResult, const char* pszNotStarted)
     return iResult;
 }
 
-// Whether a device that has a subscription with the event server is at this address: the one it was logged in
-// by, or the one its subscription reply named.
+// Whether the device is at this address: the one it was logged in by, or the one its subscription reply named.
+bool sentByDevice(CVavUzeice& device, const std::string& strSender)
+{
+    return device.getAddr() == strSender || CCommonFuncDEV::HostOf(device.getAlarmID()) == strSender;
+}
+
+// Whether a device that has a subscription with the event server is at this address.
 bool subscribedSender(const std::string& strSender)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     if (!registry)
         return false;
-    CVavUzeice* pDevice = registry->findDeviceRef([&](CVavUzeice& device) {
-        const std::string strReference = device.getAlarmID();
-        return !strReference.empty() &&
-               (device.getAddr() == strSender || CCommonFuncDEV::HostOf(strReference) == strSender);
-    });
+    CVavUzeice* pDevice = registry->findDeviceRef(
+        [&](CVavUzeice& device) { return !device.getAlarmID().empty() && sentByDevice(device, strSender); });
     if (!pDevice)
         return false;
     CSingleObjectDEV::releaseDeviceRef(pDevice);
@@ -355,8 +420,25 @@ int CAlarmThreads::ensureTmsReport(const char* pszNotStarted)
     return started(CTmsInterfaceReportThread::GetInstance(), pszNotStarted);
 }
 
+void CAlarmThreads::readChannelTokensLater(CVavUzeice& device)
+{
+    if (!device.hasVideoChannels())
+        refreshTokensLater(device.handle());
+}
+
 int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
 {
+    {
+        std::lock_guard<std::mutex> guard(s_oTokenMutex);
+        if (!s_pTokenReader) {
+            auto pThread = std::make_unique<CPeriodicThread>(&readWantedTokens, kReportPace);
+            if (pThread->Start() != 0) {
+                TLOG(5, "%s", pszNotStarted);
+                return TAVRIN_E_CREATE_THREAD;
+            }
+            s_pTokenReader = std::move(pThread);
+        }
+    }
     CEventServerThread::setAlarmEventCallBack(&EventAlarmMessCallBack_PF);
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
@@ -429,6 +511,15 @@ void CAlarmThreads::stopAll()
     CHylaAlarmServerThread::ReleaseInstance();
     CPassengerFlowServerThread::ReleaseInstance();
     CAlarmListenThread::stopThread();
+    {
+        std::unique_ptr<CPeriodicThread> pThread;
+        {
+            std::lock_guard<std::mutex> guard(s_oTokenMutex);
+            pThread = std::move(s_pTokenReader);
+            s_setTokensWanted.clear();
+            s_mapTokensRead.clear();
+        }
+    }
     {
         std::unique_ptr<CPeriodicThread> pThread;
         {

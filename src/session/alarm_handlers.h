@@ -48,7 +48,13 @@ void StreamErrorReportCallBack(const StreamError& stError);
  */
 class CAlarmThreads {
 public:
+    /** The event server, and the thread that reads channel tables for it so that its listener never waits. */
     static int ensureEventServer(const char* pszNotStarted);
+    /**
+     * Has a device whose channel table is still empty (a session of TAVRIN_LoginV2) read it on the token thread,
+     * so that its alarms find the channels of the tokens they name.
+     */
+    static void readChannelTokensLater(CVavUzeice& device);
     static int ensureAlarmReport(const char* pszNotStarted);
     static int ensureExceptionReport(const char* pszNotStarted);
     static int ensureReSubscribe(const char* pszNotStarted);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "session/device_fixture.h"
+#include "simulator/hyla_table.h"
 
 using namespace session_test;
 using nlohmann::json;
@@ -164,8 +165,10 @@ TEST_F(MaintenanceTest, TheCustomisationFileGoesWithItsMd5Text)
 TEST_F(MaintenanceTest, UpgradeStatusesAreFoundByChannel)
 {
     hyla().setHandler("GET", "/HYLA/V1.0/Channels/System/UpgradeStatuses", [](const sim::Request&) {
-        return sim::hylaReply({{"UpgradeStatuses", json::array({{{"ID", 1}, {"Status", 1}, {"Percent", 100}},
-                                                                {{"ID", 2}, {"Status", "3"}, {"Percent", 42}}})}});
+        // A status sent as text, off the device's own types, still reads.
+        return sim::hylaOffTable(
+            sim::hylaReply({{"UpgradeStatuses", json::array({{{"ID", 1}, {"Status", 1}, {"Percent", 100}},
+                                                             {{"ID", 2}, {"Status", "3"}, {"Percent", 42}}})}}));
     });
     tagTAVRINUpgradeStatus stStatus{};
     std::memset(stStatus.byRes, 0x5a, sizeof stStatus.byRes);

@@ -7,14 +7,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
+#include <future>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "events/alarm_listen.h"
 #include "peer.h"
+#include "simulator/hyla_table.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace std::chrono_literals;
@@ -113,6 +121,30 @@ TEST_F(AlarmListen, AnAlarmSentInPiecesArrivesWithItsSender)
     EXPECT_EQ(heard()[1].stDevice.dwSrcID, 0) << "only source types 8 and 9 name the source";
 }
 
+TEST_F(AlarmListen, EveryAlarmTypeNameReadsAsItsCode)
+{
+    const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("ListenAlarmTypes");
+    ASSERT_FALSE(vecTypes.empty());
+    const int iPort = freePort();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onListen, &g_oMutex), TAVRIN_TRUE);
+    for (std::size_t i = 0; i < vecTypes.size(); ++i) {
+        CTestPeer peer(iPort);
+        const std::string strBody =
+            nlohmann::json{
+                {"AlarmInfo",
+                 {{"AlarmType", vecTypes[i].second}, {"AlarmSrcType", 3}, {"AlarmSrcID", static_cast<int>(i)}}}}
+                .dump();
+        ASSERT_TRUE(peer.send("POST /Alarm HTTP/1.1\r\nContent-Length: " + std::to_string(strBody.size()) + "\r\n\r\n" +
+                              strBody));
+    }
+    ASSERT_TRUE(eventually([&] { return heard().size() >= vecTypes.size(); }));
+    std::map<int, int> mapTypes; // by source ID: the messages may overtake each other
+    for (const CHeard& stHeard : heard())
+        mapTypes[stHeard.stAlarm.dwAlarmSrcID] = stHeard.stAlarm.dwAlarmType;
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        EXPECT_EQ(mapTypes[static_cast<int>(i)], vecTypes[i].first) << vecTypes[i].second;
+}
+
 TEST_F(AlarmListen, AChunkedAlarmIsReadWholeAndEveryRequestAnswered)
 {
     const int iPort = freePort();
@@ -133,6 +165,48 @@ TEST_F(AlarmListen, AChunkedAlarmIsReadWholeAndEveryRequestAnswered)
     ASSERT_TRUE(peer.send(kHeader + kBody));
     EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
     ASSERT_TRUE(eventually([] { return heard().size() >= 2; }));
+}
+
+// The first alarm that reaches it waits until the test lets it go, so that what comes meanwhile stays queued.
+std::atomic<bool> g_bHold{false};
+std::promise<void> g_oLetGo;
+
+void onHeldListen(tagTAVRINAlarmDeviceInfo stDevice, tagTAVRINAlarmListenInfo stAlarm, void*, int32_t, void*)
+{
+    if (g_bHold.exchange(false))
+        g_oLetGo.get_future().wait();
+    std::lock_guard<std::mutex> guard(g_oMutex);
+    g_vecHeard.push_back({stDevice, stAlarm});
+}
+
+TEST_F(AlarmListen, AStrangersFloodHoldsAnotherSendersAlarmForOneOfItsOwnAtMost)
+{
+    const int iPort = freePort();
+    g_bHold = true;
+    g_oLetGo = std::promise<void>();
+    ASSERT_EQ(TAVRIN_StartAlarmListen("127.0.0.1", iPort, &onHeldListen, nullptr), TAVRIN_TRUE);
+    ns_OstrelDEV::CAlarmListenReportThread* pReport = ns_OstrelDEV::CAlarmListenReportThread::current();
+    ASSERT_NE(pReport, nullptr);
+    pReport->queue().SetInterval(1ms);
+    CTestPeer stranger(iPort, "127.0.0.2");
+    ASSERT_TRUE(stranger.send(kBody));
+    ASSERT_TRUE(eventually([] { return !g_bHold; })) << "the first alarm holds the delivery";
+    constexpr std::size_t kFlood = 1000;
+    std::string strFlood;
+    for (std::size_t i = 0; i < kFlood; ++i)
+        strFlood += kBody;
+    ASSERT_TRUE(stranger.send(strFlood));
+    ASSERT_TRUE(eventually([&] { return pReport->queue().pending() == kFlood; }));
+    CTestPeer device(iPort, "127.0.0.3");
+    ASSERT_TRUE(device.send(kBody));
+    ASSERT_TRUE(eventually([&] { return pReport->queue().pending() == kFlood + 1; }));
+    g_oLetGo.set_value();
+
+    ASSERT_TRUE(eventually([] { return heard().size() >= 3; }));
+    const std::vector<CHeard> vecHeard = heard();
+    EXPECT_STREQ(vecHeard[0].stDevice.szIPAddr, "127.0.0.2");
+    EXPECT_STREQ(vecHeard[1].stDevice.szIPAddr, "127.0.0.2");
+    EXPECT_STREQ(vecHeard[2].stDevice.szIPAddr, "127.0.0.3") << "the device's alarm waited for the whole flood";
 }
 
 TEST_F(AlarmListen, StartStopAndTakenPorts)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -46,10 +47,15 @@ public:
         std::lock_guard<std::mutex> guard(pSelf->m_oMutex);
         pSelf->m_vecHandles.push_back(lpUserID);
         pSelf->m_vecTypes.push_back(stInfo.dwAlarmType);
+        pSelf->m_vecPlaces.push_back(s_iDelivered++);
     }
 
     explicit CHeldCollector(bool bHold) : m_bHold(bHold), m_oRelease(m_oLetGo.get_future().share()) {}
-    void letGo() { m_oLetGo.set_value(); }
+    void letGo()
+    {
+        if (!m_bLetGo.exchange(true))
+            m_oLetGo.set_value();
+    }
     bool held() const { return m_bHeld; }
     std::vector<int> types()
     {
@@ -61,15 +67,24 @@ public:
         std::lock_guard<std::mutex> guard(m_oMutex);
         return m_vecHandles;
     }
+    /** Where each alarm came among those of every collector, from 0. */
+    std::vector<int> places()
+    {
+        std::lock_guard<std::mutex> guard(m_oMutex);
+        return m_vecPlaces;
+    }
 
 private:
     std::atomic<bool> m_bHold;
     std::atomic<bool> m_bHeld{false};
+    std::atomic<bool> m_bLetGo{false};
     std::promise<void> m_oLetGo;
     std::shared_future<void> m_oRelease;
     std::mutex m_oMutex;
     std::vector<int> m_vecTypes;
     std::vector<void*> m_vecHandles;
+    std::vector<int> m_vecPlaces;
+    static inline std::atomic<int> s_iDelivered{0}; // the deliveries are one at a time, on the report thread
 };
 
 /** The exceptions that reached the application, with the drop count of those that carry one. */
@@ -205,6 +220,54 @@ TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
     EXPECT_THAT(floodAlarms.handles(), testing::Each(pvFlooding));
 }
 
+// Devices with alarms waiting take turns: a quiet device's alarm, sent after another's flood, waits for one of the
+// flood's alarms at most.
+TEST_F(Flood, AQuietDevicesAlarmWaitsForOneOfAFloodingDevicesAtMost)
+{
+    sim::OnvifDevice flooding;
+    sim::OnvifDevice quiet;
+    ASSERT_TRUE(flooding.running() && quiet.running());
+    void* pvFlooding = logIn(flooding);
+    void* pvQuiet = logIn(quiet);
+    ASSERT_NE(pvFlooding, nullptr);
+    ASSERT_NE(pvQuiet, nullptr);
+    CHeldCollector floodAlarms(true);
+    CHeldCollector quietAlarms(false);
+    // However the test ends, the held delivery is let go and the devices' reports end before the collectors go.
+    const struct CEnd {
+        std::function<void()> fnEnd;
+        ~CEnd() { fnEnd(); }
+    } end{[&] {
+        floodAlarms.letGo();
+        TAVRIN_Logout(pvFlooding);
+        TAVRIN_Logout(pvQuiet);
+    }};
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvFlooding, &CHeldCollector::callback, &floodAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvQuiet, &CHeldCollector::callback, &quietAlarms), TAVRIN_TRUE);
+    ns_OstrelDEV::CAlarmReportThread* pAlarms = ns_OstrelDEV::CAlarmReportThread::current();
+    ASSERT_NE(pAlarms, nullptr);
+    pAlarms->setInterval(1ms);
+
+    ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, sim::notifyEnvelope({motion(flooding, true)})), 200);
+    ASSERT_TRUE(eventually([&] { return floodAlarms.held(); }));
+    constexpr std::size_t kFlood = 300;
+    std::vector<std::string> vecBurst;
+    for (std::size_t i = 0; i < kFlood; ++i)
+        vecBurst.push_back(motion(flooding, i % 2 == 0));
+    ASSERT_EQ(sim::postNotify(flooding.subscription().consumer, sim::notifyEnvelope(vecBurst)), 200);
+    ASSERT_TRUE(eventually([&] { return pAlarms->queue().pending() == kFlood; }));
+    ASSERT_EQ(sim::postNotify(quiet.subscription().consumer, sim::notifyEnvelope({motion(quiet, true)})), 200);
+    ASSERT_TRUE(eventually([&] { return pAlarms->queue().pending() == kFlood + 1; }));
+
+    floodAlarms.letGo();
+    ASSERT_TRUE(eventually([&] { return quietAlarms.types().size() == 1; }));
+    ASSERT_FALSE(floodAlarms.places().empty());
+    EXPECT_LE(quietAlarms.places().at(0) - floodAlarms.places().front(), 2)
+        << "the quiet device's alarm waited behind the flood";
+    EXPECT_THAT(quietAlarms.handles(), testing::ElementsAre(pvQuiet));
+    // The rest of the flood is not waited for: the logouts drop it and wait out a delivery under way.
+}
+
 // Exceptions wait while no exception callback is set; those beyond their queue's bound are counted, and the count
 // comes in the same queue once the callback takes the others.
 TEST_F(Flood, ExceptionsHeldWithoutACallbackAreBoundedAndTheRestCounted)
@@ -219,13 +282,16 @@ TEST_F(Flood, ExceptionsHeldWithoutACallbackAreBoundedAndTheRestCounted)
     for (int i = 0; i < 5; ++i)
         pReport->reportExceptionEvent(&iNoisy, TAVRIN_EXCEPTION_DEVICE_OFFLINE);
     pReport->reportExceptionEvent(&iOther, TAVRIN_EXCEPTION_ALARM_CHANNEL_LOST);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(pReport->queue().pending(), 3u);
+    EXPECT_EQ(pReport->queue().pending(), 3u) << "nothing is delivered without a callback";
 
     CExceptions exceptions;
     ASSERT_EQ(TAVRIN_SetExceptionCallBack(&CExceptions::callback, &exceptions), TAVRIN_TRUE);
-    ASSERT_TRUE(eventually([&] { return exceptions.entries().size() == 4; }));
-    std::this_thread::sleep_for(20ms);
+    // Three kept and one count: nothing else can come, so the wait ends on the count.
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<CExceptions::Entry> vecSoFar = exceptions.entries();
+        return vecSoFar.size() >= 4 && vecSoFar.back().iType == TAVRIN_EXCEPTION_REPORTS_DROPPED;
+    }));
+    EXPECT_EQ(pReport->queue().pending(), 0u);
     const std::vector<CExceptions::Entry> vecEntries = exceptions.entries();
     ASSERT_EQ(vecEntries.size(), 4u);
     int iOffline = 0;

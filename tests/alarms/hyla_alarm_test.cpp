@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,8 +19,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/log_capture.h"
 #include "peer.h"
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "tavrin/TavrinSDK.h"
@@ -154,6 +158,69 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
     EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
 }
 
+TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
+{
+    const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("AlarmTypes");
+    ASSERT_FALSE(vecTypes.empty());
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const int iPort = subscribedPort();
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push(vecTypes[i].second, static_cast<int>(i))));
+    ASSERT_TRUE(eventually([&] { return collector.alarms().size() >= vecTypes.size(); }));
+    std::map<std::uint32_t, int> mapTypes; // by sequence number: pushes may overtake each other
+    for (const CHylaAlarm& stAlarm : collector.alarms())
+        mapTypes[stAlarm.stAlarm.dwAlarmSeq] = stAlarm.stAlarm.dwAlarmType;
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        EXPECT_EQ(mapTypes[static_cast<std::uint32_t>(i)], vecTypes[i].first) << vecTypes[i].second;
+}
+
+// A stranger's pushes cost the log one line a second, however many devices are logged in and however fast they
+// come.
+TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
+{
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const int iPort = subscribedPort();
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOthers;
+    for (int i = 0; i < 4; ++i) {
+        vecOthers.push_back(std::make_unique<sim::OnvifDevice>());
+        tagTAVRINDeviceInfo stInfo{};
+        ASSERT_NE(TAVRIN_Login(vecOthers.back()->address().c_str(), static_cast<std::int16_t>(vecOthers.back()->port()),
+                               vecOthers.back()->config().user.c_str(), vecOthers.back()->config().password.c_str(),
+                               &stInfo),
+                  nullptr);
+    }
+    const LogCapture log;
+    const auto linesAboutStranger = [&] {
+        std::size_t nLines = 0;
+        for (const std::string& strMessage : log.all())
+            nLines += strMessage.find("127.0.0.2") != std::string::npos ? 1 : 0;
+        return nLines;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    int iPushes = 0;
+    for (; iPushes < 50; ++iPushes)
+        ASSERT_TRUE(sendFrom("127.0.0.2", iPort, push("MotionAlarmOn", iPushes)));
+    // An earlier refusal in this process may have had this second's line: the pushes go on until one is written.
+    ASSERT_TRUE(eventually([&] {
+        EXPECT_TRUE(sendFrom("127.0.0.2", iPort, push("MotionAlarmOn", iPushes++)));
+        return linesAboutStranger() > 0;
+    }));
+    // A push of the device itself marks the end: everything before it has been handled.
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 100)));
+    ASSERT_TRUE(eventually([&] { return !collector.alarms().empty(); }));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    std::size_t nBytes = 0;
+    for (const std::string& strMessage : log.all())
+        nBytes += strMessage.size();
+    const std::size_t nLines = linesAboutStranger();
+    std::printf("%d refused pushes with %zu devices logged in: %zu lines, %zu bytes at level 4\n", iPushes,
+                vecOthers.size() + 1, nLines, nBytes);
+    EXPECT_LE(nLines, static_cast<std::size_t>(seconds.count()) + 1) << "more than a line a second";
+    EXPECT_EQ(collector.alarms().size(), 1u);
+}
+
 TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivered)
 {
     static sim::OnvifDevice* s_pDevice = nullptr;
@@ -222,8 +289,9 @@ TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
     const int iPort = std::atoi(subscription.consumer.c_str() + subscription.consumer.rfind(':') + 1);
     const std::string strBody = "{\"ReportTime\":1551427200,\"ObjectInfo\":{\"PeopleCounting\":{\"Interval\":60,"
                                 "\"InNum\":4,\"OutNum\":2,\"TotalInNum\":40,\"TotalOutNum\":20}}}";
-    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n\r\n" + strBody));
+    const std::string strLength = "Content-Length: " + std::to_string(strBody.size()) + "\r\n\r\n";
+    ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
     ASSERT_TRUE(eventually([&] { return !counts().empty(); }));
     const auto vecCounts = counts();
     ASSERT_EQ(vecCounts.size(), 1u);

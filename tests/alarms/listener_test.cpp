@@ -2,13 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "events/http_frame.h"
@@ -329,7 +333,8 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
     } cases[] = {
         {ns_OstrelDEV::eventServerParam(), 52000, 52998, kPush + "POST", kPush},
         {ns_OstrelDEV::hylaAlarmServerParam(), 55000, 55998, kPush, kPush},
-        {ns_OstrelDEV::passengerFlowServerParam(), 53000, 53998, "POST /3/x HTTP/1.1\r\n\r\n{}", ""},
+        {ns_OstrelDEV::passengerFlowServerParam(), 53000, 53998, "POST /3/x HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}",
+         ""},
         {ns_OstrelDEV::alarmListenParam("127.0.0.1", 0), 0, 0, kPush + "\r\n", kPush},
     };
     for (const auto& c : cases) {
@@ -379,15 +384,21 @@ TEST(PushServers, EachAnswersEveryRequestAndReadsChunkedAndCloseEndedBodies)
     const std::string kChunked = kChunkedHeader + "5\r\n" + kBody.substr(0, 5) + "\r\n" + szRest + ";x=y\r\n" +
                                  kBody.substr(5) + "\r\n0\r\n\r\n";
     const std::string kHttp10 = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.0\r\n\r\n" + kBody;
+    const std::string kGet = "GET /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // A request without a length has no body (RFC 9112 6.3): a GET is whole at its header and answered at once,
+    // while a POST cannot say where its body ends and is answered 411 without being handed on.
     const struct {
         const char* pszName;
         std::string strSent;
         bool bEndSending;
-        std::string strReceived;
+        std::string strStatus;
+        std::string strReceived; // empty: nothing is handed on
     } cases[] = {
-        {"length", kPush, false, kPush},
-        {"chunked", kChunked, false, kPush},
-        {"HTTP/1.0 up to the close", kHttp10, true, kHttp10},
+        {"length", kPush, false, "HTTP/1.1 200 OK\r\n", kPush},
+        {"chunked", kChunked, false, "HTTP/1.1 200 OK\r\n", kPush},
+        {"a GET without a length", kGet, false, "HTTP/1.1 200 OK\r\n", kGet},
+        {"HTTP/1.0 up to the close", kHttp10, true, "HTTP/1.1 411 Leng", ""},
+        {"a POST without a length, left open", kHttp10, false, "HTTP/1.1 411 Leng", ""},
     };
     for (const CListenerParam& param : kServers) {
         for (const auto& c : cases) {
@@ -399,11 +410,146 @@ TEST(PushServers, EachAnswersEveryRequestAndReadsChunkedAndCloseEndedBodies)
             ASSERT_TRUE(peer.send(c.strSent));
             if (c.bEndSending)
                 peer.endSending();
-            EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+            const auto before = std::chrono::steady_clock::now();
+            EXPECT_EQ(peer.receive(5s, "\r\n\r\n").substr(0, 17), c.strStatus);
+            EXPECT_LT(std::chrono::steady_clock::now() - before, 2s) << "answered only at the connection's end";
+            if (c.strReceived.empty()) {
+                EXPECT_TRUE(eventually([&] { return peer.closedByListener(); }, 2s));
+                EXPECT_TRUE(received.messages().empty());
+                continue;
+            }
             ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }));
             EXPECT_THAT(received.messages(), testing::ElementsAre(c.strReceived));
         }
     }
+}
+
+/** A client connection to ::1, or none when the host has no IPv6 loopback. */
+class CV6Peer {
+public:
+    explicit CV6Peer(int iPort)
+    {
+        m_iSocket = socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_port = htons(static_cast<std::uint16_t>(iPort));
+        address.sin6_addr = in6addr_loopback;
+        if (m_iSocket >= 0 && connect(m_iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            close(m_iSocket);
+            m_iSocket = -1;
+        }
+    }
+    ~CV6Peer()
+    {
+        if (m_iSocket >= 0)
+            close(m_iSocket);
+    }
+    CV6Peer(const CV6Peer&) = delete;
+    CV6Peer& operator=(const CV6Peer&) = delete;
+    bool send(const std::string& strData) const
+    {
+        return m_iSocket >= 0 &&
+               ::send(m_iSocket, strData.data(), strData.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(strData.size());
+    }
+
+private:
+    int m_iSocket = -1;
+};
+
+// The servers without an address of their own take IPv6 peers too, and name IPv4 ones as IPv4 addresses.
+TEST_F(ListenerTest, WithoutAnAddressBothFamiliesAreServedAndEachPeerNamedInItsOwn)
+{
+    CListener& listener = listen(http());
+    CV6Peer v6(listener.port());
+    ASSERT_TRUE(v6.send(kPush)) << "no IPv6 peer was taken";
+    ASSERT_TRUE(arrived(1));
+    CTestPeer v4(listener.port(), "127.0.0.5");
+    ASSERT_TRUE(v4.send(kPush));
+    ASSERT_TRUE(arrived(2));
+    std::lock_guard<std::mutex> lock(m_oMutex);
+    EXPECT_EQ(m_vecPeers[0].strAddress, "::1");
+    EXPECT_EQ(m_vecPeers[1].strAddress, "127.0.0.5");
+}
+
+/**
+ * Opens connections that send nothing from `nAddresses` addresses from `strFirst` on ("127.0.2." + 1, 2, ...), or
+ * from one address, about `iPerSecond` a second, until it goes; it keeps the last 200 open.
+ */
+class CConnectionFlood {
+public:
+    CConnectionFlood(int iPort, std::vector<std::string> vecFrom, int iPerSecond)
+        : m_oThread([this, iPort, vecFrom, iPerSecond] {
+              std::vector<std::unique_ptr<CTestPeer>> vecOpen;
+              const auto pause = std::chrono::microseconds(1000000 / iPerSecond);
+              for (std::size_t i = 0; !m_bStop; ++i) {
+                  vecOpen.push_back(std::make_unique<CTestPeer>(iPort, vecFrom[i % vecFrom.size()].c_str()));
+                  if (vecOpen.size() > 200)
+                      vecOpen.erase(vecOpen.begin());
+                  ++m_iOpened;
+                  std::this_thread::sleep_for(pause);
+              }
+          })
+    {
+    }
+    ~CConnectionFlood()
+    {
+        m_bStop = true;
+        m_oThread.join();
+    }
+    int opened() const { return m_iOpened; }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::atomic<int> m_iOpened{0};
+    std::thread m_oThread;
+};
+
+// A push sent in two parts 0.5 s apart survives a flood of new connections: those that have sent nothing give way
+// first, or those of the address with the most, and never the only connection of an address in mid-message.
+TEST(PushServers, AFloodOfNewConnectionsEvictsNoPushThatComesInTwoParts)
+{
+    std::vector<std::string> vecStrangers;
+    for (int i = 1; i <= 9; ++i)
+        vecStrangers.push_back("127.0.2." + std::to_string(i));
+    const std::string kDevice = "127.0.0.30";
+    for (const CListenerParam& param : kServers) {
+        // The event server hears only its devices: there the flood comes from the device's own address.
+        for (const bool bFromDevice : {false, true}) {
+            SCOPED_TRACE(param.strName + (bFromDevice ? ", from the device's address" : ", from strangers"));
+            CReceived received;
+            const std::unique_ptr<CListener> pListener = startServer(param, received.handler());
+            ASSERT_TRUE(pListener);
+            CTestPeer device(pListener->port(), kDevice.c_str());
+            ASSERT_TRUE(device.send(kPush.substr(0, kHeader.size() + 5)));
+            {
+                const CConnectionFlood flood(pListener->port(),
+                                             bFromDevice ? std::vector<std::string>{kDevice} : vecStrangers, 300);
+                ASSERT_TRUE(eventually([&] { return flood.opened() >= 150; }));
+                ASSERT_TRUE(device.send(kPush.substr(kHeader.size() + 5)));
+                EXPECT_EQ(device.receive(2s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+            }
+            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }, 2s));
+            EXPECT_THAT(received.messages(), testing::ElementsAre(kPush));
+        }
+    }
+}
+
+// A connection closed for room first has what it has sent whole handed on, read or still in its socket.
+TEST(PushServers, PushesHeldOpenBeyondAnAddresssShareAreAllDelivered)
+{
+    const std::string kRaw = R"({"AlarmInfo":{"AlarmType":"MotionAlarmOn"}})";
+    CReceived received;
+    const std::unique_ptr<CListener> pListener = startServer(ns_OstrelDEV::hylaAlarmServerParam(), received.handler());
+    ASSERT_TRUE(pListener);
+    std::vector<std::unique_ptr<CTestPeer>> vecPeers;
+    for (int i = 0; i < 12; ++i) {
+        vecPeers.push_back(std::make_unique<CTestPeer>(pListener->port(), "127.0.0.31"));
+        ASSERT_TRUE(vecPeers.back()->send(kRaw));
+    }
+    ASSERT_TRUE(eventually([&] { return received.messages().size() >= 4; })) << "those closed for room";
+    vecPeers.clear();
+    ASSERT_TRUE(eventually([&] { return received.messages().size() >= 12; }));
+    EXPECT_THAT(received.messages(), testing::Each(kRaw));
 }
 
 TEST(PushServers, ASiegeOfTricklingPeersDelaysNoPushAndEndsWithinSeconds)
@@ -500,12 +646,16 @@ TEST(HttpFrame, FindsTheEndOfAMessage)
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", -1},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\n{}}\r\n", -1},
         {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nFFFFFFFFFFFFFFFF\r\n", -1},
-        // A request without a length runs to the close.
-        {"POST / HTTP/1.0\r\n\r\n{\"a\":1}", 0},
+        // A request with neither a length nor chunks has no body.
+        {"POST / HTTP/1.0\r\n\r\n{\"a\":1}", 19},
+        {"GET / HTTP/1.1\r\nHost: h\r\n\r\nGET", 27},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ns_OstrelDEV::frameHttpMessage(c.strData), c.lLength) << c.strData;
-    EXPECT_EQ(ns_OstrelDEV::frameHttpMessage("POST / HTTP/1.0\r\n\r\n{\"a\":1}", true), 26);
+    EXPECT_TRUE(ns_OstrelDEV::httpLacksLength("POST / HTTP/1.0\r\n\r\n"));
+    EXPECT_FALSE(ns_OstrelDEV::httpLacksLength("GET / HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(ns_OstrelDEV::httpLacksLength("POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n"));
+    EXPECT_FALSE(ns_OstrelDEV::httpLacksLength("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"));
     EXPECT_EQ(ns_OstrelDEV::httpJoinedChunks("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nHost: h\r\n\r\n"
                                              "2\r\n{\"\r\n4;ext\r\na\":1\r\n1\r\n}\r\n0\r\n\r\n"),
               "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 7\r\n\r\n{\"a\":1}");

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,18 +115,20 @@ int portOf(const std::string& strConsumer)
     return colon == std::string::npos ? 0 : std::atoi(strConsumer.c_str() + colon + 1);
 }
 
-/** A port that nothing listens on just now. */
+/** A port that nothing uses just now, in either family: the event server binds both. */
 int freePort()
 {
-    const int iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int iSocket = socket(AF_INET6, SOCK_STREAM, 0);
+    const int iOff = 0;
+    setsockopt(iSocket, IPPROTO_IPV6, IPV6_V6ONLY, &iOff, sizeof(iOff));
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_any;
     bind(iSocket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
     socklen_t length = sizeof(address);
     getsockname(iSocket, reinterpret_cast<sockaddr*>(&address), &length);
     close(iSocket);
-    return ntohs(address.sin_port);
+    return ntohs(address.sin6_port);
 }
 
 /** A listening socket on every IPv4 address, so that nobody else can bind its port. */
@@ -519,6 +522,128 @@ TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLogge
         nLines += message.find("refused a peer") != std::string::npos ? 1 : 0;
     EXPECT_GE(nLines, 1u);
     EXPECT_LE(nLines, 2u) << "at most one line a second";
+}
+
+// A subscribed device cannot speak for another: a message that names another device's subscription is refused
+// like a stranger's, and takes nothing of that device's share of the queue.
+TEST_F(OnvifAlarms, ADeviceThatNamesAnotherDevicesSubscriptionIsRefused)
+{
+    std::unique_ptr<sim::OnvifDevice> pVictim;
+    void* pvVictim = camera(pVictim);
+    sim::OnvifConfig stForger;
+    stForger.address = "127.0.0.6";
+    sim::OnvifDevice forger(stForger);
+    ASSERT_TRUE(forger.running());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvForger = TAVRIN_Login(forger.address().c_str(), static_cast<std::int16_t>(forger.port()),
+                                  forger.config().user.c_str(), forger.config().password.c_str(), &stInfo);
+    ASSERT_NE(pvForger, nullptr);
+    CCollector victimAlarms;
+    CCollector forgerAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvVictim, &CCollector::classic, &victimAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvForger, &CCollector::classic, &forgerAlarms), TAVRIN_TRUE);
+    ASSERT_FALSE(forger.subscription().consumer.empty());
+    const int iPort = portOf(pVictim->subscription().consumer);
+
+    // Each forged Notify is read and answered before the next, so all are handled before the victim's own.
+    const std::string strForged = notifyRequest(sim::notifyEnvelope({motion(*pVictim, true)}));
+    for (int i = 0; i < 30; ++i) {
+        CTestPeer peer(iPort, forger.address().c_str());
+        ASSERT_TRUE(peer.send(strForged));
+        EXPECT_EQ(peer.receive(2s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    }
+    post(*pVictim, {motion(*pVictim, false)});
+    ASSERT_TRUE(victimAlarms.waitFor(1));
+    post(*pVictim, {motion(*pVictim, true)});
+    ASSERT_TRUE(victimAlarms.waitFor(2));
+    EXPECT_THAT(victimAlarms.types(), testing::ElementsAre(1001, 1)) << "forged alarms reached the victim";
+    EXPECT_TRUE(forgerAlarms.alarms().empty());
+}
+
+// A device pushes from the address it serves on, which need not be 127.0.0.1, and may be an IPv6 one: the event
+// server hears both families and gives each device a consumer address of its own family.
+TEST_F(OnvifAlarms, DevicesOnAnotherLoopbackAddressAndOnIpv6DeliverTheirAlarms)
+{
+    for (const char* pszAddress : {"127.0.0.5", "::1"}) {
+        SCOPED_TRACE(pszAddress);
+        sim::OnvifConfig stConfig;
+        stConfig.address = pszAddress;
+        sim::OnvifDevice device(stConfig);
+        ASSERT_TRUE(device.running());
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
+                                      device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+        ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+        CCollector alarms;
+        ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &alarms), TAVRIN_TRUE);
+        // The library's own address on the way to the device.
+        EXPECT_THAT(device.subscription().consumer,
+                    testing::StartsWith(std::string(pszAddress) == "::1" ? "http://[::1]:" : "http://127.0.0.1:"));
+        EXPECT_EQ(device.signalMotion(true), 200);
+        ASSERT_TRUE(alarms.waitFor(1));
+        EXPECT_THAT(alarms.types(), testing::ElementsAre(1));
+        EXPECT_EQ(alarms.alarms()[0].pvHandle, pvHandle);
+        EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
+    }
+}
+
+// The event server waits for no device: an alarm that names a source token that a device's channel table does not
+// hold yet (as after TAVRIN_LoginV2) has the table read on another thread, so that a camera whose media service
+// trickles delays no other camera's alarm.
+TEST_F(OnvifAlarms, ACameraWhoseMediaServiceTricklesDelaysNoOtherCamerasAlarm)
+{
+    sim::OnvifConfig stSlow;
+    stSlow.address = "127.0.0.8";
+    sim::OnvifDevice slow(stSlow);
+    sim::OnvifDevice healthy;
+    ASSERT_TRUE(slow.running() && healthy.running());
+    const auto logInV2 = [](const sim::OnvifDevice& device) {
+        tagTAVRINLoginInfo stLogin{};
+        stLogin.dwLoginMode = TAVRIN_LOGIN_DIRECT;
+        std::snprintf(stLogin.szDevIP, sizeof(stLogin.szDevIP), "%s", device.address().c_str());
+        std::snprintf(stLogin.szUserName, sizeof(stLogin.szUserName), "%s", device.config().user.c_str());
+        std::snprintf(stLogin.szPassword, sizeof(stLogin.szPassword), "%s", device.config().password.c_str());
+        stLogin.dwDevPort = device.port();
+        return TAVRIN_LoginV2(&stLogin);
+    };
+    void* pvSlow = logInV2(slow);
+    void* pvHealthy = logInV2(healthy);
+    ASSERT_NE(pvSlow, nullptr) << TAVRIN_GetLastError();
+    ASSERT_NE(pvHealthy, nullptr) << TAVRIN_GetLastError();
+    CCollector slowAlarms;
+    CCollector healthyAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvSlow, &CCollector::classic, &slowAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHealthy, &CCollector::classic, &healthyAlarms), TAVRIN_TRUE);
+    ns_OstrelDEV::CAlarmReportThread::current()->setInterval(1ms);
+
+    // From now on every reply of the slow camera comes a byte at a time; its alarm names its source by a token.
+    slow.http().setFault(sim::Fault::Trickle);
+    slow.clearRequests();
+    const std::string strSource = slow.config().model.videoSources.at(0);
+    auto slowPost = std::async(std::launch::async, [&] {
+        return slow.notify({sim::notificationMessage(slow.subscription().reference, kMotion,
+                                                     sim::motionMessage(true, "2019-03-01T08:00:00Z", strSource))});
+    });
+    // The slow camera's alarm has been read: it has been delivered, or its channels are being asked for.
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<std::string> vecOperations = slow.operations();
+        return !slowAlarms.alarms().empty() ||
+               std::find(vecOperations.begin(), vecOperations.end(), "GetVideoSources") != vecOperations.end();
+    }));
+    const auto before = std::chrono::steady_clock::now();
+    auto healthyPost = std::async(std::launch::async, [&] {
+        return healthy.notify({sim::notificationMessage(
+            healthy.subscription().reference, kMotion,
+            sim::motionMessage(true, "2019-03-01T08:00:00Z", healthy.config().model.videoSources.at(0)))});
+    });
+    ASSERT_TRUE(healthyAlarms.waitFor(1));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    std::printf("the healthy camera's alarm came after %lld ms\n", static_cast<long long>(waited.count()));
+    EXPECT_LT(waited, 100ms) << "the healthy camera's alarm waited for the slow camera";
+    EXPECT_EQ(healthyPost.get(), 200);
+    EXPECT_EQ(slowPost.get(), 200);
+    slow.http().setFault(sim::Fault::None);
 }
 
 TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)

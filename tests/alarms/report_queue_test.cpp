@@ -266,9 +266,44 @@ TEST(ReportQueue, EachBoundDropsAndCountsWhatFindsNoRoom)
             << told.dropped().size() << " sources told";
         queue.stop();
         EXPECT_EQ(vecDelivered.size(), stCase.uiFirstKept + stCase.uiSecondKept);
-        EXPECT_TRUE(std::is_sorted(vecDelivered.begin(), vecDelivered.end())) << "in order";
+        std::vector<int> vecFirst;
+        std::vector<int> vecSecond;
+        for (int iNumber : vecDelivered)
+            (iNumber < 100 ? vecFirst : vecSecond).push_back(iNumber);
+        EXPECT_TRUE(std::is_sorted(vecFirst.begin(), vecFirst.end())) << "each source's in order";
+        EXPECT_TRUE(std::is_sorted(vecSecond.begin(), vecSecond.end())) << "each source's in order";
         EXPECT_EQ(queue.heldBytes(), 0u);
     }
+}
+
+// A flooding source does not hold the others back: sources with reports waiting take turns, one report each, at
+// the queue's pace.
+TEST(ReportQueue, SourcesTakeTurnsSoThatAQuietOneWaitsForOneReportOfEachOther)
+{
+    int iFlooding = 0;
+    int iSteady = 0;
+    int iQuiet = 0;
+    std::vector<std::pair<const void*, int>> vecDelivered;
+    CReportQueue<CSized> queue([&](CSized& stItem) { vecDelivered.emplace_back(stItem.pvHandle, stItem.iNumber); });
+    queue.SetInterval(1ms);
+    for (int i = 0; i < 500; ++i)
+        queue.push({&iFlooding, i, {}});
+    for (int i = 0; i < 3; ++i)
+        queue.push({&iSteady, i, {}});
+    queue.push({&iQuiet, 0, {}});
+    ASSERT_EQ(queue.start(), 0);
+    ASSERT_TRUE(eventually([&] { return queue.pending() == 0; }));
+    queue.stop();
+    ASSERT_EQ(vecDelivered.size(), 504u);
+    const std::vector<std::pair<const void*, int>> vecFirst(vecDelivered.begin(), vecDelivered.begin() + 7);
+    EXPECT_THAT(vecFirst, testing::ElementsAre(testing::Pair(&iFlooding, 0), testing::Pair(&iSteady, 0),
+                                               testing::Pair(&iQuiet, 0), testing::Pair(&iFlooding, 1),
+                                               testing::Pair(&iSteady, 1), testing::Pair(&iFlooding, 2),
+                                               testing::Pair(&iSteady, 2)));
+    std::vector<std::pair<const void*, int>> vecRest;
+    for (int i = 3; i < 500; ++i)
+        vecRest.emplace_back(&iFlooding, i);
+    EXPECT_TRUE(std::equal(vecRest.begin(), vecRest.end(), vecDelivered.begin() + 7)) << "then the rest in order";
 }
 
 TEST(ReportQueue, ACountThatCannotBeToldIsKeptAndATryIsNotCounted)

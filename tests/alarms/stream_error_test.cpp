@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "media/NetMedia.h"
@@ -115,18 +116,18 @@ TEST_F(StreamErrors, LibraryErrorsGoToTheClassicCallbackAndPlayerErrorsPreferV2)
     ASSERT_TRUE(eventually([] { return heard().size() >= 4; }));
     const std::vector<CHeard> vecHeard = heard();
     ASSERT_EQ(vecHeard.size(), 4u);
-    const struct {
-        void* pvHandle;
-        int iForm;
-        int iType;
-    } expected[] = {{pvBoth, 1, 202}, {pvBoth, 1, 203}, {pvBoth, 2, 1005}, {pvV2Only, 2, 1006}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(vecHeard[i].pvHandle, expected[i].pvHandle) << i;
-        EXPECT_EQ(vecHeard[i].iForm, expected[i].iForm) << i;
-        EXPECT_EQ(vecHeard[i].stInfo.dwAlarmType, expected[i].iType) << i;
-        EXPECT_EQ(vecHeard[i].stInfo.dwChannelID, 3) << i;
-        EXPECT_EQ(vecHeard[i].stInfo.dwMode, 1) << i;
+    // Each device's in order; the devices take turns.
+    std::vector<std::tuple<void*, int, int>> vecBoth;
+    std::vector<std::tuple<void*, int, int>> vecV2Only;
+    for (const CHeard& stHeard : vecHeard) {
+        (stHeard.pvHandle == pvV2Only ? vecV2Only : vecBoth)
+            .emplace_back(stHeard.pvHandle, stHeard.iForm, stHeard.stInfo.dwAlarmType);
+        EXPECT_EQ(stHeard.stInfo.dwChannelID, 3);
+        EXPECT_EQ(stHeard.stInfo.dwMode, 1);
     }
+    EXPECT_THAT(vecBoth, testing::ElementsAre(std::make_tuple(pvBoth, 1, 202), std::make_tuple(pvBoth, 1, 203),
+                                              std::make_tuple(pvBoth, 2, 1005)));
+    EXPECT_THAT(vecV2Only, testing::ElementsAre(std::make_tuple(pvV2Only, 2, 1006)));
 }
 
 } // namespace

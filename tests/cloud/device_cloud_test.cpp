@@ -6,6 +6,7 @@
 #include <string>
 
 #include "session/device_fixture.h"
+#include "simulator/hyla_table.h"
 #include "tavrin/cloud.h"
 
 using namespace session_test;
@@ -48,7 +49,8 @@ TEST_F(DeviceCloud, ManageInfoReadsTheCodeFirstAndCutsLongTexts)
     EXPECT_STREQ(stInfo.szSerialNumber, "kept too");
 
     m_pHyla->setData("Network/Cloud", {{"ActiveCode", std::string(80, 'A')}});
-    m_pHyla->setData("System/DeviceInfo", {{"SerialNumber", 7}});
+    m_pHyla->server().setReply("GET", "/HYLA/V1.0/System/DeviceInfo",
+                               sim::hylaOffTable(sim::hylaReply({{"SerialNumber", 7}})));
     ASSERT_EQ(TAVRIN_GetDevManageInfo(handle(), &stInfo), TAVRIN_TRUE);
     EXPECT_EQ(std::string(stInfo.szActiveCode), std::string(63, 'A'));
     EXPECT_STREQ(stInfo.szSerialNumber, "kept too") << "a number is not a text";

@@ -6,11 +6,15 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "config/video_fixture.h"
 #include "session/device_fixture.h"
+#include "support/hyla_walk.h"
 
 using namespace config_test;
 
@@ -118,6 +122,105 @@ class HylaCapability : public session_test::SimulatedDevice {
 protected:
     void SetUp() override { start(sim::DeviceKind::Camera, session_test::kCamera); }
 };
+
+// Every capability key of the device's table, each with a number of its own, reaches the record: a key that the
+// library spells otherwise leaves its number out.
+TEST_F(HylaCapability, EveryCapabilityKeyOfTheDeviceIsRead)
+{
+    struct Row {
+        const char* pszPath;
+        std::function<void(nlohmann::json& stData)> adjust; // of the reply, before it is served
+        std::function<test_support::Regions(void* lpUser)> read;
+        std::set<std::string> skip; // counts that the library takes from their list's length
+        std::size_t uiOtherOnes;    // words of 1 that are no flag
+    };
+    static tagTAVRINSmartCapInfo s_stSmart;
+    static tagTAVRINVideoCapabilityInfo s_stVideo;
+    static tagTAVRINOsdCapabilities s_stOsd;
+    static tagTAVRINDevFaceCapInfo s_stFace;
+    static tagTAVRINImageCapabilities s_stImage;
+    static tagTAVRINAudioCapInfo s_stAudio;
+    uint32_t uiReturned = 0;
+    const Row astRows[] = {
+        {"Channels/0/Smart/Capabilities",
+         [](nlohmann::json& stData) { stData["ObjTrack"]["Mode"][0] = 1; }, // a mode of 1 has the times read
+         [&](void* lpUser) {
+             EXPECT_EQ(
+                 TAVRIN_GetDeviceCapability(lpUser, 1, TAVRIN_CAP_SMART, &s_stSmart, sizeof s_stSmart, &uiReturned),
+                 TAVRIN_TRUE);
+             return test_support::Regions{{&s_stSmart, sizeof s_stSmart}};
+         },
+         {"/ObjTrack/Mode/0", "/CrossLineDetection/ThresholdMin", "/CrossLineDetection/ThresholdMax"}, // not read
+         1},
+        {"Channels/0/Media/Video/Capabilities",
+         {},
+         [&](void* lpUser) {
+             EXPECT_EQ(TAVRIN_GetDeviceCapability(lpUser, 1, TAVRIN_CAP_VIDEO_ENCODE_EX, &s_stVideo, sizeof s_stVideo,
+                                                  &uiReturned),
+                       TAVRIN_TRUE);
+             return test_support::Regions{{&s_stVideo, sizeof s_stVideo}};
+         },
+         {"/EncodeFormatNum", "/GOPTypeNum", "/VideoModeNum", "/StreamCapabilityNum",
+          "/StreamCapabilityList/0/ResolutionNum", "/StreamCapabilityList/1/ResolutionNum",
+          "/StreamCapabilityList/0/FrameRateNum", "/StreamCapabilityList/1/FrameRateNum",
+          "/StreamCapabilityList/0/SmartEncode/H264SmartEncodeModeNum",
+          "/StreamCapabilityList/1/SmartEncode/H264SmartEncodeModeNum",
+          "/StreamCapabilityList/0/SmartEncode/H265SmartEncodeModeNum",
+          "/StreamCapabilityList/1/SmartEncode/H265SmartEncodeModeNum"},
+         0},
+        {"Channels/0/Media/OSDs/Capabilities",
+         {},
+         [&](void* lpUser) {
+             EXPECT_EQ(TAVRIN_GetDeviceCapability(lpUser, 1, TAVRIN_CAP_OSD, &s_stOsd, sizeof s_stOsd, &uiReturned),
+                       TAVRIN_TRUE);
+             return test_support::Regions{{&s_stOsd, sizeof s_stOsd}};
+         },
+         {"/SupportedOSDContentTypeNum", "/SupportedTimeFormatNum", "/SupportedDateFormatNum"},
+         0},
+        {"Smart/FaceRecognition/Capabilities",
+         {},
+         [&](void* lpUser) {
+             EXPECT_EQ(TAVRIN_GetDeviceCapabilityInfo(lpUser, TAVRIN_DEV_CAPABILITY_FACE, &s_stFace, sizeof s_stFace,
+                                                      &uiReturned),
+                       TAVRIN_TRUE);
+             return test_support::Regions{{&s_stFace, sizeof s_stFace}};
+         },
+         {},
+         0},
+        {"Channels/1/Image/Capabilities",
+         {},
+         [&](void* lpUser) {
+             EXPECT_EQ(TAVRIN_GetChnImgCapabilities(lpUser, 1, &s_stImage), TAVRIN_TRUE);
+             return test_support::Regions{{&s_stImage, sizeof s_stImage}};
+         },
+         {},
+         0},
+        {"Channels/1/Media/Audio/Capabilities",
+         {},
+         [&](void* lpUser) {
+             EXPECT_EQ(TAVRIN_GetChnAudioCap(lpUser, 1, &s_stAudio), TAVRIN_TRUE);
+             return test_support::Regions{{&s_stAudio, sizeof s_stAudio}};
+         },
+         {"/SerialInEncodeFormatNum "}, // read only without the key of no blank
+         0},
+    };
+    for (const Row& stRow : astRows) {
+        test_support::NumberedReply stReply = test_support::numberedReply(stRow.pszPath);
+        ASSERT_FALSE(stReply.numbers.empty() && stReply.flags == 0) << stRow.pszPath;
+        std::memset(&s_stSmart, 0, sizeof s_stSmart);
+        std::memset(&s_stVideo, 0, sizeof s_stVideo);
+        std::memset(&s_stOsd, 0, sizeof s_stOsd);
+        std::memset(&s_stFace, 0, sizeof s_stFace);
+        std::memset(&s_stImage, 0, sizeof s_stImage);
+        std::memset(&s_stAudio, 0, sizeof s_stAudio);
+        if (stRow.adjust)
+            stRow.adjust(stReply.data);
+        m_pHyla->setData(stRow.pszPath, stReply.data);
+        const test_support::Regions regions = stRow.read(handle());
+        EXPECT_EQ(test_support::unread(stReply, regions, stRow.skip), std::vector<std::string>()) << stRow.pszPath;
+        EXPECT_EQ(test_support::ones(regions), stReply.flags + stRow.uiOtherOnes) << stRow.pszPath << ": flags read";
+    }
+}
 
 TEST_F(HylaCapability, SmartCapabilityFillsWhatTheDeviceReportsAndGivesItsSize)
 {

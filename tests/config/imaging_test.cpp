@@ -365,7 +365,8 @@ TEST_F(ImagingTest, CapabilitiesKeepSixteenRotationModesAndTheChannelAsGiven)
 
     // An empty mode list fails after the fields before it; no "Enhance" fails too.
     answer("GET", "Channels/1/Image/Capabilities",
-           {{"IsSupportCfg", 1}, {"Enhance", {{"ImageRotationModeNum", 3}, {"ImageRotationModeList", {}}}}});
+           {{"IsSupportCfg", 1},
+            {"Enhance", {{"ImageRotationModeNum", 3}, {"ImageRotationModeList", nlohmann::json::array()}}}});
     EXPECT_EQ(TAVRIN_GetChnImgCapabilities(handle(), 1, &stCap), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_JSON_ERROR);
     EXPECT_EQ(stCap.bIsSupportCfg, 1);

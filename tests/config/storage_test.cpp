@@ -7,6 +7,7 @@
 #include <string>
 
 #include "reports/hyla_fixture.h"
+#include "simulator/hyla_table.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace hyla_test;
@@ -48,9 +49,12 @@ TEST_F(QuotaTest, AQuotaIsCopiedToTheChannelsAndReadBackPerChannel)
     ASSERT_EQ(TAVRIN_SetCapacity(handle(), &stSet), TAVRIN_TRUE);
     EXPECT_EQ(lastBody(), R"({"RecordQuota":100,"PictureQuota":20,"GroupID":3,"CopyTo":{"Nums":2,"Channels":[1,2]}})");
 
-    answer("GET", "Channels/Storage/Quota",
-           {{"Nums", 2},
-            {"Quotas", json::array({quota(1, std::string(70, 'n')), {{"ChannelID", 2}, {"ChannelName", 5}}})}});
+    // The second channel's name is a number, off the device's own types.
+    m_pHyla->server().setReply(
+        "GET", "/HYLA/V1.0/Channels/Storage/Quota",
+        sim::hylaOffTable(sim::hylaReply(
+            {{"Nums", 2},
+             {"Quotas", json::array({quota(1, std::string(70, 'n')), {{"ChannelID", 2}, {"ChannelName", 5}}})}})));
     ASSERT_EQ(TAVRIN_GetCapacity(handle(), m_pstList.get()), TAVRIN_TRUE);
     ASSERT_EQ(m_pstList->udwNum, 2u);
     const tagTAVRINCIQuotaInfo& stFirst = m_pstList->astQuotaInfo[0];

@@ -12,6 +12,7 @@
 
 #include "onvif/device.h"
 #include "reports/hyla_fixture.h"
+#include "simulator/hyla_table.h"
 #include "support/computer_zone.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -228,11 +229,12 @@ TEST_F(TimeTest, TheDaylightSavingRuleSendsSundayAsSevenAndLeavesTheRecord)
     EXPECT_NE(lastBody().find('\n'), std::string::npos) << "printed formatted";
 
     // The device's 7 reads as 0, a number in a string as the number; a flag sent as true reads 1.
-    answer("GET", "System/Time/DST",
-           {{"Enabled", true},
-            {"BeginTime", {{"Month", "4"}, {"WeekNum", 1}, {"WeekDay", 7}, {"Hour", 1}}},
-            {"EndTime", {{"Month", 10}, {"WeekDay", 0}}},
-            {"DSTBias", 60}});
+    m_pHyla->server().setReply(
+        "GET", "/HYLA/V1.0/System/Time/DST",
+        sim::hylaOffTable(sim::hylaReply({{"Enabled", true},
+                                          {"BeginTime", {{"Month", "4"}, {"WeekNum", 1}, {"WeekDay", 7}, {"Hour", 1}}},
+                                          {"EndTime", {{"Month", 10}, {"WeekDay", 0}}},
+                                          {"DSTBias", 60}})));
     tagTAVRINDSTCfgInfo stRead;
     std::memset(&stRead, 0x11, sizeof stRead);
     uint32_t uiReturned = 0;

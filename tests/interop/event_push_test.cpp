@@ -1,5 +1,5 @@
-// Notifications from a camera that keeps to the published standards: its HTTP client writes a Notify in chunks, or
-// as HTTP/1.0 ended by its close, and counts a delivery that gets no HTTP answer as failed.
+// Notifications from a camera that keeps to the published standards: its HTTP client writes a Notify in chunks and
+// counts a delivery that gets no HTTP answer as failed; a body ended by the close is no request and is refused.
 
 #include <gmock/gmock.h>
 
@@ -74,12 +74,15 @@ TEST_F(StandardPush, ChunkedNotificationsAreAnsweredAndEachReachesTheCallback)
     EXPECT_EQ(count.failed, 0) << "the camera saw no answer to its delivery";
 }
 
-TEST_F(StandardPush, AnHttp10NotifyEndedByItsCloseIsAnsweredAndRead)
+// A request with neither a length nor chunks has no body (RFC 9112 6.3): a body ended by the close is no valid
+// request, and the server says that it needs the length; the push that follows it is read as ever.
+TEST_F(StandardPush, AnHttp10NotifyEndedByItsCloseIsAnswered411AndNotRead)
 {
     const std::string strEnvelope = sim::notifyEnvelope({motion(true)});
-    EXPECT_EQ(sim::postNotify(m_oDevice.subscription().consumer, strEnvelope, sim::NotifyFraming::UntilClose), 200);
+    EXPECT_EQ(sim::postNotify(m_oDevice.subscription().consumer, strEnvelope, sim::NotifyFraming::UntilClose), 411);
+    EXPECT_EQ(m_oDevice.notify({motion(false)}), 200);
     ASSERT_TRUE(m_oAlarms.waitFor(1));
-    EXPECT_THAT(m_oAlarms.types(), testing::ElementsAre(1));
+    EXPECT_THAT(m_oAlarms.types(), testing::ElementsAre(1001));
 }
 
 } // namespace

@@ -126,6 +126,28 @@ TEST_F(PlayingStream, WhatThePlayerDoesNotOfferFails)
     EXPECT_EQ(TAVRIN_EnabledGPUDecode(0), TAVRIN_TRUE) << "switching it off always succeeds";
 }
 
+// A live stream has no position to jump to: the jump is refused at once, before anything goes to the server, and
+// the stream plays on; a pause and a resume still reach it.
+TEST_F(PlayingStream, AJumpIsRefusedAtOnceAndTheStreamPlaysOn)
+{
+    Heard heard;
+    ASSERT_EQ(TAVRIN_SetPlayDataCallBack(m_pvPlay, onRaw, 1, &heard), TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([&] { return heard.iRaw > 0; }));
+    for (const int32_t dwSeek : {5, 0}) {
+        int32_t dwTime = dwSeek;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwTime), TAVRIN_FALSE);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+        EXPECT_EQ(TAVRIN_GetLastError(), -1);
+        const int iRaw = heard.iRaw;
+        EXPECT_TRUE(waitFor([&] { return heard.iRaw > iRaw + 10; })) << "the stream stopped after the jump";
+    }
+    ASSERT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_RESUME, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const int iRaw = heard.iRaw;
+    EXPECT_TRUE(waitFor([&] { return heard.iRaw > iRaw + 10; })) << "no stream after the resume";
+}
+
 TEST_F(PlayingStream, CallbacksSetWhilePlayingReceiveAndNullStopsThem)
 {
     Heard heard;

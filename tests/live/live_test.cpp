@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -161,6 +165,36 @@ TEST_F(LiveView, UdpStreamsAskForPortsInTheDocumentedRange)
     EXPECT_EQ(std::adjacent_find(vecPorts.begin(), vecPorts.end()), vecPorts.end()) << "a port was taken twice";
     for (void* pvPlay : vecPlays)
         EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+}
+
+// Pairs that another program holds are passed over, however many there are in a row.
+TEST_F(LiveView, UdpStreamsPassOverTakenPorts)
+{
+    std::vector<int> vecTaken;
+    for (int iPort = 20000; iPort < 20200; ++iPort) {
+        const int iSocket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in stAddr{};
+        stAddr.sin_family = AF_INET;
+        stAddr.sin_port = htons(static_cast<std::uint16_t>(iPort));
+        if (bind(iSocket, reinterpret_cast<const sockaddr*>(&stAddr), sizeof stAddr) == 0)
+            vecTaken.push_back(iSocket);
+        else
+            close(iSocket); // another program's already
+    }
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 0);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    EXPECT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    for (const std::string& strTransport : m_pRtsp->transports()) {
+        int iRtp = 0;
+        const std::size_t uiAt = strTransport.find("client_port=");
+        ASSERT_NE(uiAt, std::string::npos) << strTransport;
+        ASSERT_EQ(std::sscanf(strTransport.c_str() + uiAt, "client_port=%d", &iRtp), 1) << strTransport;
+        EXPECT_TRUE(iRtp >= 20200 && iRtp <= 39998 && iRtp % 2 == 0) << strTransport;
+    }
+    if (pvPlay)
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    for (const int iSocket : vecTaken)
+        close(iSocket);
 }
 
 TEST_F(LiveView, FailedOpensLeaveNoHandle)
@@ -348,6 +382,48 @@ TEST_F(LiveView, ServerThatGoesAwayIsReportedAsAnAlarmWithChannelAndMode)
     }
     EXPECT_EQ(TAVRIN_StopRealPlay(pvMain), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_StopRealPlay(pvSub), TAVRIN_TRUE);
+}
+
+// A stream that freezes mid-way is reported as a stream without data once it has had no packet for 5 s, once for
+// the freeze.
+TEST_F(LiveView, AStreamThatFreezesIsReportedAfterFiveSecondsOnce)
+{
+    static std::mutex s_oMutex;
+    static std::vector<std::pair<int, std::chrono::steady_clock::time_point>> s_vecAlarms;
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        s_vecAlarms.emplace_back(stInfo.dwAlarmType, std::chrono::steady_clock::now());
+    };
+    const auto alarmsOf = [](int iType) {
+        std::lock_guard<std::mutex> guard(s_oMutex);
+        std::vector<std::chrono::steady_clock::time_point> vecAt;
+        for (const auto& alarm : s_vecAlarms)
+            if (alarm.first == iType)
+                vecAt.push_back(alarm.second);
+        return vecAt;
+    };
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    std::atomic<int> iFrames{0};
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    void* pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(
+        TAVRIN_SetPlayDataCallBack(
+            pvPlay,
+            [](void*, const uint8_t*, int32_t, int32_t, void* pUser) { ++*static_cast<std::atomic<int>*>(pUser); }, 1,
+            &iFrames),
+        TAVRIN_TRUE);
+    ASSERT_TRUE(waitFor([&] { return iFrames > 20; }));
+    m_pRtsp->hang();
+    const auto frozen = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 15s)) << "no report of the freeze";
+    const double dAfter = std::chrono::duration<double>(alarmsOf(202).front() - frozen).count();
+    RecordProperty("reported after", std::to_string(dAfter));
+    EXPECT_GE(dAfter, 4.0);
+    EXPECT_LE(dAfter, 6.5) << "reported " << dAfter << " s after the freeze";
+    // Some seconds more of the same freeze add nothing.
+    EXPECT_FALSE(waitFor([&] { return alarmsOf(202).size() > 1; }, 3s));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
 }
 
 // The open returns once the camera has answered the request to play; a camera that then sends nothing is reported

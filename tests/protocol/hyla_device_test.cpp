@@ -1,5 +1,6 @@
 // The channel map, the device information and the device and channel lists.
 #include "hyla_fixture.h"
+#include "simulator/hyla_table.h"
 
 using ns_OstrelDEV::CChlInfoHYLA;
 using ns_OstrelDEV::CHYLADeviceInfo;
@@ -142,8 +143,10 @@ TEST_F(HylaTest, ListsAppendOneRecordPerEntry)
     EXPECT_EQ(second.dwStreamNum, 0);
     EXPECT_STREQ(second.szChnName, "Yard");
 
-    m_device.setData("Channels/System/DeviceInfos",
-                     {{"DeviceInfos", {{{"ID", "7"}, {"DeviceModel", std::string(100, 'm')}}, 5}}});
+    // An ID sent as text and an entry that is no object, off the device's own types.
+    m_device.server().setReply("GET", "/HYLA/V1.0/Channels/System/DeviceInfos",
+                               sim::hylaOffTable(sim::hylaReply(
+                                   {{"DeviceInfos", {{{"ID", "7"}, {"DeviceModel", std::string(100, 'm')}}, 5}}})));
     CDevChlInfoQryList devices;
     devices.push(tagTAVRINChlDeviceInfo{});
     ASSERT_EQ(m_adapter.getChlDeviceInfoList(devices), 0);
@@ -155,11 +158,11 @@ TEST_F(HylaTest, ListsAppendOneRecordPerEntry)
 
     const std::tuple<nlohmann::json, int> failures[] = {
         {{{"SDKInfoList", nlohmann::json::array()}}, 41},
-        {{{"SDKInfoList", 3}}, 41},
+        {{{"SDKInfoList", 3}}, 41}, // off the device's own types
         {nlohmann::json::object(), -1},
     };
     for (const auto& [data, result] : failures) {
-        m_device.setData("System/IntegrationInfo", data);
+        m_device.server().setReply("GET", "/HYLA/V1.0/System/IntegrationInfo", sim::hylaOffTable(sim::hylaReply(data)));
         CSDKInfoList list;
         EXPECT_EQ(m_adapter.getSDKInfoList(list), result);
         EXPECT_TRUE(list.records().empty());

@@ -46,6 +46,10 @@ protected:
         Json root(cJSON_CreateObject(), &cJSON_Delete);
         cJSON* source = cJSON_AddObjectToObject(root.get(), "VideoSource");
         cJSON_AddNumberToObject(source, "VideoInID", 1);
+        cJSON_AddNumberToObject(source, "StreamID", 0);
+        cJSON_AddStringToObject(source, "URL", "rtsp://127.0.0.1/1");
+        for (const char* pszKey : {"TransMode", "TCPMode", "IsMulticast", "Type"})
+            cJSON_AddNumberToObject(source, pszKey, 0);
         EXPECT_EQ(m_adapter.addCredentials(source, "viewer", "source-pw", withLogin), 0);
         HylaCall call;
         call.eMethod = HttpRequest::Method::Put;
@@ -77,7 +81,8 @@ TEST_F(HylaKeyTest, A60068FetchesTheKeyAndResendsOnce)
     std::vector<std::string> keys;
     for (const auto& item : resent.items())
         keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"VideoInID", "LoginName", "PIN", "RSAPublicKey"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"VideoInID", "StreamID", "URL", "TransMode", "TCPMode", "IsMulticast",
+                                              "Type", "LoginName", "PIN", "RSAPublicKey"}));
     EXPECT_EQ(resent["LoginName"], "viewer");
     EXPECT_EQ(resent["PIN"].get<std::string>().size(), 172u);
     EXPECT_EQ(resent["RSAPublicKey"]["RSAPublicKeyN"], m_device.keyN());

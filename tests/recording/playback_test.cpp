@@ -400,6 +400,33 @@ TEST_F(Playback, ADownloadCutOffReportsItAndKeepsAPlayableFileOfWhatArrived)
     EXPECT_LT(iFrames, 250);
 }
 
+// A download whose file cannot be put in place (its path is a folder, or its folder does not exist) fails its stop
+// with the recording's code, however far the stream got, and leaves nothing of its own behind.
+TEST_F(Playback, ADownloadThatCannotPutItsFileInPlaceFailsItsStop)
+{
+    search();
+    const std::filesystem::path folder = s_oRecording.dir / "a-folder";
+    std::filesystem::create_directory(folder);
+    for (const std::filesystem::path& path : {folder, s_oRecording.dir / "missing" / "clip.mp4"}) {
+        SCOPED_TRACE(path.string());
+        tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+        stCond.downloadSpeed = 8;
+        void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, path.string().c_str(), 0);
+        if (!pvDownload) {
+            EXPECT_EQ(TAVRIN_GetLastError(), 1809) << "refused at the start";
+            continue;
+        }
+        waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201) || alarmed(m_pvUser, kDownloadMode, 1809); });
+        EXPECT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_FALSE) << "alarms: " << alarmsOf(m_pvUser);
+        EXPECT_EQ(TAVRIN_GetLastError(), 1809);
+        std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    for (const auto& entry : std::filesystem::directory_iterator(s_oRecording.dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".tavrin-", 0), 0u) << "left beside it: " << entry.path();
+}
+
 TEST_F(Playback, ByNameAndByAddressPlayTheRecordingWithTheLoginsCredentials)
 {
     m_pRtsp->mountRecording("/replay/Rec_A", s_oRecording.file(), kBegin);

@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/text_copy.h"
 #include "hyla_fixture.h"
+#include "simulator/hyla_table.h"
 
 using namespace hyla_test;
 using session_test::kCamera;
@@ -96,6 +99,22 @@ TEST_F(HylaDeviceTest, PlanBodiesCarryTheCountsButNoMoreEntriesThanTheRecordHold
     EXPECT_EQ(bStatus, 1);
 }
 
+// Every event of the device's week plans, by the name of its path.
+TEST_F(HylaDeviceTest, EveryWeekPlanEventReachesThePathOfItsName)
+{
+    start(sim::DeviceKind::Recorder, kRecorder);
+    const std::vector<std::pair<int, std::string>> vecEvents = sim::hylaNames("WeekPlanEvents");
+    ASSERT_FALSE(vecEvents.empty());
+    for (const auto& [iCode, strName] : vecEvents) {
+        const auto enEvent = static_cast<tagTAVRINWeekPlanEvent>(iCode);
+        ASSERT_EQ(TAVRIN_SetChnWeekPlanStatus(handle(), 2, enEvent, 1), TAVRIN_TRUE) << strName;
+        EXPECT_EQ(m_pHyla->server().requests().back().path, "/HYLA/V1.0/Channel/2/Plan/WeekPlanStatus/" + strName);
+        int32_t bStatus = 0;
+        ASSERT_EQ(TAVRIN_GetChnWeekPlanStatus(handle(), 2, enEvent, &bStatus), TAVRIN_TRUE) << strName;
+        EXPECT_EQ(bStatus, 1) << strName;
+    }
+}
+
 TEST_F(HylaDeviceTest, PlanAndScheduleFailures)
 {
     start(sim::DeviceKind::Camera, kCamera);
@@ -105,7 +124,9 @@ TEST_F(HylaDeviceTest, PlanAndScheduleFailures)
     EXPECT_TRUE(seen().empty()) << "an event without a plan sends nothing";
 
     answer("GET", "Channels/1/Storage/Schedule/Record",
-           {{"Enabled", 1}, {"RecordRule", {{"PreRecordTime", 3}}}, {"WeekPlan", {{"Enabled", 1}, {"Days", {}}}}});
+           {{"Enabled", 1},
+            {"RecordRule", {{"PreRecordTime", 3}}},
+            {"WeekPlan", {{"Enabled", 1}, {"Days", nlohmann::json::array()}}}});
     tagTAVRINRecordPlanCfgInfo stSchedule{};
     std::uint32_t uiReturned = 0;
     EXPECT_EQ(TAVRIN_GetDevConfig(handle(), 1, TAVRIN_GET_RECORDPLANINFO, &stSchedule, sizeof stSchedule, &uiReturned),

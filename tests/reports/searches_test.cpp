@@ -15,6 +15,7 @@
 
 #include "base/text_copy.h"
 #include "hyla_fixture.h"
+#include "simulator/hyla_table.h"
 
 using namespace hyla_test;
 using session_test::kCamera;
@@ -128,6 +129,65 @@ TEST_F(HylaDeviceTest, AlarmSearchSkipsAnEntryOfUnknownType)
     EXPECT_EQ(aiTypes[2], TAVRIN_ALARM_DEVICE_ONLINE);
     tagTAVRINFindAlarmInfo stAlarm{};
     EXPECT_EQ(TAVRIN_FindNextAlarmInfo(pvHandle, &stAlarm), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseAlarmInfo(pvHandle), TAVRIN_TRUE);
+}
+
+// Every name of the device's tables, read back as its code and sent for it, so that a misspelt name is seen.
+TEST_F(HylaDeviceTest, EveryLogTypeAndStoredAlarmTypeReadsAsItsCodeAndIsSentByIt)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    const auto vecMain = sim::hylaNames("LogMainTypes");
+    const auto vecSub = sim::hylaNames("LogSubTypes");
+    ASSERT_FALSE(vecMain.empty());
+    ASSERT_FALSE(vecSub.empty());
+    const auto firstCode = [](const std::vector<std::pair<int, std::string>>& vecNames, const std::string& strName) {
+        for (const auto& [iCode, strKnown] : vecNames)
+            if (strKnown == strName)
+                return iCode; // a name of two codes reads as the first
+        return -1;
+    };
+
+    nlohmann::json logs = nlohmann::json::array();
+    for (std::size_t i = 0; i < vecSub.size(); ++i)
+        logs.push_back(
+            logEntry(vecMain[i % vecMain.size()].second.c_str(), vecSub[i].second.c_str(), static_cast<int>(i)));
+    answer("POST", "System/Logs", {{"Num", logs.size()}, {"Logs", logs}});
+    tagTAVRINLogFindCond stAll{0, 257, 0, 10, static_cast<int>(logs.size()), 0};
+    void* pvHandle = TAVRIN_FindLogInfoList(handle(), &stAll);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    for (std::size_t i = 0; i < vecSub.size(); ++i) {
+        tagTAVRINOptLogInfo stLog{};
+        ASSERT_EQ(TAVRIN_FindNextLogInfo(pvHandle, &stLog), TAVRIN_TRUE) << vecSub[i].second;
+        EXPECT_EQ(stLog.iMainType, vecMain[i % vecMain.size()].first) << vecMain[i % vecMain.size()].second;
+        EXPECT_EQ(stLog.iSubType, firstCode(vecSub, vecSub[i].second)) << vecSub[i].second;
+    }
+    EXPECT_EQ(TAVRIN_FindCloseLogInfo(pvHandle), TAVRIN_TRUE);
+
+    for (std::size_t i = 0; i < vecSub.size(); ++i) {
+        const auto& [iMain, strMain] = vecMain[i % vecMain.size()];
+        tagTAVRINLogFindCond stCond{iMain, vecSub[i].first, 0, 10, 10, 0};
+        pvHandle = TAVRIN_FindLogInfoList(handle(), &stCond);
+        ASSERT_NE(pvHandle, nullptr) << vecSub[i].second;
+        EXPECT_EQ(TAVRIN_FindCloseLogInfo(pvHandle), TAVRIN_TRUE);
+        const nlohmann::json query = nlohmann::json::parse(lastBody())["QueryInfos"];
+        EXPECT_EQ(query[2]["QryData"], strMain);
+        EXPECT_EQ(query[3]["QryData"], vecSub[i].second);
+    }
+
+    const auto vecStored = sim::hylaNames("StoredAlarmTypes");
+    ASSERT_FALSE(vecStored.empty());
+    nlohmann::json alarms = nlohmann::json::array();
+    for (const auto& stType : vecStored)
+        alarms.push_back({{"Time", stType.first}, {"Type", stType.second}});
+    answer("GET", "Channel/2/Alarm/Query", {{"Nums", alarms.size()}, {"AlarmInfoList", alarms}});
+    tagTAVRINAlarmFindConds stAlarms{3, 0, 100};
+    pvHandle = TAVRIN_FindAlarmInfoList(handle(), &stAlarms);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    for (const auto& [iCode, strName] : vecStored) {
+        tagTAVRINFindAlarmInfo stAlarm{};
+        ASSERT_EQ(TAVRIN_FindNextAlarmInfo(pvHandle, &stAlarm), TAVRIN_TRUE) << strName;
+        EXPECT_EQ(stAlarm.iAlarmType, iCode) << strName;
+    }
     EXPECT_EQ(TAVRIN_FindCloseAlarmInfo(pvHandle), TAVRIN_TRUE);
 }
 

@@ -265,6 +265,14 @@ TEST_F(BoundedReply, AnImagingOrEncoderValueOutsideItsRangeFails)
         {"saturation above its range", [](sim::DeviceModel& m) { m.imaging.colorSaturation = 2.1e9F; },
          TAVRIN_GET_IMAGECFG},
         {"sharpness below its range", [](sim::DeviceModel& m) { m.imaging.sharpness = -1; }, TAVRIN_GET_IMAGECFG},
+        {"a range from NaN", [](sim::DeviceModel& m) { m.imaging.brightnessRange.min = kNaN; }, TAVRIN_GET_IMAGECFG},
+        {"a range to minus infinity", [](sim::DeviceModel& m) { m.imaging.contrastRange.max = -kInfinity; },
+         TAVRIN_GET_IMAGECFG},
+        {"a range whose end comes first",
+         [](sim::DeviceModel& m) {
+             m.imaging.sharpnessRange = {m.imaging.sharpnessRange.max, m.imaging.sharpnessRange.min};
+         },
+         TAVRIN_GET_IMAGECFG},
         {"quality NaN", [](sim::DeviceModel& m) { m.profiles[0].quality = kNaN; }, TAVRIN_GET_STREAMCFG},
         {"negative width", [](sim::DeviceModel& m) { m.profiles[0].width = -1920; }, TAVRIN_GET_STREAMCFG},
         {"negative bit rate", [](sim::DeviceModel& m) { m.profiles[0].bitrate = -1; }, TAVRIN_GET_STREAMCFG},

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hyla/json_body.h"
+#include "simulator/hyla_table.h"
 #include "xw/xw_fixture.h"
 
 using namespace xw_test;
@@ -72,6 +73,11 @@ protected:
     void answer(const std::string& strPath, const nlohmann::json& stData)
     {
         m_pHyla->server().setReply("GET", strPath, {200, {}, sim::hylaEnvelope(stData)});
+    }
+    /** A reply that breaks the device's own types on purpose. */
+    void answerOffTable(const std::string& strPath, const nlohmann::json& stData)
+    {
+        m_pHyla->server().setReply("GET", strPath, sim::hylaOffTable({200, {}, sim::hylaEnvelope(stData)}));
     }
 
     /** Binds a source with credentials to a pane of wall 1. */
@@ -180,11 +186,11 @@ TEST_F(SceneDetailTest, ANullArrayThatWouldHoldEntriesIsRefusedBeforeAnyRequest)
 
     // Four counts of 0 read at once with four sizes of 0, even with lists in the reply; null arrays of size 0 and
     // the caller's entries are never touched.
-    answer(kScene9, {{"Name", "Empty"},
-                     {"TVWallID", 3},
-                     {"VirtualLEDNum", 0},
-                     {"SceneWindows", {window(1)}},
-                     {"LiveBindInfos", nlohmann::json::array({nullptr})}});
+    answerOffTable(kScene9, {{"Name", "Empty"},
+                             {"TVWallID", 3},
+                             {"VirtualLEDNum", 0},
+                             {"SceneWindows", {window(1)}},
+                             {"LiveBindInfos", nlohmann::json::array({nullptr})}});
     Arrays oArrays(4);
     tagTAVRINXWSceneInfoDetail stDetail = oArrays.detail(4, 4, 4, 4);
     stDetail.udwTVWallID = 2;

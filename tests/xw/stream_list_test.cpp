@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "simulator/hyla_table.h"
 #include "xw/xw_fixture.h"
 
 using namespace xw_test;
@@ -28,7 +29,12 @@ nlohmann::json streamJson(unsigned uiTaskNo)
 
 class StreamListTest : public DecoderTest {
 protected:
-    void answer(const nlohmann::json& stData) { m_pHyla->server().setReply("GET", kStreams, sim::hylaReply(stData)); }
+    /** `bOffTable`: the reply breaks the device's own types on purpose. */
+    void answer(const nlohmann::json& stData, bool bOffTable = false)
+    {
+        const sim::Reply stReply = sim::hylaReply(stData);
+        m_pHyla->server().setReply("GET", kStreams, bOffTable ? sim::hylaOffTable(stReply) : stReply);
+    }
 };
 
 TEST_F(StreamListTest, StreamsComeOutInReplyOrderThenTheEnd)
@@ -74,11 +80,12 @@ TEST_F(StreamListTest, TheCountGatesTheListAndTheArrayDecidesItsLength)
         nlohmann::json stData;
         int iLastError; // 0: a list of `uiRecords`
         unsigned uiRecords;
+        bool bOffTable = false;
     };
     const Row astRows[] = {
         {"no count", {{"StreamInfos", {streamJson(1)}}}, TAVRIN_E_NO_RESULT, 0},
         {"count 0", {{"Num", 0}, {"StreamInfos", {streamJson(1)}}}, TAVRIN_E_NO_RESULT, 0},
-        {"count as text", {{"Num", "3"}, {"StreamInfos", {streamJson(1)}}}, TAVRIN_E_NO_RESULT, 0},
+        {"count as text", {{"Num", "3"}, {"StreamInfos", {streamJson(1)}}}, TAVRIN_E_NO_RESULT, 0, true},
         {"no array", {{"Num", 2}}, TAVRIN_E_FAILED, 0},
         {"a stream without its pane", {{"Num", 2}, {"StreamInfos", {streamJson(1), stNoDest}}}, TAVRIN_E_FAILED, 0},
         {"a stream without its resolution", {{"Num", 1}, {"StreamInfos", {stNoResolution}}}, TAVRIN_E_FAILED, 0},
@@ -86,7 +93,7 @@ TEST_F(StreamListTest, TheCountGatesTheListAndTheArrayDecidesItsLength)
         {"empty array", {{"Num", 1}, {"StreamInfos", nlohmann::json::array()}}, 0, 0},
     };
     for (const Row& stRow : astRows) {
-        answer(stRow.stData);
+        answer(stRow.stData, stRow.bOffTable);
         void* lpFind = TAVRIN_XW_FindStreamList(handle(), 1);
         if (stRow.iLastError != 0) {
             EXPECT_EQ(lpFind, nullptr) << stRow.pszName;

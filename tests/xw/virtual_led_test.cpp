@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/hyla_table.h"
 #include "xw/xw_fixture.h"
 
 using namespace xw_test;
@@ -39,6 +40,11 @@ protected:
     void answer(const std::string& strMethod, const std::string& strPath, const nlohmann::json& stData)
     {
         m_pHyla->server().setReply(strMethod, strPath, {200, {}, sim::hylaEnvelope(stData)});
+    }
+    /** A reply that breaks the device's own keys or types on purpose. */
+    void answerOffTable(const std::string& strPath, const nlohmann::json& stData)
+    {
+        m_pHyla->server().setReply("GET", strPath, sim::hylaOffTable({200, {}, sim::hylaEnvelope(stData)}));
     }
     nlohmann::json lastBody() const { return nlohmann::json::parse(m_pHyla->server().requests().back().body); }
 };
@@ -115,7 +121,7 @@ TEST_F(VirtualLEDTest, AReadFillsInPlaceAndStopsAtAMissingObject)
 
     nlohmann::json stWindowCorner = ledJson(3);
     stWindowCorner["Area"] = {{"TopLeft", {{"X", 1}, {"Y", 2}}}, {"BotRight", {{"X", 3}, {"Y", 4}}}};
-    answer("GET", kLEDs, {{"Num", 1}, {"VirtualLEDInfos", {ledJson(1), ledJson(2), stWindowCorner}}});
+    answerOffTable(kLEDs, {{"Num", 1}, {"VirtualLEDInfos", {ledJson(1), ledJson(2), stWindowCorner}}});
     EXPECT_EQ(TAVRIN_XW_FindVirtualLEDList(handle(), 2), nullptr);
     EXPECT_EQ(TAVRIN_GetLastError(), -1);
     EXPECT_TRUE(logged("BottomRight is NULL"));
@@ -123,7 +129,7 @@ TEST_F(VirtualLEDTest, AReadFillsInPlaceAndStopsAtAMissingObject)
     nlohmann::json stBare = ledJson(2);
     stBare.erase("Enable");
     stBare["Content"] = 5;
-    answer("GET", kLEDs, {{"Num", 1}, {"VirtualLEDInfos", {ledJson(1), stBare}}});
+    answerOffTable(kLEDs, {{"Num", 1}, {"VirtualLEDInfos", {ledJson(1), stBare}}});
     void* lpFind = TAVRIN_XW_FindVirtualLEDList(handle(), 2);
     ASSERT_NE(lpFind, nullptr);
     ASSERT_EQ(TAVRIN_XW_FindNextVirtualLED(lpFind, pstLED.get()), TAVRIN_TRUE);

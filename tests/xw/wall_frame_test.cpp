@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/hyla_walk.h"
 #include "xw/xw_fixture.h"
 
 using namespace session_test;
@@ -97,6 +98,23 @@ TEST_F(WallFrameTest, CapabilityFillsTheRecordAndTurnsFormatNamesIntoCodes)
     EXPECT_EQ(std::vector<std::uint32_t>(audwPanes, audwPanes + 6),
               (std::vector<std::uint32_t>{100, 400, 900, 1, 1, 1}));
     EXPECT_EQ(m_pOnvif->requests().size(), 0U); // the device reported its panes
+}
+
+// Every capability key of the device's table, each with a number of its own, reaches the record.
+TEST_F(WallFrameTest, EveryCapabilityKeyOfTheDeviceIsRead)
+{
+    const test_support::NumberedReply stReply = test_support::numberedReply(kCapPath);
+    ASSERT_FALSE(stReply.numbers.empty());
+    m_pHyla->setData(kCapPath, stReply.data);
+    tagTAVRINXWCAPINFO stCap{};
+    std::uint32_t audwPanes[2] = {};
+    stCap.udwSupportPaneTypeNum = 2;
+    stCap.pudwSupportPaneTypes = audwPanes;
+    ASSERT_EQ(TAVRIN_XW_GetCapability(handle(), &stCap), TAVRIN_TRUE);
+    stCap.pudwSupportPaneTypes = nullptr; // no address among the words
+    const test_support::Regions regions = {{&stCap, sizeof stCap}, {audwPanes, sizeof audwPanes}};
+    EXPECT_EQ(test_support::unread(stReply, regions), std::vector<std::string>());
+    EXPECT_EQ(test_support::ones(regions), stReply.flags) << "flags read";
 }
 
 TEST_F(WallFrameTest, CapabilityCutsFormatsAndPaneTypesToTheRoomThereIs)

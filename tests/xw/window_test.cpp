@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "simulator/hyla_table.h"
 #include "xw/xw_fixture.h"
 
 using namespace xw_test;
@@ -30,6 +31,11 @@ protected:
     void answer(const std::string& strMethod, const std::string& strPath, const nlohmann::json& stData)
     {
         m_pHyla->server().setReply(strMethod, strPath, {200, {}, sim::hylaEnvelope(stData)});
+    }
+    /** A reply that breaks the device's own keys or types on purpose. */
+    void answerOffTable(const std::string& strPath, const nlohmann::json& stData)
+    {
+        m_pHyla->server().setReply("GET", strPath, sim::hylaOffTable({200, {}, sim::hylaEnvelope(stData)}));
     }
     nlohmann::json lastBody() const
     {
@@ -96,7 +102,7 @@ TEST_F(WindowTest, ReadsNeedTheAreaAndBothCorners)
     stNoCorner["Area"].erase("BotRight");
     stNoCorner["Area"]["BottomRight"] = {{"X", 1}, {"Y", 1}};
     stNoCorner["Layer"] = 9;
-    answer("GET", std::string(kWindows) + "/3", stNoCorner);
+    answerOffTable(std::string(kWindows) + "/3", stNoCorner);
     EXPECT_EQ(TAVRIN_XW_GetWnd(handle(), 1, &stWnd), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), -1);
     EXPECT_EQ(stWnd.udwLayer, 9U); // written before the failure
