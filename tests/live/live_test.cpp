@@ -191,8 +191,9 @@ TEST_F(LiveView, UdpStreamsPassOverTakenPorts)
         ASSERT_EQ(std::sscanf(strTransport.c_str() + uiAt, "client_port=%d", &iRtp), 1) << strTransport;
         EXPECT_TRUE(iRtp >= 20200 && iRtp <= 39998 && iRtp % 2 == 0) << strTransport;
     }
-    if (pvPlay)
+    if (pvPlay) {
         EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    }
     for (const int iSocket : vecTaken)
         close(iSocket);
 }

@@ -8,6 +8,7 @@
 
 #include "base/http.h"
 #include "reports/hyla_fixture.h"
+#include "simulator/hyla_table.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace hyla_test;
@@ -44,15 +45,17 @@ TEST_P(EndlessReply, EndsTheCallOnceTheReplyOutgrowsItsBound)
 TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
 {
     start(sim::DeviceKind::Recorder, session_test::kRecorder);
-    const nlohmann::json aBad[] = {-1, 4294967296.0, true, "2", nlohmann::json::array({2})};
+    const nlohmann::json aBad[] = {-1, 4294967296ULL, true, "2", nlohmann::json::array({2})};
     for (const nlohmann::json& bad : aBad) {
-        answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", bad}});
+        // Off the device's own table on purpose: the simulator would refuse to serve it.
+        m_pHyla->server().setReply("GET", "/HYLA/V1.0/Storage/StoreStrategy",
+                                   sim::hylaOffTable(sim::hylaReply({{"StoreStrategy", bad}})));
         std::uint32_t udwStrategy = 9;
         EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_FALSE) << bad;
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED) << bad;
         EXPECT_EQ(udwStrategy, 9U) << bad;
     }
-    answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", 4294967295.0}});
+    answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", 4294967295U}});
     std::uint32_t udwStrategy = 9;
     ASSERT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_TRUE);
     EXPECT_EQ(udwStrategy, 4294967295U);
