@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +35,8 @@ void addImageSettings(CHttpServer& server);
 
 /** A video wall's TV walls (hyla_xw.cpp): System/Displayer/TVWalls lists and creates them (IDs from 1), and
  *  TVWalls/<n> (n 1 to 16) reads, replaces and deletes one, TVWalls/<n>/WeekPlan keeps its plan; every write advances
- * the change counter that it answers as "LastChange". An unknown wall answers status 60002. */
+ * the change counter that it answers as "LastChange"; TVWalls/<n>/SceenControl reads and replaces how the wall's
+ * screens are controlled (all eight keys, else status 60001). An unknown wall answers status 60002. */
 void addXWWalls(CHttpServer& server);
 /** A video wall's binds, as the device keeps them; its scenes list those of their windows. */
 struct XWBinds {
@@ -48,21 +50,62 @@ struct XWBinds {
  *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
  *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
  *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
- *  .../Windows/ModifySequenceInterval sets the interval of every source of the window. A bind or window that is not
- *  there answers status 60002. */
+ *  .../Windows/ModifySequenceInterval sets the interval of every source of the window; .../Windows/Panes/StreamInfos
+ *  lists the stream that each bound pane decodes. A bind or window that is not there answers status 60002. */
 std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server);
 /** The "LiveBindInfos" and "SequenceBindInfos" of a wall's windows that `inScene` accepts, as a scene lists them. */
 nlohmann::json xwBindsOf(XWBinds& binds, unsigned wall, const std::function<bool(unsigned)>& inScene);
 /** A video wall's scenes (hyla_xw_scene.cpp), for TV walls 1 to 4: TVWalls/<n>/Scenes creates one (IDs from 1 to
  *  16 on each wall), Scenes/ChangeToCurrent makes one current and Scenes/GetCurrentLink names it; Scenes/Windows and
- *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1). CurrentScene and Scenes/<s> read a
- *  scene in full, with the binds that `binds` holds for its windows. Without a current scene, or for an unknown scene
- * or window, status 60002. */
+ *  Scenes/VirtualLEDs add a window or an LED to the current scene (IDs from 1). GET Scenes/Windows lists the
+ *  current scene's windows, and Scenes/Windows/<w> (w 1 to 32) reads, changes and deletes one, and takes its
+ *  SplitScreenZoom and ScreenZoom; CurrentScene/WindowsNameDisplay takes a "DisplayType". CurrentScene and Scenes/<s>
+ * read a scene in full, with the binds that `binds` holds for its windows. Without a current scene, or for an unknown
+ * scene or window, status 60002. */
 void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
 /** Network, clock, OSD and storage settings (hyla_network.cpp), kept as written and with values from the start: the
  *  DNS servers, network cards, daylight saving, storage strategy and quotas, and for channels 0 to 8 the OSD
  *  capabilities, contents and style. */
 void addNetworkSettings(CHttpServer& server);
+
+/** The event subscription of a device of the vendor's (hyla_events.cpp): POST System/Event/Subscription with
+ *  "AddressType", "IPAddress", "Port" (1 to 65535) and "Duration" (above 0) answers the new subscription's "ID" (from
+ *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A body without
+ *  those keys answers status 60001, a subscription that does not stand 60002. */
+void addEventSubscription(CHttpServer& server);
+
+/** The position, compass heading and Wi-Fi sniffer of a device of the vendor's (hyla_location.cpp): Smart/Geolocation,
+ *  Smart/Compass and Network/WiFiSniffer, with fixed values. */
+void addLocationServices(CHttpServer& server);
+
+/** What a device of the vendor's holds of its channels for the HYLA services of hyla_records.cpp. */
+struct HylaChannels {
+    /** The number that the device's paths give its first channel: 0 on a camera, 1 on a recorder. */
+    unsigned first = 1;
+    /** Per channel, in order: whether it has sound. */
+    std::vector<bool> sound;
+    /** Per channel, in order: the address of the picture that it takes at an alarm. */
+    std::vector<std::string> pictures;
+    std::size_t pictureSize = 0;
+    unsigned inputs = 0; // alarm inputs, numbered from 1
+    /** What the device recorded on motion: seconds since 1970, `channel` numbered from 0 in the order above. */
+    struct Span {
+        unsigned channel;
+        long long begin;
+        long long end;
+    };
+    std::vector<Span> recordings;
+};
+
+/** A channel's audio capabilities, its recordings by day and its alarm pictures (hyla_records.cpp), on the paths of
+ *  each channel of `channels`: Channels/<n>/Media/Audio/Capabilities; Channels/<n>/Media/Video/Streams/Records/
+ *  DailyDistribution?Year=&Month=&Position= and the PUT of Channels/Media/Video/Streams/Records/DailyDistribution
+ *  for several channels, one status per day of the month (1 for a day with recordings, else 0);
+ *  Channels/<n>/Media/Video/Records/DayNum, the number of days with recordings; Channels/<n>/Alarm/SnapshotURL?
+ *  Type=&Time= and IO/InputSwitches/<n>/Alarm/SnapshotURL?Time=, the picture of a motion alarm at a time that a
+ *  recording holds (the inputs keep none). A query or body that is not a month, a type or a time answers status
+ *  60001, a channel that the device lacks 60002. */
+void addRecordServices(CHttpServer& server, HylaChannels channels);
 
 /** What a HYLA device serves: the main road and the key alone, or every route of this simulator as well. */
 enum class HylaRoutes { Core, All };

@@ -590,6 +590,11 @@ const char* const kHylaKeys[] = {
  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/ScreenZoom": {
   "PUT": {"OperatedType": "u", "OperatedMode": "u", "SplitScreenIndex": "u"}},
  "System/Displayer/TVWalls/{n}/CurrentScene/WindowsNameDisplay": {"PUT": {"DisplayType": "u"}},
+ "System/Displayer/TVWalls/{n}/SceenControl": {
+  "GET": {
+    "ControlType": "u", "AddressType": "u", "IPAddress": "s", "IPv6Address": "s", "DomainName": "s", "Port": "u",
+    "ComID": "u", "Protocol": "u"},
+  "PUT": "=GET", "PUT reply": {"LastChange": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StopPlayback": {"PUT": {"TaskNo": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/ControlPlayback": {
   "PUT": {"Channels": {"TaskNo": "u", "ControlType": "u", "ControlParam": "u"}}}}})json",

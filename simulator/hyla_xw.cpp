@@ -1,5 +1,5 @@
-// A video wall's layout as the device keeps it: TV walls, created, read, replaced and deleted as written, and
-// each wall's scene plan.
+// A video wall's layout as the device keeps it: TV walls, created, read, replaced and deleted as written, each
+// wall's scene plan and how its screens are controlled.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,8 +20,30 @@ struct Layout {
     unsigned lastChange = 100;
     unsigned nextID = 1;
     std::map<unsigned, nlohmann::json> walls;
-    std::map<unsigned, nlohmann::json> plans; // by wall
+    std::map<unsigned, nlohmann::json> plans;    // by wall
+    std::map<unsigned, nlohmann::json> controls; // by wall: how its screens are controlled
 };
+
+// How a new wall's screens are controlled: over the decoder's first serial port.
+nlohmann::json defaultControl()
+{
+    return {{"ControlType", 1}, {"AddressType", 0}, {"IPAddress", ""}, {"IPv6Address", ""},
+            {"DomainName", ""}, {"Port", 0},        {"ComID", 1},      {"Protocol", 0}};
+}
+
+// A screen control with every key of its kind.
+bool isControl(const nlohmann::json& control)
+{
+    if (!control.is_object())
+        return false;
+    for (const char* key : {"ControlType", "AddressType", "Port", "ComID", "Protocol"})
+        if (!control.contains(key) || !control[key].is_number_unsigned())
+            return false;
+    for (const char* key : {"IPAddress", "IPv6Address", "DomainName"})
+        if (!control.contains(key) || !control[key].is_string() || control[key].get<std::string>().size() > 63)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -78,6 +100,24 @@ void addXWWalls(CHttpServer& server)
             const std::lock_guard<std::mutex> lock(layout->mutex);
             if (layout->walls.erase(id) == 0)
                 return hylaReply(nullptr, kNoSuchObject);
+            layout->controls.erase(id);
+            return hylaReply({{"LastChange", ++layout->lastChange}});
+        });
+        server.setHandler("GET", path + "/SceenControl", [layout, id](const Request&) {
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            if (layout->walls.count(id) == 0)
+                return hylaReply(nullptr, kNoSuchObject);
+            const auto found = layout->controls.find(id);
+            return hylaReply(found == layout->controls.end() ? defaultControl() : found->second);
+        });
+        server.setHandler("PUT", path + "/SceenControl", [layout, id](const Request& request) {
+            nlohmann::json control = nlohmann::json::parse(request.body, nullptr, false);
+            if (!isControl(control))
+                return hylaReply(nullptr, 60001);
+            const std::lock_guard<std::mutex> lock(layout->mutex);
+            if (layout->walls.count(id) == 0)
+                return hylaReply(nullptr, kNoSuchObject);
+            layout->controls[id] = std::move(control);
             return hylaReply({{"LastChange", ++layout->lastChange}});
         });
     }

@@ -1,5 +1,6 @@
 // A video wall's binds as the device keeps them: the live source of each pane, the sequence of each window and the
-// state of that sequence.
+// state of that sequence; the streams list what the bound panes decode.
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,8 +88,48 @@ void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigne
     });
 }
 
+// The address and port of an "rtsp://host:port/..." source, RTSP's port when it names none.
+std::pair<std::string, unsigned> hostOf(const std::string& url)
+{
+    const std::size_t begin = url.find("://");
+    if (begin == std::string::npos)
+        return {"", 0};
+    const std::size_t end = url.find('/', begin + 3);
+    const std::string authority = url.substr(begin + 3, end == std::string::npos ? std::string::npos : end - begin - 3);
+    const std::size_t colon = authority.rfind(':');
+    if (colon == std::string::npos || authority.find(']', colon) != std::string::npos)
+        return {authority, 554};
+    return {authority.substr(0, colon),
+            static_cast<unsigned>(std::strtoul(authority.c_str() + colon + 1, nullptr, 10))};
+}
+
+// The stream that a bound pane decodes, as the stream list tells it: the decoder pulls the source, so it is the
+// receiving end at `decoderAddress`. The source's picture is the decoder's to learn; it says 1920x1080 at 25 fps
+// in H.264, its code 1.
+nlohmann::json streamOf(unsigned taskNo, unsigned window, unsigned pane, const nlohmann::json& bind,
+                        const std::string& decoderAddress)
+{
+    const nlohmann::json& source = bind["VideoInSource"];
+    const auto [host, port] = hostOf(source.value("URL", std::string()));
+    return {{"TaskNo", taskNo},
+            {"Type", number(source, "Type")},
+            {"Src",
+             {{"VideoInChannelID", number(source, "VideoInChannelID")},
+              {"StreamType", number(source, "StreamID")},
+              {"IPAddress", host},
+              {"Port", port}}},
+            {"Dest", {{"WindowID", window}, {"PaneID", pane}, {"IPAddress", decoderAddress}, {"Port", 0}}},
+            {"TransMode", number(source, "TransMode")},
+            {"IsMulticast", number(source, "IsMulticast")},
+            {"Resolution", {{"Width", 1920}, {"Height", 1080}}},
+            {"Frame", 25},
+            {"EncodeFormat", 1},
+            {"IsInvalidAfterReboot", 0}};
+}
+
 void addWall(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall)
 {
+    const std::string decoderAddress = hostOf(server.url("/")).first;
     const std::string windows = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows";
     server.setHandler("GET", windows + "/LiveBind", [binds, wall](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);
@@ -97,6 +138,15 @@ void addWall(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
             if (std::get<0>(key) == wall)
                 list.push_back(bind);
         return hylaReply({{"LiveBindInfos", list}});
+    });
+    server.setHandler("GET", windows + "/Panes/StreamInfos", [binds, wall, decoderAddress](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [key, bind] : binds->live)
+            if (std::get<0>(key) == wall)
+                list.push_back(streamOf(static_cast<unsigned>(list.size()) + 1, std::get<1>(key), std::get<2>(key),
+                                        bind, decoderAddress));
+        return hylaReply({{"Num", list.size()}, {"StreamInfos", list}});
     });
     server.setHandler("GET", windows + "/SequenceBind", [binds, wall](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);

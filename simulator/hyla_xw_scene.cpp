@@ -1,5 +1,8 @@
 // The scenes of a video wall as the device keeps them: created on a wall, one made current, and the windows,
-// virtual LEDs written while it is current; a scene reads back in full, with the binds of its windows.
+// virtual LEDs written while it is current; a scene reads back in full, with the binds of its windows. The current
+// scene's windows are listed, read, changed, deleted and zoomed one by one.
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,6 +19,7 @@ namespace {
 constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls/";
 constexpr unsigned kMaxWall = 4;
 constexpr unsigned kMaxScene = 16;
+constexpr unsigned kMaxWindow = 32; // the highest window ID that a wall hands out
 constexpr int kBadBody = 60001;
 constexpr int kNoSuchObject = 60002;
 
@@ -69,11 +73,12 @@ Scene* currentScene(Wall& wall)
     return found == wall.scenes.end() ? nullptr : &found->second;
 }
 
-/** Adds the posted object to the current scene's `member` list under the next ID that `next` gives. */
+/** Adds the posted object to the current scene's `member` list under the next ID that `next` gives, up to `last`
+ *  (0: no limit). */
 CHttpServer::Handler addToCurrent(const std::shared_ptr<Scenes>& scenes, unsigned wallID,
-                                  std::vector<nlohmann::json> Scene::*member, unsigned Wall::*next)
+                                  std::vector<nlohmann::json> Scene::*member, unsigned Wall::*next, unsigned last)
 {
-    return [scenes, wallID, member, next](const Request& request) {
+    return [scenes, wallID, member, next, last](const Request& request) {
         nlohmann::json object = nlohmann::json::parse(request.body, nullptr, false);
         if (!object.is_object())
             return hylaReply(nullptr, kBadBody);
@@ -82,12 +87,116 @@ CHttpServer::Handler addToCurrent(const std::shared_ptr<Scenes>& scenes, unsigne
         Scene* scene = currentScene(wall);
         if (!scene)
             return hylaReply(nullptr, kNoSuchObject);
+        if (last != 0 && wall.*next > last)
+            return hylaReply(nullptr, kBadBody);
         const unsigned id = wall.*next;
         ++(wall.*next);
         object["ID"] = id;
         ((*scene).*member).push_back(std::move(object));
         return hylaReply({{"ID", id}, {"LastChange", ++scenes->lastChange}});
     };
+}
+
+// Whether `body` is an object whose `keys` are all integers.
+bool integers(const nlohmann::json& body, std::initializer_list<const char*> keys)
+{
+    if (!body.is_object())
+        return false;
+    for (const char* key : keys)
+        if (!body.contains(key) || !body[key].is_number_integer())
+            return false;
+    return true;
+}
+
+nlohmann::json* findWindow(Scene& scene, unsigned windowID)
+{
+    for (nlohmann::json& window : scene.windows)
+        if (window.value("ID", 0U) == windowID)
+            return &window;
+    return nullptr;
+}
+
+/** Answers a request on window `windowID` of the current scene: `act` changes or reads it and gives the reply;
+ *  a body that `valid` refuses answers 60001, a window that the current scene lacks 60002. */
+CHttpServer::Handler onWindow(const std::shared_ptr<Scenes>& scenes, unsigned wallID, unsigned windowID,
+                              std::function<bool(const nlohmann::json&)> valid,
+                              std::function<Reply(Scene&, nlohmann::json&, const nlohmann::json&, unsigned&)> act)
+{
+    return [=](const Request& request) {
+        const nlohmann::json body = valid ? nlohmann::json::parse(request.body, nullptr, false) : nlohmann::json();
+        if (valid && !valid(body))
+            return hylaReply(nullptr, kBadBody);
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        Scene* scene = currentScene(scenes->walls[wallID]);
+        nlohmann::json* window = scene ? findWindow(*scene, windowID) : nullptr;
+        return window ? act(*scene, *window, body, scenes->lastChange) : hylaReply(nullptr, kNoSuchObject);
+    };
+}
+
+// The windows of a wall's current scene, read, changed, deleted and zoomed one by one, and listed.
+void addWindows(CHttpServer& server, const std::shared_ptr<Scenes>& scenes, unsigned wallID, const std::string& base)
+{
+    server.setHandler("GET", base + "/Scenes/Windows", [scenes, wallID](const Request&) {
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        const Scene* scene = currentScene(scenes->walls[wallID]);
+        if (!scene)
+            return hylaReply(nullptr, kNoSuchObject);
+        return hylaReply({{"Num", scene->windows.size()}, {"SceneWindows", scene->windows}});
+    });
+    server.setHandler("PUT", base + "/CurrentScene/WindowsNameDisplay", [scenes, wallID](const Request& request) {
+        const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (!integers(body, {"DisplayType"}))
+            return hylaReply(nullptr, kBadBody);
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        if (!currentScene(scenes->walls[wallID]))
+            return hylaReply(nullptr, kNoSuchObject);
+        return hylaReply(nlohmann::json::object());
+    });
+    const auto accepted = [](Scene&, nlohmann::json&, const nlohmann::json&, unsigned&) {
+        return hylaReply(nlohmann::json::object());
+    };
+    for (unsigned windowID = 1; windowID <= kMaxWindow; ++windowID) {
+        const std::string path = base + "/Scenes/Windows/" + std::to_string(windowID);
+        server.setHandler("GET", path,
+                          onWindow(scenes, wallID, windowID, nullptr,
+                                   [](Scene&, nlohmann::json& window, const nlohmann::json&, unsigned&) {
+                                       return hylaReply(window);
+                                   }));
+        server.setHandler(
+            "PUT", path,
+            onWindow(
+                scenes, wallID, windowID, [](const nlohmann::json& body) { return body.is_object(); },
+                [windowID](Scene&, nlohmann::json& window, const nlohmann::json& body, unsigned& lastChange) {
+                    window.update(body);
+                    window["ID"] = windowID;
+                    return hylaReply({{"LastChange", ++lastChange}});
+                }));
+        server.setHandler(
+            "DELETE", path,
+            onWindow(scenes, wallID, windowID, nullptr,
+                     [windowID](Scene& scene, nlohmann::json&, const nlohmann::json&, unsigned& lastChange) {
+                         scene.windows.erase(std::remove_if(scene.windows.begin(), scene.windows.end(),
+                                                            [windowID](const nlohmann::json& window) {
+                                                                return window.value("ID", 0U) == windowID;
+                                                            }),
+                                             scene.windows.end());
+                         return hylaReply({{"LastChange", ++lastChange}});
+                     }));
+        server.setHandler("PUT", path + "/SplitScreenZoom",
+                          onWindow(
+                              scenes, wallID, windowID,
+                              [](const nlohmann::json& body) {
+                                  return integers(body, {"OperatedMode", "SplitScreenIndex"});
+                              },
+                              accepted));
+        server.setHandler("PUT", path + "/ScreenZoom",
+                          onWindow(
+                              scenes, wallID, windowID,
+                              [](const nlohmann::json& body) {
+                                  return integers(body, {"OperatedType", "OperatedMode", "SplitScreenIndex"});
+                              },
+                              accepted));
+    }
 }
 
 } // namespace
@@ -139,9 +248,10 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
                               });
         }
         server.setHandler("POST", base + "/Scenes/Windows",
-                          addToCurrent(scenes, wallID, &Scene::windows, &Wall::nextWindow));
+                          addToCurrent(scenes, wallID, &Scene::windows, &Wall::nextWindow, kMaxWindow));
+        addWindows(server, scenes, wallID, base);
         server.setHandler("POST", base + "/Scenes/VirtualLEDs",
-                          addToCurrent(scenes, wallID, &Scene::leds, &Wall::nextLED));
+                          addToCurrent(scenes, wallID, &Scene::leds, &Wall::nextLED, 0));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ constexpr KindName gastKinds[] = {
     {"fisheye", sim::DeviceKind::FishEyeCamera, "the vendor's fish-eye camera in four \"Quad\" views"},
     {"standard", sim::DeviceKind::StandardCamera,
      "another make's camera that keeps to the published standards where the vendor's devices do not"},
+    {"dmc", sim::DeviceKind::WallController,
+     "a video-wall controller (type 202) with four inputs, four outputs and four scenes,\n"
+     "             whose walls and windows it keeps"},
 };
 constexpr const char* kHylaKind = "hyla";
 // The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.
@@ -77,9 +81,12 @@ void usage(std::FILE* pstOut)
                  "the vendor's recorder as it reports itself over HYLA (type 103), with all the HYLA\n"
                  "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
                  "             --digest does");
-    std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF.\n"
-                         "Every profile's snapshot address gives a test picture; a recording search finds what\n"
-                         "lies in its time range.\n");
+    std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF;\n"
+                         "the cameras and recorders take the HYLA event subscription and answer audio\n"
+                         "capabilities, position, compass, Wi-Fi sniffer, recording days and alarm pictures.\n"
+                         "Every profile's stream address plays a test picture (with G.711 where it has sound, and\n"
+                         "a voice back channel on each channel's first such profile), and its snapshot address gives\n"
+                         "one; a recording search finds what lies in its time range.\n");
 }
 
 struct Options {
@@ -212,12 +219,68 @@ void describeOverHyla(sim::CHylaDevice& oHyla, const sim::DeviceModel& stModel, 
     oHyla.setData("Channels/System/ChannelDetailInfos", {{"DetailInfos", astDetails}});
 }
 
+// What the HYLA services of a device of the vendor's tell of its channels, one per video source: a camera numbers
+// them from 0 in its paths; each takes its alarm pictures from its first profile's snapshot address.
+sim::HylaChannels hylaChannels(const sim::DeviceModel& stModel, bool bCamera, const std::string& strHostPort,
+                               std::size_t uiPictureSize)
+{
+    sim::HylaChannels stChannels;
+    stChannels.first = bCamera ? 0 : 1;
+    stChannels.pictureSize = uiPictureSize;
+    stChannels.inputs = static_cast<unsigned>(stModel.digitalInputs.size());
+    for (const std::string& strSource : stModel.videoSources) {
+        bool bSound = false;
+        std::string strPicture;
+        for (const sim::MediaProfile& stProfile : stModel.profiles) {
+            if (stProfile.videoSource != strSource)
+                continue;
+            bSound = bSound || !stProfile.audioSource.empty();
+            if (strPicture.empty())
+                strPicture = "http://" + strHostPort + "/snapshot/" + stProfile.token + ".jpg";
+        }
+        stChannels.sound.push_back(bSound);
+        stChannels.pictures.push_back(strPicture);
+    }
+    for (const sim::Recording& stRecording : stModel.recordings)
+        for (std::size_t i = 0; i < stModel.videoSources.size(); ++i)
+            if (stModel.videoSources[i] == stRecording.source)
+                stChannels.recordings.push_back({static_cast<unsigned>(i), stRecording.begin, stRecording.end});
+    return stChannels;
+}
+
+// The HYLA services of the vendor's cameras and recorders beside their settings.
+void addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels)
+{
+    sim::addEventSubscription(oServer);
+    sim::addLocationServices(oServer);
+    sim::addRecordServices(oServer, std::move(stChannels));
+}
+
 // The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
 // windows and LEDs, binds and sequences.
 void addXWWall(sim::CHttpServer& oServer)
 {
     sim::addXWWalls(oServer);
     sim::addXWScenes(oServer, sim::addXWBinds(oServer));
+}
+
+// The kinds without streams of their own serve every profile's address from one small test source: a profile with
+// sound carries G.711 beside the picture, and the first such profile of each video source, the one that a voice
+// talk opens, takes voice over its back channel. The profiles in `setServed` have streams of their own.
+void mountTestStreams(sim::RtspServer& oRtsp, const sim::DeviceModel& stModel,
+                      const std::set<std::string>& setServed = {})
+{
+    std::set<std::string> setVoiced;
+    for (const sim::MediaProfile& stProfile : stModel.profiles) {
+        if (setServed.count(stProfile.token))
+            continue;
+        const bool bSound = !stProfile.audioSource.empty();
+        const std::string strLaunch = sim::RtspServer::launch("h264", bSound ? "pcmu" : "");
+        if (bSound && setVoiced.insert(stProfile.videoSource).second)
+            oRtsp.mountWithVoice("/" + stProfile.token, strLaunch);
+        else
+            oRtsp.mount("/" + stProfile.token, strLaunch);
+    }
 }
 
 // Every recording is the same minute of test picture, written once at start.
@@ -371,16 +434,18 @@ int main(int argc, char** argv)
             // A camera records continuously: one recording, which it plays whatever token it is asked for.
             if (bRecordings)
                 addRecordings(stConfig, bLive ? 1 : 3);
-            if (bRecordings || bLive || bStandard) {
+            if (!stConfig.model.profiles.empty()) {
                 auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
                 pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
                 if (bLive) {
                     // The main stream takes voice over its back channel, as the vendor's cameras do.
                     pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
                     pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
-                }
-                if (bStandard)
+                    mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
+                } else if (bStandard)
                     sim::mountStandardStreams(*pRtsp, strRecording);
+                else
+                    mountTestStreams(*pRtsp, stConfig.model);
                 mountRecordings(*pRtsp, stConfig, strRecording);
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));
@@ -392,9 +457,11 @@ int main(int argc, char** argv)
             }
             // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
             const sim::DeviceKind eKind = pstKind->eKind;
+            const std::string strHostPort = hostPort(stOptions.strAddress, pDevice->port());
             if (bHyla) {
                 auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
                 describeOverHyla(*pHyla, stConfig.model, true);
+                addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, strPicture.size()));
                 vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
                 vecHyla.push_back(std::move(pHyla));
             } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
@@ -403,8 +470,11 @@ int main(int argc, char** argv)
                 vecHyla.push_back(std::move(pHyla));
                 if (eKind == sim::DeviceKind::Decoder)
                     addXWWall(pDevice->http());
-                else
+                else if (eKind != sim::DeviceKind::WallController)
                     addHylaSettings(pDevice->http());
+                if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
+                    addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
+                                                                  strHostPort, strPicture.size()));
             }
             for (const sim::MediaProfile& stProfile : pDevice->profiles())
                 pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",

@@ -25,6 +25,8 @@ enum class DeviceKind {
     FishEyeCamera, ///< the vendor's fish-eye camera: one source seen in four "Quad" views, a profile per view
     /** A strict camera of another make that does what the published standards say, where the vendor's differ. */
     StandardCamera,
+    /** The vendor's video-wall controller: video inputs and outputs, scenes of walls and windows (onvif_dmc.cpp). */
+    WallController,
 };
 
 /** One media profile. A profile without `fixed` leaves the attribute out. */
@@ -238,6 +240,73 @@ struct DecoderState {
  */
 DecoderState decoderState(const std::vector<std::string>& outputs, int panes);
 
+/** A wall of a video-wall controller's scene: its screens in rows and columns, each bound to a video output. */
+struct DmcWall {
+    std::string token;
+    std::string name;
+    int rows = 0;
+    int columns = 0;
+    std::string ratio;                                      ///< "4to3", "16to9" or "full"
+    std::vector<std::pair<std::string, std::string>> binds; ///< video output and screen tokens
+};
+
+/** The source of a pane of a controller's window, as the request gave it. */
+struct DmcSource {
+    std::string type; ///< "Local" or "Network"
+    std::string id;   ///< empty when the request named none
+    std::string liveUrl;
+    std::string mac;
+    std::string serial;
+    bool presetEnabled = false;
+    std::string preset;
+    bool osdEnabled = false;
+    std::string osd;
+    std::string streamType; ///< "Main", "Auxiliary" or "Third"
+};
+
+/** A window on a wall of a video-wall controller's scene; the corners as the request gave them. */
+struct DmcWindow {
+    std::string wall;
+    std::string token;
+    bool locked = false;
+    std::string left, top, right, bottom;
+    int transparency = 0;
+    int level = 0;
+    int sequenceInterval = 0;
+    int panes = 1;
+    std::vector<DmcSource> sources; ///< one per pane, from the first
+    bool sequenceRunning = false;   ///< whether the sources take turns
+};
+
+struct DmcScene {
+    std::string token;
+    std::string name;
+    std::string description;
+    std::vector<DmcWall> walls;
+    std::vector<DmcWindow> windows;
+};
+
+/** A time slot of a controller's scene plan: the scene shown from one time of day to another. */
+struct DmcPlanTime {
+    int begin[3] = {0, 0, 0}; ///< hour, minute, second
+    int end[3] = {0, 0, 0};
+    std::string scene;
+};
+
+/** What a video-wall controller keeps (onvif_dmc.cpp): its scenes, the one that it shows, and the next tokens that
+ *  it gives a wall and a window. */
+struct DmcState {
+    bool controller = false; ///< whether the plus service answers the controller's operations
+    std::vector<DmcScene> scenes;
+    std::string shown;                          ///< the token of the scene shown; empty: none
+    bool planEnabled = false;                   ///< whether the scene plan is followed
+    std::vector<std::vector<DmcPlanTime>> plan; ///< its configurations, each a list of slots
+    int outputWidth = 1920;                     ///< the resolution of every output
+    int outputHeight = 1080;
+    int nextWall = 1;
+    int nextWindow = 1;
+};
+
 /** A host as the device service names it: "IPv4", "IPv6" or "DNS", and the address or name. */
 struct NetworkHost {
     std::string type;
@@ -314,6 +383,8 @@ struct DeviceModel {
     std::vector<AnalyticsConfig> analyticsModules;
     /** A decoder's outputs, panes and receivers. */
     DecoderState decoder;
+    /** A video-wall controller's scenes. */
+    DmcState dmc;
     /** Another make's device: other namespace prefixes, extra unknown elements, a media path without "media". */
     bool otherMake = false;
     /**

@@ -111,6 +111,28 @@ DeviceModel decoder()
     return m;
 }
 
+// The controller names its outputs by number, as its walls' screen binds do.
+DeviceModel wallController()
+{
+    DeviceModel m;
+    m.manufacturer = "Tavrin Sim";
+    m.model = "DMC-S4";
+    m.firmware = "V1.0.2 build 260101";
+    m.serial = "SIM0000DMC01";
+    m.hardwareId = "HW-DMC-S4";
+    m.hostname = "sim-controller";
+    m.scopes = scopes({"type/Digital_Media_Controller", "hardware/DMC-S4", "name/SimController"});
+    for (int i = 1; i <= 4; ++i) {
+        m.videoSources.push_back("VideoSource_" + std::to_string(i));
+        m.videoOutputs.push_back(std::to_string(i));
+    }
+    m.dmc.controller = true;
+    for (int i = 1; i <= 4; ++i)
+        m.dmc.scenes.push_back({std::to_string(i), "Scene " + std::to_string(i), "", {}, {}});
+    m.dmc.shown = "1";
+    return m;
+}
+
 DeviceModel plainCamera()
 {
     DeviceModel m;
@@ -203,6 +225,8 @@ DeviceModel modelOf(DeviceKind kind)
         return fishEyeCamera();
     case DeviceKind::StandardCamera:
         return standardCamera();
+    case DeviceKind::WallController:
+        return wallController();
     case DeviceKind::Camera:
         break;
     }

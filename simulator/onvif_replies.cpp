@@ -551,6 +551,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         return run;
     if (const Operation run = findDiskOperation(service, ns, name))
         return run;
+    if (const Operation run = findDmcOperation(service, ns, name))
+        return run;
     if (const Operation run = findEncoderOperation(service, ns, name))
         return run;
     return findRecordingOperation(service, ns, name);

@@ -67,6 +67,9 @@ Operation findOsdOperation(Service service, std::string_view ns, std::string_vie
 /** The plus service's disks (onvif_disks.cpp), as findOperation. */
 Operation findDiskOperation(Service service, std::string_view ns, std::string_view name);
 
+/** The video-wall controller's operations of the plus service (onvif_dmc.cpp), as findOperation. */
+Operation findDmcOperation(Service service, std::string_view ns, std::string_view name);
+
 /** The search and replay addresses that the capabilities' extension lists, or empty when the device has none. */
 std::string recordingCapabilities(const Exchange& x);
 /** The operation `name` of the PTZ service (onvif_ptz.cpp), or null. */

@@ -13,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +22,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "live/sim_program.h"
+#include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -106,6 +110,342 @@ TEST_F(TavrinSim, TheLiveCameraTakesVoiceAndGivesASnapshot)
     std::filesystem::remove(strName + ".jpg");
     ASSERT_GT(strJpeg.size(), 100u);
     EXPECT_EQ(strJpeg.substr(0, 2), "\xFF\xD8") << "a JPEG picture";
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
+void onPacket(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
+{
+    if (iLength > 0)
+        ++*static_cast<std::atomic<int>*>(pvUser);
+}
+
+TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSound)
+{
+    const struct {
+        const char* pszKind;
+        int iStreams; // main, then sub
+        bool bVoice;
+    } astKinds[] = {
+        {"camera", 2, true}, {"recorder", 2, true}, {"hyla", 2, true}, {"fisheye", 1, false}, {"plain", 2, false}};
+    for (const auto& stKind : astKinds) {
+        SCOPED_TRACE(stKind.pszKind);
+        const SimProgram oSim({"--kind", stKind.pszKind});
+        tagTAVRINDeviceInfo stInfo{};
+        // Another make's camera is admitted by the login for every make only.
+        void* pvUser = std::strcmp(stKind.pszKind, "plain") == 0
+                           ? TAVRIN_Login_All("127.0.0.1", static_cast<int16_t>(oSim.port()), kUser, kPassword, &stInfo)
+                           : login(oSim, stInfo);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+        for (int iStreamType = 0; iStreamType < stKind.iStreams; ++iStreamType) {
+            std::atomic<int> iPackets{0};
+            tagTAVRINPreviewInfo stPreview{};
+            stPreview.dwChannelID = 1;
+            stPreview.dwStreamType = iStreamType;
+            stPreview.dwLinkMode = 1;
+            stPreview.dwStreamMode = 2;
+            void* pvPlay = TAVRIN_RealPlay(pvUser, &stPreview, onPacket, &iPackets);
+            ASSERT_NE(pvPlay, nullptr) << "stream " << iStreamType << ": " << TAVRIN_GetLastError();
+            EXPECT_TRUE(test_support::waitFor([&] { return iPackets > 0; })) << "stream " << iStreamType;
+            EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        }
+        void* pvVoice = TAVRIN_StartInputVoiceSrv(pvUser, 1);
+        if (stKind.bVoice) {
+            EXPECT_NE(pvVoice, nullptr) << TAVRIN_GetLastError();
+            if (pvVoice) {
+                EXPECT_EQ(TAVRIN_StopInputVoiceSrv(pvVoice), TAVRIN_TRUE);
+            }
+        } else {
+            EXPECT_EQ(pvVoice, nullptr);
+        }
+        EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    }
+}
+
+void onHylaAlarm(void*, tagTAVRINAlarmDataEx*, void*) {}
+
+// The statuses of the days of a month that a quick search gave: set on the days of `vecTimes` in that month (given
+// as the `tm` of its first day), clear on the others.
+void expectTheDaysOf(const tagTAVRINMonthStatus& stStatus, const std::vector<int64_t>& vecTimes, const std::tm& stMonth,
+                     unsigned uiDays)
+{
+    std::vector<unsigned> vecExpected(31, 0);
+    for (const int64_t llTime : vecTimes) {
+        const std::time_t tTime = static_cast<std::time_t>(llTime);
+        std::tm stParts{};
+        gmtime_r(&tTime, &stParts);
+        if (stParts.tm_year == stMonth.tm_year && stParts.tm_mon == stMonth.tm_mon)
+            vecExpected[static_cast<std::size_t>(stParts.tm_mday - 1)] = 1;
+    }
+    EXPECT_EQ(stStatus.udwNum, uiDays);
+    EXPECT_EQ(std::vector<unsigned>(std::begin(stStatus.audwDayStatus), std::end(stStatus.audwDayStatus)), vecExpected);
+}
+
+TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
+{
+    const struct {
+        const char* pszKind;
+        int iChannel;     // the camera numbers its channel 0 where the library sends the number as it stands
+        bool bRecordings; // the camera has none; the recorder three of the last few hours
+    } astKinds[] = {{"camera", 0, false}, {"hyla", 1, true}};
+    for (const auto& stKind : astKinds) {
+        SCOPED_TRACE(stKind.pszKind);
+        const SimProgram oSim({"--kind", stKind.pszKind});
+        tagTAVRINDeviceInfo stInfo{};
+        void* pvUser = login(oSim, stInfo);
+        ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, nullptr, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+        const auto pstAudio = std::make_unique<tagTAVRINAudioCapInfo>();
+        ASSERT_EQ(TAVRIN_GetChnAudioCap(pvUser, stKind.iChannel, pstAudio.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(pstAudio->iAudioInNum, 1);
+        EXPECT_EQ(pstAudio->astAudioInEncodeFormat[0].audwSampleList[0], 8000U);
+
+        tagTAVRINGeolocationInfo stPlace{};
+        ASSERT_EQ(TAVRIN_GetGeolocationInfo(pvUser, 1, &stPlace), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_NEAR(stPlace.fLatitude, 41.89, 0.01);
+        float fAngle = -1;
+        ASSERT_EQ(TAVRIN_GetCompassInfo(pvUser, 1, &fAngle), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_FLOAT_EQ(fAngle, 135.5F);
+        const auto pstSniffed = std::make_unique<tagTAVRINWiFiSnifferMacList>();
+        ASSERT_EQ(TAVRIN_GetWifiSnifferMacList(pvUser, 1, pstSniffed.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(pstSniffed->iNum, 2);
+        EXPECT_STREQ(pstSniffed->astMacInfo[1].szMAC, "02:00:5E:10:00:02");
+
+        // The recordings lie within the last four hours: the month of the last one is searched.
+        const int64_t llLast = static_cast<int64_t>(std::time(nullptr)) - 3600 + 30;
+        const std::time_t tLast = static_cast<std::time_t>(llLast);
+        std::tm stParts{};
+        gmtime_r(&tLast, &stParts);
+        std::tm stNext = stParts;
+        stNext.tm_mday = 1;
+        stNext.tm_mon += 1;
+        std::tm stFirst = stParts;
+        stFirst.tm_mday = 1;
+        const unsigned uiDays = static_cast<unsigned>((timegm(&stNext) - timegm(&stFirst)) / 86400);
+        tagTAVRINMonthInfo stMonth{static_cast<uint32_t>(stParts.tm_year + 1900),
+                                   static_cast<uint32_t>(stParts.tm_mon + 1), 0};
+        tagTAVRINMonthStatus stStatus{};
+        ASSERT_EQ(TAVRIN_QuickSearch(pvUser, 1, &stMonth, &stStatus), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        tagTAVRINMonthStatus stSeveral{};
+        tagTAVRINChannels stChannels{};
+        stChannels.udwNum = 1;
+        stChannels.abyChannelIDs[0] = static_cast<uint8_t>(stKind.iChannel);
+        ASSERT_EQ(TAVRIN_QuickSearchMultiChl(pvUser, &stChannels, &stMonth, &stSeveral), TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        uint32_t udwDays = 99;
+        ASSERT_EQ(TAVRIN_GetVideoDayNums(pvUser, 1, &udwDays), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        tagTAVRINAlarmSnapShotCond stCond{1, llLast, 0, 0};
+        void* pvPictures = TAVRIN_FindAlarmSnapShotURL(pvUser, &stCond);
+        if (stKind.bRecordings) {
+            // The recordings begin three, two and one hour before the simulator started.
+            const std::vector<int64_t> vecTimes = {llLast - 2 * 3600, llLast - 3600, llLast};
+            expectTheDaysOf(stStatus, vecTimes, stFirst, uiDays);
+            expectTheDaysOf(stSeveral, vecTimes, stFirst, uiDays);
+            EXPECT_GE(udwDays, 1U);
+            ASSERT_NE(pvPictures, nullptr) << TAVRIN_GetLastError();
+            tagTAVRINAlarmSnapShotPicInfo stPicture{};
+            ASSERT_EQ(TAVRIN_FindNextAlarmSnapShotURL(pvPictures, &stPicture), TAVRIN_TRUE);
+            EXPECT_EQ(TAVRIN_FindNextAlarmSnapShotURL(pvPictures, &stPicture), TAVRIN_FALSE);
+            EXPECT_EQ(TAVRIN_FindCloseAlarmSnapShotURL(pvPictures), TAVRIN_TRUE);
+            std::vector<uint8_t> vecJpeg(static_cast<std::size_t>(stPicture.iSize) + 1024);
+            tagTAVRINSnapShotFileInfo stFile{};
+            std::strcpy(stFile.szURL, stPicture.szURL);
+            stFile.pBuffer = vecJpeg.data();
+            stFile.iBufferLen = static_cast<int32_t>(vecJpeg.size());
+            ASSERT_EQ(TAVRIN_SaveSnapShotFile(pvUser, &stFile), TAVRIN_TRUE) << TAVRIN_GetLastError();
+            EXPECT_EQ(std::string(vecJpeg.begin(), vecJpeg.begin() + 2), "\xFF\xD8") << stPicture.szURL;
+        } else {
+            EXPECT_EQ(stStatus.udwNum, uiDays);
+            EXPECT_EQ(std::count(std::begin(stStatus.audwDayStatus), std::end(stStatus.audwDayStatus), 0U), 31);
+            EXPECT_EQ(udwDays, 0U);
+            EXPECT_EQ(pvPictures, nullptr);
+            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+        }
+        // A month that is none is refused by the device.
+        stMonth.udwMonth = 13;
+        EXPECT_EQ(TAVRIN_QuickSearch(pvUser, 1, &stMonth, &stStatus), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), 60001);
+        EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    }
+}
+
+TEST_F(TavrinSim, TheWallControllerKeepsItsScenesWallsAndWindows)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(stInfo.dwDevType, TAVRIN_DEVICE_DMC);
+
+    const auto pstScenes = std::make_unique<tagTAVRINSceneInfoList>();
+    ASSERT_EQ(TAVRIN_GetSceneInfoList(pvUser, pstScenes.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(pstScenes->dwSize, 4);
+    tagTAVRINSceneInfo stScene = pstScenes->astSceneInfo[1];
+    EXPECT_EQ(stScene.dwSceneID, 2);
+    std::strcpy(stScene.szSceneName, "Night");
+    ASSERT_EQ(TAVRIN_SetSceneInfo(pvUser, 2, &stScene), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_OperateSceneStatus(pvUser, 2, 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    int32_t dwShown = 0;
+    ASSERT_EQ(TAVRIN_GetCurrentScene(pvUser, &dwShown), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(dwShown, 2);
+    ASSERT_EQ(TAVRIN_GetSceneInfoList(pvUser, pstScenes.get()), TAVRIN_TRUE);
+    EXPECT_STREQ(pstScenes->astSceneInfo[1].szSceneName, "Night");
+
+    // A wall of 2 x 2 screens on the four outputs, and two windows on it.
+    const auto pstWall = std::make_unique<tagTAVRINTVWallCfg>();
+    std::strcpy(pstWall->szVideoWallName, "Hall");
+    pstWall->dwRowNum = 2;
+    pstWall->dwColumnNum = 2;
+    pstWall->dwScreenRatio = TAVRIN_DMC_RATIO_16TO9;
+    pstWall->dwOutputBindNum = 4;
+    for (int i = 0; i < 4; ++i)
+        pstWall->astOutputBind[i] = {i + 1, i + 1};
+    ASSERT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 2, pstWall.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GT(pstWall->dwVideoWallID, 0);
+    // An output that the controller lacks is refused.
+    const auto pstBad = std::make_unique<tagTAVRINTVWallCfg>(*pstWall);
+    pstBad->astOutputBind[3].dwVideoOutID = 9;
+    EXPECT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 2, pstBad.get()), TAVRIN_FALSE);
+
+    tagTAVRINSenceWndInfo astWindows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        astWindows[i].dwVideoWallID = pstWall->dwVideoWallID;
+        astWindows[i].dwLeftUpX = 960 * i;
+        astWindows[i].dwRightDownX = 960 * i + 960;
+        astWindows[i].dwRightDownY = 1080;
+        astWindows[i].dwPaneNum = 4;
+    }
+    tagTAVRINSenceWndList stWindows{2, astWindows};
+    ASSERT_EQ(TAVRIN_CreateSceneWnd(pvUser, 2, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_NE(astWindows[0].dwWndID, 0);
+    EXPECT_NE(astWindows[0].dwWndID, astWindows[1].dwWndID);
+    astWindows[1].dwPaneNum = 9;
+    ASSERT_EQ(TAVRIN_ModifySceneWnd(pvUser, 2, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+    // The first window's panes pull two sources; it has four panes, so five sources are refused.
+    const auto pstSources = std::make_unique<tagTAVRINDMCWndResInfos>();
+    pstSources->dwSize = 2;
+    for (int i = 0; i < 5; ++i) {
+        tagTAVRINDMCWndResInfo& stSource = pstSources->astWndResInfo[i];
+        stSource.dwVideoSourceType = TAVRIN_DMC_SOURCE_NETWORK;
+        stSource.dwVideoSourceID = i + 1;
+        stSource.dwVideoStreamType = TAVRIN_DMC_STREAM_AUXILIARY;
+        stSource.stLiveInfo = {554, i + 1, "admin", "Sim-Pa55word", "127.0.0.9"};
+    }
+    ASSERT_EQ(TAVRIN_SetWndVideoSource(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, pstSources.get()),
+              TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    pstSources->dwSize = 5;
+    EXPECT_EQ(TAVRIN_SetWndVideoSource(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, pstSources.get()),
+              TAVRIN_FALSE);
+    void* pvSources = TAVRIN_FindWndVideoSourceList(pvUser, pstWall->dwVideoWallID, 2, astWindows[0].dwWndID);
+    ASSERT_NE(pvSources, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDMCWndResInfo stPane{};
+    ASSERT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_TRUE);
+    EXPECT_EQ(stPane.dwVideoSourceID, 2);
+    EXPECT_EQ(stPane.stLiveInfo.dwChannelID, 2);
+    EXPECT_STREQ(stPane.stLiveInfo.szIPAddr, "127.0.0.9");
+    EXPECT_EQ(stPane.dwVideoStreamType, TAVRIN_DMC_STREAM_AUXILIARY);
+    EXPECT_EQ(TAVRIN_FindNextWndVideoSourceSrv(pvSources, &stPane), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseWndVideoSourceSrv(pvSources), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 0), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 3), TAVRIN_TRUE);
+    // A code without a word sends an empty operation, which the controller refuses.
+    EXPECT_EQ(TAVRIN_CtrlSceneWndSrv(pvUser, 2, pstWall->dwVideoWallID, astWindows[0].dwWndID, 7), TAVRIN_FALSE);
+
+    void* pvFind = TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINSenceWndInfo stFound{};
+    ASSERT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_TRUE);
+    EXPECT_EQ(stFound.dwWndID, astWindows[0].dwWndID);
+    ASSERT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_TRUE);
+    EXPECT_EQ(stFound.dwLeftUpX, 960);
+    EXPECT_EQ(stFound.dwPaneNum, 9);
+    EXPECT_EQ(TAVRIN_FindNextSceneWndInfo(pvFind, &stFound), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseSceneWndInfo(pvFind), TAVRIN_TRUE);
+
+    // The copy takes the wall and its windows along; the clear leaves the scene empty.
+    ASSERT_EQ(TAVRIN_CopySceneInfo(pvUser, 2, 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pstWalls = std::make_unique<tagTAVRINTVWallCfgList>();
+    ASSERT_EQ(TAVRIN_GetTVWallCfgList(pvUser, 3, pstWalls.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(pstWalls->dwSize, 1);
+    EXPECT_STREQ(pstWalls->astTVWallCfg[0].szVideoWallName, "Hall");
+    EXPECT_EQ(pstWalls->astTVWallCfg[0].dwOutputBindNum, 4);
+    EXPECT_EQ(pstWalls->astTVWallCfg[0].astOutputBind[3].dwVideoOutID, 4);
+    ASSERT_EQ(TAVRIN_DeleteSceneWnd(pvUser, 2, pstWall->dwVideoWallID, &stWindows), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_FindSceneWndInfoList(pvUser, 2, pstWall->dwVideoWallID), nullptr);
+    ASSERT_EQ(TAVRIN_DeleteTVWallCfg(pvUser, 2, pstWall->dwVideoWallID), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_DeleteTVWallCfg(pvUser, 2, pstWall->dwVideoWallID), TAVRIN_FALSE);
+    ASSERT_EQ(TAVRIN_ClearScene(pvUser, 3), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    pstWalls->dwSize = 7;
+    EXPECT_EQ(TAVRIN_GetTVWallCfgList(pvUser, 3, pstWalls.get()), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+
+    // The plan shows scene 2 by day and scene 3 by night; a slot that names no scene is refused.
+    const auto pstPlan = std::make_unique<tagTAVRINDMCScenePane>();
+    pstPlan->bEnable = 1;
+    pstPlan->dwSize = 1;
+    pstPlan->astPlanConfig[0].dwPlanTimeNum = 2;
+    pstPlan->astPlanConfig[0].astPlanTime[0] = {2, 8, 0, 0, 19, 59, 59};
+    pstPlan->astPlanConfig[0].astPlanTime[1] = {3, 20, 0, 0, 23, 59, 59};
+    ASSERT_EQ(TAVRIN_SetDMCScenePlanInfo(pvUser, pstPlan.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pstRead = std::make_unique<tagTAVRINDMCScenePane>();
+    ASSERT_EQ(TAVRIN_GetDMCScenePlanInfo(pvUser, pstRead.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(pstRead->bEnable, 1);
+    ASSERT_EQ(pstRead->dwSize, 1);
+    ASSERT_EQ(pstRead->astPlanConfig[0].dwPlanTimeNum, 2);
+    EXPECT_EQ(pstRead->astPlanConfig[0].astPlanTime[1].dwSceneID, 3);
+    EXPECT_EQ(pstRead->astPlanConfig[0].astPlanTime[1].dwBeginHour, 20);
+    pstPlan->astPlanConfig[0].astPlanTime[1].dwSceneID = 9;
+    EXPECT_EQ(TAVRIN_SetDMCScenePlanInfo(pvUser, pstPlan.get()), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
+TEST_F(TavrinSim, TheWallControllerListsItsInputsAndOutputsAndKeepsTheirResolution)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+
+    void* pvFind = TAVRIN_FindVideoInInfoList(pvUser);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    std::vector<tagTAVRINDMCVideoInInfo> vecInputs;
+    for (tagTAVRINDMCVideoInInfo stInput{}; TAVRIN_FindNextVideoInInfo(pvFind, &stInput) == TAVRIN_TRUE;)
+        vecInputs.push_back(stInput);
+    EXPECT_EQ(TAVRIN_FindCloseVideoInInfo(pvFind), TAVRIN_TRUE);
+    ASSERT_EQ(vecInputs.size(), 4U);
+    EXPECT_EQ(vecInputs[0].bLinkStatus, 1);
+    EXPECT_EQ(vecInputs[0].dwWidth, 1920);
+    EXPECT_EQ(vecInputs[3].bLinkStatus, 0);
+    EXPECT_EQ(vecInputs[3].dwVideoInID, 4);
+
+    pvFind = TAVRIN_FindVideoOutInfoList(pvUser);
+    ASSERT_NE(pvFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINDMCVideoOutInfo stOutput{};
+    int iOutputs = 0;
+    while (TAVRIN_FindNextVideoOutInfo(pvFind, &stOutput) == TAVRIN_TRUE)
+        ++iOutputs;
+    EXPECT_EQ(TAVRIN_FindCloseVideoOutInfo(pvFind), TAVRIN_TRUE);
+    EXPECT_EQ(iOutputs, 4);
+    EXPECT_EQ(stOutput.dwVideoOutID, 4);
+    EXPECT_EQ(stOutput.astResolution[2].dwWidth, 3840);
+
+    int32_t dwHeight = 720;
+    int32_t dwWidth = 1280;
+    ASSERT_EQ(TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    dwHeight = dwWidth = 0;
+    ASSERT_EQ(TAVRIN_GetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(dwWidth, 1280);
+    EXPECT_EQ(dwHeight, 720);
+    // A resolution that the outputs do not offer is refused.
+    dwHeight = 700;
+    EXPECT_EQ(TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
