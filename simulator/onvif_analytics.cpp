@@ -115,10 +115,7 @@ Operation findAnalyticsOperation(std::string_view ns, std::string_view name)
 {
     if (ns != ns::kAnalytics)
         return nullptr;
-    for (const Entry& entry : kOperations)
-        if (entry.name == name)
-            return entry.run;
-    return nullptr;
+    return operationNamed(kOperations, name);
 }
 
 } // namespace sim

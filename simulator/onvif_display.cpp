@@ -241,11 +241,7 @@ DecoderState decoderState(const std::vector<std::string>& outputs, int panes)
 
 Operation findDecoderOperation(Service service, std::string_view ns, std::string_view name)
 {
-    for (const Entry& entry : kOperations) {
-        if (entry.service == service && entry.ns == ns && entry.name == name)
-            return entry.run;
-    }
-    return nullptr;
+    return operationOf(kOperations, service, ns, name);
 }
 
 std::string decoderCapabilities(const Exchange& x, Service service)

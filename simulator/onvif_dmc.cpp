@@ -638,10 +638,7 @@ Operation findDmcOperation(Service service, std::string_view nsName, std::string
 {
     if (service != Service::Plus || nsName != ns::kPlus)
         return nullptr;
-    for (const Entry& entry : kOperations)
-        if (name == entry.name)
-            return entry.run;
-    return nullptr;
+    return operationNamed(kOperations, name);
 }
 
 } // namespace sim

@@ -168,10 +168,7 @@ const Entry kOperations[] = {
 
 Operation findEncoderOperation(Service service, std::string_view nsName, std::string_view name)
 {
-    for (const Entry& entry : kOperations)
-        if (entry.service == service && entry.ns == nsName && entry.name == name)
-            return entry.run;
-    return nullptr;
+    return operationOf(kOperations, service, nsName, name);
 }
 
 } // namespace sim

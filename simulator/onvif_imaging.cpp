@@ -168,11 +168,7 @@ Operation findImagingOperation(std::string_view ns, std::string_view name)
 {
     if (ns != ns::kImaging)
         return nullptr;
-    for (const Entry& entry : kOperations) {
-        if (name == entry.name)
-            return entry.run;
-    }
-    return nullptr;
+    return operationNamed(kOperations, name);
 }
 
 } // namespace sim

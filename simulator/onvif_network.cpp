@@ -345,10 +345,7 @@ Operation findNetworkOperation(Service service, std::string_view nsName, std::st
 {
     if (service != Service::Device || nsName != ns::kDevice)
         return nullptr;
-    for (const Entry& entry : kOperations)
-        if (name == entry.name)
-            return entry.run;
-    return nullptr;
+    return operationNamed(kOperations, name);
 }
 
 } // namespace sim

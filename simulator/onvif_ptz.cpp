@@ -564,11 +564,7 @@ Operation findPtzOperation(std::string_view ns, std::string_view name)
 {
     if (ns != ns::kPTZ)
         return nullptr;
-    for (const Entry& entry : kOperations) {
-        if (entry.name == name)
-            return entry.run;
-    }
-    return nullptr;
+    return operationNamed(kOperations, name);
 }
 
 } // namespace sim

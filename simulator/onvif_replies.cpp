@@ -541,10 +541,8 @@ Operation findOperation(Service service, std::string_view ns, std::string_view n
         return findEventOperation(ns, name);
     if (service == Service::Display || service == Service::Receiver)
         return findDecoderOperation(service, ns, name);
-    for (const Entry& entry : kOperations) {
-        if (entry.service == service && entry.ns == ns && entry.name == name)
-            return entry.run;
-    }
+    if (const Operation run = operationOf(kOperations, service, ns, name))
+        return run;
     if (const Operation run = findNetworkOperation(service, ns, name))
         return run;
     if (const Operation run = findOsdOperation(service, ns, name))

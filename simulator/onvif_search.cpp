@@ -309,11 +309,7 @@ const Entry kOperations[] = {
 
 Operation findRecordingOperation(Service service, std::string_view ns, std::string_view name)
 {
-    for (const Entry& entry : kOperations) {
-        if (entry.service == service && entry.ns == ns && entry.name == name)
-            return entry.run;
-    }
-    return nullptr;
+    return operationOf(kOperations, service, ns, name);
 }
 
 std::string recordingCapabilities(const Exchange& x)

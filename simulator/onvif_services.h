@@ -1,6 +1,7 @@
 // The operations that the simulated ONVIF device answers itself, by service.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,27 @@ struct Exchange {
 };
 
 using Operation = SoapReply (*)(Exchange&);
+
+/** The `run` of the entry whose `name` is `name`, of a table whose entries all belong to one service; null when none.
+ */
+template <class Entry, std::size_t N>
+Operation operationNamed(const Entry (&entries)[N], std::string_view name)
+{
+    for (const Entry& entry : entries)
+        if (name == entry.name)
+            return entry.run;
+    return nullptr;
+}
+
+/** The `run` of the entry of `service`, namespace `ns` and `name` in a table of several services; null when none. */
+template <class Entry, std::size_t N>
+Operation operationOf(const Entry (&entries)[N], Service service, std::string_view ns, std::string_view name)
+{
+    for (const Entry& entry : entries)
+        if (entry.service == service && ns == entry.ns && name == entry.name)
+            return entry.run;
+    return nullptr;
+}
 
 /** The operation `name` of `service` in the namespace `ns`, or null when the device does not answer it itself. */
 Operation findOperation(Service service, std::string_view ns, std::string_view name);
