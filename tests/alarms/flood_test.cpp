@@ -20,6 +20,7 @@
 #include "peer.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 using namespace std::chrono_literals;
@@ -116,8 +117,7 @@ struct CExceptions {
 void* logIn(sim::OnvifDevice& device)
 {
     tagTAVRINDeviceInfo stInfo{};
-    return TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                        device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    return logInTo(device, &stInfo);
 }
 
 std::string motion(const sim::OnvifDevice& device, bool bState)

@@ -25,6 +25,7 @@
 #include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -98,8 +99,7 @@ protected:
         m_pDevice = std::make_unique<sim::OnvifDevice>();
         m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 4000000000u}}));
         tagTAVRINDeviceInfo stInfo{};
-        m_pvHandle = TAVRIN_Login(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
-                                  m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
+        m_pvHandle = logInTo(*m_pDevice, &stInfo);
         ASSERT_NE(m_pvHandle, nullptr) << TAVRIN_GetLastError();
     }
     void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
@@ -186,10 +186,7 @@ TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
     for (int i = 0; i < 4; ++i) {
         vecOthers.push_back(std::make_unique<sim::OnvifDevice>());
         tagTAVRINDeviceInfo stInfo{};
-        ASSERT_NE(TAVRIN_Login(vecOthers.back()->address().c_str(), static_cast<std::int16_t>(vecOthers.back()->port()),
-                               vecOthers.back()->config().user.c_str(), vecOthers.back()->config().password.c_str(),
-                               &stInfo),
-                  nullptr);
+        ASSERT_NE(logInTo(*vecOthers.back(), &stInfo), nullptr);
     }
     const LogCapture log;
     const auto linesAboutStranger = [&] {

@@ -29,6 +29,7 @@
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_topics.h"
+#include "support/sim_login.h"
 #include "support/standard_streams.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -173,8 +174,7 @@ protected:
         pDevice = std::make_unique<sim::OnvifDevice>();
         EXPECT_TRUE(pDevice->running());
         tagTAVRINDeviceInfo stInfo{};
-        void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
-                                      pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+        void* pvHandle = logInTo(*pDevice, &stInfo);
         EXPECT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
         return pvHandle;
     }
@@ -396,8 +396,7 @@ TEST_F(OnvifAlarms, AnEncoderChangeNamesTheChannelAndStreamOfItsEncoder)
 {
     sim::OnvifDevice recorder(sim::OnvifConfig(sim::DeviceKind::Recorder));
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(recorder.address().c_str(), static_cast<std::int16_t>(recorder.port()),
-                                  recorder.config().user.c_str(), recorder.config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(recorder, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     CCollector collector;
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
@@ -477,9 +476,7 @@ TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLogge
     sim::OnvifDevice other(stOther);
     ASSERT_TRUE(other.running());
     tagTAVRINDeviceInfo stInfo{};
-    ASSERT_NE(TAVRIN_Login(other.address().c_str(), static_cast<std::int16_t>(other.port()),
-                           other.config().user.c_str(), other.config().password.c_str(), &stInfo),
-              nullptr);
+    ASSERT_NE(logInTo(other, &stInfo), nullptr);
     CCollector collector;
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
     const int iPort = portOf(pDevice->subscription().consumer);
@@ -505,8 +502,7 @@ TEST_F(OnvifAlarms, OnlyTheAddressesOfSubscribedDevicesAreServedAndAFloodIsLogge
     stMapped.reportedHost = "127.0.0.9:80";
     sim::OnvifDevice mapped(stMapped);
     ASSERT_TRUE(mapped.running());
-    void* pvMapped = TAVRIN_Login(mapped.address().c_str(), static_cast<std::int16_t>(mapped.port()),
-                                  mapped.config().user.c_str(), mapped.config().password.c_str(), &stInfo);
+    void* pvMapped = logInTo(mapped, &stInfo);
     ASSERT_NE(pvMapped, nullptr);
     CCollector mappedAlarms;
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvMapped, &CCollector::classic, &mappedAlarms), TAVRIN_TRUE);
@@ -535,8 +531,7 @@ TEST_F(OnvifAlarms, ADeviceThatNamesAnotherDevicesSubscriptionIsRefused)
     sim::OnvifDevice forger(stForger);
     ASSERT_TRUE(forger.running());
     tagTAVRINDeviceInfo stInfo{};
-    void* pvForger = TAVRIN_Login(forger.address().c_str(), static_cast<std::int16_t>(forger.port()),
-                                  forger.config().user.c_str(), forger.config().password.c_str(), &stInfo);
+    void* pvForger = logInTo(forger, &stInfo);
     ASSERT_NE(pvForger, nullptr);
     CCollector victimAlarms;
     CCollector forgerAlarms;
@@ -571,8 +566,7 @@ TEST_F(OnvifAlarms, DevicesOnAnotherLoopbackAddressAndOnIpv6DeliverTheirAlarms)
         sim::OnvifDevice device(stConfig);
         ASSERT_TRUE(device.running());
         tagTAVRINDeviceInfo stInfo{};
-        void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                                      device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+        void* pvHandle = logInTo(device, &stInfo);
         ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
         CCollector alarms;
         ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &alarms), TAVRIN_TRUE);
@@ -994,8 +988,7 @@ TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
 {
     auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Recorder));
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
-                                  pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(*pDevice, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     const std::string strPullPoint = "http://127.0.0.1:" + std::to_string(pDevice->port()) + "/onvif/event_service";
     sim::SoapReply stCreate;
@@ -1035,8 +1028,7 @@ TEST_F(OnvifAlarms, PullAlarmTakesAsManyAsAskedWithTheirChannels)
     const std::vector<std::string> vecOperations = pDevice->operations();
     EXPECT_EQ(std::count(vecOperations.begin(), vecOperations.end(), "CreatePullPointSubscription"), 1);
     ASSERT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
-    pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
-                            pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    pvHandle = logInTo(*pDevice, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     stCreate.body = pullPointReply("");
     stCreate.label = "PullPointWithoutAddress";
@@ -1054,8 +1046,7 @@ TEST_F(OnvifAlarms, APullPointWithoutAHostIsNeverPulledThroughTheStandardStreams
 {
     auto pDevice = std::make_unique<sim::OnvifDevice>(sim::OnvifConfig(sim::DeviceKind::Recorder));
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(pDevice->address().c_str(), static_cast<std::int16_t>(pDevice->port()),
-                                  pDevice->config().user.c_str(), pDevice->config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(*pDevice, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     for (const char* pszPullPoint : {"http:///onvif/event_service", "http://:80/onvif/event_service"}) {
         sim::SoapReply stCreate;

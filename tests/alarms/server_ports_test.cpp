@@ -18,6 +18,7 @@
 
 #include "simulator/onvif_device.h"
 #include "support/own_namespace.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -64,8 +65,7 @@ int takenRangesInOwnNamespace()
     if (TAVRIN_Init() != 1)
         return 14;
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                                  device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(device, &stInfo);
     if (!pvHandle)
         return 15;
     int iResult = 0;
@@ -105,8 +105,7 @@ int firstPortInOwnNamespace()
     if (TAVRIN_Init() != 1)
         return 21;
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                                  device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(device, &stInfo);
     int iResult = !pvHandle ? 22 : TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr) != TAVRIN_TRUE ? 23 : 0;
     if (iResult == 0) {
         const std::string strConsumer = device.subscription().consumer;

@@ -12,6 +12,7 @@
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_topics.h"
+#include "support/sim_login.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -40,8 +41,7 @@ TEST(AlarmTopics, EachTopicArrivesAsItsAlarmType)
     sim::OnvifDevice device;
     ASSERT_TRUE(device.running());
     tagTAVRINDeviceInfo stInfo{};
-    void* pvHandle = TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                                  device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+    void* pvHandle = logInTo(device, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
     const std::string strReference = device.subscription().reference;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace config_test {
@@ -23,8 +24,7 @@ protected:
         ASSERT_TRUE(m_pCamera->running());
         ASSERT_EQ(TAVRIN_Init(), 1);
         tagTAVRINDeviceInfo stInfo{};
-        m_pvUser = TAVRIN_Login(m_pCamera->address().c_str(), static_cast<std::int16_t>(m_pCamera->port()),
-                                m_pCamera->config().user.c_str(), m_pCamera->config().password.c_str(), &stInfo);
+        m_pvUser = logInTo(*m_pCamera, &stInfo);
         ASSERT_NE(m_pvUser, nullptr);
         m_pCamera->clearRequests();
     }

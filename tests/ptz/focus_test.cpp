@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -20,8 +21,7 @@ protected:
         ASSERT_TRUE(m_pDevice->running());
         ASSERT_EQ(TAVRIN_Init(), 1);
         tagTAVRINDeviceInfo stInfo{};
-        m_pvHandle = TAVRIN_Login(m_pDevice->address().c_str(), static_cast<std::int16_t>(m_pDevice->port()),
-                                  m_pDevice->config().user.c_str(), m_pDevice->config().password.c_str(), &stInfo);
+        m_pvHandle = logInTo(*m_pDevice, &stInfo);
         ASSERT_NE(m_pvHandle, nullptr);
         m_pDevice->clearRequests();
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -39,8 +40,7 @@ protected:
         ASSERT_TRUE(m_oDevice.running());
         ASSERT_EQ(TAVRIN_Init(), 1);
         tagTAVRINDeviceInfo stInfo{};
-        m_pvHandle = TAVRIN_Login(m_oDevice.address().c_str(), static_cast<std::int16_t>(m_oDevice.port()),
-                                  m_oDevice.config().user.c_str(), m_oDevice.config().password.c_str(), &stInfo);
+        m_pvHandle = logInTo(m_oDevice, &stInfo);
         ASSERT_NE(m_pvHandle, nullptr);
         m_oDevice.clearRequests();
     }
@@ -436,8 +436,7 @@ TEST(PtzApi, AClosedPortGives19)
         sim::OnvifDevice oDevice;
         ASSERT_TRUE(oDevice.running());
         tagTAVRINDeviceInfo stInfo{};
-        pvHandle = TAVRIN_Login(oDevice.address().c_str(), static_cast<std::int16_t>(oDevice.port()),
-                                oDevice.config().user.c_str(), oDevice.config().password.c_str(), &stInfo);
+        pvHandle = logInTo(oDevice, &stInfo);
         ASSERT_NE(pvHandle, nullptr);
     }
     EXPECT_EQ(TAVRIN_PTZControl_Other(pvHandle, 1, TAVRIN_PTZ_STOP_ALL, 0), TAVRIN_FALSE);

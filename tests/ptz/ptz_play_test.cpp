@@ -8,6 +8,7 @@
 
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -33,8 +34,7 @@ protected:
         ASSERT_TRUE(m_oDevice.running());
         ASSERT_EQ(TAVRIN_Init(), 1);
         tagTAVRINDeviceInfo stInfo{};
-        m_pvUser = TAVRIN_Login(m_oDevice.address().c_str(), static_cast<std::int16_t>(m_oDevice.port()),
-                                m_oDevice.config().user.c_str(), m_oDevice.config().password.c_str(), &stInfo);
+        m_pvUser = logInTo(m_oDevice, &stInfo);
         ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
         tagTAVRINPreviewInfo stPreview{};
         stPreview.dwChannelID = 3;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "recording/recorder.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -38,8 +39,7 @@ TEST_F(FindByEvent, TypesAndRelationFilterTheSearchAndComeBackWithEachRecording)
                                recording("Rec_1", kDay + 1000, kDay + 1600, {"Motion", "Manual"})};
     sim::OnvifDevice recorder(config);
     tagTAVRINDeviceInfo stInfo{};
-    void* pvUser = TAVRIN_Login(recorder.address().c_str(), static_cast<std::int16_t>(recorder.port()),
-                                recorder.config().user.c_str(), recorder.config().password.c_str(), &stInfo);
+    void* pvUser = logInTo(recorder, &stInfo);
     ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
 
     struct Case {

@@ -8,6 +8,7 @@
 
 #include "base/log_capture.h"
 #include "recording/recorder.h"
+#include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
 namespace {
@@ -20,8 +21,7 @@ protected:
     static void* login(const sim::OnvifDevice& device)
     {
         tagTAVRINDeviceInfo stInfo{};
-        return TAVRIN_Login(device.address().c_str(), static_cast<std::int16_t>(device.port()),
-                            device.config().user.c_str(), device.config().password.c_str(), &stInfo);
+        return logInTo(device, &stInfo);
     }
 };
 
