@@ -11,16 +11,7 @@ namespace {
 
 class StandardChannelTest : public LoggedInCamera {
 protected:
-    tagTAVRINImagingSetting readPicture()
-    {
-        tagTAVRINImagingSetting stSetting;
-        std::memset(&stSetting, 0, sizeof stSetting);
-        std::uint32_t uiReturned = 0;
-        EXPECT_EQ(TAVRIN_GetDevConfig(m_pvHandle, 1, TAVRIN_GET_IMAGECFG, &stSetting, sizeof stSetting, &uiReturned),
-                  TAVRIN_TRUE)
-            << TAVRIN_GetLastError();
-        return stSetting;
-    }
+    tagTAVRINImagingSetting readPicture() { return readConfig<tagTAVRINImagingSetting>(1, TAVRIN_GET_IMAGECFG); }
 };
 
 TEST_F(StandardChannelTest, OneChannelReportsPtzAsTheChannelListDoes)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +33,19 @@ protected:
         if (m_pvHandle)
             TAVRIN_Logout(m_pvHandle);
         EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    }
+
+    /** A command code's read of channel `iChannel` into a zeroed record; the test fails where it does not succeed. */
+    template <class Record>
+    Record readConfig(std::int32_t iChannel, std::uint32_t uiCommand)
+    {
+        Record stRecord;
+        std::memset(&stRecord, 0, sizeof stRecord);
+        std::uint32_t uiReturned = 0;
+        EXPECT_EQ(TAVRIN_GetDevConfig(m_pvHandle, iChannel, uiCommand, &stRecord, sizeof stRecord, &uiReturned),
+                  TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        return stRecord;
     }
 
     /** The requests of `strOperation` received so far, in order. */

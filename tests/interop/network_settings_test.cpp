@@ -17,16 +17,7 @@ protected:
     {
     }
 
-    tagTAVRINNetworkInterfaces read()
-    {
-        tagTAVRINNetworkInterfaces stNetwork;
-        std::memset(&stNetwork, 0, sizeof stNetwork);
-        std::uint32_t uiReturned = 0;
-        EXPECT_EQ(TAVRIN_GetDevConfig(m_pvHandle, 0, TAVRIN_GET_NETWORKCFG, &stNetwork, sizeof stNetwork, &uiReturned),
-                  TAVRIN_TRUE)
-            << TAVRIN_GetLastError();
-        return stNetwork;
-    }
+    tagTAVRINNetworkInterfaces read() { return readConfig<tagTAVRINNetworkInterfaces>(0, TAVRIN_GET_NETWORKCFG); }
 
     void setGateway(const char* pszGateway)
     {

@@ -40,12 +40,7 @@ protected:
     /** The presets as the library lists them: number and name, in the device's order. */
     std::vector<std::pair<int, std::string>> listed()
     {
-        tagstTAVRINPtzAllPresets stPresets;
-        std::memset(&stPresets, 0, sizeof stPresets);
-        std::uint32_t uiReturned = 0;
-        EXPECT_EQ(TAVRIN_GetDevConfig(m_pvHandle, 1, TAVRIN_GET_PTZPRESETS, &stPresets, sizeof stPresets, &uiReturned),
-                  TAVRIN_TRUE)
-            << TAVRIN_GetLastError();
+        const tagstTAVRINPtzAllPresets stPresets = readConfig<tagstTAVRINPtzAllPresets>(1, TAVRIN_GET_PTZPRESETS);
         std::vector<std::pair<int, std::string>> vecListed;
         for (std::int32_t i = 0; i < stPresets.dwPresetNum; ++i)
             vecListed.emplace_back(stPresets.astPreset[i].dwPresetID, stPresets.astPreset[i].szPresetName);
