@@ -5,6 +5,7 @@
 #include <string>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr char kPath[] = "/HYLA/V1.0/System/Event/Subscription";
 constexpr unsigned kMaxID = 64;
-constexpr int kBadBody = 60001;
-constexpr int kNoSuchObject = 60002;
 
 struct Subscriber {
     std::string address;
@@ -44,11 +43,11 @@ void addEventSubscription(CHttpServer& server)
         if (!body.is_object() || !unsignedIn(body, "AddressType", 0, 1) || !unsignedIn(body, "Port", 1, 65535) ||
             !unsignedIn(body, "Duration", 1, 0xffffffffU) || !body["IPAddress"].is_string() ||
             body["IPAddress"].get<std::string>().empty())
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(subscriptions->mutex);
         // IDs are not reused: a full table takes no more.
         if (subscriptions->nextID > kMaxID)
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const unsigned id = subscriptions->nextID++;
         subscriptions->standing[id] = {body["IPAddress"], body["Port"], body["Duration"]};
         return hylaReply({{"ID", id}});
@@ -58,17 +57,17 @@ void addEventSubscription(CHttpServer& server)
         server.setHandler("PUT", path, [subscriptions, id](const Request& request) {
             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
             if (!body.is_object() || !unsignedIn(body, "Duration", 1, 0xffffffffU))
-                return hylaReply(nullptr, kBadBody);
+                return hylaReply(nullptr, kHylaBadRequest);
             const std::lock_guard<std::mutex> lock(subscriptions->mutex);
             const auto found = subscriptions->standing.find(id);
             if (found == subscriptions->standing.end())
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             found->second.duration = body["Duration"];
             return hylaReply(nlohmann::json::object());
         });
         server.setHandler("DELETE", path, [subscriptions, id](const Request&) {
             const std::lock_guard<std::mutex> lock(subscriptions->mutex);
-            return subscriptions->standing.erase(id) == 0 ? hylaReply(nullptr, kNoSuchObject)
+            return subscriptions->standing.erase(id) == 0 ? hylaReply(nullptr, kHylaNoSuchObject)
                                                           : hylaReply(nlohmann::json::object());
         });
     }

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
 namespace {
 
 constexpr char kChannels[] = "/HYLA/V1.0/Channels/";
-constexpr int kBadBody = 60001;
-constexpr int kNoSuchObject = 60002;
 constexpr unsigned kRecorded = 1; // the status of a day with recordings; one without is 0
 constexpr long long kDay = 24 * 3600;
 
@@ -138,7 +137,7 @@ void addRecordServices(CHttpServer& server, HylaChannels given)
                 long long position = 0;
                 if (!decimalQuery(request, "Year", 1970, 2099, year) || !decimalQuery(request, "Month", 1, 12, month) ||
                     !decimalQuery(request, "Position", 0, 0xffffffffLL, position))
-                    return hylaReply(nullptr, kBadBody);
+                    return hylaReply(nullptr, kHylaBadRequest);
                 return hylaReply(distribution(*channels, {index}, year, month));
             });
         server.setHandler("GET", base + "/Media/Video/Records/DayNum", [channels, index](const Request&) {
@@ -152,7 +151,7 @@ void addRecordServices(CHttpServer& server, HylaChannels given)
                 for (const char* name : kAlarmTypes)
                     known = known || type == name;
             if (!known || !decimalQuery(request, "Time", -(1LL << 62), 1LL << 62, time))
-                return hylaReply(nullptr, kBadBody);
+                return hylaReply(nullptr, kHylaBadRequest);
             nlohmann::json pictures = nlohmann::json::array();
             for (const HylaChannels::Span& span : channels->recordings)
                 if (type == "MotionAlarmOn" && span.channel == index && time >= span.begin && time <= span.end &&
@@ -168,7 +167,7 @@ void addRecordServices(CHttpServer& server, HylaChannels given)
                           [](const Request& request) {
                               long long time = 0;
                               if (!decimalQuery(request, "Time", -(1LL << 62), 1LL << 62, time))
-                                  return hylaReply(nullptr, kBadBody);
+                                  return hylaReply(nullptr, kHylaBadRequest);
                               return hylaReply({{"Num", 0}, {"PicInfos", nlohmann::json::array()}});
                           });
     server.setHandler("PUT", std::string(kChannels) + "Media/Video/Streams/Records/DailyDistribution",
@@ -180,14 +179,14 @@ void addRecordServices(CHttpServer& server, HylaChannels given)
                           if (!body.is_object() || !body["ChannelIDs"].is_array() ||
                               !numberIn(body, "year", 1970, 2099, year) || !numberIn(body, "Month", 1, 12, month) ||
                               !numberIn(body, "Position", 0, 0xffffffffLL, position))
-                              return hylaReply(nullptr, kBadBody);
+                              return hylaReply(nullptr, kHylaBadRequest);
                           std::set<unsigned> wanted;
                           for (const nlohmann::json& id : body["ChannelIDs"]) {
                               if (!id.is_number_integer())
-                                  return hylaReply(nullptr, kBadBody);
+                                  return hylaReply(nullptr, kHylaBadRequest);
                               const long long number = id.get<long long>();
                               if (number < channels->first || number >= channels->first + count)
-                                  return hylaReply(nullptr, kNoSuchObject);
+                                  return hylaReply(nullptr, kHylaNoSuchObject);
                               wanted.insert(static_cast<unsigned>(number - channels->first));
                           }
                           return hylaReply(distribution(*channels, wanted, year, month));

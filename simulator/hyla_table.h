@@ -17,6 +17,8 @@ struct Reply;
 
 /** The status code with which a HYLA device refuses a request whose body it cannot take. */
 constexpr int kHylaBadRequest = 60001;
+/** The status of a reply to a request for an object (a channel, user, wall, bind, subscription) that is not there. */
+constexpr int kHylaNoSuchObject = 60002;
 
 /** Why `value` does not fit what the table gives for `method` on `path` (the path after "/HYLA/V1.0/", without
  *  query): the request body for `request`, the reply's "Data" otherwise, where a reply may leave keys out. Empty when

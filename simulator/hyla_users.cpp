@@ -2,13 +2,14 @@
 
 #include <cctype>
 
+#include "simulator/hyla_table.h"
+
 namespace sim {
 
 namespace {
 
 constexpr char kUserPath[] = "/HYLA/V1.0/System/Security/User";
 constexpr int kKeyRequired = 60068;
-constexpr int kNoSuchUser = 60002;
 
 std::string decoded(const std::string& text)
 {
@@ -99,7 +100,7 @@ Reply CHylaUsers::modify(const Request& request)
     const std::lock_guard<std::mutex> lock(m_oMutex);
     const auto found = m_mapUsers.find(queryName(request));
     if (found == m_mapUsers.end())
-        return hylaReply(nullptr, kNoSuchUser);
+        return hylaReply(nullptr, kHylaNoSuchObject);
     if (m_bRefuseKeys || (body.contains("NewPIN") && !newPin) || (body.contains("CurrentPIN") && !currentPin))
         return hylaReply(nullptr, kKeyRequired);
     for (const char* field : {"level", "BasePermission", "Num", "ChannelPermissionList"})
@@ -121,7 +122,7 @@ Reply CHylaUsers::read(const Request& request) const
     }
     const auto found = m_mapUsers.find(queryName(request));
     if (found == m_mapUsers.end())
-        return hylaReply(nullptr, kNoSuchUser);
+        return hylaReply(nullptr, kHylaNoSuchObject);
     nlohmann::json user = publicView(found->second);
     user["PIN"] = "stored";
     return hylaReply(user);
@@ -132,7 +133,7 @@ Reply CHylaUsers::remove(const Request& request)
     const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     const std::lock_guard<std::mutex> lock(m_oMutex);
     if (body.is_discarded() || m_mapUsers.erase(body.value("UserName", "")) == 0)
-        return hylaReply(nullptr, kNoSuchUser);
+        return hylaReply(nullptr, kHylaNoSuchObject);
     return hylaReply(nlohmann::json::object());
 }
 

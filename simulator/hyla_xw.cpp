@@ -6,6 +6,7 @@
 #include <string>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -13,7 +14,6 @@ namespace {
 
 constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls";
 constexpr unsigned kMaxWall = 16;
-constexpr int kNoSuchObject = 60002;
 
 struct Layout {
     std::mutex mutex;
@@ -72,13 +72,13 @@ void addXWWalls(CHttpServer& server)
         server.setHandler("GET", path, [layout, id](const Request&) {
             const std::lock_guard<std::mutex> lock(layout->mutex);
             const auto found = layout->walls.find(id);
-            return found == layout->walls.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+            return found == layout->walls.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
         });
         server.setHandler("PUT", path, [layout, id](const Request& request) {
             nlohmann::json wall = nlohmann::json::parse(request.body, nullptr, false);
             const std::lock_guard<std::mutex> lock(layout->mutex);
             if (!wall.is_object() || layout->walls.count(id) == 0)
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             wall["ID"] = id;
             layout->walls[id] = std::move(wall);
             return hylaReply({{"LastChange", ++layout->lastChange}});
@@ -94,19 +94,19 @@ void addXWWalls(CHttpServer& server)
         server.setHandler("GET", path + "/WeekPlan", [layout, id](const Request&) {
             const std::lock_guard<std::mutex> lock(layout->mutex);
             const auto found = layout->plans.find(id);
-            return found == layout->plans.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+            return found == layout->plans.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
         });
         server.setHandler("DELETE", path, [layout, id](const Request&) {
             const std::lock_guard<std::mutex> lock(layout->mutex);
             if (layout->walls.erase(id) == 0)
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             layout->controls.erase(id);
             return hylaReply({{"LastChange", ++layout->lastChange}});
         });
         server.setHandler("GET", path + "/SceenControl", [layout, id](const Request&) {
             const std::lock_guard<std::mutex> lock(layout->mutex);
             if (layout->walls.count(id) == 0)
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             const auto found = layout->controls.find(id);
             return hylaReply(found == layout->controls.end() ? defaultControl() : found->second);
         });
@@ -116,7 +116,7 @@ void addXWWalls(CHttpServer& server)
                 return hylaReply(nullptr, 60001);
             const std::lock_guard<std::mutex> lock(layout->mutex);
             if (layout->walls.count(id) == 0)
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             layout->controls[id] = std::move(control);
             return hylaReply({{"LastChange", ++layout->lastChange}});
         });

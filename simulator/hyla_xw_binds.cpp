@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -16,8 +17,6 @@ namespace {
 constexpr unsigned kWalls = 4;
 constexpr unsigned kWindows = 8;
 constexpr unsigned kPanes = 15; // panes 0 to 15
-constexpr int kBadBody = 60001;
-constexpr int kNoSuchObject = 60002;
 
 using Binds = XWBinds;
 
@@ -40,7 +39,7 @@ void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
     server.setHandler("PUT", path, [binds, key](const Request& request) {
         nlohmann::json bind = parsed(request);
         if (!bind.is_object() || !bind["VideoInSource"].is_object())
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         bind["VideoInSource"].erase("RSAPublicKey");
         const std::lock_guard<std::mutex> lock(binds->mutex);
         binds->live[key] = std::move(bind);
@@ -49,12 +48,12 @@ void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
     server.setHandler("GET", path, [binds, key](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);
         const auto found = binds->live.find(key);
-        return found == binds->live.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+        return found == binds->live.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
     });
     server.setHandler("DELETE", path, [binds, key](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);
         if (binds->live.erase(key) == 0)
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         return hylaReply({{"LastChange", ++binds->lastChange}});
     });
 }
@@ -67,7 +66,7 @@ void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigne
     server.setHandler("PUT", path, [binds, key](const Request& request) {
         nlohmann::json bind = parsed(request);
         if (!bind.is_object() || !bind["VideoInSourceList"].is_array())
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         bind.erase("RSAPublicKey");
         const std::lock_guard<std::mutex> lock(binds->mutex);
         binds->sequences[key] = std::move(bind);
@@ -77,12 +76,12 @@ void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigne
     server.setHandler("GET", path, [binds, key](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);
         const auto found = binds->sequences.find(key);
-        return found == binds->sequences.end() ? hylaReply(nullptr, kNoSuchObject) : hylaReply(found->second);
+        return found == binds->sequences.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
     });
     server.setHandler("DELETE", path, [binds, key](const Request&) {
         const std::lock_guard<std::mutex> lock(binds->mutex);
         if (binds->sequences.erase(key) == 0)
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         binds->states.erase(key);
         return hylaReply({{"LastChange", ++binds->lastChange}});
     });
@@ -167,22 +166,22 @@ void addWall(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
     server.setHandler("PUT", windows + "/SequenceCtrl", [binds, wall](const Request& request) {
         const nlohmann::json control = parsed(request);
         if (!control.is_object() || !control.contains("Operation"))
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(binds->mutex);
         const auto found = binds->states.find({wall, number(control, "WindowID")});
         if (found == binds->states.end())
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         found->second = number(control, "Operation");
         return hylaReply(nlohmann::json::object());
     });
     server.setHandler("PUT", windows + "/ModifySequenceInterval", [binds, wall](const Request& request) {
         const nlohmann::json change = parsed(request);
         if (!change.is_object() || !change.contains("SequenceInterval"))
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(binds->mutex);
         const auto found = binds->sequences.find({wall, number(change, "WindowID")});
         if (found == binds->sequences.end())
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         for (nlohmann::json& source : found->second["VideoInSourceList"])
             source["SequenceInterval"] = number(change, "SequenceInterval");
         return hylaReply(nlohmann::json::object());

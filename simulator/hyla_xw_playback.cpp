@@ -7,6 +7,7 @@
 #include <string>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -15,8 +16,6 @@ namespace {
 constexpr char kWindows[] = "/HYLA/V1.0/System/Displayer/TVWalls/1/Scenes/Windows/";
 constexpr unsigned kMaxWindow = 4;
 constexpr unsigned kMaxPane = 4;
-constexpr int kBadRequest = 60001;
-constexpr int kNoSuchObject = 60002;
 constexpr int kKeyRequired = 60068;
 
 struct Panes {
@@ -62,7 +61,7 @@ void addXWPlayback(CHylaDevice& device)
             server.setHandler("PUT", path + "/StartPlayback", [panes, path, &device](const Request& request) {
                 const nlohmann::json channels = member(request, "Channels");
                 if (!channels.is_object())
-                    return hylaReply(nullptr, kBadRequest);
+                    return hylaReply(nullptr, kHylaBadRequest);
                 if (!readable(device, channels))
                     return hylaReply(nullptr, kKeyRequired);
                 const std::lock_guard<std::mutex> lock(panes->mutex);
@@ -73,7 +72,7 @@ void addXWPlayback(CHylaDevice& device)
             server.setHandler("PUT", path + "/StopPlayback", [panes, path](const Request& request) {
                 const std::lock_guard<std::mutex> lock(panes->mutex);
                 if (panes->tasks[path].erase(taskOf(member(request, "TaskNo"))) == 0)
-                    return hylaReply(nullptr, kNoSuchObject);
+                    return hylaReply(nullptr, kHylaNoSuchObject);
                 return hylaReply(nlohmann::json::object());
             });
             // An accepted command is answered without "Data", as devices do.
@@ -81,7 +80,7 @@ void addXWPlayback(CHylaDevice& device)
                 const unsigned task = taskOf(member(request, "Channels"));
                 const std::lock_guard<std::mutex> lock(panes->mutex);
                 const bool playing = panes->tasks[path].count(task) != 0;
-                return hylaReply(nullptr, playing ? 0 : kNoSuchObject);
+                return hylaReply(nullptr, playing ? 0 : kHylaNoSuchObject);
             });
         }
     }

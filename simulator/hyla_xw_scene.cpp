@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "simulator/hyla_device.h"
+#include "simulator/hyla_table.h"
 
 namespace sim {
 
@@ -20,8 +21,6 @@ constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls/";
 constexpr unsigned kMaxWall = 4;
 constexpr unsigned kMaxScene = 16;
 constexpr unsigned kMaxWindow = 32; // the highest window ID that a wall hands out
-constexpr int kBadBody = 60001;
-constexpr int kNoSuchObject = 60002;
 
 struct Scene {
     nlohmann::json name;
@@ -81,14 +80,14 @@ CHttpServer::Handler addToCurrent(const std::shared_ptr<Scenes>& scenes, unsigne
     return [scenes, wallID, member, next, last](const Request& request) {
         nlohmann::json object = nlohmann::json::parse(request.body, nullptr, false);
         if (!object.is_object())
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(scenes->mutex);
         Wall& wall = scenes->walls[wallID];
         Scene* scene = currentScene(wall);
         if (!scene)
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         if (last != 0 && wall.*next > last)
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const unsigned id = wall.*next;
         ++(wall.*next);
         object["ID"] = id;
@@ -125,11 +124,11 @@ CHttpServer::Handler onWindow(const std::shared_ptr<Scenes>& scenes, unsigned wa
     return [=](const Request& request) {
         const nlohmann::json body = valid ? nlohmann::json::parse(request.body, nullptr, false) : nlohmann::json();
         if (valid && !valid(body))
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(scenes->mutex);
         Scene* scene = currentScene(scenes->walls[wallID]);
         nlohmann::json* window = scene ? findWindow(*scene, windowID) : nullptr;
-        return window ? act(*scene, *window, body, scenes->lastChange) : hylaReply(nullptr, kNoSuchObject);
+        return window ? act(*scene, *window, body, scenes->lastChange) : hylaReply(nullptr, kHylaNoSuchObject);
     };
 }
 
@@ -140,16 +139,16 @@ void addWindows(CHttpServer& server, const std::shared_ptr<Scenes>& scenes, unsi
         const std::lock_guard<std::mutex> lock(scenes->mutex);
         const Scene* scene = currentScene(scenes->walls[wallID]);
         if (!scene)
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         return hylaReply({{"Num", scene->windows.size()}, {"SceneWindows", scene->windows}});
     });
     server.setHandler("PUT", base + "/CurrentScene/WindowsNameDisplay", [scenes, wallID](const Request& request) {
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
         if (!integers(body, {"DisplayType"}))
-            return hylaReply(nullptr, kBadBody);
+            return hylaReply(nullptr, kHylaBadRequest);
         const std::lock_guard<std::mutex> lock(scenes->mutex);
         if (!currentScene(scenes->walls[wallID]))
-            return hylaReply(nullptr, kNoSuchObject);
+            return hylaReply(nullptr, kHylaNoSuchObject);
         return hylaReply(nlohmann::json::object());
     });
     const auto accepted = [](Scene&, nlohmann::json&, const nlohmann::json&, unsigned&) {
@@ -209,11 +208,11 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
         server.setHandler("POST", base + "/Scenes", [scenes, wallID](const Request& request) {
             const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
             if (!body.is_object() || !body.contains("Name"))
-                return hylaReply(nullptr, kBadBody);
+                return hylaReply(nullptr, kHylaBadRequest);
             const std::lock_guard<std::mutex> lock(scenes->mutex);
             Wall& wall = scenes->walls[wallID];
             if (wall.nextScene > kMaxScene)
-                return hylaReply(nullptr, kBadBody);
+                return hylaReply(nullptr, kHylaBadRequest);
             const unsigned id = wall.nextScene++;
             wall.scenes[id].name = body["Name"];
             return hylaReply({{"ID", id}, {"LastChange", ++scenes->lastChange}});
@@ -224,7 +223,7 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
             const std::lock_guard<std::mutex> lock(scenes->mutex);
             Wall& wall = scenes->walls[wallID];
             if (wall.scenes.count(id) == 0)
-                return hylaReply(nullptr, kNoSuchObject);
+                return hylaReply(nullptr, kHylaNoSuchObject);
             wall.current = id;
             return hylaReply({{"LastChange", ++scenes->lastChange}});
         });
@@ -235,7 +234,7 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
         server.setHandler("GET", base + "/CurrentScene", [scenes, binds, wallID](const Request&) {
             const std::lock_guard<std::mutex> lock(scenes->mutex);
             const Scene* scene = currentScene(scenes->walls[wallID]);
-            return scene ? hylaReply(detail(wallID, *scene, *binds)) : hylaReply(nullptr, kNoSuchObject);
+            return scene ? hylaReply(detail(wallID, *scene, *binds)) : hylaReply(nullptr, kHylaNoSuchObject);
         });
         for (unsigned sceneID = 1; sceneID <= kMaxScene; ++sceneID) {
             server.setHandler("GET", base + "/Scenes/" + std::to_string(sceneID),
@@ -243,7 +242,7 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
                                   const std::lock_guard<std::mutex> lock(scenes->mutex);
                                   const std::map<unsigned, Scene>& held = scenes->walls[wallID].scenes;
                                   const auto found = held.find(sceneID);
-                                  return found == held.end() ? hylaReply(nullptr, kNoSuchObject)
+                                  return found == held.end() ? hylaReply(nullptr, kHylaNoSuchObject)
                                                              : hylaReply(detail(wallID, found->second, *binds));
                               });
         }
