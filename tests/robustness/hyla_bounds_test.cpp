@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/http.h"
 #include "reports/hyla_fixture.h"
@@ -46,6 +48,7 @@ TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
 {
     start(sim::DeviceKind::Recorder, session_test::kRecorder);
     const nlohmann::json aBad[] = {-1, 4294967296ULL, true, "2", nlohmann::json::array({2})};
+    long iRefused = 0;
     for (const nlohmann::json& bad : aBad) {
         // Off the device's own table on purpose: the simulator would refuse to serve it.
         m_pHyla->server().setReply("GET", "/HYLA/V1.0/Storage/StoreStrategy",
@@ -54,6 +57,12 @@ TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
         EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_FALSE) << bad;
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED) << bad;
         EXPECT_EQ(udwStrategy, 9U) << bad;
+        // The reply reached the reader, which refused the value (not the envelope, nor the simulator's table).
+        const auto unreadable = [](const std::string& strLine) {
+            return strLine.find("Get UINT32. Unreadable value, pszItemName : StoreStrategy") != std::string::npos;
+        };
+        const std::vector<std::string> vecLines = m_oLog.all();
+        EXPECT_EQ(std::count_if(vecLines.begin(), vecLines.end(), unreadable), ++iRefused) << bad;
     }
     answer("GET", "Storage/StoreStrategy", {{"StoreStrategy", 4294967295U}});
     std::uint32_t udwStrategy = 9;
