@@ -508,6 +508,13 @@ void RtspServer::mountClip(const std::string& path, const std::string& file)
     g_object_unref(mounts);
 }
 
+void RtspServer::serveClientsApart()
+{
+    GstRTSPThreadPool* pool = gst_rtsp_server_get_thread_pool(m_impl->server);
+    gst_rtsp_thread_pool_set_max_threads(pool, -1);
+    g_object_unref(pool);
+}
+
 void RtspServer::omitRtpInfo()
 {
     m_impl->noRtpInfo = true;

@@ -72,6 +72,13 @@ public:
     /** Answers every PLAY of a client but its first without RTP-Info, as servers that name the stream's first
      *  packet only once do. */
     void omitRtpInfo();
+    /**
+     * Serves each client on a thread of its own, as a device serves its clients apart, so that a client whose media
+     * blocks (the server's pause of a file media, hit by rapid controls, can hold its thread for good) stops no
+     * other client's requests. Only for mounts that are not shared: a shared media that one thread tears down
+     * while another sets it up is refused with 503. Call before the first client connects.
+     */
+    void serveClientsApart();
     /** Every PLAY of a recording so far, in order. */
     std::vector<Play> plays() const;
     /** The RTP-Info of each PLAY answered so far, in order: where each stream starts ("url=...;seq=...;rtptime=...").

@@ -223,6 +223,7 @@ TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivere
     static sim::OnvifDevice* s_pDevice = nullptr;
     static std::mutex s_oMutex;
     static std::vector<std::pair<int, bool>> s_vecSeen; // alarm type, channel list read before it arrived
+    s_vecSeen.clear();
     s_pDevice = m_pDevice.get();
     const TAVRINAlarmCallBackEx pfnSeen = [](void*, tagTAVRINAlarmDataEx* pstAlarm, void*) {
         bool bRead = false;
@@ -263,6 +264,7 @@ TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
 {
     static std::mutex s_oMutex;
     static std::vector<std::pair<void*, tagTAVRINPassengerFlowStatisticData>> s_vecCounts;
+    s_vecCounts.clear();
     const TAVRINPassengerFlowCallBack pfnCount = [](void* lpUserID, tagTAVRINPassengerFlowStatisticData* pstData,
                                                     void*) {
         std::lock_guard<std::mutex> guard(s_oMutex);

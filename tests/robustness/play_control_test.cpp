@@ -63,6 +63,9 @@ protected:
     {
         ASSERT_TRUE(s_oRecording.bWritten);
         ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+        // Stops that overtake rapid pauses can leave one of the server's file medias blocked: the next rounds'
+        // clients must still be served.
+        m_oRtsp.serveClientsApart();
         m_oRtsp.mountRecording("/replay/Rec_A", s_oRecording.file(), kBegin);
         m_oRtsp.mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu", 10));
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
