@@ -458,7 +458,8 @@ int postNotify(const std::string& consumer, const std::string& envelopeText, Not
     bool bound = true;
     client.set_socket_options([&](socket_t fd) { bound = bindTo(fd, from); });
     client.set_connection_timeout(5);
-    client.set_read_timeout(2);
+    // The answer to a long batch can take the server seconds on a loaded machine; a device waits that long.
+    client.set_read_timeout(10);
     // Three chunks, so that a reader which takes only the first one loses the end of the envelope.
     const std::size_t third = envelopeText.size() / 3 + 1;
     const httplib::Result result =
