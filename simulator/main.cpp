@@ -248,12 +248,15 @@ sim::HylaChannels hylaChannels(const sim::DeviceModel& stModel, bool bCamera, co
     return stChannels;
 }
 
-// The HYLA services of the vendor's cameras and recorders beside their settings.
-void addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels)
+// The HYLA services of the vendor's cameras and recorders beside their settings; what the device does when motion
+// starts or ends on its first channel: it pushes the alarm to its HYLA event subscribers.
+sim::MotionPush addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels, const std::string& strName)
 {
-    sim::addEventSubscription(oServer);
+    const unsigned uiFirst = stChannels.first;
+    std::shared_ptr<sim::HylaEvents> pEvents = sim::addEventSubscription(oServer);
     sim::addLocationServices(oServer);
     sim::addRecordServices(oServer, std::move(stChannels));
+    return sim::hylaMotion(std::move(pEvents), uiFirst, strName);
 }
 
 // The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
@@ -417,6 +420,8 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
+    // What each device does when motion starts or ends.
+    std::vector<sim::MotionPush> vecMotion;
     for (int i = 1; i <= stOptions.iCount; ++i) {
         int iPort = 0;
         std::string strService;
@@ -461,7 +466,9 @@ int main(int argc, char** argv)
             if (bHyla) {
                 auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
                 describeOverHyla(*pHyla, stConfig.model, true);
-                addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, strPicture.size()));
+                vecMotion.push_back(addHylaServices(pDevice->http(),
+                                                    hylaChannels(stConfig.model, false, strHostPort, strPicture.size()),
+                                                    stConfig.model.videoSources.front()));
                 vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
                 vecHyla.push_back(std::move(pHyla));
             } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
@@ -473,8 +480,10 @@ int main(int argc, char** argv)
                 else if (eKind != sim::DeviceKind::WallController)
                     addHylaSettings(pDevice->http());
                 if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
-                    addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
-                                                                  strHostPort, strPicture.size()));
+                    vecMotion.push_back(addHylaServices(pDevice->http(),
+                                                        hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
+                                                                     strHostPort, strPicture.size()),
+                                                        stConfig.model.videoSources.front()));
             }
             for (const sim::MediaProfile& stProfile : pDevice->profiles())
                 pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
@@ -520,14 +529,16 @@ int main(int argc, char** argv)
             std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
                         static_cast<unsigned>(stDiscovery.port), stOptions.strAddress.c_str());
     }
-    // The live camera shows alarms too: whoever subscribes hears of motion every few seconds.
-    std::unique_ptr<sim::CAlarmPusher> pAlarms;
-    if (bLive) {
-        std::vector<sim::OnvifDevice*> vecDevices;
+    // The live camera shows ONVIF alarms too, and the vendor's cameras and recorders HYLA alarms: whoever subscribes
+    // hears of motion every few seconds.
+    if (bLive)
         for (const auto& pDevice : vecOnvif)
-            vecDevices.push_back(pDevice.get());
-        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecDevices), std::chrono::seconds(2));
-        std::printf("Each camera reports motion to its subscriber every 2 s.\n");
+            vecMotion.push_back(sim::onvifMotion(*pDevice));
+    std::unique_ptr<sim::CAlarmPusher> pAlarms;
+    if (!vecMotion.empty()) {
+        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecMotion), std::chrono::seconds(2));
+        std::printf(bLive ? "Each camera reports motion to its ONVIF and HYLA alarm subscribers every 2 s.\n"
+                          : "Each device reports motion to its HYLA alarm subscriber every 2 s.\n");
     }
     if (bRecordings)
         std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");

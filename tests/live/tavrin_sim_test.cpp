@@ -161,7 +161,15 @@ TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSou
     }
 }
 
-void onHylaAlarm(void*, tagTAVRINAlarmDataEx*, void*) {}
+std::atomic<int> g_iHylaMotion{0};
+
+// Counts the motion that a device pushes on the channel `pUser` points to.
+void onHylaAlarm(void*, tagTAVRINAlarmDataEx* pstAlarm, void* pUser)
+{
+    if ((pstAlarm->dwAlarmType == 0 || pstAlarm->dwAlarmType == 1) &&
+        pstAlarm->dwAlarmSrcID == static_cast<uint32_t>(*static_cast<const int*>(pUser)))
+        ++g_iHylaMotion;
+}
 
 // The statuses of the days of a month that a quick search gave: set on the days of `vecTimes` in that month (given
 // as the `tm` of its first day), clear on the others.
@@ -194,7 +202,11 @@ TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
         void* pvUser = login(oSim, stInfo);
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
 
-        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        // The device reports motion on its first channel to its HYLA subscriber every 2 s.
+        g_iHylaMotion = 0;
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, const_cast<int*>(&stKind.iChannel)), TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        EXPECT_TRUE(test_support::waitFor([] { return g_iHylaMotion > 0; }, std::chrono::seconds(10)));
         EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, nullptr, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
 
         const auto pstAudio = std::make_unique<tagTAVRINAudioCapInfo>();
