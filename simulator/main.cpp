@@ -400,9 +400,12 @@ int main(int argc, char** argv)
     const bool bRecordings = bLive || (pstKind && pstKind->eKind == sim::DeviceKind::Recorder);
     // The standard camera streams its profiles and plays the same file as a clip on demand.
     const bool bStandard = pstKind && pstKind->eKind == sim::DeviceKind::StandardCamera;
+    // The wall controller replays a source's recording into a pane, as the same file.
+    const bool bController = pstKind && pstKind->eKind == sim::DeviceKind::WallController;
+    const long long llReplayBegin = static_cast<long long>(std::time(nullptr)) - 3600;
     CTempFolder oFolder;
     std::string strRecording;
-    if (bRecordings || bStandard) {
+    if (bRecordings || bStandard || bController) {
         std::printf("Writing the minute of test picture that the devices replay (a few seconds)...\n");
         std::fflush(stdout);
         strRecording = (oFolder.path() / "recording.mp4").string();
@@ -455,6 +458,15 @@ int main(int argc, char** argv)
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));
             }
+            sim::RtspServer* pReplay = nullptr;
+            if (bController) {
+                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
+                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
+                pRtsp->mountRecording("/replay/dmc", strRecording, llReplayBegin);
+                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+                pReplay = pRtsp.get();
+                vecRtsp.push_back(std::move(pRtsp));
+            }
             auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
             if (!pDevice->running()) {
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
@@ -495,6 +507,13 @@ int main(int argc, char** argv)
                     hostPort(stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
                     stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
                 pDevice->setReply("GetReplayUri", std::move(stReplay));
+            }
+            if (pReplay) {
+                // A replay names a pane of a window that the controller has; the RTSP server ends before the device.
+                const sim::OnvifDevice* pController = pDevice.get();
+                pReplay->setDescribeCheck([pController](const std::string& strAddress) {
+                    return sim::dmcReplayNamesAPane(pController->dmc(), strAddress);
+                });
             }
             iPort = pDevice->port();
             strService = pDevice->deviceUrl();

@@ -625,4 +625,10 @@ DecoderState OnvifDevice::decoder() const
     return impl_->model.decoder;
 }
 
+DmcState OnvifDevice::dmc() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.dmc;
+}
+
 } // namespace sim

@@ -346,6 +346,11 @@ struct DmcState {
     int nextBaseMap = 1;
 };
 
+/** Whether a controller's replay address ("/replay/dmc?type=...&paneID=scene/wall/window/pane&url=rtsp://...&B=...
+ *  &E=...") names a pane of a window of `state` (panes numbered from 1), a source and a span that ends after it
+ *  begins (onvif_dmc.cpp). */
+bool dmcReplayNamesAPane(const DmcState& state, const std::string& address);
+
 /** A host as the device service names it: "IPv4", "IPv6" or "DNS", and the address or name. */
 struct NetworkHost {
     std::string type;
@@ -611,6 +616,8 @@ public:
     std::vector<AnalyticsConfig> analyticsModules() const;
     /** A decoder's outputs, panes and receivers as they are now. */
     DecoderState decoder() const;
+    /** A video-wall controller's scenes as they are now. */
+    DmcState dmc() const;
 
 private:
     struct Impl;

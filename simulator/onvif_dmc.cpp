@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1088,6 +1089,51 @@ bool pictureFile(const std::string& file)
 }
 
 } // namespace
+
+bool dmcReplayNamesAPane(const DmcState& state, const std::string& address)
+{
+    const std::string prefix = "/replay/dmc?";
+    if (address.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    std::map<std::string, std::string> values;
+    std::size_t at = prefix.size();
+    while (at <= address.size()) {
+        std::size_t end = address.find('&', at);
+        if (end == std::string::npos)
+            end = address.size();
+        const std::string pair = address.substr(at, end - at);
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string::npos)
+            values.emplace(pair.substr(0, equals), pair.substr(equals + 1));
+        at = end + 1;
+    }
+    std::string tokens[4];
+    std::size_t from = 0;
+    const std::string pane = values["paneID"];
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t slash = i < 3 ? pane.find('/', from) : pane.size();
+        if (slash == std::string::npos)
+            return false;
+        tokens[i] = pane.substr(from, slash - from);
+        from = slash + 1;
+    }
+    char* end = nullptr;
+    const long long begin = std::strtoll(values["B"].c_str(), &end, 10);
+    const bool spanRead = !values["B"].empty() && *end == '\0';
+    const long long finish = std::strtoll(values["E"].c_str(), &end, 10);
+    if (!spanRead || values["E"].empty() || *end != '\0' || finish <= begin || values.count("type") == 0 ||
+        values["url"].compare(0, 7, "rtsp://") != 0)
+        return false;
+    const long paneNumber = std::strtol(tokens[3].c_str(), &end, 10);
+    if (tokens[3].empty() || *end != '\0')
+        return false;
+    for (const DmcScene& scene : state.scenes)
+        if (scene.token == tokens[0])
+            for (const DmcWindow& window : scene.windows)
+                if (window.wall == tokens[1] && window.token == tokens[2])
+                    return paneNumber >= 1 && paneNumber <= window.panes;
+    return false;
+}
 
 void addBaseMapTransfers(CHttpServer& server, DeviceModel& model, std::mutex& lock)
 {

@@ -461,6 +461,55 @@ TEST_F(TavrinSim, TheWallControllerListsItsInputsAndOutputsAndKeepsTheirResoluti
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
+std::atomic<int> g_iReplayFrames{0};
+
+void countReplayFrame(void*, const tagTAVRINParseVideoData*, void*)
+{
+    ++g_iReplayFrames;
+}
+
+TEST_F(TavrinSim, TheWallControllerReplaysASourceIntoAPaneThatItHas)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    const auto pstWall = std::make_unique<tagTAVRINTVWallCfg>();
+    std::strcpy(pstWall->szVideoWallName, "Hall");
+    pstWall->dwRowNum = pstWall->dwColumnNum = 1;
+    pstWall->dwScreenRatio = TAVRIN_DMC_RATIO_16TO9;
+    ASSERT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 1, pstWall.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINSenceWndInfo stWindow{};
+    stWindow.dwVideoWallID = pstWall->dwVideoWallID;
+    stWindow.dwRightDownX = 1920;
+    stWindow.dwRightDownY = 1080;
+    stWindow.dwPaneNum = 4;
+    tagTAVRINSenceWndList stWindows{1, &stWindow};
+    ASSERT_EQ(TAVRIN_CreateSceneWnd(pvUser, 1, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+    // The controller holds the minute of picture that began an hour before it started.
+    tagTAVRINDMCPlaybackInfo stSource{};
+    stSource.dwPort = 554;
+    stSource.tBeginTime = static_cast<int64_t>(std::time(nullptr)) - 3600 + 5;
+    stSource.tEndTime = stSource.tBeginTime + 30;
+    stSource.dwLinkMode = 1;
+    std::strcpy(stSource.szIPAddr, "127.0.0.9");
+    std::strcpy(stSource.szUserName, "viewer");
+    std::strcpy(stSource.szPassword, "Src-Pa55");
+    g_iReplayFrames = 0;
+    void* pvPlay = TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID, 2, &stSource);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countReplayFrame, 1, nullptr), TAVRIN_TRUE);
+    EXPECT_TRUE(test_support::waitFor([] { return g_iReplayFrames > 10; }));
+    EXPECT_EQ(TAVRIN_StopDMCPlayback(pvPlay), TAVRIN_TRUE);
+
+    // A pane that the window lacks, and a window that the wall lacks, are refused.
+    EXPECT_EQ(TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID, 5, &stSource), nullptr);
+    EXPECT_NE(TAVRIN_GetLastError(), 0);
+    EXPECT_EQ(TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID + 1, 1, &stSource), nullptr);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
 TEST_F(TavrinSim, TheLiveCamerasMotionCanBePulled)
 {
     const SimProgram oSim({"--kind", "live"});
