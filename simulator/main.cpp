@@ -44,7 +44,9 @@ constexpr KindName gastKinds[] = {
      "another make's camera that keeps to the published standards where the vendor's devices do not"},
     {"dmc", sim::DeviceKind::WallController,
      "a video-wall controller (type 202) with four inputs, four outputs and four scenes,\n"
-     "             whose walls and windows it keeps"},
+     "             whose walls, windows, pane sources, virtual LEDs and base maps it keeps; it\n"
+     "             announces its capabilities, tells the stream each pane decodes, stores\n"
+     "             base-map pictures sent to it over HTTP and replays a source into a pane over RTSP"},
 };
 constexpr const char* kHylaKind = "hyla";
 // The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.
@@ -82,8 +84,9 @@ void usage(std::FILE* pstOut)
                  "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
                  "             --digest does");
     std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF;\n"
-                         "the cameras and recorders take the HYLA event subscription and answer audio\n"
-                         "capabilities, position, compass, Wi-Fi sniffer, recording days and alarm pictures.\n"
+                         "the cameras and recorders take the HYLA event subscription, push motion on their first\n"
+                         "channel to the subscriber every 2 s, and answer audio capabilities, position, compass,\n"
+                         "Wi-Fi sniffer, recording days and alarm pictures.\n"
                          "Every profile's stream address plays a test picture (with G.711 where it has sound, and\n"
                          "a voice back channel on each channel's first such profile), and its snapshot address gives\n"
                          "one; a recording search finds what lies in its time range.\n");
@@ -561,6 +564,9 @@ int main(int argc, char** argv)
     }
     if (bRecordings)
         std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");
+    if (bController)
+        std::printf("Each controller replays into a pane of its windows the minute of test picture that began an hour "
+                    "before it started.\n");
     if (bStandard)
         std::printf("Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
                     "minute of test picture on demand.\n",
