@@ -2,7 +2,8 @@
  *
  *     alarms ADDRESS PORT USER PASSWORD
  *
- * Any ONVIF device with an event service will do; tavrin-sim runs simulated ones.
+ * Any ONVIF device with an event service will do, and a device of the vendor's pushes its HYLA alarms as well;
+ * tavrin-sim runs simulated ones.
  */
 #include "common.h"
 
@@ -13,6 +14,14 @@ static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, voi
     (void)length;
     printf("%s: device %p, channel %d, type %d at %lld%s%s\n", (const char*)user, device, channel, alarm.dwAlarmType,
            (long long)alarm.llAlarmTime, alarm.pszInputToken[0] ? ", input " : "", alarm.pszInputToken);
+    fflush(stdout);
+}
+
+/* An alarm that a device pushed over HYLA, on a thread of the library. */
+static void onHylaAlarm(void* device, tagTAVRINAlarmDataEx* alarm, void* user)
+{
+    printf("%s: device %p, HYLA alarm type %d from source %u (%s), number %u\n", (const char*)user, device,
+           alarm->dwAlarmType, alarm->dwAlarmSrcID, alarm->szAlarmSrcName, alarm->dwAlarmSeq);
     fflush(stdout);
 }
 
@@ -44,12 +53,20 @@ int main(int argc, char** argv)
         TAVRIN_Cleanup();
         return EXIT_FAILURE;
     }
-    if (!TAVRIN_SetAlarmCallBack(device, onAlarm, argv[1])) {
-        sayFailed("the alarm subscription");
-    } else {
+    const int onvif = TAVRIN_SetAlarmCallBack(device, onAlarm, argv[1]);
+    if (!onvif)
+        sayFailed("the ONVIF alarm subscription");
+    /* Only a device of the vendor's takes the HYLA subscription. */
+    const int hyla = TAVRIN_SetAlarmCallBackEx(device, onHylaAlarm, argv[1]);
+    if (!hyla)
+        sayFailed("the HYLA alarm subscription");
+    if (onvif || hyla) {
         printf("waiting for alarms; press Enter to stop\n");
         getchar();
-        TAVRIN_SetAlarmCallBack(device, NULL, NULL);
+        if (onvif)
+            TAVRIN_SetAlarmCallBack(device, NULL, NULL);
+        if (hyla)
+            TAVRIN_SetAlarmCallBackEx(device, NULL, NULL);
     }
 
     TAVRIN_Logout(device);

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 
@@ -23,8 +24,26 @@ std::string utcNow()
 
 } // namespace
 
-CAlarmPusher::CAlarmPusher(std::vector<OnvifDevice*> vecDevices, std::chrono::milliseconds interval)
-    : m_vecDevices(std::move(vecDevices)), m_oInterval(interval), m_oThread([this] { run(); })
+MotionPush onvifMotion(OnvifDevice& device)
+{
+    return [&device](bool state) {
+        const std::string strMessage = motionMessage(state, utcNow());
+        device.queueForPullPoints(notificationMessage("", "tns1:VideoSource/MotionAlarm", strMessage));
+        const EventSubscription subscription = device.subscription();
+        if (!subscription.consumer.empty())
+            device.notify({notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm", strMessage)});
+    };
+}
+
+MotionPush hylaMotion(std::shared_ptr<HylaEvents> events, unsigned channel, std::string name)
+{
+    return [events = std::move(events), channel, name = std::move(name)](bool state) {
+        pushHylaAlarm(*events, state ? "MotionAlarmOn" : "MotionAlarmOff", channel, name);
+    };
+}
+
+CAlarmPusher::CAlarmPusher(std::vector<MotionPush> vecPushes, std::chrono::milliseconds interval)
+    : m_vecPushes(std::move(vecPushes)), m_oInterval(interval), m_oThread([this] { run(); })
 {
 }
 
@@ -44,14 +63,8 @@ void CAlarmPusher::run()
     std::unique_lock<std::mutex> lock(m_oMutex);
     while (!m_oWake.wait_for(lock, m_oInterval, [this] { return m_bStop; })) {
         lock.unlock();
-        for (OnvifDevice* pDevice : m_vecDevices) {
-            const std::string strMessage = motionMessage(bState, utcNow());
-            pDevice->queueForPullPoints(notificationMessage("", "tns1:VideoSource/MotionAlarm", strMessage));
-            const EventSubscription subscription = pDevice->subscription();
-            if (!subscription.consumer.empty())
-                pDevice->notify(
-                    {notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm", strMessage)});
-        }
+        for (const MotionPush& push : m_vecPushes)
+            push(bState);
         bState = !bState;
         lock.lock();
     }

@@ -110,6 +110,8 @@ public:
     /** False when the server could not start. */
     bool isRunning() const;
     int port() const;
+    /** The address it listens on, as given. */
+    const std::string& host() const { return m_strHost; }
     /** "http://host:port" followed by the target, with an IPv6 host in brackets. */
     std::string url(const std::string& target) const;
 

@@ -68,11 +68,18 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds);
  *  capabilities, contents and style. */
 void addNetworkSettings(CHttpServer& server);
 
+/** The event subscriptions of a device of the vendor's, to which it pushes its alarms. */
+struct HylaEvents;
 /** The event subscription of a device of the vendor's (hyla_events.cpp): POST System/Event/Subscription with
  *  "AddressType", "IPAddress", "Port" (1 to 65535) and "Duration" (above 0) answers the new subscription's "ID" (from
  *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A body without
  *  those keys answers status 60001, a subscription that does not stand 60002. */
-void addEventSubscription(CHttpServer& server);
+std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server);
+/** Pushes an alarm of `type`, a name of the table's "AlarmTypes", from the channel or input `source` named
+ *  `sourceName`, to every standing subscriber on a loopback address: a JSON "Reference" and "AlarmInfo" in an HTTP
+ *  POST, one connection each, closed after it. The number of subscribers that it was sent to; -1 for a type that the
+ *  table does not name. */
+int pushHylaAlarm(HylaEvents& events, const std::string& type, unsigned source, const std::string& sourceName);
 
 /** The position, compass heading and Wi-Fi sniffer of a device of the vendor's (hyla_location.cpp): Smart/Geolocation,
  *  Smart/Compass and Network/WiFiSniffer, with fixed values. */

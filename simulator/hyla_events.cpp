@@ -1,29 +1,29 @@
-// The event subscription of a device of the vendor's: where it would push its events, and for how long.
+// The event subscription of a device of the vendor's: where it pushes its alarms, and for how long; and the alarms
+// that it pushes there, one message to a connection.
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "simulator/hyla_device.h"
 #include "simulator/hyla_table.h"
+#include "simulator/onvif_events.h"
 
 namespace sim {
 
 namespace {
 
 constexpr char kPath[] = "/HYLA/V1.0/System/Event/Subscription";
+// Where the device posts an alarm on the subscriber's port; the subscriber reads the JSON whatever the request line.
+constexpr char kPushPath[] = "/HYLA/V1.0/System/Event/Notification/Alarm";
 constexpr unsigned kMaxID = 64;
 
 struct Subscriber {
     std::string address;
     unsigned port = 0;
     unsigned duration = 0;
-};
-
-struct Subscriptions {
-    std::mutex mutex;
-    unsigned nextID = 1;
-    std::map<unsigned, Subscriber> standing;
 };
 
 bool unsignedIn(const nlohmann::json& body, const char* key, unsigned low, unsigned high)
@@ -33,11 +33,26 @@ bool unsignedIn(const nlohmann::json& body, const char* key, unsigned low, unsig
            found->get<unsigned long long>() <= high;
 }
 
+// The device listens on loopback only, and so pushes to nothing else.
+bool loopback(const std::string& address)
+{
+    return address.compare(0, 4, "127.") == 0 || address == "::1";
+}
+
 } // namespace
 
-void addEventSubscription(CHttpServer& server)
+struct HylaEvents {
+    std::string host; // where the device listens, and so pushes from
+    std::mutex mutex;
+    unsigned nextID = 1;
+    std::map<unsigned, Subscriber> standing;
+    unsigned sequence = 0;
+};
+
+std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server)
 {
-    const auto subscriptions = std::make_shared<Subscriptions>();
+    const auto subscriptions = std::make_shared<HylaEvents>();
+    subscriptions->host = server.host();
     server.setHandler("POST", kPath, [subscriptions](const Request& request) {
         const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
         if (!body.is_object() || !unsignedIn(body, "AddressType", 0, 1) || !unsignedIn(body, "Port", 1, 65535) ||
@@ -71,6 +86,42 @@ void addEventSubscription(CHttpServer& server)
                                                           : hylaReply(nlohmann::json::object());
         });
     }
+    return subscriptions;
+}
+
+int pushHylaAlarm(HylaEvents& events, const std::string& type, unsigned source, const std::string& sourceName)
+{
+    bool named = false;
+    for (const auto& entry : hylaNames("AlarmTypes"))
+        named = named || entry.second == type;
+    if (!named)
+        return -1;
+    std::vector<Subscriber> subscribers;
+    unsigned sequence = 0;
+    {
+        const std::lock_guard<std::mutex> lock(events.mutex);
+        for (const auto& entry : events.standing)
+            if (loopback(entry.second.address))
+                subscribers.push_back(entry.second);
+        sequence = ++events.sequence;
+    }
+    const nlohmann::json alarm = {{"Reference", "alarm-" + std::to_string(sequence)},
+                                  {"AlarmInfo",
+                                   {{"AlarmType", type},
+                                    {"TimeStamp", static_cast<unsigned>(std::time(nullptr))},
+                                    {"AlarmSeq", sequence},
+                                    {"AlarmSrcType", 0},
+                                    {"AlarmSrcID", source},
+                                    {"AlarmSrcName", sourceName}}}};
+    int reached = 0;
+    for (const Subscriber& subscriber : subscribers) {
+        const bool v6 = subscriber.address.find(':') != std::string::npos;
+        const std::string origin = "http://" + (v6 ? "[" + subscriber.address + "]" : subscriber.address) + ":" +
+                                   std::to_string(subscriber.port);
+        if (postBody(origin, kPushPath, alarm.dump(), "application/json", events.host) >= 0)
+            ++reached;
+    }
+    return reached;
 }
 
 } // namespace sim

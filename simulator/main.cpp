@@ -44,7 +44,9 @@ constexpr KindName gastKinds[] = {
      "another make's camera that keeps to the published standards where the vendor's devices do not"},
     {"dmc", sim::DeviceKind::WallController,
      "a video-wall controller (type 202) with four inputs, four outputs and four scenes,\n"
-     "             whose walls and windows it keeps"},
+     "             whose walls, windows, pane sources, virtual LEDs and base maps it keeps; it\n"
+     "             announces its capabilities, tells the stream each pane decodes, stores\n"
+     "             base-map pictures sent to it over HTTP and replays a source into a pane over RTSP"},
 };
 constexpr const char* kHylaKind = "hyla";
 // The camera with its streams served for real: the main stream H.264 with G.711, the sub stream H.264 alone.
@@ -82,8 +84,9 @@ void usage(std::FILE* pstOut)
                  "             settings, users, channel lists and a video wall; it asks for HTTP Digest as\n"
                  "             --digest does");
     std::fprintf(pstOut, "\nThe vendor's kinds (all but plain and standard) speak HYLA on the same port as ONVIF;\n"
-                         "the cameras and recorders take the HYLA event subscription and answer audio\n"
-                         "capabilities, position, compass, Wi-Fi sniffer, recording days and alarm pictures.\n"
+                         "the cameras and recorders take the HYLA event subscription, push motion on their first\n"
+                         "channel to the subscriber every 2 s, and answer audio capabilities, position, compass,\n"
+                         "Wi-Fi sniffer, recording days and alarm pictures.\n"
                          "Every profile's stream address plays a test picture (with G.711 where it has sound, and\n"
                          "a voice back channel on each channel's first such profile), and its snapshot address gives\n"
                          "one; a recording search finds what lies in its time range.\n");
@@ -248,12 +251,15 @@ sim::HylaChannels hylaChannels(const sim::DeviceModel& stModel, bool bCamera, co
     return stChannels;
 }
 
-// The HYLA services of the vendor's cameras and recorders beside their settings.
-void addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels)
+// The HYLA services of the vendor's cameras and recorders beside their settings; what the device does when motion
+// starts or ends on its first channel: it pushes the alarm to its HYLA event subscribers.
+sim::MotionPush addHylaServices(sim::CHttpServer& oServer, sim::HylaChannels stChannels, const std::string& strName)
 {
-    sim::addEventSubscription(oServer);
+    const unsigned uiFirst = stChannels.first;
+    std::shared_ptr<sim::HylaEvents> pEvents = sim::addEventSubscription(oServer);
     sim::addLocationServices(oServer);
     sim::addRecordServices(oServer, std::move(stChannels));
+    return sim::hylaMotion(std::move(pEvents), uiFirst, strName);
 }
 
 // The video wall that the vendor's decoders drive over HYLA beside their ONVIF services: walls, scenes with their
@@ -397,9 +403,12 @@ int main(int argc, char** argv)
     const bool bRecordings = bLive || (pstKind && pstKind->eKind == sim::DeviceKind::Recorder);
     // The standard camera streams its profiles and plays the same file as a clip on demand.
     const bool bStandard = pstKind && pstKind->eKind == sim::DeviceKind::StandardCamera;
+    // The wall controller replays a source's recording into a pane, as the same file.
+    const bool bController = pstKind && pstKind->eKind == sim::DeviceKind::WallController;
+    const long long llReplayBegin = static_cast<long long>(std::time(nullptr)) - 3600;
     CTempFolder oFolder;
     std::string strRecording;
-    if (bRecordings || bStandard) {
+    if (bRecordings || bStandard || bController) {
         std::printf("Writing the minute of test picture that the devices replay (a few seconds)...\n");
         std::fflush(stdout);
         strRecording = (oFolder.path() / "recording.mp4").string();
@@ -417,6 +426,8 @@ int main(int argc, char** argv)
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
+    // What each device does when motion starts or ends.
+    std::vector<sim::MotionPush> vecMotion;
     for (int i = 1; i <= stOptions.iCount; ++i) {
         int iPort = 0;
         std::string strService;
@@ -450,6 +461,15 @@ int main(int argc, char** argv)
                 stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
                 vecRtsp.push_back(std::move(pRtsp));
             }
+            sim::RtspServer* pReplay = nullptr;
+            if (bController) {
+                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
+                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
+                pRtsp->mountRecording("/replay/dmc", strRecording, llReplayBegin);
+                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+                pReplay = pRtsp.get();
+                vecRtsp.push_back(std::move(pRtsp));
+            }
             auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
             if (!pDevice->running()) {
                 std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
@@ -461,7 +481,9 @@ int main(int argc, char** argv)
             if (bHyla) {
                 auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
                 describeOverHyla(*pHyla, stConfig.model, true);
-                addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, strPicture.size()));
+                vecMotion.push_back(addHylaServices(pDevice->http(),
+                                                    hylaChannels(stConfig.model, false, strHostPort, strPicture.size()),
+                                                    stConfig.model.videoSources.front()));
                 vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
                 vecHyla.push_back(std::move(pHyla));
             } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
@@ -473,8 +495,10 @@ int main(int argc, char** argv)
                 else if (eKind != sim::DeviceKind::WallController)
                     addHylaSettings(pDevice->http());
                 if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
-                    addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
-                                                                  strHostPort, strPicture.size()));
+                    vecMotion.push_back(addHylaServices(pDevice->http(),
+                                                        hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
+                                                                     strHostPort, strPicture.size()),
+                                                        stConfig.model.videoSources.front()));
             }
             for (const sim::MediaProfile& stProfile : pDevice->profiles())
                 pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
@@ -486,6 +510,13 @@ int main(int argc, char** argv)
                     hostPort(stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
                     stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
                 pDevice->setReply("GetReplayUri", std::move(stReplay));
+            }
+            if (pReplay) {
+                // A replay names a pane of a window that the controller has; the RTSP server ends before the device.
+                const sim::OnvifDevice* pController = pDevice.get();
+                pReplay->setDescribeCheck([pController](const std::string& strAddress) {
+                    return sim::dmcReplayNamesAPane(pController->dmc(), strAddress);
+                });
             }
             iPort = pDevice->port();
             strService = pDevice->deviceUrl();
@@ -520,17 +551,22 @@ int main(int argc, char** argv)
             std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
                         static_cast<unsigned>(stDiscovery.port), stOptions.strAddress.c_str());
     }
-    // The live camera shows alarms too: whoever subscribes hears of motion every few seconds.
-    std::unique_ptr<sim::CAlarmPusher> pAlarms;
-    if (bLive) {
-        std::vector<sim::OnvifDevice*> vecDevices;
+    // The live camera shows ONVIF alarms too, and the vendor's cameras and recorders HYLA alarms: whoever subscribes
+    // hears of motion every few seconds.
+    if (bLive)
         for (const auto& pDevice : vecOnvif)
-            vecDevices.push_back(pDevice.get());
-        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecDevices), std::chrono::seconds(2));
-        std::printf("Each camera reports motion to its subscriber every 2 s.\n");
+            vecMotion.push_back(sim::onvifMotion(*pDevice));
+    std::unique_ptr<sim::CAlarmPusher> pAlarms;
+    if (!vecMotion.empty()) {
+        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecMotion), std::chrono::seconds(2));
+        std::printf(bLive ? "Each camera reports motion to its ONVIF and HYLA alarm subscribers every 2 s.\n"
+                          : "Each device reports motion to its HYLA alarm subscriber every 2 s.\n");
     }
     if (bRecordings)
         std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");
+    if (bController)
+        std::printf("Each controller replays into a pane of its windows the minute of test picture that began an hour "
+                    "before it started.\n");
     if (bStandard)
         std::printf("Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
                     "minute of test picture on demand.\n",

@@ -352,6 +352,8 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         d.http->setHandler("POST", kPullPointPath, soap);
     if (!d.model.otherMake)
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
+    if (d.model.dmc.controller)
+        addBaseMapTransfers(*d.http, d.model, d.lock);
     if (d.model.webPages) {
         // The pages name the port the device is reached on as its own, so a client stays on it.
         const std::string port = std::to_string(d.port);
@@ -621,6 +623,12 @@ DecoderState OnvifDevice::decoder() const
 {
     std::lock_guard<std::mutex> guard(impl_->lock);
     return impl_->model.decoder;
+}
+
+DmcState OnvifDevice::dmc() const
+{
+    std::lock_guard<std::mutex> guard(impl_->lock);
+    return impl_->model.dmc;
 }
 
 } // namespace sim

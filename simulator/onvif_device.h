@@ -278,12 +278,48 @@ struct DmcWindow {
     bool sequenceRunning = false;   ///< whether the sources take turns
 };
 
+/** A virtual LED on a wall of a controller's scene: a banner of text; the colours and corners as the request gave
+ *  them, the enumerations as their texts. */
+struct DmcLed {
+    std::string wall;
+    std::string token;
+    bool enabled = false;
+    std::string content;
+    std::string fontColor[3]; ///< X, Y, Z
+    std::string background[3];
+    std::string left, top, right, bottom;
+    int transparency = 0;
+    std::string moveMode;  ///< "Normal", "Smooth" or "Static"
+    std::string direction; ///< "Left", "Right" or "Any"
+    int speed = 0;
+    int fontSize = 0;
+    std::string fontStyle; ///< "SongTypeface", "Boldface", "YouYuan" or "MicroAccorBlack"
+};
+
+/** A stored picture placed behind the windows of a wall of a controller's scene. */
+struct DmcBaseMap {
+    std::string wall;
+    std::string token;
+    bool enabled = false;
+    std::string picture; ///< the token of a stored picture
+    std::string left, top, right, bottom;
+};
+
 struct DmcScene {
     std::string token;
     std::string name;
     std::string description;
     std::vector<DmcWall> walls;
     std::vector<DmcWindow> windows;
+    std::vector<DmcLed> leds;
+    std::vector<DmcBaseMap> baseMaps;
+};
+
+/** A picture that a controller stores for its base maps. */
+struct DmcPicture {
+    std::string token;
+    std::string name;
+    std::string file; ///< the bytes uploaded; empty until then
 };
 
 /** A time slot of a controller's scene plan: the scene shown from one time of day to another. */
@@ -294,7 +330,7 @@ struct DmcPlanTime {
 };
 
 /** What a video-wall controller keeps (onvif_dmc.cpp): its scenes, the one that it shows, and the next tokens that
- *  it gives a wall and a window. */
+ *  it gives a wall, a window, an LED and a base map. */
 struct DmcState {
     bool controller = false; ///< whether the plus service answers the controller's operations
     std::vector<DmcScene> scenes;
@@ -303,9 +339,17 @@ struct DmcState {
     std::vector<std::vector<DmcPlanTime>> plan; ///< its configurations, each a list of slots
     int outputWidth = 1920;                     ///< the resolution of every output
     int outputHeight = 1080;
+    std::vector<DmcPicture> pictures; ///< the stored pictures, by token
     int nextWall = 1;
     int nextWindow = 1;
+    int nextLed = 1;
+    int nextBaseMap = 1;
 };
+
+/** Whether a controller's replay address ("/replay/dmc?type=...&paneID=scene/wall/window/pane&url=rtsp://...&B=...
+ *  &E=...") names a pane of a window of `state` (panes numbered from 1), a source and a span that ends after it
+ *  begins (onvif_dmc.cpp). */
+bool dmcReplayNamesAPane(const DmcState& state, const std::string& address);
 
 /** A host as the device service names it: "IPv4", "IPv6" or "DNS", and the address or name. */
 struct NetworkHost {
@@ -572,6 +616,8 @@ public:
     std::vector<AnalyticsConfig> analyticsModules() const;
     /** A decoder's outputs, panes and receivers as they are now. */
     DecoderState decoder() const;
+    /** A video-wall controller's scenes as they are now. */
+    DmcState dmc() const;
 
 private:
     struct Impl;

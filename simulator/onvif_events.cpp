@@ -453,6 +453,12 @@ int postNotify(const std::string& consumer, const std::string& envelopeText, Not
         return postUntilClose(host, colon == std::string::npos ? "80" : authority.substr(colon + 1), path, envelopeText,
                               from);
     }
+    return postBody(origin, path, envelopeText, kSoapType, from, framing == NotifyFraming::Chunked);
+}
+
+int postBody(const std::string& origin, const std::string& path, const std::string& body,
+             const std::string& contentType, const std::string& from, bool chunked)
+{
     httplib::Client client(origin);
     // The socket is bound before it connects, as a device's own client binds to the address it serves on.
     bool bound = true;
@@ -460,21 +466,20 @@ int postNotify(const std::string& consumer, const std::string& envelopeText, Not
     client.set_connection_timeout(5);
     // The answer to a long batch can take the server seconds on a loaded machine; a device waits that long.
     client.set_read_timeout(10);
-    // Three chunks, so that a reader which takes only the first one loses the end of the envelope.
-    const std::size_t third = envelopeText.size() / 3 + 1;
+    // Three chunks, so that a reader which takes only the first one loses the end of the body.
+    const std::size_t third = body.size() / 3 + 1;
     const httplib::Result result =
-        framing == NotifyFraming::Chunked
-            ? client.Post(
-                  path,
-                  [&](std::size_t offset, httplib::DataSink& sink) {
-                      if (offset < envelopeText.size())
-                          sink.write(envelopeText.data() + offset, std::min(third, envelopeText.size() - offset));
-                      else
-                          sink.done();
-                      return true;
-                  },
-                  kSoapType)
-            : client.Post(path, envelopeText, kSoapType);
+        chunked ? client.Post(
+                      path,
+                      [&](std::size_t offset, httplib::DataSink& sink) {
+                          if (offset < body.size())
+                              sink.write(body.data() + offset, std::min(third, body.size() - offset));
+                          else
+                              sink.done();
+                          return true;
+                      },
+                      contentType)
+                : client.Post(path, body, contentType);
     if (!bound)
         return -1;
     if (!result)

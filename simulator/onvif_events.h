@@ -49,4 +49,10 @@ int postNotify(const std::string& consumer, const std::string& envelopeText,
                NotifyFraming framing = NotifyFraming::Length, const std::string& label = "Notify",
                const std::string& from = std::string());
 
+/** POSTs `body` to `path` of `origin` ("http://host:port") with its length, or in three chunks, from `from` as
+ *  postNotify does, and waits up to 2 s for the answer: its HTTP status, 0 when none came, -1 when it could not be
+ *  sent. */
+int postBody(const std::string& origin, const std::string& path, const std::string& body,
+             const std::string& contentType, const std::string& from = std::string(), bool chunked = false);
+
 } // namespace sim

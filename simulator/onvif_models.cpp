@@ -128,8 +128,9 @@ DeviceModel wallController()
     }
     m.dmc.controller = true;
     for (int i = 1; i <= 4; ++i)
-        m.dmc.scenes.push_back({std::to_string(i), "Scene " + std::to_string(i), "", {}, {}});
+        m.dmc.scenes.push_back({std::to_string(i), "Scene " + std::to_string(i), "", {}, {}, {}, {}});
     m.dmc.shown = "1";
+    m.dmc.pictures = {{"1", "Floor plan", ""}, {"2", "Site map", ""}};
     return m;
 }
 

@@ -45,6 +45,7 @@ struct RtspServer::Impl {
     std::vector<std::string> clips;              // paths played on demand, in npt only
     std::vector<Play> plays;
     std::vector<std::string> describes;
+    std::function<bool(const std::string&)> describeCheck;
     std::vector<std::string> transports;
     std::vector<std::string> authorizations;
     std::vector<std::string> rtpInfos;
@@ -187,14 +188,33 @@ void onPause(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     gst_rtsp_session_media_set_state(context->sessmedia, GST_STATE_PAUSED);
 }
 
+std::string addressOf(const GstRTSPContext* context)
+{
+    std::string address = context->uri->abspath;
+    if (context->uri->query)
+        address += std::string("?") + context->uri->query;
+    return address;
+}
+
+GstRTSPStatusCode onPreDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+{
+    auto& impl = *static_cast<RtspServer::Impl*>(user);
+    if (!context->uri || !context->uri->abspath)
+        return GST_RTSP_STS_OK;
+    std::function<bool(const std::string&)> check;
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        check = impl.describeCheck;
+    }
+    return !check || check(addressOf(context)) ? GST_RTSP_STS_OK : GST_RTSP_STS_NOT_FOUND;
+}
+
 void onDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
     if (!context->uri || !context->uri->abspath)
         return;
-    std::string address = context->uri->abspath;
-    if (context->uri->query)
-        address += std::string("?") + context->uri->query;
+    const std::string address = addressOf(context);
     std::lock_guard<std::mutex> lock(impl.mutex);
     impl.describes.push_back(address);
 }
@@ -254,6 +274,7 @@ void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
                            [](gpointer state) { delete static_cast<std::shared_ptr<RtspServer::Impl>*>(state); });
     g_signal_connect(client, "send-message", G_CALLBACK(onSendMessage), user);
     g_signal_connect(client, "pre-play-request", G_CALLBACK(onPrePlay), user);
+    g_signal_connect(client, "pre-describe-request", G_CALLBACK(onPreDescribe), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
     g_signal_connect(client, "setup-request", G_CALLBACK(onSetup), user);
     g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
@@ -611,6 +632,12 @@ std::string RtspServer::picture()
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return jpeg;
+}
+
+void RtspServer::setDescribeCheck(std::function<bool(const std::string& address)> accepts)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->describeCheck = std::move(accepts);
 }
 
 void RtspServer::requireCredentials(const std::string& user, const std::string& password)

@@ -94,6 +94,9 @@ public:
     static bool writeRecording(const std::string& file, int seconds);
     /** One 640x360 test picture as JPEG, or empty when it cannot be encoded. */
     static std::string picture();
+    /** Answers a DESCRIBE whose path and query (`"/path?query"`) `accepts` refuses with 404 Not Found, as a device
+     *  does when the address names nothing of its own. */
+    void setDescribeCheck(std::function<bool(const std::string& address)> accepts);
     /** Asks for these credentials (Basic or Digest) on every mount added after the call. */
     void requireCredentials(const std::string& user, const std::string& password);
     /**

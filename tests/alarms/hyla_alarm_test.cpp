@@ -175,6 +175,49 @@ TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
         EXPECT_EQ(mapTypes[static_cast<std::uint32_t>(i)], vecTypes[i].first) << vecTypes[i].second;
 }
 
+// The simulated device's own pushes: the path, the keys and every type name as the device writes them.
+TEST(HylaDevicePushes, EveryAlarmThatTheDevicePushesReachesTheCallbackWithItsTypeAndSource)
+{
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    sim::OnvifDevice oDevice;
+    const std::shared_ptr<sim::HylaEvents> pEvents = sim::addEventSubscription(oDevice.http());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvHandle = logInTo(oDevice, &stInfo);
+    ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(sim::pushHylaAlarm(*pEvents, "LineDetectorCrossed", 3, "Door"), 0) << "nobody has subscribed";
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+
+    ASSERT_EQ(sim::pushHylaAlarm(*pEvents, "LineDetectorCrossed", 3, "Door"), 1);
+    ASSERT_TRUE(eventually([&] { return collector.alarms().size() == 1; }));
+    const tagTAVRINAlarmDataEx stFirst = collector.alarms()[0].stAlarm;
+    EXPECT_EQ(stFirst.dwAlarmType, 6);
+    EXPECT_EQ(stFirst.dwAlarmSrcID, 3u);
+    EXPECT_STREQ(stFirst.szAlarmSrcName, "Door");
+    EXPECT_NE(stFirst.szReference[0], '\0');
+    EXPECT_NE(stFirst.dwTimeStamp, 0u);
+    EXPECT_EQ(collector.alarms()[0].pvHandle, pvHandle);
+
+    // Every name of the table reads as its code; the device numbers its pushes from the first.
+    const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("AlarmTypes");
+    for (const auto& stType : vecTypes)
+        ASSERT_EQ(sim::pushHylaAlarm(*pEvents, stType.second, 1, "Channel 1"), 1) << stType.second;
+    ASSERT_TRUE(eventually([&] { return collector.alarms().size() == vecTypes.size() + 1; }));
+    std::map<std::uint32_t, int> mapTypes; // by sequence number: pushes may overtake each other
+    for (const CHylaAlarm& stAlarm : collector.alarms())
+        mapTypes[stAlarm.stAlarm.dwAlarmSeq] = stAlarm.stAlarm.dwAlarmType;
+    for (std::size_t i = 0; i < vecTypes.size(); ++i)
+        EXPECT_EQ(mapTypes[stFirst.dwAlarmSeq + 1 + static_cast<std::uint32_t>(i)], vecTypes[i].first)
+            << vecTypes[i].second;
+    EXPECT_EQ(sim::pushHylaAlarm(*pEvents, "NoSuchAlarm", 1, ""), -1) << "the device has no such alarm";
+
+    // Once the callback is cleared the device has nobody to push to.
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    EXPECT_EQ(sim::pushHylaAlarm(*pEvents, "MotionAlarmOn", 1, "Channel 1"), 0);
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+}
+
 // A stranger's pushes cost the log one line a second, however many devices are logged in and however fast they
 // come.
 TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)

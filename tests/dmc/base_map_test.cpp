@@ -1,5 +1,5 @@
-// Base maps: placements of a wall one request per entry, the picture store, and pictures sent to and fetched from
-// the addresses that the controller names, which must be web addresses.
+// Base maps: placements of a wall one request per entry, kept by the controller, its picture store, and pictures
+// sent to and fetched from the addresses that it names, which must be web addresses.
 
 #include <gtest/gtest.h>
 
@@ -59,42 +59,74 @@ protected:
     sim::CHttpServer m_oFiles;
 };
 
-TEST_F(BaseMaps, PlacementsAreSentOneByOneAndListed)
+TEST_F(BaseMaps, PlacementsAreSentOneByOneKeptAndListed)
 {
-    replyEmpty({"CreateDMCBaseMap", "ModifyDMCBaseMap", "DeleteDMCBaseMap"});
+    const int32_t dwWall = makeWall();
     tagTAVRINBaseMapConfigList stList{};
     stList.dwSize = 2;
-    stList.astBaseMapConfig[0] = {1, 99, 98, 12, 0, 0, 100, 50};
-    stList.astBaseMapConfig[1] = {0, 99, 7, 13, 5, 5, 20, 20};
-    ASSERT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, 2, &stList), TAVRIN_TRUE);
+    stList.astBaseMapConfig[0] = {1, 99, 98, 1, 0, 0, 100, 50};
+    stList.astBaseMapConfig[1] = {0, 99, 7, 2, 5, 6, 20, 30};
+    ASSERT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, dwWall, &stList), TAVRIN_TRUE) << TAVRIN_GetLastError();
     const std::vector<sim::SoapRequest> vecCreates = requestsOf("CreateDMCBaseMap");
     ASSERT_EQ(vecCreates.size(), 2u) << "one request per entry";
-    EXPECT_EQ(vecCreates[0].field("BaseMapConfig/PicToken"), "12");
-    EXPECT_EQ(vecCreates[1].field("BaseMapConfig/PicToken"), "13");
-    EXPECT_EQ(vecCreates[1].field("BaseMapConfig/VideoWallToken"), "2") << "the wall of the argument";
-    EXPECT_EQ(vecCreates[1].field("BaseMapConfig/Enable"), "false");
     EXPECT_NE(vecCreates[0].envelope.find("BaseMapConfigToken xsi:nil=\"true\""), std::string::npos);
 
-    ASSERT_EQ(TAVRIN_ModifyDMCBaseMapConfig(handle(), 1, 2, &stList), TAVRIN_TRUE);
-    EXPECT_EQ(requestsOf("ModifyDMCBaseMap")[1].field("BaseMapConfig/BaseMapConfigToken"), "7");
-    ASSERT_EQ(TAVRIN_DeleteDMCBaseMapConfig(handle(), 1, 2, -7), TAVRIN_TRUE);
-    EXPECT_EQ(only("DeleteDMCBaseMap").field("BaseMapConfigToken"), "-7");
+    tagTAVRINBaseMapConfigList stRead;
+    std::memset(&stRead, 0x55, sizeof stRead);
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapConfigList(handle(), 1, dwWall, &stRead), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(stRead.dwSize, 2);
+    for (int i = 0; i < 2; ++i) {
+        tagTAVRINBaseMapConfig stExpected = stList.astBaseMapConfig[i];
+        stExpected.dwVideoWallID = dwWall; // the wall of the argument
+        stExpected.dwBaseMapConfigID = stRead.astBaseMapConfig[i].dwBaseMapConfigID;
+        EXPECT_GT(stExpected.dwBaseMapConfigID, 0) << "the controller names the placement";
+        EXPECT_EQ(std::memcmp(&stRead.astBaseMapConfig[i], &stExpected, sizeof stExpected), 0) << i;
+    }
 
-    // A failure stops the entries that follow.
-    m_pOnvif->setReply("CreateDMCBaseMap", sim::fault("env:Sender", {"ter:InvalidArgVal"}));
+    // A change is kept; a removed placement is gone.
+    tagTAVRINBaseMapConfigList stChange{};
+    stChange.dwSize = 1;
+    stChange.astBaseMapConfig[0] = stRead.astBaseMapConfig[1];
+    stChange.astBaseMapConfig[0].bEnable = 1;
+    stChange.astBaseMapConfig[0].dwPicID = 1;
+    stChange.astBaseMapConfig[0].dwRightDownX = 200;
+    ASSERT_EQ(TAVRIN_ModifyDMCBaseMapConfig(handle(), 1, dwWall, &stChange), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(only("ModifyDMCBaseMap").field("BaseMapConfig/BaseMapConfigToken"),
+              std::to_string(stChange.astBaseMapConfig[0].dwBaseMapConfigID));
+    ASSERT_EQ(TAVRIN_DeleteDMCBaseMapConfig(handle(), 1, dwWall, stRead.astBaseMapConfig[0].dwBaseMapConfigID),
+              TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapConfigList(handle(), 1, dwWall, &stRead), TAVRIN_TRUE);
+    ASSERT_EQ(stRead.dwSize, 1);
+    EXPECT_EQ(
+        std::memcmp(&stRead.astBaseMapConfig[0], &stChange.astBaseMapConfig[0], sizeof stRead.astBaseMapConfig[0]), 0);
+    ASSERT_EQ(TAVRIN_DeleteDMCBaseMapConfig(handle(), 1, dwWall, stChange.astBaseMapConfig[0].dwBaseMapConfigID),
+              TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_GetDMCBaseMapConfigList(handle(), 1, dwWall, &stRead), TAVRIN_FALSE) << "no placement left";
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_EQ(stRead.dwSize, 1) << "a failure leaves the list";
+    EXPECT_EQ(TAVRIN_DeleteDMCBaseMapConfig(handle(), 1, dwWall, stChange.astBaseMapConfig[0].dwBaseMapConfigID),
+              TAVRIN_FALSE);
+
+    // A picture that the controller does not store is refused, and the failure stops the entries that follow.
+    stList.astBaseMapConfig[0].dwPicID = 12;
     m_pOnvif->clearRequests();
-    EXPECT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, 2, &stList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, dwWall, &stList), TAVRIN_FALSE);
     EXPECT_NE(TAVRIN_GetLastError(), 0);
     EXPECT_EQ(requestsOf("CreateDMCBaseMap").size(), 1u);
+    EXPECT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, dwWall + 1, &stList), TAVRIN_FALSE) << "no such wall";
 
     m_pOnvif->clearRequests();
     for (const int32_t dwSize : {0, -1, TAVRIN_DMC_MAX_BASE_MAP_CONFIG_NUM + 1}) {
         stList.dwSize = dwSize;
-        EXPECT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, 2, &stList), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_CreateDMCBaseMapConfig(handle(), 1, dwWall, &stList), TAVRIN_FALSE);
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
     }
     EXPECT_EQ(sent(), 0u);
+}
 
+TEST_F(BaseMaps, CornersAreTruncatedAndATokenThatIsNoNumberReadsAsZero)
+{
     reply("GetDMCBaseMapConfigurations", placement("31", "12") + placement("x", "13"));
     tagTAVRINBaseMapConfigList stRead;
     std::memset(&stRead, 0x55, sizeof stRead);
@@ -106,63 +138,77 @@ TEST_F(BaseMaps, PlacementsAreSentOneByOneAndListed)
     EXPECT_EQ(stRead.astBaseMapConfig[0].dwLeftUpY, -3);
     EXPECT_EQ(stRead.astBaseMapConfig[1].dwBaseMapConfigID, 0);
     EXPECT_EQ(stRead.astBaseMapConfig[1].dwPicID, 13);
-    reply("GetDMCBaseMapConfigurations");
-    EXPECT_EQ(TAVRIN_GetDMCBaseMapConfigList(handle(), 1, 2, &stRead), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
-    EXPECT_EQ(stRead.dwSize, 2);
 }
 
 TEST_F(BaseMaps, ThePictureStoreIsListedAndRenamed)
 {
-    const std::string strLong(70, 'n');
-    reply("GetDMCBaseMapSrcInfos",
-          "<tpl:BaseMapSrcInfo><tplt:PicToken>12</tplt:PicToken><tplt:BaseMapName>Lobby</tplt:BaseMapName>"
-          "</tpl:BaseMapSrcInfo><tpl:BaseMapSrcInfo><tplt:PicToken>13</tplt:PicToken><tplt:BaseMapName>" +
-              strLong + "</tplt:BaseMapName></tpl:BaseMapSrcInfo>");
     tagTAVRINBaseMapInfoList stList{};
-    ASSERT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE) << TAVRIN_GetLastError();
     ASSERT_EQ(stList.dwSize, 2);
-    EXPECT_EQ(stList.astBaseMapInfo[0].dwPicID, 12);
-    EXPECT_STREQ(stList.astBaseMapInfo[0].szBaseMapName, "Lobby");
-    EXPECT_EQ(std::string(stList.astBaseMapInfo[1].szBaseMapName), strLong.substr(0, 63));
+    EXPECT_EQ(stList.astBaseMapInfo[1].dwPicID, 2);
+    const std::string strFirst = stList.astBaseMapInfo[0].szBaseMapName;
+    EXPECT_FALSE(strFirst.empty());
 
-    reply("SetDMCBaseMapSrcInfo");
-    ASSERT_EQ(TAVRIN_SetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE);
-    const std::vector<sim::SoapRequest> vecSets = requestsOf("SetDMCBaseMapSrcInfo");
-    ASSERT_EQ(vecSets.size(), 2u);
-    EXPECT_EQ(vecSets[0].field("BaseMapSrcInfo/BaseMapName"), "Lobby");
-    EXPECT_EQ(vecSets[1].field("BaseMapSrcInfo/PicToken"), "13");
+    // Every entry is sent, one request each, and kept.
+    std::strcpy(stList.astBaseMapInfo[1].szBaseMapName, "Lobby");
+    ASSERT_EQ(TAVRIN_SetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(requestsOf("SetDMCBaseMapSrcInfo").size(), 2u);
+    tagTAVRINBaseMapInfoList stRead{};
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stRead), TAVRIN_TRUE);
+    ASSERT_EQ(stRead.dwSize, 2);
+    EXPECT_EQ(strFirst, stRead.astBaseMapInfo[0].szBaseMapName);
+    EXPECT_STREQ(stRead.astBaseMapInfo[1].szBaseMapName, "Lobby");
+    stList.dwSize = 1;
+    stList.astBaseMapInfo[0].dwPicID = 12;
+    EXPECT_EQ(TAVRIN_SetDMCBaseMapInfoList(handle(), &stList), TAVRIN_FALSE) << "no such picture";
 
+    // Names longer than the record are cut; the controller's own names are shorter.
+    const std::string strLong(70, 'n');
+    reply("GetDMCBaseMapSrcInfos", "<tpl:BaseMapSrcInfo><tplt:PicToken>13</tplt:PicToken><tplt:BaseMapName>" + strLong +
+                                       "</tplt:BaseMapName></tpl:BaseMapSrcInfo>");
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE);
+    EXPECT_EQ(std::string(stList.astBaseMapInfo[0].szBaseMapName), strLong.substr(0, 63));
     reply("GetDMCBaseMapSrcInfos");
     EXPECT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stList), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
 }
 
-TEST_F(BaseMaps, PicturesTravelToAndFromTheNamedAddress)
+TEST_F(BaseMaps, APictureSentToTheControllerComesBackFromIt)
 {
-    ASSERT_TRUE(m_oFiles.isRunning());
     const std::string strBytes = std::string("\xff\xd8\xff\xe0", 4) + std::string(3000, 'j') + "\xff\xd9";
     const std::filesystem::path source = m_dir / "picture.bin";
     std::ofstream(source, std::ios::binary) << strBytes;
-    m_oFiles.setReply("POST", "/maps/12", {});
-    m_oFiles.setReply("GET", "/maps/12", {200, {}, strBytes});
-    addresses(m_oFiles.url("/maps"));
+    ASSERT_EQ(TAVRIN_UploadDMCBaseMap(handle(), 3, source.c_str()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINBaseMapInfoList stList{};
+    ASSERT_EQ(TAVRIN_GetDMCBaseMapInfoList(handle(), &stList), TAVRIN_TRUE);
+    ASSERT_EQ(stList.dwSize, 3) << "a new picture";
+    EXPECT_EQ(stList.astBaseMapInfo[2].dwPicID, 3);
 
+    const std::filesystem::path target = m_dir / "sub" / "map1";
+    ASSERT_EQ(TAVRIN_DownloadDMCBaseMap(handle(), 3, target.c_str(), 77), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(readFile(m_dir / "sub" / "map1.jpg"), strBytes);
+
+    // A picture without a file fails, and keeps the file that is there; a file that is no picture is refused.
+    EXPECT_EQ(TAVRIN_DownloadDMCBaseMap(handle(), 2, target.c_str(), 0), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_EQ(readFile(m_dir / "sub" / "map1.jpg"), strBytes);
+    EXPECT_TRUE(m_oLog.has("Http Get file error : -1 "));
+    std::ofstream(source, std::ios::binary | std::ios::trunc) << "plain text";
+    EXPECT_EQ(TAVRIN_UploadDMCBaseMap(handle(), 4, source.c_str()), TAVRIN_FALSE);
+}
+
+TEST_F(BaseMaps, PicturesTravelToAndFromTheNamedAddress)
+{
+    ASSERT_TRUE(m_oFiles.isRunning());
+    const std::string strBytes = "\x89PNG\r\n\x1a\n" + std::string(100, 'p');
+    const std::filesystem::path source = m_dir / "picture.bin";
+    std::ofstream(source, std::ios::binary) << strBytes;
+    m_oFiles.setReply("POST", "/maps/12", {});
+    addresses(m_oFiles.url("/maps"));
     ASSERT_EQ(TAVRIN_UploadDMCBaseMap(handle(), 12, source.c_str()), TAVRIN_TRUE);
     ASSERT_EQ(m_oFiles.requests().size(), 1u);
     EXPECT_EQ(m_oFiles.requests()[0].path, "/maps/12");
     EXPECT_EQ(m_oFiles.requests()[0].body, strBytes);
-
-    const std::filesystem::path target = m_dir / "sub" / "map1";
-    ASSERT_EQ(TAVRIN_DownloadDMCBaseMap(handle(), 12, target.c_str(), 77), TAVRIN_TRUE);
-    EXPECT_EQ(readFile(m_dir / "sub" / "map1.jpg"), strBytes);
-
-    // A failed download keeps the picture that is there.
-    m_oFiles.setReply("GET", "/maps/12", {404, {}, "missing"});
-    EXPECT_EQ(TAVRIN_DownloadDMCBaseMap(handle(), 12, target.c_str(), 0), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
-    EXPECT_EQ(readFile(m_dir / "sub" / "map1.jpg"), strBytes);
-    EXPECT_TRUE(m_oLog.has("Http Get file error : -1 "));
 }
 
 TEST_F(BaseMaps, OnlyWebAddressesAndNamesThatFitAreUsed)

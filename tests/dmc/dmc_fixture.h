@@ -1,11 +1,14 @@
-// A video-wall controller as a login leaves it, against the simulated device's plus service: a test gives each
-// operation its literal reply and reads the requests that came.
+// A video-wall controller as a login leaves it, against the simulated controller's plus service, which keeps what it
+// is sent: a test reads the requests that came, and gives an operation a literal reply only for what the controller
+// would not say (a fault, an odd value).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "session/device_fixture.h"
+#include "tavrin/TavrinSDK.h"
 
 namespace dmc_test {
 
@@ -14,7 +17,7 @@ inline constexpr session_test::Identity kController = {202, 1, 0};
 
 class Controller : public session_test::SimulatedDevice {
 protected:
-    void SetUp() override { start(sim::DeviceKind::Camera, kController); }
+    void SetUp() override { start(sim::DeviceKind::WallController, kController); }
 
     /** Answers `strOperation` with its response element around `strContent`. */
     void reply(const std::string& strOperation, const std::string& strContent = "")
@@ -50,6 +53,20 @@ protected:
         return vecFound.empty() ? sim::SoapRequest() : vecFound.back();
     }
     std::size_t sent() const { return m_pOnvif->requests().size(); }
+    /** A wall of 2 x 2 screens on the controller's four outputs, made in `dwScene`; its ID, 0 when it failed. */
+    int32_t makeWall(int32_t dwScene = 1)
+    {
+        tagTAVRINTVWallCfg stWall{};
+        std::strcpy(stWall.szVideoWallName, "Hall");
+        stWall.dwRowNum = 2;
+        stWall.dwColumnNum = 2;
+        stWall.dwScreenRatio = TAVRIN_DMC_RATIO_16TO9;
+        stWall.dwOutputBindNum = 4;
+        for (int32_t i = 0; i < 4; ++i)
+            stWall.astOutputBind[i] = {i + 1, i + 1};
+        EXPECT_EQ(TAVRIN_CreateTVWallCfg(handle(), dwScene, &stWall), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        return stWall.dwVideoWallID;
+    }
 };
 
 } // namespace dmc_test

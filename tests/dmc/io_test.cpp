@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "dmc_fixture.h"
@@ -36,6 +37,63 @@ std::string textOf(const void* pvPointer)
 }
 
 class ControllerIo : public Controller {};
+
+TEST_F(ControllerIo, APaneTellsTheStreamOfTheSourceSetForIt)
+{
+    const int32_t dwWall = makeWall();
+    tagTAVRINSenceWndInfo stWindow{};
+    stWindow.dwVideoWallID = dwWall;
+    stWindow.dwRightDownX = 960;
+    stWindow.dwRightDownY = 540;
+    stWindow.dwPaneNum = 4;
+    tagTAVRINSenceWndList stWindows{1, &stWindow};
+    ASSERT_EQ(TAVRIN_CreateSceneWnd(handle(), 1, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const auto pstSources = std::make_unique<tagTAVRINDMCWndResInfos>();
+    pstSources->dwSize = 2;
+    const struct {
+        int32_t dwStream;
+        int32_t dwPort;
+        int32_t dwChannel;
+        const char* pszAddress;
+    } astSources[] = {{TAVRIN_DMC_STREAM_MAIN, 554, 3, "127.0.0.9"},
+                      {TAVRIN_DMC_STREAM_AUXILIARY, 8554, 5, "127.0.0.10"}};
+    for (int i = 0; i < 2; ++i) {
+        tagTAVRINDMCWndResInfo& stSource = pstSources->astWndResInfo[i];
+        stSource.dwVideoSourceType = TAVRIN_DMC_SOURCE_NETWORK;
+        stSource.dwVideoStreamType = astSources[i].dwStream;
+        stSource.stLiveInfo.dwPort = astSources[i].dwPort;
+        stSource.stLiveInfo.dwChannelID = astSources[i].dwChannel;
+        std::strcpy(stSource.stLiveInfo.szUserName, "admin");
+        std::strcpy(stSource.stLiveInfo.szIPAddr, astSources[i].pszAddress);
+    }
+    ASSERT_EQ(TAVRIN_SetWndVideoSource(handle(), 1, dwWall, stWindow.dwWndID, pstSources.get()), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+
+    tagTAVRINDMCPaneStreamInfo stStream{};
+    ASSERT_EQ(TAVRIN_GetDMCPaneCurStreamInfo(handle(), 1, dwWall, stWindow.dwWndID, 2, &stStream), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(stStream.dwWorkType, TAVRIN_DMC_WORK_LIVE);
+    EXPECT_EQ(stStream.dwIPAddrType, TAVRIN_DMC_ADDR_IPV4);
+    EXPECT_STREQ(stStream.szIPAddr, "127.0.0.10");
+    EXPECT_EQ(stStream.dwPort, 8554);
+    EXPECT_EQ(stStream.dwRemoteChlID, 5);
+    EXPECT_EQ(stStream.dwWidth, 640) << "the sub stream";
+    EXPECT_EQ(stStream.dwHeight, 360);
+    EXPECT_GT(stStream.dwFrameRate, 0);
+    EXPECT_GT(stStream.dwBitrate, 0);
+    ASSERT_EQ(TAVRIN_GetDMCPaneCurStreamInfo(handle(), 1, dwWall, stWindow.dwWndID, 1, &stStream), TAVRIN_TRUE);
+    EXPECT_STREQ(stStream.szIPAddr, "127.0.0.9");
+    EXPECT_EQ(stStream.dwRemoteChlID, 3);
+    EXPECT_EQ(stStream.dwWidth, 1920) << "the main stream";
+
+    // A pane without a source decodes nothing, and a window has no pane beyond its count.
+    for (const int32_t dwPane : {3, 5, 0}) {
+        EXPECT_EQ(TAVRIN_GetDMCPaneCurStreamInfo(handle(), 1, dwWall, stWindow.dwWndID, dwPane, &stStream),
+                  TAVRIN_FALSE)
+            << dwPane;
+        EXPECT_STREQ(stStream.szIPAddr, "127.0.0.9") << "a failure leaves the record";
+    }
+}
 
 TEST_F(ControllerIo, APaneStreamReadsItsAddressByKind)
 {

@@ -1,10 +1,9 @@
-// The virtual LEDs of a wall: a created LED listed back as the controller stores it, the style fields by name, the
+// The virtual LEDs of a wall: a created LED listed back as the controller keeps it, what the controller refuses, the
 // truncation of floating-point values and the parts that a reply may lack.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 
 #include "dmc_fixture.h"
@@ -28,70 +27,91 @@ tagTAVRINLedInfo banner()
     std::memcpy(stLed.byRes, "keep", 4);
     stLed.dwTransparency = 40;
     stLed.dwFontSize = 32;
-    stLed.dwFontStyle = 7;
+    stLed.dwFontStyle = TAVRIN_DMC_FONT_YOUYUAN;
     stLed.dwMoveMode = TAVRIN_DMC_LED_MOVE_SMOOTH;
     stLed.dwMoveSpeed = 3;
-    stLed.dwMoveDirection = TAVRIN_DMC_MOVE_RIGHT;
+    stLed.dwMoveDirection = TAVRIN_DMC_MOVE_LEFT;
     stLed.dwFontColorX = 255;
+    stLed.dwFontColorY = 10;
+    stLed.dwFontColorZ = 20;
+    stLed.dwBackgroundColorX = 1;
+    stLed.dwBackgroundColorY = 2;
     stLed.dwBackgroundColorZ = 200;
     return stLed;
 }
 
 class Leds : public Controller {
 protected:
-    /** The LED element of a request, as the controller would list it under `strToken`. */
-    static std::string stored(const sim::SoapRequest& stRequest, const std::string& strToken)
+    void SetUp() override
     {
-        const std::size_t uiBegin = stRequest.envelope.find("<tpl:VirtualLEDConfig");
-        const std::size_t uiEnd = stRequest.envelope.find("</tpl:VirtualLEDConfig>");
-        EXPECT_NE(uiBegin, std::string::npos);
-        std::string strLed = stRequest.envelope.substr(uiBegin, uiEnd + 23 - uiBegin);
-        return std::regex_replace(strLed, std::regex("<tplt:VirtualLEDConfigToken[^>]*/>"),
-                                  "<tplt:VirtualLEDConfigToken>" + strToken + "</tplt:VirtualLEDConfigToken>");
+        Controller::SetUp();
+        m_dwWall = makeWall();
     }
+    /** The one LED that the wall lists, compared whole with `stExpected` (its reserved bytes as the list left them). */
+    void expectListed(const tagTAVRINLedInfo& stExpected)
+    {
+        tagTAVRINLedInfoList stList{};
+        std::memcpy(stList.astLedInfo[0].byRes, "keep", 4);
+        ASSERT_EQ(TAVRIN_GetSceneLedInfoList(handle(), 1, m_dwWall, &stList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        ASSERT_EQ(stList.dwSize, 1);
+        EXPECT_EQ(std::memcmp(&stList.astLedInfo[0], &stExpected, sizeof stExpected), 0)
+            << "the listed LED is the one written";
+    }
+
+    int32_t m_dwWall = 0;
 };
 
-TEST_F(Leds, ACreatedLedIsListedAsItWasSentAndThenModifiedAndDeleted)
+TEST_F(Leds, ACreatedLedIsKeptAsWrittenThenModifiedAndDeleted)
 {
-    reply("CreateDMCVirtualLED", "<tpl:VirtualLEDConfigToken>12</tpl:VirtualLEDConfigToken>");
     tagTAVRINLedInfo stLed = banner();
-    ASSERT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, 2, &stLed), TAVRIN_TRUE);
-    EXPECT_EQ(stLed.dwLedID, 12);
+    ASSERT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, m_dwWall, &stLed), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GT(stLed.dwLedID, 0);
+    EXPECT_NE(stLed.dwLedID, 99) << "the controller names the LED";
     const sim::SoapRequest stCreate = only("CreateDMCVirtualLED");
     EXPECT_EQ(stCreate.field("SceneToken"), "1");
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/VideoWallToken"), "2");
     EXPECT_NE(stCreate.envelope.find("VirtualLEDConfigToken xsi:nil=\"true\""), std::string::npos);
     EXPECT_EQ(stCreate.field("VirtualLEDConfig/Enable"), "true");
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/Content"), kUtf8Text);
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/LEDFontStyle"), "7") << "outside the table as its number";
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/LEDMoveMode"), "Smooth");
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/LEDMoveDirection"), "Right");
-    EXPECT_EQ(stCreate.field("VirtualLEDConfig/LEDFontSize"), "32");
-    EXPECT_EQ(std::stof(stCreate.field("VirtualLEDConfig/FontColor/@X")), 255.0F);
-    EXPECT_EQ(std::stof(stCreate.field("VirtualLEDConfig/AreaVector/RightDownPoint/@x")), 300.0F);
     EXPECT_FALSE(stCreate.has("VirtualLEDConfig/AreaVector/Center"));
-
-    reply("GetDMCVirtualLEDConfigurations", stored(stCreate, "12"));
-    tagTAVRINLedInfoList stList{};
-    std::memcpy(stList.astLedInfo[0].byRes, "keep", 4);
-    ASSERT_EQ(TAVRIN_GetSceneLedInfoList(handle(), 1, 2, &stList), TAVRIN_TRUE);
-    ASSERT_EQ(stList.dwSize, 1);
     stLed.bEnable = 1;
-    EXPECT_EQ(std::memcmp(&stList.astLedInfo[0], &stLed, sizeof stLed), 0) << "the listed LED equals the created one";
+    expectListed(stLed);
 
-    replyEmpty({"ModifyDMCVirtualLED", "DeleteDMCVirtualLED"});
     stLed.dwFontStyle = TAVRIN_DMC_FONT_MICRO_ACCOR_BLACK;
     stLed.dwMoveMode = TAVRIN_DMC_LED_MOVE_STATIC;
-    ASSERT_EQ(TAVRIN_ModifySceneLedInfo(handle(), 1, 2, &stLed), TAVRIN_TRUE);
-    const sim::SoapRequest stModify = only("ModifyDMCVirtualLED");
-    EXPECT_EQ(stModify.field("VirtualLEDConfig/VirtualLEDConfigToken"), "12");
-    EXPECT_EQ(stModify.field("VirtualLEDConfig/LEDFontStyle"), "MicroAccorBlack");
-    EXPECT_EQ(stModify.field("VirtualLEDConfig/LEDMoveMode"), "Static");
-    ASSERT_EQ(TAVRIN_DeleteSceneLedInfo(handle(), 1, 2, 12), TAVRIN_TRUE);
-    const sim::SoapRequest stDelete = only("DeleteDMCVirtualLED");
-    EXPECT_EQ(stDelete.field("SceneToken") + "/" + stDelete.field("VideoWallToken") + "/" +
-                  stDelete.field("VirtualLEDConfigToken"),
-              "1/2/12");
+    stLed.dwMoveDirection = TAVRIN_DMC_MOVE_ANY;
+    stLed.dwFontSize = 64;
+    stLed.dwRightDownX = 400;
+    stLed.bEnable = 0;
+    std::memset(stLed.szContent, 0, sizeof stLed.szContent); // a listed text is padded with zeros
+    std::strcpy(stLed.szContent, "Closed");
+    ASSERT_EQ(TAVRIN_ModifySceneLedInfo(handle(), 1, m_dwWall, &stLed), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(only("ModifyDMCVirtualLED").field("VirtualLEDConfig/VirtualLEDConfigToken"),
+              std::to_string(stLed.dwLedID));
+    expectListed(stLed);
+
+    ASSERT_EQ(TAVRIN_DeleteSceneLedInfo(handle(), 1, m_dwWall, stLed.dwLedID), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINLedInfoList stList{};
+    stList.dwSize = 7;
+    EXPECT_EQ(TAVRIN_GetSceneLedInfoList(handle(), 1, m_dwWall, &stList), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NO_RESULT);
+    EXPECT_EQ(stList.dwSize, 7) << "a failure leaves the list";
+    EXPECT_EQ(TAVRIN_DeleteSceneLedInfo(handle(), 1, m_dwWall, stLed.dwLedID), TAVRIN_FALSE) << "it is gone";
+}
+
+TEST_F(Leds, WhatTheControllerLacksIsRefused)
+{
+    // A style outside the table goes out as its number, which names no style of the controller's.
+    tagTAVRINLedInfo stLed = banner();
+    stLed.dwFontStyle = 7;
+    EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, m_dwWall, &stLed), TAVRIN_FALSE);
+    EXPECT_EQ(only("CreateDMCVirtualLED").field("VirtualLEDConfig/LEDFontStyle"), "7");
+    EXPECT_EQ(stLed.dwLedID, 99) << "a failure leaves the record";
+
+    stLed = banner();
+    EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, m_dwWall + 1, &stLed), TAVRIN_FALSE) << "no such wall";
+    EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 2, m_dwWall, &stLed), TAVRIN_FALSE) << "the wall of another scene";
+    EXPECT_EQ(TAVRIN_ModifySceneLedInfo(handle(), 1, m_dwWall, &stLed), TAVRIN_FALSE) << "no such LED";
+    tagTAVRINLedInfoList stList{};
+    EXPECT_EQ(TAVRIN_GetSceneLedInfoList(handle(), 1, m_dwWall, &stList), TAVRIN_FALSE) << "nothing was made";
 }
 
 TEST_F(Leds, ValuesAreTruncatedAndMissingPartsReadAsZero)

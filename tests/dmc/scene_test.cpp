@@ -1,9 +1,13 @@
-// A controller's capability and scenes: what the replies fill, what the requests carry, and the argument checks.
+// A controller's capability and scenes: what the replies fill, what the requests carry, the argument checks, and the
+// controller's own bounds where it says they hold.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "api/dmc.h"
 #include "dmc_fixture.h"
@@ -236,6 +240,66 @@ TEST_F(Capability, AFullReplyFillsEverySlot)
     const auto* piSlots = reinterpret_cast<const int32_t*>(&stCap);
     for (std::size_t i = 0; i < sizeof stCap / sizeof(int32_t); ++i)
         EXPECT_NE(piSlots[i], 0x55555555) << "slot " << i;
+}
+
+TEST_F(Capability, TheControllersOwnBoundsHoldWhereItSaysTheyDo)
+{
+    tagTAVRINDMCCapabilities stCap;
+    std::memset(&stCap, 0x55, sizeof stCap);
+    ASSERT_EQ(_getDMCCapability_(&device(), &stCap), 0);
+    EXPECT_EQ(stCap.dwVideoInNum, 4);
+    EXPECT_EQ(stCap.dwVideoOutNum, 4);
+    const auto listOf = [](const int32_t* piCodes, int32_t dwCount) {
+        return std::vector<int32_t>(piCodes, piCodes + std::max(dwCount, 0));
+    };
+    const tagTAVRINDMCVideoWallCap& w = stCap.stVideoWallCap;
+    const tagTAVRINDMCLedCap& l = stCap.stLedCap;
+    EXPECT_EQ(listOf(w.adwScreenRatio, w.dwScreenRatioNum), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(listOf(stCap.stBaseMapCap.adwPicFormat, stCap.stBaseMapCap.dwPicFormatNum),
+              (std::vector<int32_t>{TAVRIN_DMC_PIC_JPG, 1, TAVRIN_DMC_PIC_PNG}));
+    EXPECT_EQ(listOf(l.adwMoveMode, l.dwMoveModeNum), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(listOf(l.adwMoveDirection, l.dwMoveDirectionNum), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(listOf(l.adwFontStyle, l.dwFontStyleNum), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(stCap.stWindowCap.bSupportTransparency, 1);
+    EXPECT_EQ(l.bSupportTransparency, 0);
+
+    // A wall as large as announced is taken, one screen more either way is not.
+    ASSERT_NE(w.dwMaxScreenNumVertical, w.dwMaxScreenNumHorizontal) << "the two bounds must tell a swap";
+    tagTAVRINTVWallCfg stWall{};
+    std::strcpy(stWall.szVideoWallName, "Large");
+    stWall.dwScreenRatio = TAVRIN_DMC_RATIO_FULL;
+    stWall.dwRowNum = w.dwMaxScreenNumVertical;
+    stWall.dwColumnNum = w.dwMaxScreenNumHorizontal;
+    ASSERT_EQ(TAVRIN_CreateTVWallCfg(handle(), 1, &stWall), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINTVWallCfg stTaller = stWall;
+    ++stTaller.dwRowNum;
+    EXPECT_EQ(TAVRIN_CreateTVWallCfg(handle(), 1, &stTaller), TAVRIN_FALSE);
+    tagTAVRINTVWallCfg stWider = stWall;
+    ++stWider.dwColumnNum;
+    EXPECT_EQ(TAVRIN_CreateTVWallCfg(handle(), 1, &stWider), TAVRIN_FALSE);
+
+    // So are an LED's speed and font size at their bounds, and as many LEDs as announced.
+    tagTAVRINLedInfo stLed{};
+    std::strcpy(stLed.szContent, "Open");
+    stLed.dwRightDownX = stLed.dwRightDownY = 100;
+    stLed.dwMoveSpeed = l.stMoveSpeedRange.dwMin;
+    stLed.dwFontSize = l.stFontSizeRange.dwMax;
+    for (int32_t i = 0; i < l.dwMaxVirtualLEDNum; ++i)
+        ASSERT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, stWall.dwVideoWallID, &stLed), TAVRIN_TRUE) << i;
+    EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, stWall.dwVideoWallID, &stLed), TAVRIN_FALSE) << "one too many";
+    ASSERT_EQ(TAVRIN_DeleteSceneLedInfo(handle(), 1, stWall.dwVideoWallID, stLed.dwLedID), TAVRIN_TRUE);
+    for (const auto& c : {std::make_pair(l.stMoveSpeedRange.dwMin - 1, l.stFontSizeRange.dwMax),
+                          std::make_pair(l.stMoveSpeedRange.dwMax, l.stFontSizeRange.dwMax + 1),
+                          std::make_pair(l.stMoveSpeedRange.dwMax + 1, l.stFontSizeRange.dwMin),
+                          std::make_pair(l.stMoveSpeedRange.dwMax, l.stFontSizeRange.dwMin - 1)}) {
+        stLed.dwMoveSpeed = c.first;
+        stLed.dwFontSize = c.second;
+        EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, stWall.dwVideoWallID, &stLed), TAVRIN_FALSE)
+            << c.first << " " << c.second;
+    }
+    stLed.dwMoveSpeed = l.stMoveSpeedRange.dwMax;
+    stLed.dwFontSize = l.stFontSizeRange.dwMin;
+    EXPECT_EQ(TAVRIN_CreateSceneLedInfo(handle(), 1, stWall.dwVideoWallID, &stLed), TAVRIN_TRUE);
 }
 
 TEST_F(Capability, LongListsAreCutAndMissingPartsReadAsZero)

@@ -161,7 +161,15 @@ TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSou
     }
 }
 
-void onHylaAlarm(void*, tagTAVRINAlarmDataEx*, void*) {}
+std::atomic<int> g_iHylaMotion{0};
+
+// Counts the motion that a device pushes on the channel `pUser` points to.
+void onHylaAlarm(void*, tagTAVRINAlarmDataEx* pstAlarm, void* pUser)
+{
+    if ((pstAlarm->dwAlarmType == 0 || pstAlarm->dwAlarmType == 1) &&
+        pstAlarm->dwAlarmSrcID == static_cast<uint32_t>(*static_cast<const int*>(pUser)))
+        ++g_iHylaMotion;
+}
 
 // The statuses of the days of a month that a quick search gave: set on the days of `vecTimes` in that month (given
 // as the `tm` of its first day), clear on the others.
@@ -194,7 +202,11 @@ TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
         void* pvUser = login(oSim, stInfo);
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
 
-        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        // The device reports motion on its first channel to its HYLA subscriber every 2 s.
+        g_iHylaMotion = 0;
+        EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, onHylaAlarm, const_cast<int*>(&stKind.iChannel)), TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        EXPECT_TRUE(test_support::waitFor([] { return g_iHylaMotion > 0; }, std::chrono::seconds(10)));
         EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(pvUser, nullptr, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
 
         const auto pstAudio = std::make_unique<tagTAVRINAudioCapInfo>();
@@ -446,6 +458,55 @@ TEST_F(TavrinSim, TheWallControllerListsItsInputsAndOutputsAndKeepsTheirResoluti
     // A resolution that the outputs do not offer is refused.
     dwHeight = 700;
     EXPECT_EQ(TAVRIN_SetDMCVideoOutCfg(pvUser, &dwHeight, &dwWidth), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
+std::atomic<int> g_iReplayFrames{0};
+
+void countReplayFrame(void*, const tagTAVRINParseVideoData*, void*)
+{
+    ++g_iReplayFrames;
+}
+
+TEST_F(TavrinSim, TheWallControllerReplaysASourceIntoAPaneThatItHas)
+{
+    const SimProgram oSim({"--kind", "dmc"});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    const auto pstWall = std::make_unique<tagTAVRINTVWallCfg>();
+    std::strcpy(pstWall->szVideoWallName, "Hall");
+    pstWall->dwRowNum = pstWall->dwColumnNum = 1;
+    pstWall->dwScreenRatio = TAVRIN_DMC_RATIO_16TO9;
+    ASSERT_EQ(TAVRIN_CreateTVWallCfg(pvUser, 1, pstWall.get()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINSenceWndInfo stWindow{};
+    stWindow.dwVideoWallID = pstWall->dwVideoWallID;
+    stWindow.dwRightDownX = 1920;
+    stWindow.dwRightDownY = 1080;
+    stWindow.dwPaneNum = 4;
+    tagTAVRINSenceWndList stWindows{1, &stWindow};
+    ASSERT_EQ(TAVRIN_CreateSceneWnd(pvUser, 1, &stWindows), TAVRIN_TRUE) << TAVRIN_GetLastError();
+
+    // The controller holds the minute of picture that began an hour before it started.
+    tagTAVRINDMCPlaybackInfo stSource{};
+    stSource.dwPort = 554;
+    stSource.tBeginTime = static_cast<int64_t>(std::time(nullptr)) - 3600 + 5;
+    stSource.tEndTime = stSource.tBeginTime + 30;
+    stSource.dwLinkMode = 1;
+    std::strcpy(stSource.szIPAddr, "127.0.0.9");
+    std::strcpy(stSource.szUserName, "viewer");
+    std::strcpy(stSource.szPassword, "Src-Pa55");
+    g_iReplayFrames = 0;
+    void* pvPlay = TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID, 2, &stSource);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayParseCB(pvPlay, countReplayFrame, 1, nullptr), TAVRIN_TRUE);
+    EXPECT_TRUE(test_support::waitFor([] { return g_iReplayFrames > 10; }));
+    EXPECT_EQ(TAVRIN_StopDMCPlayback(pvPlay), TAVRIN_TRUE);
+
+    // A pane that the window lacks, and a window that the wall lacks, are refused.
+    EXPECT_EQ(TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID, 5, &stSource), nullptr);
+    EXPECT_NE(TAVRIN_GetLastError(), 0);
+    EXPECT_EQ(TAVRIN_StartDMCPlayback(pvUser, 1, pstWall->dwVideoWallID, stWindow.dwWndID + 1, 1, &stSource), nullptr);
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
 }
 
