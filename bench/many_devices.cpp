@@ -172,14 +172,18 @@ int main(int argc, char** argv)
                             "none added");
             std::snprintf(szText, sizeof szText, "%.1f KB", dKilobytesEach);
             oTable.absolute(strCameras + ": resident memory each", szText, bFirst && dKilobytesEach <= 100, "≤ 100 KB");
-            const std::string strRuns = ", medians of " + std::to_string(options.iRuns) + " and " +
-                                        std::to_string(options.iRuns + 1) + " rounds in turn";
-            oTable.row("CPU of an ONVIF call (GetSystemDateAndTime) with " + strMany + " cameras against one" + strRuns,
-                       bAll ? median(stMany.vecCall) * 1e6 : -1, median(stOne.vecCall) * 1e6, "µs", Limit::atMost(1.2));
-            oTable.row("CPU of a FindNext (at the end of a list) with " + strMany +
-                           " cameras, each with a list, against one" + strRuns,
-                       bAll ? median(stMany.vecFindNext) * 1e6 : -1, median(stOne.vecFindNext) * 1e6, "µs",
-                       Limit::atMost(1.2));
+            // Each round with all the cameras is paired with the round with one that follows it.
+            Rounds call;
+            Rounds findNext;
+            for (std::size_t i = 0; i < stMany.vecCall.size(); ++i) {
+                call.add(bAll ? stMany.vecCall[i] : -1, stOne.vecCall[i + 1]);
+                findNext.add(bAll ? stMany.vecFindNext[i] : -1, stOne.vecFindNext[i + 1]);
+            }
+            oTable.judged("CPU of an ONVIF call (GetSystemDateAndTime) with " + strMany + " cameras against one", call,
+                          1e6, "µs", Limit::atMost(1.2));
+            oTable.judged("CPU of a FindNext (at the end of a list) with " + strMany +
+                              " cameras, each with a list, against one",
+                          findNext, 1e6, "µs", Limit::atMost(1.2));
         } else {
             oTable.absolute(strMany + " logged-in cameras", "the first camera did not log in", false, "");
         }
