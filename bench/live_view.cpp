@@ -11,8 +11,13 @@
 //   as many branches and as many ffmpeg copying processes, the time to open them one after another, and memory and
 //   descriptors per stream.
 //
-//     bench_live_view [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--cpus LIST] [--heading 0]
+//     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
+//                     [--cpus LIST] [--profile DIR] [--heading 0]
+//
+// The CPU figures are measured in rounds in which every side takes its turn, at least --runs and more, up to
+// --most, while a ratio's band crosses its limit (see Rounds); every side of a round joins the stream at the same
+// random point of its GOP. A reference's first picture is the moment its first bytes come on a pipe. --profile DIR
+// measures nothing and writes perf records of both sides into DIR instead (see profile()).
 //
 // The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
 // encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
@@ -460,46 +465,49 @@ std::pair<double, double> manyReference(std::vector<Program> vecPrograms, int iS
 }
 
 // `args` recorded by perf (its samples stamped with the monotonic clock, which the key frames' times also follow)
-// into `file`, pinned as the figures are.
-std::vector<std::string> perfRecord(const std::string& strFile, const std::vector<std::string>& vecArgs)
+// into `file`, with the call chains read from the stack when `calls`.
+std::vector<std::string> perfRecord(const std::string& strFile, bool bCalls, const std::vector<std::string>& vecArgs)
 {
-    std::vector<std::string> vecAll = {"perf", "record", "-q", "-k", "mono", "-F", "4999", "-o", strFile, "--"};
+    std::vector<std::string> vecAll = {"perf", "record", "-q", "-k", "mono", "-o", strFile};
+    if (bCalls)
+        vecAll.insert(vecAll.end(), {"-F", "1999", "--call-graph", "dwarf,16384"});
+    else
+        vecAll.insert(vecAll.end(), {"-F", "4999"});
+    vecAll.push_back("--");
     vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
     return vecAll;
 }
 
-// --profile DIR: perf records, in DIR, of our process receiving and parsing the 1080p stream (parsed.data) and of
-// gst-launch-1.0 doing the same (gst.data), and of `trials` first pictures of ours (first-N.data) and of
-// gst-launch-1.0 (first-gst-N.data, a process that ends at its first picture). For each first picture it prints
-// the name, the monotonic time at which its key frame reached the server's own client and that of the picture, so
-// that the samples between the two can be cut out of the record (perf script shows the same clock).
+// --profile DIR: perf records, in DIR and pinned as the figures are, of our process receiving and parsing the
+// 1080p stream (parsed.data) and of gst-launch-1.0 doing the same (gst.data), both with call chains, and of
+// `trials` first pictures of ours (first-N.data) and of gst-launch-1.0 (first-gst-N.data, stopped at its first
+// picture). For each first picture it prints the name, the monotonic time at which its key frame reached the
+// server's own client and that of the picture, so that the samples between the two can be cut out of the record
+// (perf script shows the same clock).
 bool profile(const Options& options, const KeyFrames& keyFrames, const std::string& strReceive,
              const std::string& strUrl)
 {
     const std::string strDir = options.strProfile + "/";
     const std::string strFrames = std::to_string(options.iFrames);
-    bool bAll = cpuOf(options, perfRecord(strDir + "parsed.data", ours(options, "parsed"))) >= 0;
-    bAll = cpuOf(options, perfRecord(strDir + "gst.data",
+    bool bAll = cpuOf(options, perfRecord(strDir + "parsed.data", true, ours(options, "parsed"))) >= 0;
+    bAll = cpuOf(options, perfRecord(strDir + "gst.data", true,
                                      gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"))) >= 0 &&
            bAll;
     const std::string strFirstGst = "rtspsrc location=" + strUrl +
                                     " protocols=tcp latency=0 ! rtph264depay ! h264parse ! avdec_h264 "
-                                    "output-corrupt=false ! identity eos-after=1 ! fdsink fd=1 sync=false";
+                                    "output-corrupt=false ! fdsink fd=1 sync=false";
     for (int i = 0; i < options.iTrials; ++i)
         for (const bool bOurs : {true, false}) {
             const std::string strName = (bOurs ? "first-" : "first-gst-") + std::to_string(i + 1);
             const double dStart = now();
             Program program = startProgram(
-                perfRecord(strDir + strName + ".data", bOurs ? ours(options, "first") : gstLaunch(strFirstGst)), true,
-                options.strCpus);
+                perfRecord(strDir + strName + ".data", false, bOurs ? ours(options, "first") : gstLaunch(strFirstGst)),
+                true, options.strCpus);
             const double dPicture = bOurs ? std::atof(readLine(program.iOutput).c_str()) : firstBytes(program.iOutput);
-            if (!bOurs) {
-                // Read what is left, so that the process is not held up by a full pipe before its end.
-                char acBytes[65536];
-                while (read(program.iOutput, acBytes, sizeof acBytes) > 0) {
-                }
-            }
-            const bool bEnded = waitProgram(program) >= 0;
+            // perf (which taskset became) writes its record and ends gst-launch-1.0 on an interrupt.
+            if (!bOurs)
+                kill(program.pid, SIGINT);
+            const bool bEnded = waitProgram(program, bOurs) >= 0;
             const double dPlayed = keyFrames.dPlayed;
             const double dKey = dPlayed > dStart ? keyFrames.after(dPlayed) : -1;
             std::printf("%s %.6f %.6f\n", strName.c_str(), dKey, dPicture);
@@ -605,6 +613,12 @@ int main(int argc, char** argv)
         pKeyFrames->waitPhase(dPhase);
         vecFirstDefaults.push_back(aboveFloor(options, *pKeyFrames, ffmpeg({}, strUrl, vecRaw), false));
     }
+
+    if (const char* pszEach = std::getenv("TAVRIN_BENCH_EACH"); pszEach && std::strcmp(pszEach, "1") == 0)
+        for (int i = 0; i < options.iTrials; ++i)
+            std::fprintf(
+                stderr, "first picture, trial %d: ours %.3f, gst-launch-1.0 %.3f, ffmpeg low delay %.3f, ffmpeg %.3f\n",
+                i + 1, vecFirst[i], vecFirstGst[i], vecFirstTuned[i], vecFirstDefaults[i]);
 
     // The many streams in rounds too: ours, one gst-launch-1.0 with a branch a stream, as many ffmpeg copying.
     const Limit manyGstLimit = Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3);
