@@ -393,10 +393,13 @@ struct Limit {
  * Paired rounds of a figure: ours and the reference's value in each round, taken in turn so that a change in the
  * machine's load falls on both alike. The ratio is the median of the rounds' ratios; its band is the pair of order
  * statistics of those ratios that holds the true median with a chance of at least 90% (from 5 rounds on; fewer
- * give their whole range, with less). A band that crosses the limit leaves the figure too noisy to judge.
+ * give their whole range, with less). A band that crosses the limit leaves the figure too noisy to judge, and so
+ * does a median past the limit from fewer than kJudged rounds, whose band is not sure enough to call it missed.
  */
 class Rounds {
 public:
+    static constexpr int kJudged = 5;
+
     void add(double dOurs, double dReference)
     {
         m_vecOurs.push_back(dOurs);
@@ -444,13 +447,17 @@ public:
         return {vecRatios[uLow], vecRatios[uCount - 1 - uLow]};
     }
 
-    /** Whether the band lies wholly on one side of the limit, so that more rounds would not change the verdict. */
+    /**
+     * Whether more rounds would not change the verdict: the band lies wholly on one side of the limit, and on the
+     * far side only from kJudged rounds on.
+     */
     bool clear(Limit limit) const
     {
         if (failed())
             return true;
         const std::pair<double, double> stBand = band();
-        return limit.within(stBand.first) == limit.within(stBand.second);
+        return limit.within(stBand.first) == limit.within(stBand.second) &&
+               (limit.within(ratio()) || count() >= kJudged);
     }
 
 private:
@@ -489,15 +496,18 @@ public:
 
     /**
      * The figure of paired rounds: the medians of ours and of the reference, the median of the rounds' ratios with
-     * its band, and the verdict. It is met when the ratio is within the limit, missed when the whole band is past
-     * it, and otherwise too noisy to judge, which is no failure: more rounds, or a quieter machine, decide it.
+     * its band, and the verdict. It is met when the ratio is within the limit, missed when the whole band of at
+     * least kJudged rounds is past it, and otherwise too noisy to judge, which is no failure: more rounds, or a
+     * quieter machine, decide it.
      */
     void judged(const std::string& strFigure, const Rounds& rounds, double dScale, const char* pszUnit, Limit limit)
     {
         const double dRatio = rounds.ratio();
         const std::pair<double, double> stBand = rounds.band();
         const bool bWithin = limit.within(dRatio);
-        const bool bNoisy = !bWithin && dRatio >= 0 && limit.within(limit.bAtMost ? stBand.first : stBand.second);
+        const bool bNoisy =
+            !bWithin && dRatio >= 0 &&
+            (limit.within(limit.bAtMost ? stBand.first : stBand.second) || rounds.count() < Rounds::kJudged);
         m_bPast = m_bPast || (!bWithin && !bNoisy);
         const double dOurs = rounds.ours();
         const double dReference = rounds.reference();

@@ -34,7 +34,8 @@ using namespace std::chrono_literals;
 struct Options {
     int iDevices = 1000;
     int iCalls = 2000;
-    int iRuns = 3;
+    int iRuns = 3; // the least rounds
+    int iMost = 7; // the most, taken while a figure's band crosses its limit
     int iSettle = 16;
     bool bHeading = true;
 };
@@ -124,7 +125,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv,
                       {Option::number("--devices", options.iDevices, 2), Option::number("--calls", options.iCalls),
-                       Option::number("--runs", options.iRuns), Option::number("--settle", options.iSettle)},
+                       Option::number("--runs", options.iRuns), Option::number("--most", options.iMost),
+                       Option::number("--settle", options.iSettle)},
                       options.bHeading))
         return 2;
     raiseFileLimit();
@@ -157,12 +159,27 @@ int main(int argc, char** argv)
             const long lAddedThreads = countOf("/proc/self/task") - lThreads;
             const double dKilobytesEach =
                 static_cast<double>(residentBytes() - lResident) / 1024.0 / static_cast<double>(uLoggedIn - 1);
-            for (int iRun = 0; bAll && iRun < options.iRuns; ++iRun) {
+            // Each round with all the cameras is paired with the round with one that follows it.
+            const Limit limit = Limit::atMost(1.2);
+            Rounds call;
+            Rounds findNext;
+            for (int iRun = 0; bAll && iRun < std::max(options.iMost, options.iRuns); ++iRun) {
+                if (iRun > 0) {
+                    if (iRun >= options.iRuns && call.clear(limit) && findNext.clear(limit))
+                        break;
+                    bAll = loginOthers(vecPorts, vecUsers, vecLists);
+                    if (!bAll)
+                        break;
+                }
                 measure(options, vecUsers.front(), vecLists.front(), stMany);
                 logoutOthers(vecUsers, vecLists);
                 measure(options, vecUsers.front(), vecLists.front(), stOne);
-                if (iRun + 1 < options.iRuns)
-                    bAll = loginOthers(vecPorts, vecUsers, vecLists);
+                call.add(stMany.vecCall.back(), stOne.vecCall.back());
+                findNext.add(stMany.vecFindNext.back(), stOne.vecFindNext.back());
+            }
+            if (!bAll) {
+                call.add(-1, -1);
+                findNext.add(-1, -1);
             }
             const std::string strCameras = strMany + " logged-in cameras with keep-alive";
             char szText[96];
@@ -172,18 +189,11 @@ int main(int argc, char** argv)
                             "none added");
             std::snprintf(szText, sizeof szText, "%.1f KB", dKilobytesEach);
             oTable.absolute(strCameras + ": resident memory each", szText, bFirst && dKilobytesEach <= 100, "≤ 100 KB");
-            // Each round with all the cameras is paired with the round with one that follows it.
-            Rounds call;
-            Rounds findNext;
-            for (std::size_t i = 0; i < stMany.vecCall.size(); ++i) {
-                call.add(bAll ? stMany.vecCall[i] : -1, stOne.vecCall[i + 1]);
-                findNext.add(bAll ? stMany.vecFindNext[i] : -1, stOne.vecFindNext[i + 1]);
-            }
             oTable.judged("CPU of an ONVIF call (GetSystemDateAndTime) with " + strMany + " cameras against one", call,
-                          1e6, "µs", Limit::atMost(1.2));
+                          1e6, "µs", limit);
             oTable.judged("CPU of a FindNext (at the end of a list) with " + strMany +
                               " cameras, each with a list, against one",
-                          findNext, 1e6, "µs", Limit::atMost(1.2));
+                          findNext, 1e6, "µs", limit);
         } else {
             oTable.absolute(strMany + " logged-in cameras", "the first camera did not log in", false, "");
         }
