@@ -1,12 +1,13 @@
 // What many logged-in cameras cost, against one in the same run: the threads and memory that they add while the
 // keep-alive threads probe them, and the CPU time of an ONVIF call and of a FindNext on one of them.
 //
-//     bench_many_devices [--devices N] [--calls N] [--runs N] [--settle N] [--heading 0]
+//     bench_many_devices [--devices N] [--calls N] [--runs N] [--most N] [--settle N] [--heading 0]
 //
 // A child process serves the cameras on ports of their own (one worker thread each, so that a thousand fit in a
 // process). After the logins it waits --settle seconds (default 16, a round of probes of every camera) before it
 // counts threads and memory. The costs are measured in rounds, with one camera and with all in turn (the others
-// logged out and in again between rounds), so that a change in the machine's load falls on both. Each camera holds
+// logged out and in again between rounds), so that a change in the machine's load falls on both: at least --runs
+// rounds, and more up to --most while a band crosses its limit (see Rounds). Each camera holds
 // an open find list, so that the lookup of a find handle runs among all of them. The figures go to standard output
 // as rows of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one
 // is past its limit.
