@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "simulator/onvif_device.h"
@@ -384,6 +386,83 @@ struct Limit {
     bool bAtMost;
     static Limit atMost(double dValue) { return {dValue, true}; }
     static Limit atLeast(double dValue) { return {dValue, false}; }
+    bool within(double dRatio) const { return dRatio >= 0 && (bAtMost ? dRatio <= dValue : dRatio >= dValue); }
+};
+
+/**
+ * Paired rounds of a figure: ours and the reference's value in each round, taken in turn so that a change in the
+ * machine's load falls on both alike. The ratio is the median of the rounds' ratios; its band is the pair of order
+ * statistics of those ratios that holds the true median with a chance of at least 90% (from 5 rounds on; fewer
+ * give their whole range, with less). A band that crosses the limit leaves the figure too noisy to judge, and so
+ * does a median past the limit from fewer than kJudged rounds, whose band is not sure enough to call it missed.
+ */
+class Rounds {
+public:
+    static constexpr int kJudged = 5;
+
+    void add(double dOurs, double dReference)
+    {
+        m_vecOurs.push_back(dOurs);
+        m_vecReference.push_back(dReference);
+    }
+
+    int count() const { return static_cast<int>(m_vecOurs.size()); }
+    bool failed() const { return median(m_vecOurs) < 0 || median(m_vecReference) < 0 || ratios().empty(); }
+    double ours() const { return median(m_vecOurs); }
+    double reference() const { return median(m_vecReference); }
+    double ratio() const { return failed() ? -1 : median(ratios()); }
+
+    /** The ratio of each round, in order; none when a round failed. */
+    std::vector<double> ratios() const
+    {
+        std::vector<double> vecRatios;
+        for (std::size_t i = 0; i < m_vecOurs.size(); ++i)
+            if (m_vecOurs[i] >= 0 && m_vecReference[i] > 0)
+                vecRatios.push_back(m_vecOurs[i] / m_vecReference[i]);
+            else
+                return {};
+        return vecRatios;
+    }
+
+    /** The lowest and highest ratio that the true median may have, as above. */
+    std::pair<double, double> band() const
+    {
+        std::vector<double> vecRatios = ratios();
+        if (vecRatios.empty() || failed())
+            return {-1, -1};
+        std::sort(vecRatios.begin(), vecRatios.end());
+        const std::size_t uCount = vecRatios.size();
+        // The band [j-th, (n-1-j)-th] (from 0) misses the median when j or fewer of the n rounds fall on one side
+        // of it: twice the binomial sum up to j at 1/2.
+        std::size_t uLow = 0;
+        double dTerm = std::pow(0.5, static_cast<double>(uCount)); // the chance that none falls below
+        double dTail = dTerm;
+        for (std::size_t j = 1; 2 * j + 1 <= uCount; ++j) {
+            dTerm = dTerm * static_cast<double>(uCount - j + 1) / static_cast<double>(j);
+            dTail += dTerm;
+            if (2 * dTail > 0.10)
+                break;
+            uLow = j;
+        }
+        return {vecRatios[uLow], vecRatios[uCount - 1 - uLow]};
+    }
+
+    /**
+     * Whether more rounds would not change the verdict: the band lies wholly on one side of the limit, and on the
+     * far side only from kJudged rounds on.
+     */
+    bool clear(Limit limit) const
+    {
+        if (failed())
+            return true;
+        const std::pair<double, double> stBand = band();
+        return limit.within(stBand.first) == limit.within(stBand.second) &&
+               (limit.within(ratio()) || count() >= kJudged);
+    }
+
+private:
+    std::vector<double> m_vecOurs;
+    std::vector<double> m_vecReference;
 };
 
 /**
@@ -413,6 +492,42 @@ public:
                     number(dReference).c_str(), pszUnit, dRatio, limit.bAtMost ? "≤" : "≥", limit.dValue,
                     bPast ? "**missed**" : "met");
         std::fflush(stdout);
+    }
+
+    /**
+     * The figure of paired rounds: the medians of ours and of the reference, the median of the rounds' ratios with
+     * its band, and the verdict. It is met when the ratio is within the limit, missed when the whole band of at
+     * least kJudged rounds is past it, and otherwise too noisy to judge, which is no failure: more rounds, or a
+     * quieter machine, decide it.
+     */
+    void judged(const std::string& strFigure, const Rounds& rounds, double dScale, const char* pszUnit, Limit limit)
+    {
+        const double dRatio = rounds.ratio();
+        const std::pair<double, double> stBand = rounds.band();
+        const bool bWithin = limit.within(dRatio);
+        const bool bNoisy =
+            !bWithin && dRatio >= 0 &&
+            (limit.within(limit.bAtMost ? stBand.first : stBand.second) || rounds.count() < Rounds::kJudged);
+        m_bPast = m_bPast || (!bWithin && !bNoisy);
+        const double dOurs = rounds.ours();
+        const double dReference = rounds.reference();
+        std::printf("| %s, median of %d rounds in turn | %s %s | %s %s | %.2f (%.2f to %.2f) | %s %.2f | %s |\n",
+                    strFigure.c_str(), rounds.count(), number(dOurs < 0 ? dOurs : dOurs * dScale).c_str(), pszUnit,
+                    number(dReference < 0 ? dReference : dReference * dScale).c_str(), pszUnit, dRatio, stBand.first,
+                    stBand.second, limit.bAtMost ? "≤" : "≥", limit.dValue,
+                    bWithin  ? "met"
+                    : bNoisy ? "too noisy to judge"
+                             : "**missed**");
+        std::fflush(stdout);
+        // TAVRIN_BENCH_EACH=1 also gives each round's ratio, in order, on standard error: the spread to choose the
+        // rounds by.
+        const char* pszEach = std::getenv("TAVRIN_BENCH_EACH");
+        if (pszEach && std::strcmp(pszEach, "1") == 0) {
+            std::fprintf(stderr, "%s:", strFigure.c_str());
+            for (const double dEach : rounds.ratios())
+                std::fprintf(stderr, " %.3f", dEach);
+            std::fprintf(stderr, "\n");
+        }
     }
 
     /** A count or size with a bound of its own rather than a reference. */

@@ -5,8 +5,10 @@
 // - the calls per second that 8 threads make on 8 devices, against 8 processes of one device each;
 // - the wall time of an idle TAVRIN_Cleanup, against the keep-alive tick.
 //
-//     bench_calls [--calls N] [--runs N] [--seconds N] [--heading 0]
+//     bench_calls [--calls N] [--runs N] [--most N] [--seconds N] [--heading 0]
 //
+// Each figure is measured in rounds in which ours and its reference take turns, at least --runs of them and more,
+// up to --most, while the band of the median of the rounds' ratios crosses the figure's limit (see Rounds).
 // --heading 0 leaves the table's heading out, for scripts/bench, which prints it once for all the programs.
 // A child process serves the devices, so that their work is not counted here; the worker processes of the
 // threads-against-processes figure are forked before this process starts a thread. The figures go to standard
@@ -44,7 +46,8 @@ constexpr double kKeepAliveTick = 1.0; // seconds: the keep-alive threads' tick
 
 struct Options {
     int iCalls = 2000;
-    int iRuns = 3;
+    int iRuns = 3;  // the least rounds of each figure
+    int iMost = 15; // the most, taken while a figure's band crosses its limit
     int iSeconds = 3;
     bool bHeading = true;
 };
@@ -189,9 +192,8 @@ bool hylaCall(void* pvUser)
 using Call = bool (*)(void*);
 
 struct CallCost {
-    double dOurs = -1;      // CPU seconds per call
-    double dReference = -1; // CPU seconds per replay of the call's exchanges
-    double dSoap = -1;      // CPU seconds per call of the bare gSOAP client
+    Rounds curl; // CPU seconds per call, ours against libcurl's per replay of the call's exchanges
+    Rounds soap; // ours against the bare gSOAP client's per call
     std::size_t uExchanges = 0;
 };
 
@@ -207,10 +209,33 @@ double soapClientCost(const std::string& strUrl, int iCalls)
     return waitProgram(program) < 0 || dSeconds <= 0 ? -1 : dSeconds / iCalls;
 }
 
+// Our CPU time per `call` over `calls` calls; -1 when one failed.
+double oursPerCall(void* pvUser, Call call, int iCalls)
+{
+    const double dStart = cpuSeconds();
+    for (int i = 0; i < iCalls; ++i)
+        if (!call(pvUser))
+            return -1;
+    return (cpuSeconds() - dStart) / iCalls;
+}
+
+// libcurl's CPU time per replay of `exchanges` (those of one call), `calls` times; -1 when one failed.
+double curlPerCall(const std::string& strBase, const std::vector<Exchange>& vecExchanges, int iCalls)
+{
+    const double dStart = cpuSeconds();
+    for (int i = 0; i < iCalls; ++i)
+        for (const Exchange& stExchange : vecExchanges)
+            if (!replay(strBase, stExchange))
+                return -1;
+    return (cpuSeconds() - dStart) / iCalls;
+}
+
 // Our CPU time per `call` against libcurl's per replay of the exchanges that one call made, and against the bare
-// gSOAP client's per call when `soapPath` names the service that the call reaches; medians of `runs`.
+// gSOAP client's per call when `soapPath` names the service that the call reaches, in rounds: libcurl, ours, the
+// gSOAP client, so that ours is beside each reference. It takes `runs` rounds, and more up to `most` while a band
+// crosses its limit.
 CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser, Call call, const Options& options,
-                  const char* pszSoapPath = nullptr)
+                  Limit curlLimit, Limit soapLimit, const char* pszSoapPath = nullptr)
 {
     CallCost stCost;
     if (!call(pvUser) || write(oServer.iCommands, "c", 1) != 1 || !call(pvUser))
@@ -219,35 +244,25 @@ CallCost callCost(const Child& oServer, const std::string& strBase, void* pvUser
     stCost.uExchanges = vecExchanges.size();
     if (vecExchanges.empty())
         return stCost;
-    std::vector<double> vecOurs;
-    std::vector<double> vecReference;
-    std::vector<double> vecSoap;
-    for (int iRun = 0; iRun < options.iRuns; ++iRun) {
-        double dStart = cpuSeconds();
-        for (int i = 0; i < options.iCalls; ++i)
-            if (!call(pvUser))
-                return stCost;
-        vecOurs.push_back((cpuSeconds() - dStart) / options.iCalls);
-        // The device keeps every request; forgetting them keeps its work the same for both.
+    for (int iRound = 0; iRound < options.iMost; ++iRound) {
+        if (iRound >= options.iRuns && stCost.curl.clear(curlLimit) && (!pszSoapPath || stCost.soap.clear(soapLimit)))
+            break;
+        // The device keeps every request; forgetting them before each side keeps its work the same for all.
         if (write(oServer.iCommands, "c", 1) != 1)
-            return stCost;
-        dStart = cpuSeconds();
-        for (int i = 0; i < options.iCalls; ++i)
-            for (const Exchange& stExchange : vecExchanges)
-                if (!replay(strBase, stExchange))
-                    return stCost;
-        vecReference.push_back((cpuSeconds() - dStart) / options.iCalls);
+            break;
+        const double dCurl = curlPerCall(strBase, vecExchanges, options.iCalls);
         if (write(oServer.iCommands, "c", 1) != 1)
-            return stCost;
+            break;
+        const double dOurs = oursPerCall(pvUser, call, options.iCalls);
+        stCost.curl.add(dOurs, dCurl);
         if (pszSoapPath) {
-            vecSoap.push_back(soapClientCost(strBase + pszSoapPath, options.iCalls));
             if (write(oServer.iCommands, "c", 1) != 1)
-                return stCost;
+                break;
+            stCost.soap.add(dOurs, soapClientCost(strBase + pszSoapPath, options.iCalls));
         }
+        if (dOurs < 0 || dCurl < 0)
+            break;
     }
-    stCost.dOurs = median(vecOurs);
-    stCost.dReference = median(vecReference);
-    stCost.dSoap = median(vecSoap);
     return stCost;
 }
 
@@ -361,9 +376,10 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv,
                       {Option::number("--calls", options.iCalls), Option::number("--runs", options.iRuns),
-                       Option::number("--seconds", options.iSeconds)},
+                       Option::number("--most", options.iMost), Option::number("--seconds", options.iSeconds)},
                       options.bHeading))
         return 2;
+    options.iMost = std::max(options.iMost, options.iRuns);
     std::signal(SIGPIPE, SIG_IGN);
     Child oServer = forkChild(serve);
     const std::vector<int> vecPorts = readPorts(oServer.iReport);
@@ -389,30 +405,30 @@ int main(int argc, char** argv)
             vecUsers.push_back(pvUser);
         }
         if (vecUsers.size() == kDevices) {
-            const std::string strRuns = ", median of " + std::to_string(options.iRuns);
             const std::string strBase = "http://127.0.0.1:" + std::to_string(vecPorts.front());
-            const CallCost stOnvif =
-                callCost(oServer, strBase, vecUsers.front(), onvifCall, options, "/onvif/device_service");
-            oTable.row("CPU of an ONVIF call (GetSystemDateAndTime, " + std::to_string(stOnvif.uExchanges) +
-                           " exchange) against libcurl sending its bytes" + strRuns,
-                       stOnvif.dOurs * 1e6, stOnvif.dReference * 1e6, "µs", Limit::atMost(1.5));
-            oTable.row("CPU of the same ONVIF call against a bare gSOAP client of the same interface definitions "
-                       "(a new context and connection per call)" +
-                           strRuns,
-                       stOnvif.dOurs * 1e6, stOnvif.dSoap * 1e6, "µs", Limit::atMost(1.2));
-            const CallCost stHyla = callCost(oServer, strBase, vecUsers.front(), hylaCall, options);
-            oTable.row("CPU of a HYLA call (GET of the audio input, " + std::to_string(stHyla.uExchanges) +
-                           " exchange) against libcurl sending its bytes" + strRuns,
-                       stHyla.dOurs * 1e6, stHyla.dReference * 1e6, "µs", Limit::atMost(1.5));
+            const Limit curlLimit = Limit::atMost(1.5);
+            const Limit soapLimit = Limit::atMost(1.2);
+            const CallCost stOnvif = callCost(oServer, strBase, vecUsers.front(), onvifCall, options, curlLimit,
+                                              soapLimit, "/onvif/device_service");
+            oTable.judged("CPU of an ONVIF call (GetSystemDateAndTime, " + std::to_string(stOnvif.uExchanges) +
+                              " exchange) against libcurl sending its bytes",
+                          stOnvif.curl, 1e6, "µs", curlLimit);
+            oTable.judged("CPU of the same ONVIF call against a bare gSOAP client of the same interface definitions "
+                          "(a new context and connection per call)",
+                          stOnvif.soap, 1e6, "µs", soapLimit);
+            const CallCost stHyla =
+                callCost(oServer, strBase, vecUsers.front(), hylaCall, options, curlLimit, soapLimit);
+            oTable.judged("CPU of a HYLA call (GET of the audio input, " + std::to_string(stHyla.uExchanges) +
+                              " exchange) against libcurl sending its bytes",
+                          stHyla.curl, 1e6, "µs", curlLimit);
 
-            std::vector<double> vecThreads;
-            std::vector<double> vecProcesses;
-            for (int i = 0; i < options.iRuns; ++i) {
-                vecThreads.push_back(threadsRate(vecUsers, options.iSeconds));
-                vecProcesses.push_back(bWorkers ? processesRate(vecWorkers, options.iSeconds) : -1);
-            }
-            oTable.row("ONVIF calls per second of 8 threads on 8 devices against 8 processes" + strRuns,
-                       median(vecThreads), median(vecProcesses), "/s", Limit::atLeast(0.8));
+            const Limit rateLimit = Limit::atLeast(0.8);
+            Rounds rates;
+            for (int i = 0; i < options.iMost && (i < options.iRuns || !rates.clear(rateLimit)); ++i)
+                rates.add(threadsRate(vecUsers, options.iSeconds),
+                          bWorkers ? processesRate(vecWorkers, options.iSeconds) : -1);
+            oTable.judged("ONVIF calls per second of 8 threads on 8 devices against 8 processes", rates, 1, "/s",
+                          rateLimit);
         }
         for (void* pvUser : vecUsers)
             TAVRIN_Logout(pvUser);

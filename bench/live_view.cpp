@@ -11,8 +11,13 @@
 //   as many branches and as many ffmpeg copying processes, the time to open them one after another, and memory and
 //   descriptors per stream.
 //
-//     bench_live_view [--frames N] [--runs N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--cpus LIST] [--heading 0]
+//     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
+//                     [--cpus LIST] [--profile DIR] [--heading 0]
+//
+// The CPU figures are measured in rounds in which every side takes its turn, at least --runs and more, up to
+// --most, while a ratio's band crosses its limit (see Rounds); every side of a round joins the stream at the same
+// random point of its GOP. A reference's first picture is the moment its first bytes come on a pipe. --profile DIR
+// measures nothing and writes perf records of both sides into DIR instead (see profile()).
 //
 // The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
 // encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
@@ -25,6 +30,7 @@
 // scripts/bench); the exit status is 1 when one is past its limit.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
@@ -40,6 +46,7 @@
 #include <filesystem>
 #include <mutex>
 #include <new>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,7 +65,8 @@ using namespace std::chrono_literals;
 struct Options {
     int iFrames = 250;
     int iTrials = 7;
-    int iRuns = 3;
+    int iRuns = 3; // the least rounds of each CPU figure
+    int iMost = 7; // the most, taken while a figure's band crosses its limit
     int iStreams = 128;
     int iSeconds = 10;
     std::string strPreset = "veryfast";
@@ -66,6 +74,8 @@ struct Options {
     bool bHeading = true;
     // Our side, run as a child of the measuring process.
     std::string strChild;
+    // Where --profile writes its perf records; empty to measure the figures.
+    std::string strProfile;
     int iPort = 0;
 };
 
@@ -76,6 +86,9 @@ std::string fullHd(const std::string& strPreset)
            "video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
            strPreset + " bitrate=4096 key-int-max=25 ! rtph264pay name=pay0 pt=96 )";
 }
+
+// The main stream's key frames come every second (key-int-max at 25 frames a second).
+constexpr double kGop = 1.0;
 
 // Seconds on the monotonic clock, which every process of the machine shares.
 double now()
@@ -115,6 +128,15 @@ struct KeyFrames {
             std::this_thread::sleep_for(5ms);
         }
         return -1;
+    }
+
+    // Waits for the next key frame and then for `phase` (0 to 1) of a GOP, so that what starts then joins the
+    // stream at that point of its GOP.
+    void waitPhase(double dPhase) const
+    {
+        const double dKey = after(now());
+        if (dKey > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(dKey + dPhase * kGop - now()));
     }
 };
 
@@ -334,24 +356,44 @@ std::vector<std::string> ffmpeg(const std::vector<std::string>& vecInput, const 
     vecArgs.insert(vecArgs.end(), vecInput.begin(), vecInput.end());
     vecArgs.insert(vecArgs.end(), {"-rtsp_transport", "tcp", "-i", strUrl});
     vecArgs.insert(vecArgs.end(), vecOutput.begin(), vecOutput.end());
-    vecArgs.insert(vecArgs.end(), {"-f", "null", "-"});
     return vecArgs;
 }
 
-// Seconds to the first decoded picture of a process (ours prints its time) or to its end (a reference), above the
-// arrival at another client of the first key frame after the server answered the process's PLAY: the wait for the
-// key frame that no client can shorten. -1 on failure.
+// The monotonic time at which the first bytes came on `output`; -1 when none came within 30 s.
+double firstBytes(int iOutput)
+{
+    pollfd stPoll{iOutput, POLLIN, 0};
+    if (poll(&stPoll, 1, 30000) != 1)
+        return -1;
+    const double dTime = now();
+    char acBytes[4096];
+    return read(iOutput, acBytes, sizeof acBytes) > 0 ? dTime : -1;
+}
+
+// Seconds to the first decoded picture of a process, above the arrival at another client of the first key frame
+// after the server answered the process's PLAY: the wait for the key frame that no client can shorten. Ours prints
+// the time of its picture callback; a reference writes its pictures to its standard output, where its first bytes
+// are its first picture, and it is killed then, so that its tear-down is not counted. -1 on failure.
 double aboveFloor(const Options& options, const KeyFrames& keyFrames, const std::vector<std::string>& vecArgs,
                   bool bPrintsTime)
 {
     const double dStart = now();
-    Program program = startProgram(vecArgs, bPrintsTime, options.strCpus);
-    const double dPrinted = bPrintsTime ? std::atof(readLine(program.iOutput).c_str()) : 0;
-    const bool bOk = waitProgram(program) >= 0;
-    const double dEnd = bPrintsTime ? dPrinted : now();
+    Program program = startProgram(vecArgs, true, options.strCpus);
+    if (program.pid < 0)
+        return -1;
+    double dPicture = -1;
+    if (bPrintsTime) {
+        dPicture = std::atof(readLine(program.iOutput).c_str());
+        if (waitProgram(program) < 0)
+            dPicture = -1;
+    } else {
+        dPicture = firstBytes(program.iOutput);
+        kill(program.pid, SIGKILL);
+        waitProgram(program, false);
+    }
     const double dPlayed = keyFrames.dPlayed;
     const double dKey = dPlayed > dStart ? keyFrames.after(dPlayed) : -1;
-    return bOk && dKey > 0 && dEnd > 0 ? dEnd - dKey : -1;
+    return dKey > 0 && dPicture > 0 ? dPicture - dKey : -1;
 }
 
 struct Many {
@@ -422,6 +464,59 @@ std::pair<double, double> manyReference(std::vector<Program> vecPrograms, int iS
     return {(dEnd - dStart) / iStreams, static_cast<double>(lThreads) / iStreams};
 }
 
+// `args` recorded by perf (its samples stamped with the monotonic clock, which the key frames' times also follow)
+// into `file`, with the call chains read from the stack when `calls`.
+std::vector<std::string> perfRecord(const std::string& strFile, bool bCalls, const std::vector<std::string>& vecArgs)
+{
+    std::vector<std::string> vecAll = {"perf", "record", "-q", "-k", "mono", "-o", strFile};
+    if (bCalls)
+        vecAll.insert(vecAll.end(), {"-F", "1999", "--call-graph", "dwarf,16384"});
+    else
+        vecAll.insert(vecAll.end(), {"-F", "4999"});
+    vecAll.push_back("--");
+    vecAll.insert(vecAll.end(), vecArgs.begin(), vecArgs.end());
+    return vecAll;
+}
+
+// --profile DIR: perf records, in DIR and pinned as the figures are, of our process receiving and parsing the
+// 1080p stream (parsed.data) and of gst-launch-1.0 doing the same (gst.data), both with call chains, and of
+// `trials` first pictures of ours (first-N.data) and of gst-launch-1.0 (first-gst-N.data, stopped at its first
+// picture). For each first picture it prints the name, the monotonic time at which its key frame reached the
+// server's own client and that of the picture, so that the samples between the two can be cut out of the record
+// (perf script shows the same clock).
+bool profile(const Options& options, const KeyFrames& keyFrames, const std::string& strReceive,
+             const std::string& strUrl)
+{
+    const std::string strDir = options.strProfile + "/";
+    const std::string strFrames = std::to_string(options.iFrames);
+    bool bAll = cpuOf(options, perfRecord(strDir + "parsed.data", true, ours(options, "parsed"))) >= 0;
+    bAll = cpuOf(options, perfRecord(strDir + "gst.data", true,
+                                     gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"))) >= 0 &&
+           bAll;
+    const std::string strFirstGst = "rtspsrc location=" + strUrl +
+                                    " protocols=tcp latency=0 ! rtph264depay ! h264parse ! avdec_h264 "
+                                    "output-corrupt=false ! fdsink fd=1 sync=false";
+    for (int i = 0; i < options.iTrials; ++i)
+        for (const bool bOurs : {true, false}) {
+            const std::string strName = (bOurs ? "first-" : "first-gst-") + std::to_string(i + 1);
+            const double dStart = now();
+            Program program = startProgram(
+                perfRecord(strDir + strName + ".data", false, bOurs ? ours(options, "first") : gstLaunch(strFirstGst)),
+                true, options.strCpus);
+            const double dPicture = bOurs ? std::atof(readLine(program.iOutput).c_str()) : firstBytes(program.iOutput);
+            // perf (which taskset became) writes its record and ends gst-launch-1.0 on an interrupt.
+            if (!bOurs)
+                kill(program.pid, SIGINT);
+            const bool bEnded = waitProgram(program, bOurs) >= 0;
+            const double dPlayed = keyFrames.dPlayed;
+            const double dKey = dPlayed > dStart ? keyFrames.after(dPlayed) : -1;
+            std::printf("%s %.6f %.6f\n", strName.c_str(), dKey, dPicture);
+            std::fflush(stdout);
+            bAll = bAll && bEnded && dKey > 0 && dPicture > 0;
+        }
+    return bAll;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -429,12 +524,14 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv,
                       {Option::number("--frames", options.iFrames), Option::number("--runs", options.iRuns),
-                       Option::number("--trials", options.iTrials), Option::number("--streams", options.iStreams),
-                       Option::number("--seconds", options.iSeconds), Option::text("--preset", options.strPreset),
-                       Option::text("--cpus", options.strCpus), Option::text("--child", options.strChild),
+                       Option::number("--most", options.iMost), Option::number("--trials", options.iTrials),
+                       Option::number("--streams", options.iStreams), Option::number("--seconds", options.iSeconds),
+                       Option::text("--preset", options.strPreset), Option::text("--cpus", options.strCpus),
+                       Option::text("--profile", options.strProfile), Option::text("--child", options.strChild),
                        Option::number("--port", options.iPort)},
                       options.bHeading))
         return 2;
+    options.iMost = std::max(options.iMost, options.iRuns);
     if (!options.strChild.empty())
         return child(options);
     raiseFileLimit();
@@ -460,89 +557,163 @@ int main(int argc, char** argv)
 
     // Warm up the file cache: the first run loads the plugins from disc.
     cpuOf(options, ours(options, "first"));
-
-    // They take turns, so that a change in the machine's load falls on all of them.
-    std::vector<double> vecDecoded, vecUndecoded, vecGst, vecCopy, vecFfmpeg;
-    for (int i = 0; i < options.iRuns; ++i) {
-        vecDecoded.push_back(cpuOf(options, ours(options, "decoded")));
-        vecFfmpeg.push_back(cpuOf(options, ffmpeg({"-threads", "1"}, strUrl, {"-frames:v", strFrames})));
-        vecUndecoded.push_back(cpuOf(options, ours(options, "parsed")));
-        vecGst.push_back(cpuOf(options, gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink")));
-        vecCopy.push_back(cpuOf(options, ffmpeg({}, strUrl, {"-c", "copy", "-frames:v", strFrames})));
+    if (!options.strProfile.empty()) {
+        const bool bProfiled = profile(options, *pKeyFrames, strReceive, strUrl);
+        endChild(server, true);
+        return bProfiled ? 0 : 1;
     }
-    std::vector<double> vecFirst, vecFirstGst, vecFirstTuned, vecFirstDefaults;
+
+    // Every side of a round joins the stream at the same point of its GOP, a new random one each round: what a
+    // client costs before its first key frame (ffmpeg decodes what comes before it while it probes) depends on it.
+    std::mt19937 random(std::random_device{}());
+    std::uniform_real_distribution<double> phases(0.0, 1.0);
+    auto cpuAt = [&](double dPhase, const std::vector<std::string>& vecArgs) {
+        pKeyFrames->waitPhase(dPhase);
+        return cpuOf(options, vecArgs);
+    };
+    // The sides take turns, each ours beside its reference, so that a change in the machine's load falls on both.
+    const Limit gstLimit = Limit::atMost(1.5);
+    const Limit copyLimit = Limit::atMost(1.2);
+    const Limit decodedLimit = Limit::atMost(1.4);
+    Rounds gst, copy, decoded;
+    for (int i = 0; i < options.iMost; ++i) {
+        if (i >= options.iRuns && gst.clear(gstLimit) && copy.clear(copyLimit) && decoded.clear(decodedLimit))
+            break;
+        const double dPhase = phases(random);
+        const double dGst = cpuAt(dPhase, gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"));
+        const double dParsed = cpuAt(dPhase, ours(options, "parsed"));
+        const double dCopy =
+            cpuAt(dPhase, ffmpeg({}, strUrl, {"-c", "copy", "-frames:v", strFrames, "-f", "null", "-"}));
+        const double dFfmpeg =
+            cpuAt(dPhase, ffmpeg({"-threads", "1"}, strUrl, {"-frames:v", strFrames, "-f", "null", "-"}));
+        const double dDecoded = cpuAt(dPhase, ours(options, "decoded"));
+        gst.add(dParsed, dGst);
+        copy.add(dParsed, dCopy);
+        decoded.add(dDecoded, dFfmpeg);
+    }
+
+    // The references write their first picture to a pipe: gst-launch-1.0 through fdsink, ffmpeg as raw video.
+    std::vector<double> vecFirst, vecFirstGst, vecFirstTuned, vecFirstDefaults, vecAboveGst;
     const std::string strFirstGst = "rtspsrc location=" + strUrl +
                                     " protocols=tcp latency=0 ! rtph264depay ! h264parse ! avdec_h264 "
-                                    "output-corrupt=false ! identity eos-after=1 ! fakesink";
+                                    "output-corrupt=false ! fdsink fd=1 sync=false";
+    const std::vector<std::string> vecRaw = {"-frames:v", "1", "-f", "rawvideo", "pipe:1"};
     for (int i = 0; i < options.iTrials; ++i) {
-        vecFirst.push_back(aboveFloor(options, *pKeyFrames, ours(options, "first"), true));
+        const double dPhase = phases(random);
+        pKeyFrames->waitPhase(dPhase);
         vecFirstGst.push_back(aboveFloor(options, *pKeyFrames, gstLaunch(strFirstGst), false));
+        pKeyFrames->waitPhase(dPhase);
+        vecFirst.push_back(aboveFloor(options, *pKeyFrames, ours(options, "first"), true));
+        vecAboveGst.push_back(vecFirst.back() < 0 || vecFirstGst.back() < 0 ? -1
+                                                                            : vecFirst.back() - vecFirstGst.back());
+        pKeyFrames->waitPhase(dPhase);
         vecFirstTuned.push_back(aboveFloor(
             options, *pKeyFrames,
-            ffmpeg({"-flags", "low_delay", "-probesize", "32", "-analyzeduration", "0"}, strUrl, {"-frames:v", "1"}),
-            false));
-        vecFirstDefaults.push_back(aboveFloor(options, *pKeyFrames, ffmpeg({}, strUrl, {"-frames:v", "1"}), false));
+            ffmpeg({"-flags", "low_delay", "-probesize", "32", "-analyzeduration", "0"}, strUrl, vecRaw), false));
+        pKeyFrames->waitPhase(dPhase);
+        vecFirstDefaults.push_back(aboveFloor(options, *pKeyFrames, ffmpeg({}, strUrl, vecRaw), false));
     }
 
-    const Many many = manyOurs(options);
+    if (const char* pszEach = std::getenv("TAVRIN_BENCH_EACH"); pszEach && std::strcmp(pszEach, "1") == 0)
+        for (int i = 0; i < options.iTrials; ++i)
+            std::fprintf(
+                stderr, "first picture, trial %d: ours %.3f, gst-launch-1.0 %.3f, ffmpeg low delay %.3f, ffmpeg %.3f\n",
+                i + 1, vecFirst[i], vecFirstGst[i], vecFirstTuned[i], vecFirstDefaults[i]);
+
+    // The many streams in rounds too: ours, one gst-launch-1.0 with a branch a stream, as many ffmpeg copying.
+    const Limit manyGstLimit = Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3);
+    const Limit manyCopyLimit = Limit::atMost(2.0);
     std::string strBranches;
     for (int i = 0; i < options.iStreams; ++i)
         strBranches += "rtspsrc location=" + strSubUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink ";
-    const std::pair<double, double> gstMany = manyReference(
-        {startProgram(gstLaunch(strBranches), false, options.strCpus)}, options.iStreams, options.iSeconds);
-    std::vector<Program> vecCopies;
-    for (int i = 0; i < options.iStreams; ++i)
-        vecCopies.push_back(startProgram(ffmpeg({}, strSubUrl, {"-c", "copy"}), false, options.strCpus));
-    const std::pair<double, double> ffmpegMany = manyReference(vecCopies, options.iStreams, options.iSeconds);
+    Rounds manyGst, manyCopy;
+    std::vector<Many> vecMany;
+    std::vector<double> vecOpening, vecMegabytes, vecDescriptors;
+    double dThreadsGst = -1;
+    double dThreadsCopy = -1;
+    for (int i = 0; i < options.iMost; ++i) {
+        if (i >= options.iRuns && manyGst.clear(manyGstLimit) && manyCopy.clear(manyCopyLimit))
+            break;
+        vecMany.push_back(manyOurs(options));
+        const Many& many = vecMany.back();
+        vecOpening.push_back(many.iOpened == options.iStreams ? many.dOpening : -1);
+        vecMegabytes.push_back(many.dMegabytesEach);
+        vecDescriptors.push_back(many.dDescriptorsEach);
+        const std::pair<double, double> gstMany = manyReference(
+            {startProgram(gstLaunch(strBranches), false, options.strCpus)}, options.iStreams, options.iSeconds);
+        std::vector<Program> vecCopies;
+        for (int j = 0; j < options.iStreams; ++j)
+            vecCopies.push_back(
+                startProgram(ffmpeg({}, strSubUrl, {"-c", "copy", "-f", "null", "-"}), false, options.strCpus));
+        const std::pair<double, double> ffmpegMany = manyReference(vecCopies, options.iStreams, options.iSeconds);
+        manyGst.add(many.dCpuEach, gstMany.first);
+        manyCopy.add(many.dCpuEach, ffmpegMany.first);
+        dThreadsGst = gstMany.second;
+        dThreadsCopy = ffmpegMany.second;
+    }
 
     Table oTable(options.bHeading);
-    const std::string strRuns = ", median of " + std::to_string(options.iRuns);
     const std::string strWhole = " (whole processes on processors " + options.strCpus + ")";
     const std::string strUndecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
                                      ") received, not decoded (parse callback), against ";
-    oTable.row(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole + strRuns,
-               median(vecUndecoded), median(vecGst), "s", Limit::atMost(1.5));
-    oTable.row(strUndecoded + "ffmpeg -c copy" + strRuns, median(vecUndecoded), median(vecCopy), "s",
-               Limit::atMost(1.2));
-    oTable.row("CPU, the same frames decoded, against ffmpeg -threads 1" + strRuns, median(vecDecoded),
-               median(vecFfmpeg), "s", Limit::atMost(1.4));
-    char szText[200];
+    oTable.judged(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole, gst, 1, "s", gstLimit);
+    oTable.judged(strUndecoded + "ffmpeg -c copy", copy, 1, "s", copyLimit);
+    oTable.judged("CPU, the same frames decoded, against ffmpeg -threads 1", decoded, 1, "s", decodedLimit);
+    char szText[240];
     std::snprintf(szText, sizeof szText,
-                  "%.3f s; gst-launch-1.0 latency=0: %.3f s; ffmpeg low delay: %.3f s; ffmpeg defaults: %.3f s",
-                  median(vecFirst), median(vecFirstGst), median(vecFirstTuned), median(vecFirstDefaults));
+                  "%.3f s; gst-launch-1.0 latency=0: %.3f s (ours later by %.3f s); ffmpeg low delay: %.3f s; "
+                  "ffmpeg defaults: %.3f s",
+                  median(vecFirst), median(vecFirstGst), median(vecAboveGst), median(vecFirstTuned),
+                  median(vecFirstDefaults));
     const double dFirst = median(vecFirst);
-    oTable.absolute("first decoded picture of a running stream, above the arrival of the first key frame after the "
-                    "answer to the process's PLAY at another client, median of " +
+    oTable.absolute("first decoded picture of a running stream (a reference's first bytes on a pipe), above the "
+                    "arrival of the first key frame after the answer to the process's PLAY at another client, "
+                    "median of " +
                         std::to_string(options.iTrials),
                     szText, dFirst >= 0 && dFirst <= 0.3, "≤ 0.3 s");
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";
-    std::snprintf(szText, sizeof szText, "%d opened, %lu of %lu packets lost", many.iOpened, many.ulLost,
-                  many.ulReceived);
-    oTable.absolute(strMany + "loss", szText, many.iOpened == options.iStreams && many.ulLost == 0,
-                    "all open, none lost");
-    std::snprintf(szText, sizeof szText, "%d to %d", many.iMinFrames, many.iMaxFrames);
-    oTable.absolute(strMany + "frames each", szText, many.iMinFrames >= 25 * options.iSeconds * 9 / 10,
+    const std::string strEvery = vecMany.size() == 1 ? "" : " (every round)";
+    bool bOpened = true;
+    unsigned long ulLost = 0;
+    unsigned long ulReceived = 0;
+    int iMinFrames = 1 << 30;
+    int iMaxFrames = 0;
+    double dThreads = 0;
+    for (const Many& many : vecMany) {
+        bOpened = bOpened && many.iOpened == options.iStreams;
+        ulLost += many.ulLost;
+        ulReceived += many.ulReceived;
+        iMinFrames = std::min(iMinFrames, many.iMinFrames);
+        iMaxFrames = std::max(iMaxFrames, many.iMaxFrames);
+        dThreads = many.dThreadsEach < 0 || dThreads < 0 ? -1 : std::max(dThreads, many.dThreadsEach);
+    }
+    std::snprintf(szText, sizeof szText, "%d opened%s, %lu of %lu packets lost", bOpened ? options.iStreams : 0,
+                  strEvery.c_str(), ulLost, ulReceived);
+    oTable.absolute(strMany + "loss", szText, bOpened && ulLost == 0, "all open, none lost");
+    std::snprintf(szText, sizeof szText, "%d to %d", iMinFrames, iMaxFrames);
+    oTable.absolute(strMany + "frames each", szText, iMinFrames >= 25 * options.iSeconds * 9 / 10,
                     "≥ 90% of " + std::to_string(25 * options.iSeconds));
-    // 1.1 for 128 streams; a shorter run of fewer streams, where one round decides, may be off by a little more.
-    oTable.row(strMany + "CPU each, against one gst-launch-1.0 with as many branches", many.dCpuEach, gstMany.first,
-               "s", Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3));
-    oTable.row(strMany + "CPU each, against as many ffmpeg -c copy processes", many.dCpuEach, ffmpegMany.first, "s",
-               Limit::atMost(2.0));
-    std::snprintf(szText, sizeof szText, "%.1f; gst-launch-1.0: %.1f; ffmpeg: %.1f", many.dThreadsEach, gstMany.second,
-                  ffmpegMany.second);
+    // 1.1 for 128 streams; a shorter run of fewer streams may be off by a little more.
+    oTable.judged(strMany + "CPU each, against one gst-launch-1.0 with as many branches", manyGst, 1, "s",
+                  manyGstLimit);
+    oTable.judged(strMany + "CPU each, against as many ffmpeg -c copy processes", manyCopy, 1, "s", manyCopyLimit);
+    std::snprintf(szText, sizeof szText, "%.1f; gst-launch-1.0: %.1f; ffmpeg: %.1f", dThreads, dThreadsGst,
+                  dThreadsCopy);
     // A stream has the four threads that gst-launch-1.0 gives it; the process has some twenty of its own.
-    oTable.absolute(strMany + "threads of the process each", szText,
-                    many.dThreadsEach > 0 && many.dThreadsEach <= 4.0 + 20.0 / std::max(1, options.iStreams),
+    oTable.absolute(strMany + "threads of the process each (the most of the rounds)", szText,
+                    dThreads > 0 && dThreads <= 4.0 + 20.0 / std::max(1, options.iStreams),
                     "≤ 4 and 20 for the process");
-    std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", many.dOpening,
-                  many.dOpening * 1e3 / std::max(1, many.iOpened));
+    const double dOpening = median(vecOpening);
+    std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", dOpening, dOpening * 1e3 / options.iStreams);
     // 3 s for 128 streams: each TAVRIN_RealPlay returns once the server has answered PLAY.
-    oTable.absolute(strMany + "opening them one after another", szText,
-                    many.dOpening >= 0 && many.dOpening <= 3.0 * options.iStreams / 128, "≤ 3 s for 128");
-    std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", many.dMegabytesEach, many.dDescriptorsEach);
-    oTable.absolute(strMany + "growth each", szText, many.dMegabytesEach <= 6.0, "≤ 6 MB");
+    oTable.absolute(strMany + "opening them one after another, median of the rounds", szText,
+                    dOpening >= 0 && dOpening <= 3.0 * options.iStreams / 128, "≤ 3 s for 128");
+    const double dMegabytes = median(vecMegabytes);
+    std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", dMegabytes, median(vecDescriptors));
+    oTable.absolute(strMany + "growth each, median of the rounds", szText, dMegabytes >= 0 && dMegabytes <= 6.0,
+                    "≤ 6 MB");
     endChild(server, true);
     return oTable.past() ? 1 : 0;
 }

@@ -1,12 +1,13 @@
 // What many logged-in cameras cost, against one in the same run: the threads and memory that they add while the
 // keep-alive threads probe them, and the CPU time of an ONVIF call and of a FindNext on one of them.
 //
-//     bench_many_devices [--devices N] [--calls N] [--runs N] [--settle N] [--heading 0]
+//     bench_many_devices [--devices N] [--calls N] [--runs N] [--most N] [--settle N] [--heading 0]
 //
 // A child process serves the cameras on ports of their own (one worker thread each, so that a thousand fit in a
 // process). After the logins it waits --settle seconds (default 16, a round of probes of every camera) before it
 // counts threads and memory. The costs are measured in rounds, with one camera and with all in turn (the others
-// logged out and in again between rounds), so that a change in the machine's load falls on both. Each camera holds
+// logged out and in again between rounds), so that a change in the machine's load falls on both: at least --runs
+// rounds, and more up to --most while a band crosses its limit (see Rounds). Each camera holds
 // an open find list, so that the lookup of a find handle runs among all of them. The figures go to standard output
 // as rows of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one
 // is past its limit.
@@ -34,7 +35,8 @@ using namespace std::chrono_literals;
 struct Options {
     int iDevices = 1000;
     int iCalls = 2000;
-    int iRuns = 3;
+    int iRuns = 3; // the least rounds
+    int iMost = 7; // the most, taken while a figure's band crosses its limit
     int iSettle = 16;
     bool bHeading = true;
 };
@@ -124,7 +126,8 @@ int main(int argc, char** argv)
     Options options;
     if (!parseOptions(argc, argv,
                       {Option::number("--devices", options.iDevices, 2), Option::number("--calls", options.iCalls),
-                       Option::number("--runs", options.iRuns), Option::number("--settle", options.iSettle)},
+                       Option::number("--runs", options.iRuns), Option::number("--most", options.iMost),
+                       Option::number("--settle", options.iSettle)},
                       options.bHeading))
         return 2;
     raiseFileLimit();
@@ -157,12 +160,27 @@ int main(int argc, char** argv)
             const long lAddedThreads = countOf("/proc/self/task") - lThreads;
             const double dKilobytesEach =
                 static_cast<double>(residentBytes() - lResident) / 1024.0 / static_cast<double>(uLoggedIn - 1);
-            for (int iRun = 0; bAll && iRun < options.iRuns; ++iRun) {
+            // Each round with all the cameras is paired with the round with one that follows it.
+            const Limit limit = Limit::atMost(1.2);
+            Rounds call;
+            Rounds findNext;
+            for (int iRun = 0; bAll && iRun < std::max(options.iMost, options.iRuns); ++iRun) {
+                if (iRun > 0) {
+                    if (iRun >= options.iRuns && call.clear(limit) && findNext.clear(limit))
+                        break;
+                    bAll = loginOthers(vecPorts, vecUsers, vecLists);
+                    if (!bAll)
+                        break;
+                }
                 measure(options, vecUsers.front(), vecLists.front(), stMany);
                 logoutOthers(vecUsers, vecLists);
                 measure(options, vecUsers.front(), vecLists.front(), stOne);
-                if (iRun + 1 < options.iRuns)
-                    bAll = loginOthers(vecPorts, vecUsers, vecLists);
+                call.add(stMany.vecCall.back(), stOne.vecCall.back());
+                findNext.add(stMany.vecFindNext.back(), stOne.vecFindNext.back());
+            }
+            if (!bAll) {
+                call.add(-1, -1);
+                findNext.add(-1, -1);
             }
             const std::string strCameras = strMany + " logged-in cameras with keep-alive";
             char szText[96];
@@ -172,14 +190,11 @@ int main(int argc, char** argv)
                             "none added");
             std::snprintf(szText, sizeof szText, "%.1f KB", dKilobytesEach);
             oTable.absolute(strCameras + ": resident memory each", szText, bFirst && dKilobytesEach <= 100, "≤ 100 KB");
-            const std::string strRuns = ", medians of " + std::to_string(options.iRuns) + " and " +
-                                        std::to_string(options.iRuns + 1) + " rounds in turn";
-            oTable.row("CPU of an ONVIF call (GetSystemDateAndTime) with " + strMany + " cameras against one" + strRuns,
-                       bAll ? median(stMany.vecCall) * 1e6 : -1, median(stOne.vecCall) * 1e6, "µs", Limit::atMost(1.2));
-            oTable.row("CPU of a FindNext (at the end of a list) with " + strMany +
-                           " cameras, each with a list, against one" + strRuns,
-                       bAll ? median(stMany.vecFindNext) * 1e6 : -1, median(stOne.vecFindNext) * 1e6, "µs",
-                       Limit::atMost(1.2));
+            oTable.judged("CPU of an ONVIF call (GetSystemDateAndTime) with " + strMany + " cameras against one", call,
+                          1e6, "µs", limit);
+            oTable.judged("CPU of a FindNext (at the end of a list) with " + strMany +
+                              " cameras, each with a list, against one",
+                          findNext, 1e6, "µs", limit);
         } else {
             oTable.absolute(strMany + " logged-in cameras", "the first camera did not log in", false, "");
         }
