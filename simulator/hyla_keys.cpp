@@ -598,6 +598,52 @@ const char* const kHylaKeys[] = {
  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StopPlayback": {"PUT": {"TaskNo": "u"}},
  "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/ControlPlayback": {
   "PUT": {"Channels": {"TaskNo": "u", "ControlType": "u", "ControlParam": "u"}}}}})json",
+    // A TV wall's virtual LEDs one by one, the switching of its screens' power, the rewrite of a scene's name, the
+    // key that credentials are encrypted with, the permanent subscription and the alarm that a device pushes.
+    R"json({"Paths": {
+ "System/Displayer/TVWalls/{n}/Scenes/VirtualLEDs": {
+  "POST": {
+    "ID": "u", "Enable": "b", "Type": "u",
+    "Area": {"TopLeft": {"X": "u", "Y": "u"}, "BottomRight": {"X": "u", "Y": "u"}},
+    "Background": {"Transparency": "u", "Color": "u"},
+    "FontInfo": {
+      "Font": "u", "Size": "u", "ReferFontSize": "u", "Gap": "u", "Color": "u", "LeftRightAlignment": "u",
+      "UpDownAlignment": "u", "ScrollType": "u", "ScrollSpeed": "u"},
+    "Content": "s"},
+  "POST reply": {"LastChange": "u", "ID": "u"}, "DELETE reply": {"LastChange": "u"}},
+ "System/Displayer/TVWalls/{n}/Scenes/VirtualLEDs/{n}": {
+  "GET": {
+    "ID": "u", "Enable": "b", "Type": "u",
+    "Area": {"TopLeft": {"X": "u", "Y": "u"}, "BottomRight": {"X": "u", "Y": "u"}},
+    "Background": {"Transparency": "u", "Color": "u"},
+    "FontInfo": {
+      "Font": "u", "Size": "u", "ReferFontSize": "u", "Gap": "u", "Color": "u", "LeftRightAlignment": "u",
+      "UpDownAlignment": "u", "ScrollType": "u", "ScrollSpeed": "u"},
+    "Content": "s"},
+  "PUT": {
+    "ID": "u", "Enable?": "b", "Type?": "u",
+    "Area?": {"TopLeft": {"X": "u", "Y": "u"}, "BottomRight": {"X": "u", "Y": "u"}},
+    "Background?": {"Transparency": "u", "Color": "u"},
+    "FontInfo?": {
+      "Font": "u", "Size": "u", "ReferFontSize": "u", "Gap": "u", "Color": "u", "LeftRightAlignment": "u",
+      "UpDownAlignment": "u", "ScrollType": "u", "ScrollSpeed": "u"},
+    "Content?": "s"},
+  "PUT reply": {"LastChange": "u"}, "DELETE reply": {"LastChange": "u"}},
+ "System/Displayer/TVWalls/{n}/ManualSwitchPower": {"PUT": {"OperateTYPE": "u"}},
+ "System/Displayer/TVWalls/{n}/DelaySwitchPower": {"PUT": {"OperateTYPE": "u", "DelayTime": "u"}},
+ "System/Displayer/TVWalls/{n}/TimingSwitchPower": {
+  "GET": {"PowerOnEnabled": "b", "PowerOffEnabled": "b", "PowerOnTime": "s", "PowerOffTime": "s"}, "PUT": "=GET",
+  "PUT reply": {"LastChange": "u"}},
+ "System/Displayer/TVWalls/{n}/Scenes/{n}": {"PUT": {"Name": "s"}},
+ "System/Security/RSA": {"GET": {"RSAPublicKeyE": "s", "RSAPublicKeyN": "s"}},
+ "System/Event/Subscription/Permanent": {
+  "POST": {"Type": "u"}, "POST reply": {"ID": "u"}, "PUT": {"ID": "u"}, "DELETE": {"ID": "u"}},
+ "System/Event/Notification/Alarm": {
+  "POST": {
+    "Reference?": "s",
+    "AlarmInfo": {
+      "AlarmType": "s", "TimeStamp?": "u", "AlarmSeq?": "u", "AlarmSrcType?": "u", "AlarmSrcID?": "u",
+      "AlarmSrcName?": "s"}}}}})json",
 };
 
 const std::size_t kHylaKeyParts = sizeof(kHylaKeys) / sizeof(kHylaKeys[0]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "simulator/http_server.h"
+#include "simulator/onvif_dmc_elements.h"
 #include "simulator/onvif_services.h"
 #include "simulator/soap_xml.h"
 
@@ -1029,11 +1030,16 @@ SoapReply getDownloadUrl(Exchange& x)
     return reply("GetDMCDownloadBaseMapURL", el("tpl:DownloadBaseMapURL", x.serviceBase + kBaseMapPath));
 }
 
-// Only a controller answers these; on another device they are actions that it does not support.
+// Only a controller answers these; on another device they are actions that it does not support. The controller
+// refuses an element that it does not know, as it would any other request that it cannot read.
 template <SoapReply (*run)(Exchange&)>
 SoapReply onController(Exchange& x)
 {
-    return x.model.dmc.controller ? run(x) : actionNotSupported();
+    if (!x.model.dmc.controller)
+        return actionNotSupported();
+    const std::string unknown = dmcUnknownElement(x.request);
+    return unknown.empty() ? run(x)
+                           : fault("env:Sender", {"ter:InvalidArgs"}, "No element " + unknown + " in this request");
 }
 
 struct Entry {

@@ -64,10 +64,12 @@ private:
     std::vector<CHylaAlarm> m_vecAlarms;
 };
 
+/** A push of the device's, held to the keys that the device sends. */
 std::string push(const std::string& strType, int iSeq)
 {
-    const std::string strBody =
-        nlohmann::json{{"Reference", "ref"}, {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}}.dump();
+    const nlohmann::json jBody{{"Reference", "ref"}, {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}};
+    EXPECT_EQ(sim::hylaMismatch("POST", "System/Event/Notification/Alarm", jBody, true), "");
+    const std::string strBody = jBody.dump();
     return "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
            std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
 }

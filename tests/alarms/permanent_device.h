@@ -17,6 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "simulator/hyla_table.h"
+
 class CPermanentDevice {
 public:
     /** One request of the permanent connection. */
@@ -229,6 +233,11 @@ private:
                 strAnswer =
                     reply("401 Unauthorized",
                           "WWW-Authenticate: " + m_strScheme + " realm=\"dev\", nonce=\"abc\", qop=\"auth\"\r\n", "");
+            } else if (offTable(seen)) {
+                // As the device refuses a body whose keys it does not know.
+                strAnswer =
+                    reply("200 OK", "Content-Type: application/json\r\n",
+                          "{\"Response\":{\"StatusCode\":" + std::to_string(sim::kHylaBadRequest) + ",\"Data\":{}}}");
             } else {
                 const std::string& strBody = seen.strMethod == "POST"  ? m_strPostBody
                                              : seen.strMethod == "PUT" ? m_strPutBody
@@ -242,6 +251,13 @@ private:
         }
         std::lock_guard<std::mutex> write(m_oWriteMutex);
         sendAll(iClient, strAnswer);
+    }
+
+    static bool offTable(const Seen& seen)
+    {
+        const nlohmann::json jBody = nlohmann::json::parse(seen.strBody, nullptr, false);
+        return jBody.is_discarded() ||
+               !sim::hylaMismatch(seen.strMethod, "System/Event/Subscription/Permanent", jBody, true).empty();
     }
 
     /** Pipes the connection to the simulator behind, both ways, until either side closes. */

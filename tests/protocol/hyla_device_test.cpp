@@ -15,6 +15,8 @@ TEST_F(HylaTest, TheChannelMapIsReadInOneExchangeAndKeptOnFailure)
     ASSERT_EQ(channels.size(), 2u);
     EXPECT_EQ(channels[1].m_strName, "Gate");
     EXPECT_EQ(channels[1].m_bOnline, 1);
+    EXPECT_EQ(channels[1].m_bBound, 1);
+    EXPECT_EQ(channels[2].m_bOnline, 0);
     EXPECT_EQ(channels[2].m_strID, std::string(14, '0') + "000000000000002");
 
     // A duplicate key keeps the first entry.

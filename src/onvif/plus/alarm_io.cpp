@@ -17,7 +17,6 @@ constexpr int kIdleClosed = 2;
 constexpr long long kMsPerSecond = 1000;
 // What a relay that reports no positive delay is taken to hold.
 constexpr int kDefaultDelaySeconds = 5;
-constexpr std::size_t kMaxToken = 64;
 
 } // namespace
 
@@ -54,13 +53,9 @@ int CTavrinPlus::getChlAlarmOutputCfgs(const std::string& strToken, tagTAVRINAla
             TLOG(4, "RelayOutputs plus is null");
             return TAVRIN_E_FAILED;
         }
+        // A token longer than a reference token's 64 characters has already made the reply unreadable, so nothing
+        // of such a reply is written.
         const std::size_t uiOutputs = std::min<std::size_t>(stResponse.RelayOutputs.size(), TAVRIN_MAX_ALARM_IO_NUM);
-        // The service's tokens are reference tokens; checked before anything is written.
-        for (std::size_t i = 0; i < uiOutputs; ++i) {
-            const tt__RelayOutput* pstRelay = stResponse.RelayOutputs[i];
-            if (pstRelay && pstRelay->token && pstRelay->token->size() > kMaxToken)
-                return unreadableReply(pstSoap);
-        }
         for (std::size_t i = 0; i < uiOutputs; ++i) {
             const tt__RelayOutput* pstRelay = stResponse.RelayOutputs[i];
             tagTAVRINAlarmOutputInfo& stOutput = stList.astAlarmOutput[i];
