@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
@@ -57,6 +58,7 @@ struct Track {
     // The description names one format for the track, so its payload type is known before a packet comes.
     bool bDescribed = false;
     bool bLinked = false;         // rtspsrc has added the track's pad, and its sink takes the packets
+    int iStream = -1;             // rtspsrc's number of the track's stream, which names its RTP session
     GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
     // A track delivers nothing that a PLAY of a new range overtook, and for a download nothing of its first PLAY.
     // Stream thread only, but for the start, which is set before the track has a pad.
@@ -114,7 +116,11 @@ struct Session {
     int iRefused = 0;   // PLAY requests that failed
     int iRefusal = 0;   // the code of the last failure
     int iCanceled = 0;  // PLAY requests that a later PAUSE overtook
-    int iAwaiting = 0;  // controls that await the answer to their PLAY: a failure meanwhile is theirs to report
+    // The rate that the last PLAY asked for with Scale (0 for a PLAY without), and the one that the server's answer
+    // gave (its Scale times its Speed; 0 while it is not known).
+    double dAskedRate = 0;
+    double dAnsweredRate = 0;
+    int iAwaiting = 0; // controls that await the answer to their PLAY: a failure meanwhile is theirs to report
     // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
     std::atomic<bool> bHeld{false};
     std::atomic<int> iRanges{0}; // PLAYs of a new range sent after the first
@@ -137,6 +143,7 @@ struct Session {
     std::atomic<bool> bPacketSinceTick{false}; // a packet since the last check of the no-data watch
     int iQuietTicks = 0;                       // checks in a row without a packet; the worker's only
     std::atomic<bool> bEnded{false};           // the stream came to its end
+    std::atomic<bool> bLost{false};            // a control's PLAY went unanswered: the loss is reported already
     std::atomic<bool> bNoDataReported{false};
 
     std::atomic<bool> bStopping{false};
@@ -286,6 +293,7 @@ gboolean onSelectStream(GstElement*, guint num, GstCaps* caps, gpointer user)
         return FALSE;
     taken = true;
     Track& track = addTrack(*session, structure);
+    track.iStream = static_cast<int>(num);
     // With several formats offered, the first packet tells which one the server chose.
     track.bDescribed = gst_caps_get_size(caps) == 1;
     int payload = -1;
@@ -470,9 +478,11 @@ gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user)
         gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, rate);
         scale = rateOf(speed);
     }
-    if (!range.empty()) {
+    {
         std::lock_guard<std::mutex> lock(session.mutex);
-        session.dClockScale = scale;
+        if (!range.empty())
+            session.dClockScale = scale;
+        session.dAskedRate = scale != 1 ? scale : 0;
     }
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", session.uiId, range.c_str(), speed);
     return TRUE;
@@ -731,7 +741,7 @@ gboolean onNoDataWatch(GstClock*, GstClockTime time, GstClockID, gpointer user)
     const std::uint32_t id = GPOINTER_TO_UINT(user);
     trgst::post([id] {
         std::shared_ptr<Session> session = findSession(id);
-        if (!session || session->bStopping)
+        if (!session || session->bStopping || session->bLost)
             return;
         if (session->bPacketSinceTick.exchange(false)) {
             session->iQuietTicks = 0;
@@ -781,6 +791,42 @@ void onNewManager(GstElement*, GstElement* manager, gpointer user)
     gst_object_replace(reinterpret_cast<GstObject**>(&session.pManager), GST_OBJECT(manager));
 }
 
+// The rate at which the server said that it plays after its answer to a PLAY; 0 when it cannot be read. rtspsrc
+// puts the answer's Scale and Speed into the caps of each stream (play-scale, play-speed), which its handler of
+// the RTP manager's payload map hands out; GStreamer plays a stream at their product. Called on rtspsrc's thread
+// as it reports the answer, when the caps are those of that answer.
+double answeredRate(Session& session)
+{
+    GstElement* manager = nullptr;
+    guint stream = 0;
+    guint payload = 0;
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        for (const Track& track : session.tracks)
+            if (!manager && track.iStream >= 0 && track.bDescribed && session.pManager) {
+                manager = GST_ELEMENT(gst_object_ref(session.pManager));
+                stream = static_cast<guint>(track.iStream);
+                payload = static_cast<guint>(track.iPayloadType);
+            }
+    }
+    if (!manager)
+        return 0;
+    GstCaps* caps = nullptr;
+    g_signal_emit_by_name(manager, "request-pt-map", stream, payload, &caps);
+    gst_object_unref(manager);
+    if (!caps)
+        return 0;
+    double scale = 1;
+    double speed = 1;
+    if (gst_caps_get_size(caps) > 0) {
+        const GstStructure* structure = gst_caps_get_structure(caps, 0);
+        gst_structure_get_double(structure, "play-scale", &scale);
+        gst_structure_get_double(structure, "play-speed", &speed);
+    }
+    gst_caps_unref(caps);
+    return scale * speed;
+}
+
 // Whether the stream that ended had come to the end of its range: rtspsrc ends a stream that the server cut off
 // as it ends one that is complete.
 bool reachedEnd(Session& session)
@@ -817,7 +863,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         }
         if (starting)
             markStarted(session, code);
-        else if (!session.bStopping && !awaited) {
+        else if (!session.bStopping && !awaited && !session.bLost) {
             // Over UDP rtspsrc gives up when no packet at all came: the session has had no data.
             if (session.bUdp && !session.bPacketCame &&
                 g_error_matches(error, GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ))
@@ -832,7 +878,7 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
     case GST_MESSAGE_EOS:
         // A live stream has no end: the server closed it. A download's first PLAY ends unheard, but not once the
         // PLAY that starts the download was sent.
-        if (!session.bStopping && !(session.bHeld && session.iRanges == 0)) {
+        if (!session.bStopping && !session.bLost && !(session.bHeld && session.iRanges == 0)) {
             session.bEnded = true;
             const std::string record = trgst::side::make(trgst::side::kEnd);
             deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
@@ -847,8 +893,10 @@ GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user)
         gst_message_parse_progress(message, &type, &code, &text);
         const bool play = code && std::strcmp(code, "request") == 0 && text && std::strstr(text, "PLAY");
         if (play && type == GST_PROGRESS_TYPE_COMPLETE) {
+            const double rate = answeredRate(session);
             {
                 std::lock_guard<std::mutex> lock(session.mutex);
+                session.dAnsweredRate = rate;
                 session.bPlayed = true;
                 ++session.iAnswered;
                 session.cvStart.notify_all();
@@ -1487,10 +1535,20 @@ int setState(Session& session, GstState state)
     });
 }
 
+// Whether the server's answer names another rate than the PLAY asked for with Scale (RFC 2326 12.34: the answer
+// says what the server does).
+bool otherRateAnswered(const Session& session)
+{
+    const double asked = session.dAskedRate;
+    const double answered = session.dAnsweredRate;
+    return asked != 0 && answered != 0 && std::fabs(answered - asked) > 0.01 * std::fabs(asked);
+}
+
 // Sets the pipeline playing, which makes rtspsrc send PLAY, and waits for the server's answer: ZEMP_RM_OK when it
-// took the request, its refusal, or ZEMP_RM_ERR_TIMEOUT. A PAUSE that overtakes the PLAY (a frame step pauses on its
-// first frame, which may come before the answer is read) ends the wait too: the session does what came last.
-int playAndAwait(Session& session)
+// took the request, its refusal, or ZEMP_RM_ERR_TIMEOUT. An answer that plays at another rate than the PLAY asked
+// for fails with ZEMP_RM_ERR_UNSUPPORTED when `rateMustHold`. A PAUSE that overtakes the PLAY (a frame step pauses on
+// its first frame, which may come before the answer is read) ends the wait too: the session does what came last.
+int playAndAwait(Session& session, bool rateMustHold = true)
 {
     int answered, refused, pauses, canceled;
     {
@@ -1515,13 +1573,21 @@ int playAndAwait(Session& session)
             result = ZEMP_RM_ERR_SESSION;
         else if (session.iRefused != refused)
             result = session.iRefusal != 0 ? session.iRefusal : ZEMP_RM_ERR_CONTROL;
+        else if (rateMustHold && session.iAnswered != answered && otherRateAnswered(session))
+            result = ZEMP_RM_ERR_UNSUPPORTED;
     }
     --session.iAwaiting;
+    const double rateAsked = session.dAskedRate;
+    const double rateAnswered = session.dAnsweredRate;
+    lock.unlock();
+    if (result == ZEMP_RM_ERR_UNSUPPORTED)
+        RMLOG(4, "RTSP session %u: the server plays at %.2f, not at the %.2f asked for", session.uiId, rateAnswered,
+              rateAsked);
     return result;
 }
 
 // PAUSE, then PLAY. rtspsrc drops a pause that a resume overtakes before it was sent, so the resume waits for it.
-int replay(Session& session)
+int replay(Session& session, bool rateMustHold = true)
 {
     int pauses;
     {
@@ -1535,7 +1601,7 @@ int replay(Session& session)
         std::unique_lock<std::mutex> lock(session.mutex);
         session.cvStart.wait_for(lock, kControlLimit, [&] { return session.iPauses != pauses || session.bStopping; });
     }
-    return playAndAwait(session);
+    return playAndAwait(session, rateMustHold);
 }
 
 // What a control changes: a PLAY that the server refuses leaves the session as it was before the control.
@@ -1571,10 +1637,26 @@ bool refusal(int result)
            result != ZEMP_RM_ERR_PARAM;
 }
 
-// After a refused PLAY: the speed, position and clock of before the control come back, and a session that was
-// playing plays on from where the server paused it, with a PLAY of no range. A session that cannot even do that
-// has lost its stream.
-void restore(Session& session, const Kept& kept, bool playing)
+// A control's PLAY that the server did not answer in time leaves rtspsrc waiting on the connection for good, and
+// nothing more can be asked on it: the session is reported lost at once, and its connection is shut so that
+// rtspsrc gives up and a late answer starts nothing that the failed control did not promise.
+void loseUnanswered(Session& session)
+{
+    if (session.bStopping || session.bLost.exchange(true))
+        return;
+    RMLOG(4, "RTSP session %u: the server did not answer a control's PLAY in time; the stream is lost", session.uiId);
+    {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (session.pSocket)
+            g_socket_shutdown(session.pSocket, TRUE, TRUE, nullptr);
+    }
+    reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
+}
+
+// After a refused PLAY, or one that the server plays at another rate: the speed, position and clock of before the
+// control come back, and a session that was playing plays on from where the server paused it, with a PLAY of no
+// range. A session that cannot even do that has lost its stream.
+void restore(Session& session, const Kept& kept, bool playing, int result)
 {
     std::string clock;
     {
@@ -1594,14 +1676,32 @@ void restore(Session& session, const Kept& kept, bool playing)
     }
     const std::string record = trgst::side::make(trgst::side::kClock, clock);
     deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-    // rtspsrc is paused after the refusal, whatever the pipeline's state says: the pipeline follows.
-    if (setState(session, GST_STATE_PAUSED) != ZEMP_RM_OK || !playing)
-        return;
-    const int result = playAndAwait(session);
-    if (result != ZEMP_RM_OK && result != ZEMP_RM_ERR_SESSION) {
+    // The old speed is what the server played before: whatever rate it answers now is taken.
+    if (result == ZEMP_RM_ERR_UNSUPPORTED && playing) {
+        // The server took the PLAY, so rtspsrc plays: the old speed needs a PAUSE and a PLAY again.
+        result = replay(session, false);
+    } else {
+        // rtspsrc is paused after the refusal, whatever the pipeline's state says: the pipeline follows.
+        if (setState(session, GST_STATE_PAUSED) != ZEMP_RM_OK || !playing)
+            return;
+        result = playAndAwait(session, false);
+    }
+    if (result == ZEMP_RM_ERR_TIMEOUT) {
+        loseUnanswered(session);
+    } else if (result != ZEMP_RM_OK && result != ZEMP_RM_ERR_SESSION) {
         RMLOG(4, "RTSP session %u: the stream does not play on after a refused control, code %d", session.uiId, result);
         reportError(session.uiId, RM_SESSION_ERR_CONNECTION_LOST);
     }
+}
+
+// What follows a control that sent a PLAY: a refusal leaves the session as it was before the control, and a PLAY
+// left unanswered loses the stream.
+void afterControl(Session& session, const Kept& kept, bool playing, int result)
+{
+    if (result == ZEMP_RM_ERR_TIMEOUT)
+        loseUnanswered(session);
+    else if (refusal(result))
+        restore(session, kept, playing, result);
 }
 
 // The next PLAY asks for the range from `seconds` (since 1970, or of the stream's npt), and the position is the new
@@ -1649,8 +1749,7 @@ int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
     const bool playing = currentState(*session) == GST_STATE_PLAYING;
     // A running stream takes a new speed with a new PLAY, which a pause makes rtspsrc send.
     const int result = playing ? (changed ? replay(*session) : ZEMP_RM_OK) : playAndAwait(*session);
-    if (refusal(result))
-        restore(*session, kept, playing);
+    afterControl(*session, kept, playing, result);
     return result;
 }
 
@@ -1667,8 +1766,7 @@ int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long 
     int result = seekTo(*session, llTime);
     if (result == ZEMP_RM_OK && !playing)
         result = playAndAwait(*session);
-    if (refusal(result))
-        restore(*session, kept, playing);
+    afterControl(*session, kept, playing, result);
     return result;
 }
 
@@ -1688,8 +1786,7 @@ int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime)
     const Kept kept = keep(*session);
     const bool playing = currentState(*session) == GST_STATE_PLAYING;
     const int result = seekTo(*session, uiTime);
-    if (refusal(result))
-        restore(*session, kept, playing);
+    afterControl(*session, kept, playing, result);
     return result;
 }
 
