@@ -38,6 +38,7 @@ struct RtspServer::Impl {
     std::atomic<int> lingerMs{0};
     std::atomic<bool> noRtpInfo{false};
     std::atomic<int> holdPlayMs{0};
+    std::atomic<int> pausesAnswered{0};
     std::atomic<bool> normalSpeedOnly{false};
     std::weak_ptr<Impl> self;
 
@@ -230,8 +231,10 @@ void onSetup(GstRTSPClient*, GstRTSPContext* context, gpointer user)
 void holdPlayAfterPause(RtspServer::Impl& impl, GstRTSPClient* client, GstRTSPContext* context)
 {
     const int hold = impl.holdPlayMs;
-    if (context->method == GST_RTSP_PAUSE)
+    if (context->method == GST_RTSP_PAUSE) {
         g_object_set_data(G_OBJECT(client), "sim-paused", GINT_TO_POINTER(1));
+        ++impl.pausesAnswered;
+    }
     if (context->method != GST_RTSP_PLAY || hold == 0 || !g_object_get_data(G_OBJECT(client), "sim-paused"))
         return;
     g_object_set_data(G_OBJECT(client), "sim-paused", nullptr);
@@ -567,6 +570,11 @@ void RtspServer::lingerAfterPause(int milliseconds)
 void RtspServer::holdPlayAfterPause(int milliseconds)
 {
     m_impl->holdPlayMs = milliseconds;
+}
+
+int RtspServer::pausesAnswered() const
+{
+    return m_impl->pausesAnswered;
 }
 
 void RtspServer::playAtNormalSpeedOnly()

@@ -75,6 +75,8 @@ public:
      * 0, the default, answers at once.
      */
     void holdPlayAfterPause(int milliseconds);
+    /** The PAUSE requests answered so far. */
+    int pausesAnswered() const;
     /**
      * Plays every clip and recording at normal speed whatever Scale a PLAY asks for, backwards included, and says
      * so in the reply (`Scale: 1.000`, RFC 2326 12.34), as a server that cannot change the speed does.

@@ -541,7 +541,10 @@ TEST_F(Playback, AControlWhosePlayIsNeverAnsweredReportsTheStreamLost)
         void* pvPlay = playCounted();
         ASSERT_NE(pvPlay, nullptr);
         if (stCase.bPauseFirst) {
+            const int iPauses = m_pRtsp->pausesAnswered();
             ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE);
+            // The PAUSE goes out a little after the call.
+            ASSERT_TRUE(waitFor([&] { return m_pRtsp->pausesAnswered() > iPauses; }));
         }
         m_pRtsp->holdPlayAfterPause(-1);
         int32_t dwSpeed = 10;
