@@ -10,20 +10,19 @@
 /** The module's result codes. */
 enum {
     ZEMP_RM_OK = 0,
-    ZEMP_RM_ERR_PARAM = 301,     ///< a null or malformed argument, or an address that is not rtsp://
-    ZEMP_RM_ERR_NOT_INIT = 302,  ///< ZEMP_RM_Init has not been called
-    ZEMP_RM_ERR_SESSION = 303,   ///< no such session, or the number was already started
-    ZEMP_RM_ERR_FULL = 304,      ///< every session is in use
-    ZEMP_RM_ERR_CONNECT = 305,   ///< the server cannot be reached or broke the connection
-    ZEMP_RM_ERR_TIMEOUT = 306,   ///< the server did not answer DESCRIBE, SETUP and PLAY in time
-    ZEMP_RM_ERR_NOT_FOUND = 307, ///< the server does not know the stream
-    ZEMP_RM_ERR_NO_STREAM = 308, ///< the stream has no video or audio that the layer can carry
-    ZEMP_RM_ERR_REFUSED = 309,   ///< the server refused the request for another reason
-    ZEMP_RM_ERR_CONTROL = 310,   ///< a pause, play or seek request failed
-    ZEMP_RM_ERR_UNSUPPORTED =
-        311,                    ///< the session cannot do that (voice back channel, a speed the server does not play)
-    ZEMP_RM_ERR_AUTH = 313,     ///< the server refused the credentials
-    ZEMP_RM_ERR_RESOURCE = 318, ///< the device is out of resources
+    ZEMP_RM_ERR_PARAM = 301,       ///< a null or malformed argument, or an address that is not rtsp://
+    ZEMP_RM_ERR_NOT_INIT = 302,    ///< ZEMP_RM_Init has not been called
+    ZEMP_RM_ERR_SESSION = 303,     ///< no such session, or the number was already started
+    ZEMP_RM_ERR_FULL = 304,        ///< every session is in use
+    ZEMP_RM_ERR_CONNECT = 305,     ///< the server cannot be reached or broke the connection
+    ZEMP_RM_ERR_TIMEOUT = 306,     ///< the server did not answer DESCRIBE, SETUP and PLAY in time
+    ZEMP_RM_ERR_NOT_FOUND = 307,   ///< the server does not know the stream
+    ZEMP_RM_ERR_NO_STREAM = 308,   ///< the stream has no video or audio that the layer can carry
+    ZEMP_RM_ERR_REFUSED = 309,     ///< the server refused the request for another reason
+    ZEMP_RM_ERR_CONTROL = 310,     ///< a pause, play or seek request failed
+    ZEMP_RM_ERR_UNSUPPORTED = 311, ///< the session cannot do that (voice back channel, speed)
+    ZEMP_RM_ERR_AUTH = 313,        ///< the server refused the credentials
+    ZEMP_RM_ERR_RESOURCE = 318,    ///< the device is out of resources
 };
 
 /** Why the error callback is called. */
