@@ -37,6 +37,9 @@ struct RtspServer::Impl {
     std::atomic<long long> voiceBytes{0};
     std::atomic<int> lingerMs{0};
     std::atomic<bool> noRtpInfo{false};
+    std::atomic<int> holdPlayMs{0};
+    std::atomic<int> pausesAnswered{0};
+    std::atomic<bool> normalSpeedOnly{false};
     std::weak_ptr<Impl> self;
 
     mutable std::mutex mutex; // guards what follows
@@ -50,6 +53,7 @@ struct RtspServer::Impl {
     std::vector<std::string> authorizations;
     std::vector<std::string> rtpInfos;
     bool hung = false;
+    bool gone = false; // the server is going: nothing is held back any more
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
     // The clients that keep the running mounts' pipelines playing, and what each calls at a key frame.
@@ -117,7 +121,16 @@ double clipSeconds(GstRTSPContext* context)
     return seconds;
 }
 
-GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+// A server that plays at normal speed only takes the Scale out of the request, so that the media is not sped up,
+// and names the one it plays at in the reply.
+void dropScale(GstRTSPClient* client, GstRTSPContext* context)
+{
+    const bool asked = !headerOf(context->request, GST_RTSP_HDR_SCALE).empty();
+    g_object_set_data(G_OBJECT(client), "sim-scale-asked", GINT_TO_POINTER(asked ? 1 : 0));
+    gst_rtsp_message_remove_header(context->request, GST_RTSP_HDR_SCALE, -1);
+}
+
+GstRTSPStatusCode onPrePlay(GstRTSPClient* client, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
     const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
@@ -136,8 +149,10 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
             play.status = GST_RTSP_STS_NOT_IMPLEMENTED;
         else if (play.range.compare(0, 4, "npt=") == 0 && std::atof(play.range.c_str() + 4) > clipSeconds(context))
             play.status = GST_RTSP_STS_INVALID_RANGE;
-        else if (backwards(play.scale))
+        else if (backwards(play.scale) && !impl.normalSpeedOnly)
             play.status = GST_RTSP_STS_HEADER_FIELD_NOT_VALID_FOR_RESOURCE;
+        if (impl.normalSpeedOnly)
+            dropScale(client, context);
         impl.plays.push_back(play);
         return static_cast<GstRTSPStatusCode>(play.status);
     }
@@ -158,8 +173,10 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient*, GstRTSPContext* context, gpointer us
                                         nptOf(play.range, recording.second).c_str());
         }
         // The file cannot be played backwards: the Scale is refused before it reaches the media.
-        if (backwards(play.scale))
+        if (backwards(play.scale) && !impl.normalSpeedOnly)
             play.status = GST_RTSP_STS_HEADER_FIELD_NOT_VALID_FOR_RESOURCE;
+        if (impl.normalSpeedOnly)
+            dropScale(client, context);
         impl.plays.push_back(play);
         return static_cast<GstRTSPStatusCode>(play.status);
     }
@@ -229,6 +246,25 @@ void onSetup(GstRTSPClient*, GstRTSPContext* context, gpointer user)
     impl.transports.push_back(transport);
 }
 
+// Holds the reply to the PLAY that follows a client's PAUSE when the server is made to: the server starts the media
+// only once the reply has gone, so the client's stream stays paused until then.
+void holdPlayAfterPause(RtspServer::Impl& impl, GstRTSPClient* client, GstRTSPContext* context)
+{
+    const int hold = impl.holdPlayMs;
+    if (context->method == GST_RTSP_PAUSE) {
+        g_object_set_data(G_OBJECT(client), "sim-paused", GINT_TO_POINTER(1));
+        ++impl.pausesAnswered;
+    }
+    if (context->method != GST_RTSP_PLAY || hold == 0 || !g_object_get_data(G_OBJECT(client), "sim-paused"))
+        return;
+    g_object_set_data(G_OBJECT(client), "sim-paused", nullptr);
+    std::unique_lock<std::mutex> lock(impl.mutex);
+    if (hold < 0)
+        impl.cvHung.wait(lock, [&] { return impl.gone; });
+    else
+        impl.cvHung.wait_for(lock, std::chrono::milliseconds(hold), [&] { return impl.gone; });
+}
+
 // Holds every reply of a hung server back until the server goes. Tells a running mount of each PLAY answered, and
 // keeps its RTP-Info, or, for a server that omits it, drops it from the replies to every PLAY of a client but its
 // first.
@@ -241,8 +277,13 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
         if (context && context->request && gst_rtsp_message_get_type(message) == GST_RTSP_MESSAGE_RESPONSE)
             impl.authorizations.push_back(headerOf(context->request, GST_RTSP_HDR_AUTHORIZATION));
     }
-    if (!context || context->method != GST_RTSP_PLAY || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
+    if (!context || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
+    holdPlayAfterPause(impl, client, context);
+    if (context->method != GST_RTSP_PLAY)
+        return;
+    if (impl.normalSpeedOnly && g_object_get_data(G_OBJECT(client), "sim-scale-asked"))
+        gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, "1.000");
     std::function<void()> played;
     if (context->uri && context->uri->abspath) {
         std::lock_guard<std::mutex> lock(impl.mutex);
@@ -310,6 +351,7 @@ RtspServer::~RtspServer()
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->hung = false;
+        m_impl->gone = true;
         m_impl->cvHung.notify_all();
         for (auto& [pad, probe] : m_impl->blocked) {
             gst_pad_remove_probe(pad, probe);
@@ -544,6 +586,21 @@ void RtspServer::omitRtpInfo()
 void RtspServer::lingerAfterPause(int milliseconds)
 {
     m_impl->lingerMs = milliseconds;
+}
+
+void RtspServer::holdPlayAfterPause(int milliseconds)
+{
+    m_impl->holdPlayMs = milliseconds;
+}
+
+int RtspServer::pausesAnswered() const
+{
+    return m_impl->pausesAnswered;
+}
+
+void RtspServer::playAtNormalSpeedOnly()
+{
+    m_impl->normalSpeedOnly = true;
 }
 
 std::vector<RtspServer::Play> RtspServer::plays() const

@@ -69,6 +69,19 @@ public:
      * again. 0, the default, stops at once.
      */
     void lingerAfterPause(int milliseconds);
+    /**
+     * Answers each client's PAUSE at once and holds its reply to the PLAY that follows for `milliseconds`, or until
+     * the server goes when -1: the stream stays paused meanwhile, as on a server whose media stalls on a resume.
+     * 0, the default, answers at once.
+     */
+    void holdPlayAfterPause(int milliseconds);
+    /** The PAUSE requests answered so far. */
+    int pausesAnswered() const;
+    /**
+     * Plays every clip and recording at normal speed whatever Scale a PLAY asks for, backwards included, and says
+     * so in the reply (`Scale: 1.000`, RFC 2326 12.34), as a server that cannot change the speed does.
+     */
+    void playAtNormalSpeedOnly();
     /** Answers every PLAY of a client but its first without RTP-Info, as servers that name the stream's first
      *  packet only once do. */
     void omitRtpInfo();

@@ -20,7 +20,7 @@ enum {
     ZEMP_RM_ERR_NO_STREAM = 308,   ///< the stream has no video or audio that the layer can carry
     ZEMP_RM_ERR_REFUSED = 309,     ///< the server refused the request for another reason
     ZEMP_RM_ERR_CONTROL = 310,     ///< a pause, play or seek request failed
-    ZEMP_RM_ERR_UNSUPPORTED = 311, ///< the session cannot do that (voice back channel)
+    ZEMP_RM_ERR_UNSUPPORTED = 311, ///< the session cannot do that (voice back channel, speed)
     ZEMP_RM_ERR_AUTH = 313,        ///< the server refused the credentials
     ZEMP_RM_ERR_RESOURCE = 318,    ///< the device is out of resources
 };
@@ -134,8 +134,11 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket);
  * Each control that sends a PLAY returns when the server has answered it (or ZEMP_RM_ERR_TIMEOUT). A PLAY that the
  * server refuses returns the refusal and leaves the session as it was: the old speed and position, and a session
  * that was playing plays on (a PLAY of no range at the old speed); one that cannot is reported as a lost connection.
- * (A refusal that rtspsrc takes for a missing feature, 501, 405, 406 and 551, it does not report: such a PLAY
- * counts as answered.)
+ * A PLAY whose answer plays at another rate than its Scale asked for (the answer's Scale times its Speed) fails with
+ * ZEMP_RM_ERR_UNSUPPORTED and is undone as a refusal is. A PLAY that the server leaves unanswered past the time-out
+ * loses the session at once: it is reported as a lost connection and its RTSP connection is shut, as nothing more
+ * can be asked on it. (A refusal that rtspsrc takes for a missing feature, 501, 405, 406 and 551, it does not
+ * report: such a PLAY counts as answered.)
  */
 int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed);
 /**

@@ -150,4 +150,29 @@ TEST_F(StandardClip, ARefusedJumpFailsAndTheClipPlaysOnFromWhereItWas)
     EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
 }
 
+// A server that plays at normal speed only answers each Scale with the one it plays at, 1 (RFC 2326 12.34): a speed
+// that it does not give fails, forwards and backwards, and the clip plays on at the speed it had.
+TEST_F(StandardClip, ASpeedThatTheServerAnswersWithAnotherFailsAndTheOldOnePlaysOn)
+{
+    m_pRtsp->playAtNormalSpeedOnly();
+    void* pvPlay = playClip();
+    ASSERT_NE(pvPlay, nullptr);
+    ASSERT_TRUE(framesGoOn());
+    for (int32_t dwSpeed : {10, 4}) { // twice, and once backwards
+        SCOPED_TRACE(dwSpeed);
+        int32_t dwAsked = dwSpeed;
+        EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwAsked), TAVRIN_FALSE);
+        EXPECT_NE(TAVRIN_GetLastError(), 0);
+        const auto vecPlays = m_pRtsp->plays();
+        ASSERT_GE(vecPlays.size(), 2u);
+        EXPECT_EQ(vecPlays[vecPlays.size() - 2].scale, dwSpeed == 10 ? "2.00" : "-1.00");
+        EXPECT_EQ(lastPlay().scale, "") << "the old speed is asked for again";
+        int32_t dwRead = 0;
+        ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwRead), TAVRIN_TRUE);
+        EXPECT_EQ(dwRead, 9);
+        EXPECT_TRUE(framesGoOn());
+    }
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
 } // namespace
