@@ -283,7 +283,7 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                 }
             }
         port.cvDrained.notify_all();
-        dropKeptFrames(port);
+        dropFramesSinceKey(port);
     }
     // Pipelines of a changed description go down on the worker: this is a stream thread.
     if (!drop.empty())
@@ -421,7 +421,7 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     port.pVoiceSource = port.pVoiceVolume = nullptr;
     port.uiVoiceSession = 0;
     port.bFlv = false;
-    dropKeptFrames(port);
+    dropFramesSinceKey(port);
     if (port.pLastPicture)
         gst_sample_unref(port.pLastPicture);
     port.pLastPicture = nullptr;

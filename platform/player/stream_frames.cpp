@@ -89,10 +89,10 @@ void countVideoFrame(Port& port, GstBuffer* buffer)
 }
 
 // Adds a parsed video frame to those kept since the last key frame, which a key frame starts anew. Under the mutex.
-void keepVideoFrame(Port& port, GstBuffer* buffer, bool key)
+void addFrameSinceKey(Port& port, GstBuffer* buffer, bool key)
 {
     if (key) {
-        dropKeptFrames(port);
+        dropFramesSinceKey(port);
     }
     if ((key || !port.gop.empty()) && port.gopBytes + gst_buffer_get_size(buffer) <= kGopBytes) {
         port.gop.push_back(gst_buffer_ref(buffer));
@@ -197,7 +197,7 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         width = port.iWidth;
         height = port.iHeight;
         countVideoFrame(port, buffer);
-        keepVideoFrame(port, buffer, key);
+        addFrameSinceKey(port, buffer, key);
         if (port.parseVideoCb.pfn && (!port.bParseWaitKey || key)) {
             port.bParseWaitKey = false;
             parse = port.parseVideoCb;
@@ -267,7 +267,7 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
-void dropKeptFrames(Port& port)
+void dropFramesSinceKey(Port& port)
 {
     for (GstBuffer* buffer : port.gop)
         gst_buffer_unref(buffer);
