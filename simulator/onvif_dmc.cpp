@@ -159,14 +159,14 @@ SoapReply clearScene(Exchange& x)
 }
 
 // A layout as the request gives it, or a fault that says what is wrong with it.
-bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapReply& refusal)
+bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapReply& faultReply)
 {
     wall.name = text(layout, "VideoWallName");
     wall.ratio = text(layout, "ScreenRatio");
     if (wall.name.empty() || !integer(layout, "RowNum", 1, kMaxRows, wall.rows) ||
         !integer(layout, "ColumnNum", 1, kMaxRows, wall.columns) ||
         (wall.ratio != "4to3" && wall.ratio != "16to9" && wall.ratio != "full")) {
-        refusal = fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "Not a layout of this controller");
+        faultReply = fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "Not a layout of this controller");
         return false;
     }
     wall.binds.clear();
@@ -179,7 +179,8 @@ bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapRepl
         const long number = std::strtol(screen.c_str(), &end, 10);
         if (std::find(x.model.videoOutputs.begin(), x.model.videoOutputs.end(), output) == x.model.videoOutputs.end() ||
             screen.empty() || *end != '\0' || number < 1 || number > wall.rows * wall.columns) {
-            refusal = invalid("A screen is bound to an output that the controller lacks, or is no screen of the wall");
+            faultReply =
+                invalid("A screen is bound to an output that the controller lacks, or is no screen of the wall");
             return false;
         }
         wall.binds.emplace_back(output, screen);
@@ -217,9 +218,9 @@ SoapReply createVideoWall(Exchange& x)
     if (static_cast<int>(scene->walls.size()) >= kMaxWalls)
         return fault("env:Receiver", {"ter:Action", "ter:MaxVideoWalls"}, "The scene holds as many walls as it can");
     DmcWall wall;
-    SoapReply refusal;
-    if (!readWall(x, elementAt(x.request, "VideoWallLayout"), wall, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readWall(x, elementAt(x.request, "VideoWallLayout"), wall, faultReply))
+        return faultReply;
     wall.token = std::to_string(x.model.dmc.nextWall++);
     scene->walls.push_back(wall);
     return reply("CreateDMCVideoWall", el("tpl:VideoWallToken", wall.token));
@@ -233,9 +234,9 @@ SoapReply modifyVideoWall(Exchange& x)
     if (!wall)
         return invalid("No such scene or wall");
     DmcWall changed;
-    SoapReply refusal;
-    if (!readWall(x, layout, changed, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readWall(x, layout, changed, faultReply))
+        return faultReply;
     changed.token = wall->token;
     *wall = changed;
     return reply("ModifyDMCVideoWall");

@@ -379,9 +379,9 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
                 return TAVRIN_E_NO_MEMORY;
             // Only a fault says that the device no longer knows the OSD, which is then created anew; a reply that
             // cannot be read says nothing, and creating would leave the device two of it.
-            const bool bRefused = soap_soap_error_check(pstSoap->error);
+            const bool bFault = soap_soap_error_check(pstSoap->error);
             stepFailed(pstSoap, "Get OSD Info fail", pszUrl);
-            if (!bRefused)
+            if (!bFault)
                 return TAVRIN_E_FAILED;
             stCurrent.OSD = nullptr;
         }
@@ -549,7 +549,7 @@ int CMedia::getOSDCfg(const std::string& strCfgToken, tagTAVRINOsdCfgInfo& stInf
             clearOsdFields(stInfo, oTokens);
             return _getOSDCfgs_(stResponse.OSDs, stInfo, oTokens);
         },
-        CSoapCallOptions().keepResultOnFailure());
+        CSoapCallOptions().returnOperationResult());
 }
 
 int CMedia::setOSDCfgs(const std::string& strCfgToken, const tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens)
