@@ -371,6 +371,130 @@ private:
 
 } // namespace
 
+// What every device of a run is made from.
+struct Run {
+    const Options& options;
+    const KindName& kind;
+    bool bLive;
+    bool bHyla;
+    bool bRecordings; // the devices replay `strRecording`
+    bool bStandard;   // the standard camera: its profiles stream `strRecording`'s picture too
+    std::string strRecording;
+    std::string strPicture; // what a snapshot address gives
+};
+
+// The run's devices, in the order in which they are made: the ONVIF devices' servers, whose HYLA routes call the
+// HYLA objects, end before them.
+struct Devices {
+    std::vector<std::unique_ptr<sim::CHylaUsers>> vecUsers;
+    std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
+    std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
+};
+
+// Starts a device of the run, with its RTSP server and its HYLA routes; false when it cannot listen.
+bool startDevice(const Run& run, Devices& devices, int& iPort, std::string& strService)
+{
+    sim::OnvifConfig stConfig(run.kind.eKind);
+    stConfig.address = run.options.strAddress;
+    stConfig.user = run.options.strUser;
+    stConfig.password = run.options.strPassword;
+    stConfig.soapDigest = !run.options.strSoapDigest.empty();
+    if (stConfig.soapDigest)
+        stConfig.digestAlgorithm = run.options.strSoapDigest;
+    stConfig.httpDigest = run.options.bDigest || run.bHyla;
+    // The live camera's alarms can be pulled as well as pushed.
+    stConfig.model.pullPointService = stConfig.model.pullPointService || run.bLive;
+    // A camera records continuously: one recording, which it plays whatever token it is asked for.
+    if (run.bRecordings)
+        addRecordings(stConfig, run.bLive ? 1 : 3);
+    if (!stConfig.model.profiles.empty()) {
+        auto pRtsp = std::make_unique<sim::RtspServer>(run.options.strAddress);
+        pRtsp->requireCredentials(run.options.strUser, run.options.strPassword);
+        if (run.bLive) {
+            // The main stream takes voice over its back channel, as the vendor's cameras do.
+            pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
+            pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
+            mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
+        } else if (run.bStandard)
+            sim::mountStandardStreams(*pRtsp, run.strRecording);
+        else
+            mountTestStreams(*pRtsp, stConfig.model);
+        mountRecordings(*pRtsp, stConfig, run.strRecording);
+        stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+        devices.vecRtsp.push_back(std::move(pRtsp));
+    }
+    auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
+    if (!pDevice->running()) {
+        std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", run.options.strAddress.c_str());
+        return false;
+    }
+    // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
+    const sim::DeviceKind eKind = run.kind.eKind;
+    const std::string strHostPort = hostPort(run.options.strAddress, pDevice->port());
+    if (run.bHyla) {
+        auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
+        describeOverHyla(*pHyla, stConfig.model, true);
+        addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, run.strPicture.size()));
+        devices.vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
+        devices.vecHyla.push_back(std::move(pHyla));
+    } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
+        auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::Core);
+        describeOverHyla(*pHyla, stConfig.model, false);
+        devices.vecHyla.push_back(std::move(pHyla));
+        if (eKind == sim::DeviceKind::Decoder)
+            addXWWall(pDevice->http());
+        else if (eKind != sim::DeviceKind::WallController)
+            addHylaSettings(pDevice->http());
+        if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
+            addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
+                                                          strHostPort, run.strPicture.size()));
+    }
+    for (const sim::MediaProfile& stProfile : pDevice->profiles())
+        pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
+                                 {200, {{"Content-Type", "image/jpeg"}}, run.strPicture});
+    if (run.bLive) {
+        sim::SoapReply stReplay;
+        stReplay.body = sim::envelope(
+            "<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\"><trp:Uri>rtsp://" +
+            hostPort(run.options.strAddress, stConfig.rtspPort) + "/replay/" + stConfig.model.recordings.front().token +
+            "</trp:Uri></trp:GetReplayUriResponse>");
+        pDevice->setReply("GetReplayUri", std::move(stReplay));
+    }
+    iPort = pDevice->port();
+    strService = pDevice->deviceUrl();
+    devices.vecOnvif.push_back(std::move(pDevice));
+    return true;
+}
+
+// Answers the WS-Discovery probes sent to the devices' address, which a client's reply can reach on any loopback
+// address but 127.0.0.1 (where the probing client itself listens) and on ::1, unless another run holds its port.
+void answerProbes(const Run& run, const Devices& devices, std::unique_ptr<CDiscoveryClaim>& pClaim,
+                  std::unique_ptr<sim::DiscoveryResponder>& pDiscovery)
+{
+    if (run.options.strAddress == "127.0.0.1")
+        return;
+    sim::DiscoveryConfig stDiscovery;
+    pClaim = std::make_unique<CDiscoveryClaim>(run.options.strAddress, stDiscovery.port);
+    stDiscovery.address = run.options.strAddress;
+    for (const auto& pDevice : devices.vecOnvif)
+        stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
+    stDiscovery.scopes = sim::modelOf(run.kind.eKind).scopes;
+    if (sim::modelOf(run.kind.eKind).standard)
+        stDiscovery.mustUnderstand = "true";
+    if (pClaim->held())
+        pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
+    if (!pClaim->held())
+        std::printf("Another tavrin-sim answers the probes to %s port %u: these devices do not.\n",
+                    run.options.strAddress.c_str(), static_cast<unsigned>(stDiscovery.port));
+    else if (pDiscovery->running())
+        std::printf("Probes to %s port %u are answered.\n", run.options.strAddress.c_str(),
+                    static_cast<unsigned>(stDiscovery.port));
+    else
+        std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
+                    static_cast<unsigned>(stDiscovery.port), run.options.strAddress.c_str());
+}
+
 int main(int argc, char** argv)
 {
     Options stOptions;
@@ -412,119 +536,25 @@ int main(int argc, char** argv)
     // What a snapshot address gives: one test picture, for every profile.
     const std::string strPicture = sim::RtspServer::picture();
 
-    // Declared before the ONVIF devices, so that their servers, whose HYLA routes call these, end first.
-    std::vector<std::unique_ptr<sim::CHylaUsers>> vecUsers;
-    std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
-    std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
-    std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
+    const Run run{stOptions, *pstKind, bLive, bHyla, bRecordings, bStandard, strRecording, strPicture};
+    Devices devices;
     for (int i = 1; i <= stOptions.iCount; ++i) {
         int iPort = 0;
         std::string strService;
-        {
-            sim::OnvifConfig stConfig(pstKind->eKind);
-            stConfig.address = stOptions.strAddress;
-            stConfig.user = stOptions.strUser;
-            stConfig.password = stOptions.strPassword;
-            stConfig.soapDigest = !stOptions.strSoapDigest.empty();
-            if (stConfig.soapDigest)
-                stConfig.digestAlgorithm = stOptions.strSoapDigest;
-            stConfig.httpDigest = stOptions.bDigest || bHyla;
-            // The live camera's alarms can be pulled as well as pushed.
-            stConfig.model.pullPointService = stConfig.model.pullPointService || bLive;
-            // A camera records continuously: one recording, which it plays whatever token it is asked for.
-            if (bRecordings)
-                addRecordings(stConfig, bLive ? 1 : 3);
-            if (!stConfig.model.profiles.empty()) {
-                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
-                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
-                if (bLive) {
-                    // The main stream takes voice over its back channel, as the vendor's cameras do.
-                    pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
-                    pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
-                    mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
-                } else if (bStandard)
-                    sim::mountStandardStreams(*pRtsp, strRecording);
-                else
-                    mountTestStreams(*pRtsp, stConfig.model);
-                mountRecordings(*pRtsp, stConfig, strRecording);
-                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
-                vecRtsp.push_back(std::move(pRtsp));
-            }
-            auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
-            if (!pDevice->running()) {
-                std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
-                return EXIT_FAILURE;
-            }
-            // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
-            const sim::DeviceKind eKind = pstKind->eKind;
-            const std::string strHostPort = hostPort(stOptions.strAddress, pDevice->port());
-            if (bHyla) {
-                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
-                describeOverHyla(*pHyla, stConfig.model, true);
-                addHylaServices(pDevice->http(), hylaChannels(stConfig.model, false, strHostPort, strPicture.size()));
-                vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
-                vecHyla.push_back(std::move(pHyla));
-            } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
-                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::Core);
-                describeOverHyla(*pHyla, stConfig.model, false);
-                vecHyla.push_back(std::move(pHyla));
-                if (eKind == sim::DeviceKind::Decoder)
-                    addXWWall(pDevice->http());
-                else if (eKind != sim::DeviceKind::WallController)
-                    addHylaSettings(pDevice->http());
-                if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
-                    addHylaServices(pDevice->http(), hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
-                                                                  strHostPort, strPicture.size()));
-            }
-            for (const sim::MediaProfile& stProfile : pDevice->profiles())
-                pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
-                                         {200, {{"Content-Type", "image/jpeg"}}, strPicture});
-            if (bLive) {
-                sim::SoapReply stReplay;
-                stReplay.body = sim::envelope(
-                    "<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\"><trp:Uri>rtsp://" +
-                    hostPort(stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
-                    stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
-                pDevice->setReply("GetReplayUri", std::move(stReplay));
-            }
-            iPort = pDevice->port();
-            strService = pDevice->deviceUrl();
-            vecOnvif.push_back(std::move(pDevice));
-        }
+        if (!startDevice(run, devices, iPort, strService))
+            return EXIT_FAILURE;
         std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), i,
                     hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(),
                     stOptions.strPassword.c_str(), strService.c_str());
     }
-    // The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any
-    // loopback address but 127.0.0.1 (where the probing client itself listens) and on ::1.
     std::unique_ptr<CDiscoveryClaim> pClaim;
     std::unique_ptr<sim::DiscoveryResponder> pDiscovery;
-    if (stOptions.strAddress != "127.0.0.1") {
-        sim::DiscoveryConfig stDiscovery;
-        pClaim = std::make_unique<CDiscoveryClaim>(stOptions.strAddress, stDiscovery.port);
-        stDiscovery.address = stOptions.strAddress;
-        for (const auto& pDevice : vecOnvif)
-            stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
-        stDiscovery.scopes = sim::modelOf(pstKind->eKind).scopes;
-        if (sim::modelOf(pstKind->eKind).standard)
-            stDiscovery.mustUnderstand = "true";
-        if (pClaim->held())
-            pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
-        if (!pClaim->held())
-            std::printf("Another tavrin-sim answers the probes to %s port %u: these devices do not.\n",
-                        stOptions.strAddress.c_str(), static_cast<unsigned>(stDiscovery.port));
-        else if (pDiscovery->running())
-            std::printf("Probes to %s port %u are answered.\n", stOptions.strAddress.c_str(),
-                        static_cast<unsigned>(stDiscovery.port));
-        else
-            std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
-                        static_cast<unsigned>(stDiscovery.port), stOptions.strAddress.c_str());
-    }
+    answerProbes(run, devices, pClaim, pDiscovery);
     // The live camera shows alarms too: whoever subscribes hears of motion every few seconds.
     std::unique_ptr<sim::CAlarmPusher> pAlarms;
     if (bLive) {
         std::vector<sim::OnvifDevice*> vecDevices;
-        for (const auto& pDevice : vecOnvif)
+        for (const auto& pDevice : devices.vecOnvif)
             vecDevices.push_back(pDevice.get());
         pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecDevices), std::chrono::seconds(2));
         std::printf("Each camera reports motion to its subscriber every 2 s.\n");
@@ -534,7 +564,8 @@ int main(int argc, char** argv)
     if (bStandard)
         std::printf("Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
                     "minute of test picture on demand.\n",
-                    vecRtsp.empty() ? "" : hostPort(stOptions.strAddress, vecRtsp.front()->port()).c_str());
+                    devices.vecRtsp.empty() ? ""
+                                            : hostPort(stOptions.strAddress, devices.vecRtsp.front()->port()).c_str());
     std::printf("Running; interrupt to stop.\n");
     std::fflush(stdout);
 

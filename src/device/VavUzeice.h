@@ -1313,6 +1313,13 @@ private:
     struct LoginRoad;
     int runLogin(const LoginRoad& road, const std::string& strAddr, std::uint16_t usPort,
                  const std::string& strUsername, const std::string& strPasswd);
+    /**
+     * The address that the login reaches: an IP address as it is, a DDNS name through the cloud's service (which
+     * gives the port too), another name through the name server. 0, or the code that ends the login.
+     */
+    int resolveLoginAddress(const LoginRoad& road, const std::string& strAddr, const std::string& strPasswd);
+    /** What the logged-in device is, from its scopes: 0, or the code that refuses it. */
+    int identifyDevice(const char* pszAddr);
     /** Ports and network mode from the web pages; false when they give none. */
     bool readWebPorts();
     /** `pszAddr` is the address as the login was given it, for the failure lines. */

@@ -285,6 +285,7 @@ bool CXmlParse::channelToken(const CNotificationMessage& message, int iAlarmType
     return true;
 }
 
+// Two tables by alarm type, read best whole: the parser of each type, then how its state changes the type.
 int CXmlParse::matchAlarmType(const char* pszMessage, tagTAVRINAlarmInfo& info, char* pszBuf)
 {
     if (!pszMessage)
