@@ -8,17 +8,9 @@ namespace trplayer {
 
 namespace {
 
-GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
+// Hands decoded sound (16-bit mono) to the wave callback `wave`, if any; outside the mutex.
+void deliverWave(Port& port, const Callback<PLAYER_WAVE_CALLBACK>& wave, GstSample* sample)
 {
-    Port& port = *static_cast<Port*>(user);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    Callback<PLAYER_WAVE_CALLBACK> wave;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        wave = port.decodeAudioCb;
-    }
     int rate = 0;
     gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
     GstMapInfo map;
@@ -32,6 +24,20 @@ GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
         }
         gst_buffer_unmap(buffer, &map);
     }
+}
+
+GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
+{
+    Port& port = *static_cast<Port*>(user);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    Callback<PLAYER_WAVE_CALLBACK> wave;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        wave = port.decodeAudioCb;
+    }
+    deliverWave(port, wave, sample);
     gst_sample_unref(sample);
     return GST_FLOW_OK;
 }
@@ -124,18 +130,7 @@ void fileSamples(Port& port, GstSample* sample)
         gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
         gst_object_unref(source);
     }
-    int rate = 0;
-    gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
-    GstMapInfo map;
-    if (wave.pfn && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        if (enter(port)) {
-            const tagPlayerWaveData data{map.data, static_cast<std::uint32_t>(map.size),
-                                         static_cast<std::uint32_t>(rate)};
-            wave.pfn(port.uiId, &data, wave.pUser, 0);
-            leave(port);
-        }
-        gst_buffer_unmap(buffer, &map);
-    }
+    deliverWave(port, wave, sample);
 }
 
 void updateSound(Port& port, std::deque<GstElement*>& drop)
