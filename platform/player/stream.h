@@ -20,12 +20,15 @@
  *
  * Who may change what:
  * - Every field of the port and of its tracks is read and changed under the port's mutex, by the player's calls
- *   (any caller's thread) and by the stream's threads alike. One thread at a time delivers the packets of a port.
- * - Nothing is pushed into a pipeline, and no callback of the application runs, with the mutex held: a packet's
- *   feed or a decoder's source is referenced under the mutex and pushed after it is released, and a callback runs
- *   between enter() and leave(), so that it may stop its own port.
- * - No pipeline stops under the mutex or on a thread of its own: one that goes is put on `drop` and stopped after
- *   the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker (dropLater).
+ *   (any caller's thread) and by the stream's threads alike. The packets of a port may come on more than one thread
+ *   at once (the media module may hand on each track's on a thread of its own); the mutex orders them.
+ * - No packet is pushed into a parser, and no callback of the application runs, with the mutex held: a push parses
+ *   there and then, and the frames' handlers take the mutex. A track's feed is referenced under the mutex and pushed
+ *   after it is released; a callback runs between enter() and leave(), so that it may stop its own port. An app
+ *   source, which only queues, may be fed and given caps under the mutex.
+ * - A pipeline that has played is not stopped under the mutex or on a thread of its own: it is put on `drop` and
+ *   stopped after the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker
+ *   (dropLater). One that fails to start is dropped at once.
  * - A track that goes is retired, not freed: its parser's threads may still hand frames to it.
  */
 
