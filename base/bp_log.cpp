@@ -89,7 +89,7 @@ int utf8Length(const unsigned char* pucText)
 
 // Log lines quote what devices sent and may be cut inside a character; a byte that is not part of a well-formed
 // character becomes '?', so that the file stays UTF-8 text for the tools that read it.
-void keepUtf8(char* pszText)
+void replaceBrokenUtf8(char* pszText)
 {
     auto* pucText = reinterpret_cast<unsigned char*>(pszText);
     while (*pucText != 0) {
@@ -112,7 +112,7 @@ void Log_WriteLogDEV(int iLevel, const char* pszFile, int iLine, int iModuleId, 
     va_start(args, pszFormat);
     vsnprintf(szMessage, sizeof szMessage - 1, pszFormat, args);
     va_end(args);
-    keepUtf8(szMessage);
+    replaceBrokenUtf8(szMessage);
     if (pszFile == nullptr)
         pszFile = "";
     if (const PfnWriteLog hook = sm_pfnWriteLog.load()) {

@@ -157,8 +157,8 @@ int CCommonFuncDEV::GetCurrentTimeString(char* pszTime)
     char text[80];
     const int length = std::snprintf(text, sizeof text, "(Built on %4d%02d%02d%02d%02d%02d)", local.tm_year + 1900,
                                      local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-    const std::size_t kept = std::min<std::size_t>(length > 0 ? static_cast<std::size_t>(length) : 0, 25);
-    std::memcpy(pszTime, text, kept);
-    pszTime[kept] = '\0';
+    const std::size_t copied = std::min<std::size_t>(length > 0 ? static_cast<std::size_t>(length) : 0, 25);
+    std::memcpy(pszTime, text, copied);
+    pszTime[copied] = '\0';
     return 0;
 }

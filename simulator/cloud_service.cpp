@@ -139,6 +139,7 @@ Reply asReply(int status, const json& body)
 
 } // namespace
 
+// One table of the service's routes, each with its handler beside its name: it reads best whole.
 CCloudService::CCloudService(const std::string& host) : m_pState(std::make_unique<State>()), m_oServer(host)
 {
     using Op = State::Operation;

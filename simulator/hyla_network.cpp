@@ -84,8 +84,8 @@ json osdContents(int channel)
              json::array({entry(1, 1, "Channel " + std::to_string(channel + 1), 100), entry(2, 0, "", 600)})}};
 }
 
-// Keeps what a PUT sends as the GET's "Data".
-void keep(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path, json initial)
+// Serves the value at `path`: a PUT stores what it sends, and the GET answers it as "Data".
+void serveStoredValue(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path, json initial)
 {
     store->values[path] = std::move(initial);
     server.setHandler("PUT", kPrefix + path, [store, path](const Request& request) {
@@ -173,14 +173,14 @@ void addQuotas(CHttpServer& server)
 void addNetworkSettings(CHttpServer& server)
 {
     const auto store = std::make_shared<Store>();
-    keep(server, store, "Network/DNS", dns());
-    keep(server, store, "Network/Interfaces", cards());
-    keep(server, store, "System/Time/DST", dst());
-    keep(server, store, "Storage/StoreStrategy", {{"StoreStrategy", 0}});
+    serveStoredValue(server, store, "Network/DNS", dns());
+    serveStoredValue(server, store, "Network/Interfaces", cards());
+    serveStoredValue(server, store, "System/Time/DST", dst());
+    serveStoredValue(server, store, "Storage/StoreStrategy", {{"StoreStrategy", 0}});
     for (int channel = 0; channel <= kMaxChannel; ++channel) {
         const std::string base = "Channels/" + std::to_string(channel) + "/Media/OSDs/";
-        keep(server, store, base + "ContentStyle", osdStyle());
-        keep(server, store, base + "Contents", osdContents(channel));
+        serveStoredValue(server, store, base + "ContentStyle", osdStyle());
+        serveStoredValue(server, store, base + "Contents", osdContents(channel));
         server.setHandler("GET", kPrefix + base + "Capabilities",
                           [](const Request&) { return hylaReply(osdCapabilities()); });
     }

@@ -21,7 +21,7 @@ struct Store {
     std::map<std::string, nlohmann::json> values;
 };
 
-void keep(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path)
+void serveStoredValue(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path)
 {
     server.setHandler("PUT", kPrefix + path, [store, path](const Request& request) {
         nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
@@ -44,15 +44,15 @@ void keep(CHttpServer& server, const std::shared_ptr<Store>& store, const std::s
 void addStoredSettings(CHttpServer& server)
 {
     const auto store = std::make_shared<Store>();
-    keep(server, store, "Media/Audio/Input");
+    serveStoredValue(server, store, "Media/Audio/Input");
     for (int channel = 0; channel <= kMaxChannel; ++channel) {
         const std::string number = std::to_string(channel);
-        keep(server, store, "Channels/" + number + "/Storage/Schedule/Record");
-        keep(server, store, "Channels/" + number + "/Media/Video/Mode");
-        keep(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
+        serveStoredValue(server, store, "Channels/" + number + "/Storage/Schedule/Record");
+        serveStoredValue(server, store, "Channels/" + number + "/Media/Video/Mode");
+        serveStoredValue(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
         for (const auto& [code, event] : hylaNames("WeekPlanEvents")) {
-            keep(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
-            keep(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);
+            serveStoredValue(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
+            serveStoredValue(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);
         }
     }
 }

@@ -337,6 +337,48 @@ void OnvifDevice::Impl::awaitChange(std::unique_lock<std::mutex>& guard, const p
     changed.wait_for(guard, std::chrono::milliseconds(timeout), [&] { return !waiting(); });
 }
 
+namespace {
+
+// The authentication of a device that takes HTTP Digest: a web service request may carry its UsernameToken instead.
+AuthConfig digestOrToken(const OnvifConfig& config, const DeviceModel& model)
+{
+    AuthConfig auth;
+    auth.user = config.user;
+    auth.password = config.password;
+    // A web service request is authenticated by HTTP Digest or by its UsernameToken, either one; the time is
+    // open to all. So a SOAP request with a token, or for the time, goes to the SOAP handler, which decides.
+    std::set<std::string> soapPaths;
+    for (const Service service : kServices)
+        soapPaths.insert(servicePath(service, model));
+    soapPaths.insert(kSubscriptionPath);
+    if (model.pullPointService)
+        soapPaths.insert(kPullPointPath);
+    if (!model.otherMake)
+        soapPaths.insert(servicePath(Service::Plus, model));
+    const std::string user = config.user;
+    const std::string password = config.password;
+    auth.exempt = [soapPaths, user, password](const Request& in) {
+        if (in.method != "POST" || soapPaths.count(in.path) == 0)
+            return false;
+        pugi::xml_document document;
+        if (!document.load_buffer(in.body.data(), in.body.size()))
+            return false;
+        std::set<std::string> scratch; // the handler checks the token for real, with the device's nonces
+        const pugi::xml_node body = childByLocalName(document.document_element(), "Body");
+        pugi::xml_node operation = body.first_child();
+        while (operation && operation.type() != pugi::node_element)
+            operation = operation.next_sibling();
+        return checkUsernameToken(document, user, password, scratch).present ||
+               localName(operation.name()) == "GetSystemDateAndTime";
+    };
+    auth.algorithm = config.digestAlgorithm;
+    if (config.soapDigest)
+        auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
+    return auth;
+}
+
+} // namespace
+
 OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std::move(config)))
 {
     Impl& d = *impl_;
@@ -367,39 +409,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
                   R"({"HTTPPort":")" + port + R"(","RTSPPort":")" + rtsp + R"(","ONVIFPort":")" + port + R"("})"});
     }
     if (d.config.httpDigest) {
-        AuthConfig auth;
-        auth.user = d.config.user;
-        auth.password = d.config.password;
-        // A web service request is authenticated by HTTP Digest or by its UsernameToken, either one; the time is
-        // open to all. So a SOAP request with a token, or for the time, goes to the SOAP handler, which decides.
-        std::set<std::string> soapPaths;
-        for (const Service service : kServices)
-            soapPaths.insert(servicePath(service, d.model));
-        soapPaths.insert(kSubscriptionPath);
-        if (d.model.pullPointService)
-            soapPaths.insert(kPullPointPath);
-        if (!d.model.otherMake)
-            soapPaths.insert(servicePath(Service::Plus, d.model));
-        const std::string user = d.config.user;
-        const std::string password = d.config.password;
-        auth.exempt = [soapPaths, user, password](const Request& in) {
-            if (in.method != "POST" || soapPaths.count(in.path) == 0)
-                return false;
-            pugi::xml_document document;
-            if (!document.load_buffer(in.body.data(), in.body.size()))
-                return false;
-            std::set<std::string> scratch; // the handler checks the token for real, with the device's nonces
-            const pugi::xml_node body = childByLocalName(document.document_element(), "Body");
-            pugi::xml_node operation = body.first_child();
-            while (operation && operation.type() != pugi::node_element)
-                operation = operation.next_sibling();
-            return checkUsernameToken(document, user, password, scratch).present ||
-                   localName(operation.name()) == "GetSystemDateAndTime";
-        };
-        auth.algorithm = d.config.digestAlgorithm;
-        if (d.config.soapDigest)
-            auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
-        d.http->requireAuth(auth);
+        d.http->requireAuth(digestOrToken(d.config, d.model));
     } else if (d.model.standard || d.config.soapDigest) {
         // A standard camera's snapshots take HTTP Digest and nothing else; its SOAP takes the UsernameToken, or
         // HTTP Digest where that is required. The time is open to all, so that a client can learn the clock.

@@ -191,13 +191,13 @@ SoapReply clearScene(Exchange& x)
 }
 
 // A layout as the request gives it, or a fault that says what is wrong with it.
-bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapReply& refusal)
+bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapReply& faultReply)
 {
     wall.name = text(layout, "VideoWallName");
     wall.ratio = text(layout, "ScreenRatio");
     if (wall.name.empty() || !integer(layout, "RowNum", 1, kMaxRows, wall.rows) ||
         !integer(layout, "ColumnNum", 1, kMaxColumns, wall.columns) || !oneOf(wall.ratio, kRatios)) {
-        refusal = fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "Not a layout of this controller");
+        faultReply = fault("env:Sender", {"ter:InvalidArgVal", "ter:ConfigModify"}, "Not a layout of this controller");
         return false;
     }
     wall.binds.clear();
@@ -210,7 +210,8 @@ bool readWall(Exchange& x, const pugi::xml_node& layout, DmcWall& wall, SoapRepl
         const long number = std::strtol(screen.c_str(), &end, 10);
         if (std::find(x.model.videoOutputs.begin(), x.model.videoOutputs.end(), output) == x.model.videoOutputs.end() ||
             screen.empty() || *end != '\0' || number < 1 || number > wall.rows * wall.columns) {
-            refusal = invalid("A screen is bound to an output that the controller lacks, or is no screen of the wall");
+            faultReply =
+                invalid("A screen is bound to an output that the controller lacks, or is no screen of the wall");
             return false;
         }
         wall.binds.emplace_back(output, screen);
@@ -248,9 +249,9 @@ SoapReply createVideoWall(Exchange& x)
     if (static_cast<int>(scene->walls.size()) >= kMaxWalls)
         return fault("env:Receiver", {"ter:Action", "ter:MaxVideoWalls"}, "The scene holds as many walls as it can");
     DmcWall wall;
-    SoapReply refusal;
-    if (!readWall(x, elementAt(x.request, "VideoWallLayout"), wall, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readWall(x, elementAt(x.request, "VideoWallLayout"), wall, faultReply))
+        return faultReply;
     wall.token = std::to_string(x.model.dmc.nextWall++);
     scene->walls.push_back(wall);
     return reply("CreateDMCVideoWall", el("tpl:VideoWallToken", wall.token));
@@ -264,9 +265,9 @@ SoapReply modifyVideoWall(Exchange& x)
     if (!wall)
         return invalid("No such scene or wall");
     DmcWall changed;
-    SoapReply refusal;
-    if (!readWall(x, layout, changed, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readWall(x, layout, changed, faultReply))
+        return faultReply;
     changed.token = wall->token;
     *wall = changed;
     return reply("ModifyDMCVideoWall");
@@ -715,7 +716,7 @@ bool onWall(const DmcScene& scene, const std::string& wall)
 }
 
 // An LED as the request gives it, or a fault that says what is wrong with it.
-bool readLed(const DmcScene& scene, const pugi::xml_node& config, DmcLed& led, SoapReply& refusal)
+bool readLed(const DmcScene& scene, const pugi::xml_node& config, DmcLed& led, SoapReply& faultReply)
 {
     led.wall = text(config, "VideoWallToken");
     led.token = text(config, "VirtualLEDConfigToken");
@@ -724,7 +725,7 @@ bool readLed(const DmcScene& scene, const pugi::xml_node& config, DmcLed& led, S
     led.direction = text(config, "LEDMoveDirection");
     led.fontStyle = text(config, "LEDFontStyle");
     if (!onWall(scene, led.wall)) {
-        refusal = invalid("No such wall in the scene");
+        faultReply = invalid("No such wall in the scene");
         return false;
     }
     if (!boolean(config, "Enable", led.enabled) || characters(led.content) > kMaxChars ||
@@ -734,7 +735,7 @@ bool readLed(const DmcScene& scene, const pugi::xml_node& config, DmcLed& led, S
         !oneOf(led.direction, kDirections) || !integer(config, "LEDMoveSpeed", kSpeeds[0], kSpeeds[1], led.speed) ||
         !integer(config, "LEDFontSize", kFontSizes[0], kFontSizes[1], led.fontSize) ||
         !oneOf(led.fontStyle, kFontStyles)) {
-        refusal = fault("env:Sender", {"ter:InvalidArgVal"}, "Not a virtual LED of this controller");
+        faultReply = fault("env:Sender", {"ter:InvalidArgVal"}, "Not a virtual LED of this controller");
         return false;
     }
     return true;
@@ -789,9 +790,9 @@ SoapReply createLed(Exchange& x)
     if (!scene)
         return invalid("No such scene");
     DmcLed led;
-    SoapReply refusal;
-    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), led, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), led, faultReply))
+        return faultReply;
     if (std::count_if(scene->leds.begin(), scene->leds.end(),
                       [&](const DmcLed& held) { return held.wall == led.wall; }) >= kMaxLeds)
         return fault("env:Receiver", {"ter:Action", "ter:MaxVirtualLEDs"}, "The wall holds as many LEDs as it can");
@@ -814,9 +815,9 @@ SoapReply modifyLed(Exchange& x)
     if (!scene)
         return invalid("No such scene");
     DmcLed changed;
-    SoapReply refusal;
-    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), changed, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), changed, faultReply))
+        return faultReply;
     DmcLed* led = findLed(*scene, changed.wall, changed.token);
     if (!led)
         return invalid("No such LED on the wall");
@@ -903,18 +904,19 @@ bool storedPicture(Exchange& x, const std::string& token)
                        [&](const DmcPicture& picture) { return picture.token == token; });
 }
 
-bool readBaseMap(Exchange& x, const DmcScene& scene, const pugi::xml_node& config, DmcBaseMap& map, SoapReply& refusal)
+bool readBaseMap(Exchange& x, const DmcScene& scene, const pugi::xml_node& config, DmcBaseMap& map,
+                 SoapReply& faultReply)
 {
     map.wall = text(config, "VideoWallToken");
     map.token = text(config, "BaseMapConfigToken");
     map.picture = text(config, "PicToken");
     if (!onWall(scene, map.wall) || !storedPicture(x, map.picture)) {
-        refusal = invalid("No such wall in the scene, or no such stored picture");
+        faultReply = invalid("No such wall in the scene, or no such stored picture");
         return false;
     }
     if (!boolean(config, "Enable", map.enabled) || !corner(config, "LeftupPoint", map.left, map.top) ||
         !corner(config, "RightDownPoint", map.right, map.bottom)) {
-        refusal = fault("env:Sender", {"ter:InvalidArgVal"}, "Not a base map of this controller");
+        faultReply = fault("env:Sender", {"ter:InvalidArgVal"}, "Not a base map of this controller");
         return false;
     }
     return true;
@@ -955,9 +957,9 @@ SoapReply createBaseMap(Exchange& x)
     if (!scene)
         return invalid("No such scene");
     DmcBaseMap map;
-    SoapReply refusal;
-    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), map, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), map, faultReply))
+        return faultReply;
     if (std::count_if(scene->baseMaps.begin(), scene->baseMaps.end(),
                       [&](const DmcBaseMap& held) { return held.wall == map.wall; }) >= kMaxBaseMaps)
         return fault("env:Receiver", {"ter:Action", "ter:MaxBaseMaps"}, "The wall holds as many base maps as it can");
@@ -972,9 +974,9 @@ SoapReply modifyBaseMap(Exchange& x)
     if (!scene)
         return invalid("No such scene");
     DmcBaseMap changed;
-    SoapReply refusal;
-    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), changed, refusal))
-        return refusal;
+    SoapReply faultReply;
+    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), changed, faultReply))
+        return faultReply;
     DmcBaseMap* map = findBaseMap(*scene, changed.wall, changed.token);
     if (!map)
         return invalid("No such base map on the wall");

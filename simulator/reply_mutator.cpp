@@ -249,6 +249,7 @@ std::string soapOperation(const std::string& request)
 
 } // namespace
 
+// One switch over the mutations, each case a few lines beside its name: it reads best whole.
 std::string mutateBody(std::string& body, Mutation kind, std::uint32_t seed)
 {
     if (body.empty())

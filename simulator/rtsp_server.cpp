@@ -57,14 +57,14 @@ struct RtspServer::Impl {
     std::condition_variable cvHung;
     std::vector<std::pair<GstPad*, gulong>> blocked;
     // The clients that keep the running mounts' pipelines playing, and what each calls at a key frame.
-    std::vector<GstElement*> keepers;
+    std::vector<GstElement*> mountHolders;
     std::vector<std::unique_ptr<std::function<void()>>> keyFrameCalls;
     std::map<std::string, std::function<void()>> playCalls; // by path
 };
 
 namespace {
 
-constexpr std::size_t kVoiceKept = 8000 * 60;
+constexpr std::size_t kVoiceStoreLimit = 8000 * 60;
 
 std::string headerOf(GstRTSPMessage* message, GstRTSPHeaderField field)
 {
@@ -342,11 +342,11 @@ RtspServer::RtspServer(const std::string& address) : m_impl(std::make_shared<Imp
 
 RtspServer::~RtspServer()
 {
-    for (GstElement* keeper : m_impl->keepers) {
-        gst_element_set_state(keeper, GST_STATE_NULL);
-        gst_object_unref(keeper);
+    for (GstElement* holder : m_impl->mountHolders) {
+        gst_element_set_state(holder, GST_STATE_NULL);
+        gst_object_unref(holder);
     }
-    m_impl->keepers.clear();
+    m_impl->mountHolders.clear();
     m_impl->keyFrameCalls.clear();
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
@@ -418,14 +418,14 @@ void RtspServer::mountRunning(const std::string& path, const std::string& launch
     const std::string line = "rtspsrc location=" + url(path) +
                              " protocols=tcp latency=0 ! rtph264depay ! h264parse ! fakesink name=sink sync=false";
     GError* error = nullptr;
-    GstElement* keeper = gst_parse_launch(line.c_str(), &error);
+    GstElement* holder = gst_parse_launch(line.c_str(), &error);
     if (error)
         g_error_free(error);
-    if (!keeper)
+    if (!holder)
         return;
     if (onKeyFrame) {
         m_impl->keyFrameCalls.push_back(std::make_unique<std::function<void()>>(std::move(onKeyFrame)));
-        GstElement* sink = gst_bin_get_by_name(GST_BIN(keeper), "sink");
+        GstElement* sink = gst_bin_get_by_name(GST_BIN(holder), "sink");
         GstPad* pad = sink ? gst_element_get_static_pad(sink, "sink") : nullptr;
         if (pad)
             gst_pad_add_probe(
@@ -442,8 +442,8 @@ void RtspServer::mountRunning(const std::string& path, const std::string& launch
         if (sink)
             gst_object_unref(sink);
     }
-    gst_element_set_state(keeper, GST_STATE_PLAYING);
-    m_impl->keepers.push_back(keeper);
+    gst_element_set_state(holder, GST_STATE_PLAYING);
+    m_impl->mountHolders.push_back(holder);
 }
 
 namespace {
@@ -459,7 +459,7 @@ GstFlowReturn onVoice(GstAppSink* sink, gpointer user)
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         std::lock_guard<std::mutex> lock(impl.mutex);
-        if (impl.voice.size() < kVoiceKept)
+        if (impl.voice.size() < kVoiceStoreLimit)
             impl.voice.append(reinterpret_cast<const char*>(map.data), map.size);
         gst_buffer_unmap(buffer, &map);
     }

@@ -191,7 +191,7 @@ void dropAll(std::deque<GstElement*>& drop)
 
 void dropLater(Port& port, std::deque<GstElement*>& drop)
 {
-    trgst::post([keep = port.shared_from_this(), drop]() mutable { dropAll(drop); });
+    trgst::post([portAlive = port.shared_from_this(), drop]() mutable { dropAll(drop); });
     drop.clear();
 }
 
@@ -488,7 +488,7 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
                 slot->pPipeline = nullptr;
                 port->retired.push_back(std::move(slot));
                 if (video) // the frames kept for a decoder or a snapshot are of the old format
-                    dropKeptFrames(*port);
+                    dropFramesSinceKey(*port);
             }
             if (!slot) {
                 slot = std::make_unique<Track>();

@@ -225,10 +225,10 @@ std::shared_ptr<Port> findPort(unsigned int id);
 bool enter(Port& port);
 void leave(Port& port);
 
-/** Stream side (stream.cpp). */
+/** Stream side (stream*.cpp; what they share is in stream.h). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
-/** Lets go of the video frames kept since the last key frame; under the mutex. */
-void dropKeptFrames(Port& port);
+/** Lets go of the frames since the last key frame (where a late decoder and a snapshot start); under the mutex. */
+void dropFramesSinceKey(Port& port);
 /** Lets go of what a track holds besides its pipeline: its caps and its feed. */
 void releaseTrack(Track& track);
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length);

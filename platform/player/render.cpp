@@ -103,15 +103,15 @@ void applyPicture(Port& port)
         const long long w = port.iWidth, h = port.iHeight;
         left = static_cast<int>(w * port.zoom.iLeft / 10000);
         top = static_cast<int>(h * port.zoom.iTop / 10000);
-        int keepW = static_cast<int>(w * (port.zoom.iRight - port.zoom.iLeft) / 10000);
-        int keepH = static_cast<int>(h * (port.zoom.iBottom - port.zoom.iTop) / 10000);
+        int shownWidth = static_cast<int>(w * (port.zoom.iRight - port.zoom.iLeft) / 10000);
+        int shownHeight = static_cast<int>(h * (port.zoom.iBottom - port.zoom.iTop) / 10000);
         // An empty area still shows something: two pixels at its corner.
-        keepW = std::max(keepW, 2);
-        keepH = std::max(keepH, 2);
-        left = std::min(left, static_cast<int>(w) - keepW);
-        top = std::min(top, static_cast<int>(h) - keepH);
-        right = static_cast<int>(w) - left - keepW;
-        bottom = static_cast<int>(h) - top - keepH;
+        shownWidth = std::max(shownWidth, 2);
+        shownHeight = std::max(shownHeight, 2);
+        left = std::min(left, static_cast<int>(w) - shownWidth);
+        top = std::min(top, static_cast<int>(h) - shownHeight);
+        right = static_cast<int>(w) - left - shownWidth;
+        bottom = static_cast<int>(h) - top - shownHeight;
     }
     g_object_set(child(pipeline, "crop"), "left", left, "top", top, "right", right, "bottom", bottom, nullptr);
     const tagPlayerAdjust& a = port.adjust;

@@ -1,11 +1,6 @@
-// The stream side of a port: RTP packets into per-track parsers, parsed frames to callbacks, the recorder and
-// (only when something needs pictures or sound) the decoders.
+// A port's stream: its tracks' parsers, and the RTP packets and side records that reach them.
 
-#include "platform/player/port.h"
-
-#include <gst/app/gstappsink.h>
-#include <gst/app/gstappsrc.h>
-#include <gst/video/video.h>
+#include "platform/player/stream.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -14,90 +9,6 @@
 namespace trplayer {
 
 namespace {
-
-constexpr std::size_t kGopBytes = 4 * 1024 * 1024;
-// Enough for the first second or so of a camera's main stream: what comes before the open has installed its callback.
-constexpr std::size_t kRawHeadBytes = 1024 * 1024;
-constexpr GstClockTime kSnapshotLimit = 5 * GST_SECOND;
-// Frames waiting for a decoder that has fallen this far behind are no longer live: it skips to the next key frame.
-constexpr guint64 kDecodeBacklog = 25;
-
-struct CodecRow {
-    bool bVideo;
-    int iCodec;
-    const char* pszEncoding;
-    const char* pszParse;   // depayloader and parser
-    const char* pszDecode;  // decoder
-    const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
-    // What the parser gives, as far as the codec alone tells (audio: the rate is added): a decoder made before the
-    // first frame starts with these, and the parser's own caps (size, parameter sets) follow with that frame. Null
-    // where the decoder needs the parser's caps to start (AAC's configuration).
-    const char* pszParsed;
-};
-
-// Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
-// picture comes most of a second late), and their hand-overs cost more time than they save.
-const CodecRow kCodecs[] = {
-    {true, TRPLAYER_VIDEO_H264, "H264",
-     "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au",
-     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264",
-     "video/x-h264,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_H265, "H265",
-     "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au",
-     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265",
-     "video/x-h265,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_JPEG, "JPEG", "rtpjpegdepay ! jpegparse", "jpegdec",
-     "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg"},
-    {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec", "application/x-rtp,media=audio,encoding-name=PCMU",
-     "audio/x-mulaw,channels=1"},
-    {false, TRPLAYER_AUDIO_PCMA, "PCMA", "rtppcmadepay", "alawdec", "application/x-rtp,media=audio,encoding-name=PCMA",
-     "audio/x-alaw,channels=1"},
-    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", "rtpmp4gdepay ! aacparse", "avdec_aac",
-     "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
-     "indexdeltalength=3",
-     nullptr},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
-};
-
-const CodecRow* codecRow(bool video, int codec, const std::string& caps)
-{
-    const CodecRow* found = nullptr;
-    for (const CodecRow& row : kCodecs)
-        if (row.bVideo == video && row.iCodec == codec) {
-            const std::string name = std::string("encoding-name=(string)") + row.pszEncoding;
-            if (caps.find(name) != std::string::npos)
-                return &row;
-            if (!found)
-                found = &row;
-        }
-    return found;
-}
-
-} // namespace
-
-unsigned int fluencyLatency(int fluency)
-{
-    switch (fluency) {
-    case 1:
-        return 0;
-    case 2:
-        return 100;
-    case 3:
-        return 300;
-    case 4:
-        return 1000;
-    default:
-        return 200;
-    }
-}
-
-namespace {
-
-std::int64_t millisOf(GstBuffer* buffer)
-{
-    const GstClockTime pts = GST_BUFFER_PTS(buffer);
-    return GST_CLOCK_TIME_IS_VALID(pts) ? static_cast<std::int64_t>(pts / GST_MSECOND) : 0;
-}
 
 // Where the payload of an RTP packet starts; 0 when the packet is malformed.
 std::size_t payloadOffset(const std::uint8_t* data, std::size_t length)
@@ -111,51 +22,6 @@ std::size_t payloadOffset(const std::uint8_t* data, std::size_t length)
         offset += 4 + 4 * static_cast<std::size_t>((data[offset + 2] << 8) | data[offset + 3]);
     }
     return offset < length ? offset : 0;
-}
-
-// True when an RTP packet of video starts a key frame: the raw callback begins there.
-bool startsKeyFrame(int codec, const std::uint8_t* payload, std::size_t length)
-{
-    if (codec == TRPLAYER_VIDEO_JPEG)
-        return true;
-    if (codec == TRPLAYER_VIDEO_H264) {
-        int type = payload[0] & 0x1f;
-        if (type == 24 && length > 3) // aggregation: the first unit inside
-            type = payload[3] & 0x1f;
-        else if (type == 28 && length > 1) // fragment: only its start
-            type = (payload[1] & 0x80) ? payload[1] & 0x1f : 0;
-        return type == 5 || type == 7;
-    }
-    if (codec == TRPLAYER_VIDEO_H265 && length > 2) {
-        int type = (payload[0] >> 1) & 0x3f;
-        if (type == 48 && length > 4)
-            type = (payload[4] >> 1) & 0x3f;
-        else if (type == 49)
-            type = (payload[2] & 0x80) ? payload[2] & 0x3f : -1;
-        return (type >= 16 && type <= 21) || (type >= 32 && type <= 34);
-    }
-    return false;
-}
-
-GstElement* byName(GstElement* pipeline, const char* name)
-{
-    return gst_bin_get_by_name(GST_BIN(pipeline), name); // a new reference
-}
-
-void watchErrors(GstElement* pipeline, Port& port, int error);
-
-GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user);
-GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user);
-GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user);
-
-void setSampleCallback(GstElement* pipeline, const char* name, GstFlowReturn (*handler)(GstAppSink*, gpointer),
-                       gpointer user)
-{
-    GstElement* sink = byName(pipeline, name);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = handler;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, user, nullptr);
-    gst_object_unref(sink);
 }
 
 // Builds the track's parser once its codec and caps are known.
@@ -284,39 +150,33 @@ GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
     return GST_BUS_DROP;
 }
 
-void watchErrors(GstElement* pipeline, Port& port, int error)
+// The track of a packet: the one that the media module named ('V' or 'A') when it has the packet's payload type, or
+// with `kind` 0 the track of that payload type; null for none. Under the mutex.
+Track* trackOf(Port& port, int payloadType, char kind)
 {
-    GstBus* bus = gst_element_get_bus(pipeline);
-    const std::uintptr_t value = (static_cast<std::uintptr_t>(port.uiId) << 16) | static_cast<std::uintptr_t>(error);
-    gst_bus_set_sync_handler(bus, onPipelineMessage, reinterpret_cast<gpointer>(value), nullptr);
-    gst_object_unref(bus);
+    if (kind != 0) {
+        Track* named = kind == 'V' ? port.video.get() : port.audio.get();
+        return named && named->iPayloadType == payloadType ? named : nullptr;
+    }
+    Track* track = nullptr;
+    for (Track* candidate : {port.video.get(), port.audio.get()})
+        if (candidate && candidate->iPayloadType == payloadType)
+            track = candidate;
+    return track;
 }
 
-// Hands the packets of the stream's start to the raw callback, and those that came meanwhile behind them. One at a
-// time, each with the callback of the moment: a callback may stop its own play, and then nothing more is handed on.
-void drainRawHead(Port& port)
+// Counts a packet of the track as received, and those missing before it as lost. Under the mutex.
+void countPacket(Port& port, Track& track, std::uint16_t seq)
 {
-    for (;;) {
-        std::string packet;
-        Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
-        {
-            std::lock_guard<std::mutex> lock(port.mutex);
-            if (port.rawHead.empty()) {
-                port.bRawDraining = false;
-                port.bRawBegun = true;
-                port.rawHeadBytes = 0;
-                return;
-            }
-            packet = std::move(port.rawHead.front());
-            port.rawHead.pop_front();
-            raw = port.sourceCb;
-        }
-        if (raw.pfn && enter(port)) {
-            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(packet.data()),
-                    static_cast<unsigned int>(packet.size()), TRPLAYER_DATA_RTP, raw.pUser, 0);
-            leave(port);
-        }
+    ++port.ullReceived;
+    if (track.bHaveSeq) {
+        const std::uint16_t gap = static_cast<std::uint16_t>(seq - track.usLastSeq - 1);
+        if (gap < 1000)
+            port.ullLost += gap;
     }
+    if (!track.bHaveSeq || static_cast<std::int16_t>(seq - track.usLastSeq) > 0)
+        track.usLastSeq = seq;
+    track.bHaveSeq = true;
 }
 
 // `kind` is the track that the media module named ('V' or 'A'), or 0: the payload type tells the track then.
@@ -333,48 +193,11 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
     bool drain = false;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        Track* track = nullptr;
-        if (kind != 0) {
-            Track* named = kind == 'V' ? port.video.get() : port.audio.get();
-            if (named && named->iPayloadType == payloadType)
-                track = named;
-        } else {
-            for (Track* candidate : {port.video.get(), port.audio.get()})
-                if (candidate && candidate->iPayloadType == payloadType)
-                    track = candidate;
-        }
+        Track* track = trackOf(port, payloadType, kind);
         if (!track)
             return;
-        ++port.ullReceived;
-        if (track->bHaveSeq) {
-            const std::uint16_t gap = static_cast<std::uint16_t>(seq - track->usLastSeq - 1);
-            if (gap < 1000)
-                port.ullLost += gap;
-        }
-        if (!track->bHaveSeq || static_cast<std::int16_t>(seq - track->usLastSeq) > 0)
-            track->usLastSeq = seq;
-        track->bHaveSeq = true;
-        if (!port.bRawBegun) {
-            // The start is kept for a callback to come, and handed on in order when it has.
-            if (port.sourceCb.pfn || port.rawHeadBytes + length <= kRawHeadBytes) {
-                port.rawHead.emplace_back(reinterpret_cast<const char*>(data), length);
-                port.rawHeadBytes += length;
-            } else {
-                std::deque<std::string>().swap(port.rawHead);
-                port.rawHeadBytes = 0;
-                port.bRawBegun = true; // too late for a clean start: a callback installed now starts at a key frame
-            }
-            if (port.sourceCb.pfn && !port.bRawDraining) {
-                port.bRawDraining = drain = true;
-                port.bSourceWaitKey = false;
-            }
-        } else if (port.sourceCb.pfn) {
-            if (port.bSourceWaitKey &&
-                (!port.video || (track->bVideo && startsKeyFrame(track->iCodec, data + offset, length - offset))))
-                port.bSourceWaitKey = false;
-            if (!port.bSourceWaitKey)
-                raw = port.sourceCb;
-        }
+        countPacket(port, *track, seq);
+        drain = takeRawPacket(port, *track, data, length, offset, raw);
         if (track->pFeed) {
             feed = GST_PAD(gst_object_ref(track->pFeed));
             stamp = stampOf(port, *track,
@@ -382,12 +205,7 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
                                 (std::uint32_t{data[6]} << 8) | data[7]);
         }
     }
-    if (drain)
-        drainRawHead(port);
-    if (raw.pfn && enter(port)) {
-        raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_RTP, raw.pUser, 0);
-        leave(port);
-    }
+    deliverRawPacket(port, drain, raw, data, length);
     if (feed) {
         // Parsed here and now: the parser's frames reach their callbacks on this thread, before the push returns.
         GstBuffer* buffer = gst_buffer_new_memdup(data, length);
@@ -465,7 +283,7 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                 }
             }
         port.cvDrained.notify_all();
-        dropKeptFrames(port);
+        dropFramesSinceKey(port);
     }
     // Pipelines of a changed description go down on the worker: this is a stream thread.
     if (!drop.empty())
@@ -478,423 +296,45 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
     }
 }
 
-// A parsed video frame: statistics, key-frame store, callback, recorder and decoder.
-GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
-{
-    Track& track = *static_cast<Track*>(user);
-    Port& port = *track.pPort;
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const bool key = track.iCodec == TRPLAYER_VIDEO_JPEG || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    std::deque<GstElement*> drop;
-    Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
-    std::shared_ptr<Recorder> recorder;
-    GstElement* decoder = nullptr;
-    int width, height;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        GstCaps* caps = gst_sample_get_caps(sample);
-        if (caps && (!track.pParsedCaps || !gst_caps_is_equal(caps, track.pParsedCaps))) {
-            gst_caps_replace(&track.pParsedCaps, caps);
-            const GstStructure* structure = gst_caps_get_structure(caps, 0);
-            gst_structure_get_int(structure, "width", &port.iWidth);
-            gst_structure_get_int(structure, "height", &port.iHeight);
-            // The decoder takes them before the frame that brought them (the app source keeps the order).
-            if (port.pDecoderSource)
-                gst_app_src_set_caps(GST_APP_SRC(port.pDecoderSource), caps);
-        }
-        width = port.iWidth;
-        height = port.iHeight;
-        // The frame rate is the stream's own, from presentation times, whatever the delivery's bursts.
-        const GstClockTime stamp = GST_BUFFER_PTS(buffer);
-        if (GST_CLOCK_TIME_IS_VALID(stamp)) {
-            if (!port.frameStamps.empty() && stamp < port.frameStamps.back())
-                port.frameStamps.clear(); // the stream jumped back
-            port.frameStamps.push_back(stamp);
-            while (stamp - port.frameStamps.front() > 2 * GST_SECOND)
-                port.frameStamps.pop_front();
-        }
-        port.bytes.add(gst_buffer_get_size(buffer));
-        port.llLastTimeMs = millisOf(buffer);
-        if (key) {
-            dropKeptFrames(port);
-        }
-        if ((key || !port.gop.empty()) && port.gopBytes + gst_buffer_get_size(buffer) <= kGopBytes) {
-            port.gop.push_back(gst_buffer_ref(buffer));
-            port.gopBytes += gst_buffer_get_size(buffer);
-        }
-        if (port.parseVideoCb.pfn && (!port.bParseWaitKey || key)) {
-            port.bParseWaitKey = false;
-            parse = port.parseVideoCb;
-        }
-        startPendingRecord(port, buffer);
-        recorder = port.recorder;
-        if (port.pDecoder) {
-            // A decoder slower than the stream would queue frames without end and show an ever older picture.
-            const guint64 waiting = gst_app_src_get_current_level_buffers(GST_APP_SRC(port.pDecoderSource));
-            if (key || waiting > kDecodeBacklog)
-                port.bDecodeSkip = waiting > kDecodeBacklog;
-            if (!port.bDecodeSkip)
-                decoder = GST_ELEMENT(gst_object_ref(port.pDecoderSource));
-        } else {
-            updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
-        }
-    }
-    if (recorder)
-        recorder->pushVideo(buffer, key);
-    if (decoder) {
-        gst_app_src_push_buffer(GST_APP_SRC(decoder), gst_buffer_ref(buffer));
-        gst_object_unref(decoder);
-    }
-    if (parse.pfn && enter(port)) {
-        GstMapInfo map;
-        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const tagPlayerParseVideoData data{map.data,
-                                               static_cast<std::uint32_t>(map.size),
-                                               key ? 1u : 0u,
-                                               static_cast<std::uint32_t>(track.iCodec),
-                                               static_cast<std::uint32_t>(width),
-                                               static_cast<std::uint32_t>(height),
-                                               millisOf(buffer)};
-            parse.pfn(port.uiId, &data, parse.pUser, 0);
-            gst_buffer_unmap(buffer, &map);
-        }
-        leave(port);
-    }
-    gst_sample_unref(sample);
-    if (!drop.empty())
-        dropLater(port, drop);
-    return GST_FLOW_OK;
-}
-
-GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
-{
-    Track& track = *static_cast<Track*>(user);
-    Port& port = *track.pPort;
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    std::deque<GstElement*> drop;
-    Callback<PLAYER_PARSE_AUDIO_CALLBACK> parse;
-    std::shared_ptr<Recorder> recorder;
-    GstElement* sound = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        GstCaps* caps = gst_sample_get_caps(sample);
-        if (caps && (!track.pParsedCaps || !gst_caps_is_equal(caps, track.pParsedCaps))) {
-            gst_caps_replace(&track.pParsedCaps, caps);
-            if (port.pSoundSource)
-                gst_app_src_set_caps(GST_APP_SRC(port.pSoundSource), caps);
-        }
-        port.bytes.add(gst_buffer_get_size(buffer));
-        parse = port.parseAudioCb;
-        recorder = port.recorder;
-        if (port.pSound)
-            sound = GST_ELEMENT(gst_object_ref(port.pSoundSource));
-        else
-            updateDecoding(port, drop);
-    }
-    if (recorder)
-        recorder->pushAudio(buffer);
-    if (sound) {
-        gst_app_src_push_buffer(GST_APP_SRC(sound), gst_buffer_ref(buffer));
-        gst_object_unref(sound);
-    }
-    if (parse.pfn && enter(port)) {
-        GstMapInfo map;
-        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const tagPlayerParseAudioData data{map.data, static_cast<std::uint32_t>(map.size),
-                                               static_cast<std::uint32_t>(track.iCodec),
-                                               static_cast<std::uint32_t>(track.iClockRate), millisOf(buffer)};
-            parse.pfn(port.uiId, &data, parse.pUser, 0);
-            gst_buffer_unmap(buffer, &map);
-        }
-        leave(port);
-    }
-    gst_sample_unref(sample);
-    if (!drop.empty())
-        dropLater(port, drop);
-    return GST_FLOW_OK;
-}
-
 } // namespace
 
-GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
+unsigned int fluencyLatency(int fluency)
 {
-    Port& port = *static_cast<Port*>(user);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    Callback<PLAYER_DECODE_VIDEO_CALLBACK> decoded;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        if (port.pLastPicture)
-            gst_sample_unref(port.pLastPicture);
-        port.pLastPicture = gst_sample_ref(sample);
-        decoded = port.decodeVideoCb;
-    }
-    pushPicture(port, sample);
-    GstVideoInfo info;
-    GstVideoFrame frame;
-    if (decoded.pfn && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
-        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
-        if (enter(port)) {
-            tagPlayerPictureData data{};
-            for (guint i = 0; i < 3; ++i) {
-                data.apPlane[i] = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, i));
-                data.auiStride[i] = static_cast<std::uint32_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, i));
-            }
-            data.uiWidth = static_cast<std::uint32_t>(GST_VIDEO_INFO_WIDTH(&info));
-            data.uiHeight = static_cast<std::uint32_t>(GST_VIDEO_INFO_HEIGHT(&info));
-            data.llTimeMs = millisOf(gst_sample_get_buffer(sample));
-            decoded.pfn(port.uiId, &data, decoded.pUser, 0);
-            leave(port);
-        }
-        gst_video_frame_unmap(&frame);
-    }
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
-namespace {
-
-GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
-{
-    Port& port = *static_cast<Port*>(user);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    Callback<PLAYER_WAVE_CALLBACK> wave;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        wave = port.decodeAudioCb;
-    }
-    int rate = 0;
-    gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
-    GstMapInfo map;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (wave.pfn && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        if (enter(port)) {
-            const tagPlayerWaveData data{map.data, static_cast<std::uint32_t>(map.size),
-                                         static_cast<std::uint32_t>(rate)};
-            wave.pfn(port.uiId, &data, wave.pUser, 0);
-            leave(port);
-        }
-        gst_buffer_unmap(buffer, &map);
-    }
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
-std::string decoderOf(const Track& track)
-{
-    for (const CodecRow& row : kCodecs)
-        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec)
-            return row.pszDecode;
-    return std::string();
-}
-
-// The caps that a decoder of the track starts with (a new reference), or null while it cannot start: the parser's,
-// or before its first frame those that the codec alone gives, so that the decoder is ready when that frame comes.
-GstCaps* decoderCaps(const Track& track)
-{
-    if (track.pParsedCaps)
-        return gst_caps_ref(track.pParsedCaps);
-    for (const CodecRow& row : kCodecs)
-        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec) {
-            if (!row.pszParsed)
-                return nullptr;
-            GstCaps* caps = gst_caps_from_string(row.pszParsed);
-            if (caps && !track.bVideo)
-                gst_caps_set_simple(caps, "rate", G_TYPE_INT, track.iClockRate > 0 ? track.iClockRate : 8000, nullptr);
-            return caps;
-        }
-    return nullptr;
-}
-
-// Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
-// The decoder hands on each picture as a copy of the one it decodes into (3 MB at 1080p): that copy is the decoder
-// element's own. Offered a pool downstream it decodes into that pool's buffers, but then copies each picture that
-// it keeps as a reference (all of a camera's) when it hands it on, as the buffer is still mapped for writing; so
-// the copy only moves, and nothing here asks for it.
-GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
-{
-    const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video) +
-                                    " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=3 "
-                                    "max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=sink "
-                                    "sync=false enable-last-sample=false";
-    std::string error;
-    GstElement* pipeline = trgst::makePipeline(description, error);
-    if (!pipeline) {
-        PLOG(4, "Port %u: cannot build the video decoder: %s", port.uiId, error.c_str());
-        return nullptr;
-    }
-    source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), caps);
-    gst_object_unref(source);
-    setSampleCallback(pipeline, "sink", onDecodedVideo, &port);
-    watchErrors(pipeline, port, TRPLAYER_ERR_DECODE);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        trgst::dropPipeline(pipeline);
-        return nullptr;
-    }
-    return pipeline;
-}
-
-GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device, GstCaps* caps)
-{
-    const SoundLibraryLog quiet;
-    // Without a sound device: silence.
-    const std::string description =
-        "appsrc name=src format=time ! " + decoderOf(*port.audio) +
-        " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! tee name=t ! queue "
-        "max-size-buffers=50 max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=wave sync=false "
-        "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert name=out" +
-        (device ? "" : " ! fakesink sync=false");
-    std::string error;
-    GstElement* pipeline = trgst::makePipeline(description, error);
-    if (!pipeline) {
-        PLOG(4, "Port %u: cannot build the sound: %s", port.uiId, error.c_str());
-        return nullptr;
-    }
-    if (device && !attachSpeaker(pipeline, "out")) {
-        trgst::dropPipeline(pipeline);
-        return nullptr;
-    }
-    source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), caps);
-    gst_object_unref(source);
-    volume = byName(pipeline, "volume");
-    gst_object_unref(volume);
-    g_object_set(volume, "volume", port.bSoundOpen ? port.iVolume / 255.0 : 0.0, "mute", port.bMuted, nullptr);
-    setSampleCallback(pipeline, "wave", onDecodedAudio, &port);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        trgst::dropPipeline(pipeline);
-        return nullptr;
-    }
-    watchBus(pipeline, port.uiId, TRPLAYER_ERR_DECODE);
-    return pipeline;
-}
-
-// The sound device of a file: the file's decoded samples come through TRPlayer's own app sink (file.cpp).
-GstElement* makeFileSound(Port& port, bool device)
-{
-    const SoundLibraryLog quiet;
-    const std::string description =
-        std::string("appsrc name=src format=time ! volume name=volume ! audioconvert ! audioresample name=out") +
-        (device ? "" : " ! fakesink sync=false");
-    std::string error;
-    GstElement* pipeline = trgst::makePipeline(description, error);
-    if (!pipeline)
-        return nullptr;
-    if (device && !attachSpeaker(pipeline, "out")) {
-        trgst::dropPipeline(pipeline);
-        return nullptr;
-    }
-    port.pSoundSource = byName(pipeline, "src");
-    gst_object_unref(port.pSoundSource);
-    port.pSoundVolume = byName(pipeline, "volume");
-    gst_object_unref(port.pSoundVolume);
-    g_object_set(port.pSoundVolume, "volume", port.iVolume / 255.0, "mute", port.bMuted, nullptr);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        trgst::dropPipeline(pipeline);
-        port.pSoundSource = port.pSoundVolume = nullptr;
-        return nullptr;
-    }
-    watchBus(pipeline, port.uiId, TRPLAYER_ERR_DECODE);
-    return pipeline;
-}
-
-} // namespace
-
-void fileSamples(Port& port, GstSample* sample)
-{
-    GstElement* source = nullptr;
-    Callback<PLAYER_WAVE_CALLBACK> wave;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        wave = port.decodeAudioCb;
-        if (port.pSoundSource) {
-            source = GST_ELEMENT(gst_object_ref(port.pSoundSource));
-            GstCaps* caps = gst_sample_get_caps(sample);
-            GstCaps* current = gst_app_src_get_caps(GST_APP_SRC(source));
-            if (caps && (!current || !gst_caps_is_equal(caps, current)))
-                gst_app_src_set_caps(GST_APP_SRC(source), caps);
-            if (current)
-                gst_caps_unref(current);
-        }
-    }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    if (source) {
-        gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
-        gst_object_unref(source);
-    }
-    int rate = 0;
-    gst_structure_get_int(gst_caps_get_structure(gst_sample_get_caps(sample), 0), "rate", &rate);
-    GstMapInfo map;
-    if (wave.pfn && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        if (enter(port)) {
-            const tagPlayerWaveData data{map.data, static_cast<std::uint32_t>(map.size),
-                                         static_cast<std::uint32_t>(rate)};
-            wave.pfn(port.uiId, &data, wave.pUser, 0);
-            leave(port);
-        }
-        gst_buffer_unmap(buffer, &map);
+    switch (fluency) {
+    case 1:
+        return 0;
+    case 2:
+        return 100;
+    case 3:
+        return 300;
+    case 4:
+        return 1000;
+    default:
+        return 200;
     }
 }
 
-void updateDecoding(Port& port, std::deque<GstElement*>& drop)
+GstElement* byName(GstElement* pipeline, const char* name)
 {
-    const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
-    if (port.pDecoder && (!wantVideo || !port.video || port.video->iCodec != port.iDecoderCodec)) {
-        // Nothing needs pictures, or the stream changed its codec.
-        drop.push_back(port.pDecoder);
-        port.pDecoder = nullptr;
-        port.pDecoderSource = nullptr;
-        if (port.pLastPicture)
-            gst_sample_unref(port.pLastPicture);
-        port.pLastPicture = nullptr;
-    }
-    // Made as soon as the codec is known, so that its plugin is loaded and it plays when the first key frame comes.
-    GstCaps* caps = wantVideo && !port.pDecoder && port.video ? decoderCaps(*port.video) : nullptr;
-    if (caps) {
-        port.pDecoder = makeVideoDecoder(port, port.pDecoderSource, caps);
-        gst_caps_unref(caps);
-        port.iDecoderCodec = port.video->iCodec;
-        // It starts at a key frame: the frames since the last one, or else the next.
-        port.bDecodeSkip = port.gop.empty();
-        if (port.pDecoder)
-            for (GstBuffer* buffer : port.gop)
-                gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));
-    }
-    const bool wantSound = port.bSoundOpen || port.decodeAudioCb.pfn;
-    if (port.file) {
-        // A file decodes its sound anyway; only the way to the sound device comes and goes.
-        if (port.bSoundOpen && !port.pSound) {
-            port.pSound = makeFileSound(port, true);
-            if (!port.pSound)
-                port.pSound = makeFileSound(port, false);
-        } else if (!port.bSoundOpen && port.pSound) {
-            drop.push_back(port.pSound);
-            port.pSound = port.pSoundSource = port.pSoundVolume = nullptr;
-        }
-        return;
-    }
-    GstCaps* soundCaps = wantSound && !port.pSound && port.audio ? decoderCaps(*port.audio) : nullptr;
-    if (soundCaps) {
-        port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, port.bSoundOpen, soundCaps);
-        if (!port.pSound && port.bSoundOpen)
-            port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, false, soundCaps);
-        gst_caps_unref(soundCaps);
-    } else if (!wantSound && port.pSound) {
-        drop.push_back(port.pSound);
-        port.pSound = nullptr;
-        port.pSoundSource = nullptr;
-        port.pSoundVolume = nullptr;
-    }
+    return gst_bin_get_by_name(GST_BIN(pipeline), name); // a new reference
+}
+
+void setSampleCallback(GstElement* pipeline, const char* name, GstFlowReturn (*handler)(GstAppSink*, gpointer),
+                       gpointer user)
+{
+    GstElement* sink = byName(pipeline, name);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = handler;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, user, nullptr);
+    gst_object_unref(sink);
+}
+
+void watchErrors(GstElement* pipeline, Port& port, int error)
+{
+    GstBus* bus = gst_element_get_bus(pipeline);
+    const std::uintptr_t value = (static_cast<std::uintptr_t>(port.uiId) << 16) | static_cast<std::uintptr_t>(error);
+    gst_bus_set_sync_handler(bus, onPipelineMessage, reinterpret_cast<gpointer>(value), nullptr);
+    gst_object_unref(bus);
 }
 
 void applyPayloads(Port& port)
@@ -902,14 +342,6 @@ void applyPayloads(Port& port)
     for (Track* track : {port.video.get(), port.audio.get()})
         if (track)
             buildTrack(port, *track);
-}
-
-void dropKeptFrames(Port& port)
-{
-    for (GstBuffer* buffer : port.gop)
-        gst_buffer_unref(buffer);
-    port.gop.clear();
-    port.gopBytes = 0;
 }
 
 void releaseTrack(Track& track)
@@ -970,125 +402,6 @@ void drainPending(Port& port)
     }
 }
 
-namespace {
-
-// A track of the demuxer: its parser ends in an app sink that feeds the same handling as an RTP track.
-void onFlvPad(GstElement*, GstPad* pad, gpointer user)
-{
-    Port& port = *static_cast<Port*>(user);
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (!caps)
-        return;
-    const GstStructure* structure = gst_caps_get_structure(caps, 0);
-    const std::string name = gst_structure_get_name(structure);
-    int rate = 0;
-    gst_structure_get_int(structure, "rate", &rate);
-    gst_caps_unref(caps);
-    struct Row {
-        const char* caps;
-        bool video;
-        int codec;
-        const char* parse;
-    };
-    static const Row kRows[] = {
-        {"video/x-h264", true, TRPLAYER_VIDEO_H264,
-         "h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au"},
-        {"audio/mpeg", false, TRPLAYER_AUDIO_AAC, "aacparse"},
-        {"audio/x-mulaw", false, TRPLAYER_AUDIO_PCMU, "identity"},
-        {"audio/x-alaw", false, TRPLAYER_AUDIO_PCMA, "identity"},
-    };
-    const Row* row = nullptr;
-    for (const Row& candidate : kRows)
-        if (name == candidate.caps)
-            row = &candidate;
-    GstElement* bin = gst_parse_bin_from_description(row ? (std::string(row->parse) + " ! appsink name=sink sync=false "
-                                                                                      "enable-last-sample=false")
-                                                               .c_str()
-                                                         : "fakesink sync=false",
-                                                     TRUE, nullptr);
-    if (!bin)
-        return;
-    if (row) {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        std::unique_ptr<Track>& slot = row->video ? port.video : port.audio;
-        if (slot)
-            port.retired.push_back(std::move(slot));
-        slot = std::make_unique<Track>();
-        slot->pPort = &port;
-        slot->bVideo = row->video;
-        slot->iCodec = row->codec;
-        slot->iClockRate = rate;
-        setSampleCallback(bin, "sink", row->video ? onParsedVideo : onParsedAudio, slot.get());
-    }
-    GstElement* demux = gst_pad_get_parent_element(pad);
-    GstObject* pipeline = gst_object_get_parent(GST_OBJECT(demux));
-    gst_object_unref(demux);
-    gst_bin_add(GST_BIN(pipeline), bin);
-    gst_object_unref(pipeline);
-    gst_element_sync_state_with_parent(bin);
-    GstPad* sinkPad = gst_element_get_static_pad(bin, "sink");
-    gst_pad_link(pad, sinkPad);
-    gst_object_unref(sinkPad);
-}
-
-} // namespace
-
-// Enough for the FLV header, the metadata and the codec set-up of the first moments of a stream.
-constexpr std::size_t kFlvHeadLimit = 512 * 1024;
-
-void inputFlv(Port& port, const std::uint8_t* data, std::size_t length)
-{
-    GstElement* source = nullptr;
-    Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
-    std::string head;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        if (!port.pFlvPipeline) {
-            std::string error;
-            GstElement* pipeline =
-                trgst::makePipeline("appsrc name=src is-live=true format=bytes ! flvdemux name=demux", error);
-            if (!pipeline) {
-                PLOG(4, "Port %u: cannot build the FLV demuxer: %s", port.uiId, error.c_str());
-                return;
-            }
-            GstElement* demux = byName(pipeline, "demux");
-            g_signal_connect(demux, "pad-added", G_CALLBACK(onFlvPad), &port);
-            gst_object_unref(demux);
-            watchErrors(pipeline, port, TRPLAYER_ERR_FORMAT);
-            port.pFlvSource = byName(pipeline, "src");
-            gst_object_unref(port.pFlvSource);
-            if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-                trgst::dropPipeline(pipeline);
-                port.pFlvSource = nullptr;
-                return;
-            }
-            port.pFlvPipeline = pipeline;
-        }
-        source = GST_ELEMENT(gst_object_ref(port.pFlvSource));
-        raw = port.sourceCb;
-        if (!port.bFlvRawBegun) {
-            if (raw.pfn) {
-                head.swap(port.flvHead);
-                port.bFlvRawBegun = true;
-            } else if (port.flvHead.size() + length <= kFlvHeadLimit) {
-                port.flvHead.append(reinterpret_cast<const char*>(data), length);
-            } else { // too late for a clean start: a callback installed now starts where the bytes are
-                std::string().swap(port.flvHead);
-                port.bFlvRawBegun = true;
-            }
-        }
-    }
-    if (raw.pfn && enter(port)) {
-        if (!head.empty())
-            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(head.data()),
-                    static_cast<unsigned int>(head.size()), TRPLAYER_DATA_FLV, raw.pUser, 0);
-        raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_FLV, raw.pUser, 0);
-        leave(port);
-    }
-    gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_new_memdup(data, length));
-    gst_object_unref(source);
-}
-
 void closeStream(Port& port, std::deque<GstElement*>& drop)
 {
     for (std::unique_ptr<Track>* slot : {&port.video, &port.audio})
@@ -1108,7 +421,7 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     port.pVoiceSource = port.pVoiceVolume = nullptr;
     port.uiVoiceSession = 0;
     port.bFlv = false;
-    dropKeptFrames(port);
+    dropFramesSinceKey(port);
     if (port.pLastPicture)
         gst_sample_unref(port.pLastPicture);
     port.pLastPicture = nullptr;
@@ -1123,127 +436,6 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
     port.bPayloadSet = false;
     port.iWidth = port.iHeight = 0;
     port.source = Port::Source::None;
-}
-
-int snapshot(Port& port, const std::string& path, int mode)
-{
-    GstSample* picture = nullptr;
-    std::deque<GstBuffer*> frames;
-    GstCaps* caps = nullptr;
-    std::string decoder;
-    {
-        std::lock_guard<std::mutex> lock(port.mutex);
-        if (port.pLastPicture) {
-            picture = gst_sample_ref(port.pLastPicture);
-        } else if (port.video && port.video->pParsedCaps && !port.gop.empty()) {
-            for (GstBuffer* buffer : port.gop)
-                frames.push_back(gst_buffer_ref(buffer));
-            caps = gst_caps_ref(port.video->pParsedCaps);
-            decoder = decoderOf(*port.video);
-        }
-    }
-    if (!picture && !frames.empty()) {
-        // Nothing is being decoded: decode the frames since the last key frame, once, and keep the last.
-        std::string error;
-        GstElement* pipeline = trgst::makePipeline("appsrc name=src format=time ! " + decoder +
-                                                       " ! videoconvert ! video/x-raw,format=I420 ! appsink name=sink "
-                                                       "sync=false max-buffers=1 drop=true wait-on-eos=false",
-                                                   error);
-        if (pipeline) {
-            GstElement* source = byName(pipeline, "src");
-            GstElement* sink = byName(pipeline, "sink");
-            gst_app_src_set_caps(GST_APP_SRC(source), caps);
-            if (gst_element_set_state(pipeline, GST_STATE_PLAYING) != GST_STATE_CHANGE_FAILURE) {
-                for (GstBuffer* buffer : frames)
-                    gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
-                gst_app_src_end_of_stream(GST_APP_SRC(source));
-                GstBus* bus = gst_element_get_bus(pipeline);
-                GstMessage* end = gst_bus_timed_pop_filtered(
-                    bus, kSnapshotLimit, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-                if (end) {
-                    if (GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS)
-                        picture = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), 0);
-                    gst_message_unref(end);
-                }
-                gst_object_unref(bus);
-            }
-            gst_object_unref(source);
-            gst_object_unref(sink);
-            trgst::dropPipeline(pipeline);
-        }
-        // With max-buffers=1 and drop the sink keeps the last picture; if EOS came first the pull above has it.
-    }
-    for (GstBuffer* buffer : frames)
-        gst_buffer_unref(buffer);
-    if (caps)
-        gst_caps_unref(caps);
-    if (!picture)
-        return TRPLAYER_ERR_NO_FRAME;
-    const unsigned int result = writePicture(picture, path, mode);
-    gst_sample_unref(picture);
-    return static_cast<int>(result);
-}
-
-unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
-{
-    GstCaps* target = gst_caps_from_string(mode == 0 ? "image/jpeg" : "video/x-raw,format=BGR");
-    GError* error = nullptr;
-    GstSample* converted = gst_video_convert_sample(sample, target, kSnapshotLimit, &error);
-    gst_caps_unref(target);
-    if (error) {
-        PLOG(4, "Cannot convert the picture: %s", error->message);
-        g_error_free(error);
-    }
-    if (!converted)
-        return TRPLAYER_ERR_PIPELINE;
-    unsigned int result = TRPLAYER_OK;
-    GstBuffer* buffer = gst_sample_get_buffer(converted);
-    GstMapInfo map;
-    // Written aside and renamed over the target only when whole: a failed write leaves the old picture, or none.
-    const std::unique_ptr<ns_OstrelDEV::PendingFile> pending = ns_OstrelDEV::PendingFile::reserve(path);
-    FILE* file = pending ? pending->stream() : nullptr;
-    if (!file) {
-        result = TRPLAYER_ERR_FILE;
-    } else if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        bool ok = true;
-        if (mode == 1) {
-            // BMP: a 54-byte header, then the rows bottom up, each padded to 4 bytes as GStreamer's BGR rows are.
-            GstVideoInfo info;
-            gst_video_info_from_caps(&info, gst_sample_get_caps(converted));
-            const std::uint32_t width = GST_VIDEO_INFO_WIDTH(&info);
-            const std::uint32_t height = GST_VIDEO_INFO_HEIGHT(&info);
-            const std::uint32_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-            const std::uint32_t row = (width * 3 + 3) & ~3u;
-            std::uint8_t header[54] = {'B', 'M'};
-            auto put32 = [&header](int at, std::uint32_t value) {
-                for (int i = 0; i < 4; ++i)
-                    header[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
-            };
-            put32(2, 54 + row * height);
-            put32(10, 54);
-            put32(14, 40);
-            put32(18, width);
-            put32(22, height);
-            header[26] = 1;
-            header[28] = 24;
-            put32(34, row * height);
-            ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-            const std::string padding(row, '\0');
-            for (std::uint32_t y = height; ok && y-- > 0;) {
-                ok = std::fwrite(map.data + static_cast<std::size_t>(y) * stride, 1, width * 3, file) == width * 3 &&
-                     std::fwrite(padding.data(), 1, row - width * 3, file) == row - width * 3;
-            }
-        } else {
-            ok = std::fwrite(map.data, 1, map.size, file) == map.size;
-        }
-        gst_buffer_unmap(buffer, &map);
-        if (!ok || !pending->commit())
-            result = TRPLAYER_ERR_FILE;
-    } else {
-        result = TRPLAYER_ERR_PIPELINE;
-    }
-    gst_sample_unref(converted);
-    return result;
 }
 
 } // namespace trplayer

@@ -134,8 +134,8 @@ public:
     int queryVideoChlListEx(int& iCount, tagTAVRINVideoChlDetailInfoEx* pstList);
     /** One channel from the table as it stands, its PTZ asked for once; 5 for a channel it does not hold. */
     int queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stInfo);
-    /** Keeps the device's answer whether the channel has PTZ in its table entry, if it has one. */
-    void keepPtzSupport(int iChannel, std::int32_t bPtzSupport);
+    /** Stores the device's answer whether the channel has PTZ in its table entry, if it has one. */
+    void storePtzSupport(int iChannel, std::int32_t bPtzSupport);
     /** 100 re-reads the channel, 101 and 106 remove it; 5 for another type. */
     int updateVideoChlInfo(int iChannel, int iUpdateType);
     /** Removes one channel; the caller holds videoInLock() for writing. */
@@ -307,7 +307,7 @@ public:
     int getNetworkInterfaces(tagTAVRINNetworkInterfaces& stInfo);
     /** 5 with nothing sent for a mask that is not one of the 32 contiguous masks exactly. */
     int setNetworkInterfaces(const tagTAVRINNetworkInterfaces& stInfo);
-    /** The dotted mask of a prefix length 1 to 32 (named the other way round, as it always was): 0, or -1. */
+    /** The dotted mask of a prefix length 1 to 32 (the name says the reverse): 0, or -1. */
     static int subnetMaskToPrefixLength(int iPrefixLength, std::string& strMask);
     /** The prefix length of a dotted mask: 0, or 5 for a text that is none of the table's. */
     static int prefixLengthToSubnetMask(const std::string& strMask, int& iPrefixLength);
@@ -1313,6 +1313,13 @@ private:
     struct LoginRoad;
     int runLogin(const LoginRoad& road, const std::string& strAddr, std::uint16_t usPort,
                  const std::string& strUsername, const std::string& strPasswd);
+    /**
+     * The address that the login reaches: an IP address as it is, a DDNS name through the cloud's service (which
+     * gives the port too), another name through the name server. 0, or the code that ends the login.
+     */
+    int resolveLoginAddress(const LoginRoad& road, const std::string& strAddr, const std::string& strPasswd);
+    /** What the logged-in device is, from its scopes: 0, or the code that refuses it. */
+    int identifyDevice(const char* pszAddr);
     /** Ports and network mode from the web pages; false when they give none. */
     bool readWebPorts();
     /** `pszAddr` is the address as the login was given it, for the failure lines. */

@@ -84,7 +84,7 @@ int CVavUzeice::queryChannels(int& iCount, typename List::RecordType* pstList, i
         COnvifPTZConfigOptions oOptions;
         if (m_oOnvif.getPTZCfgOptions(entry.second, oOptions) == 0) {
             pstList[entry.first].bPtzSupported = oOptions.m_iPTZSupport;
-            keepPtzSupport(pstList[entry.first].dwChannelID, oOptions.m_iPTZSupport);
+            storePtzSupport(pstList[entry.first].dwChannelID, oOptions.m_iPTZSupport);
         }
     }
     // The count is the device's, whatever the table held: what it did not fill must not read as channels.
@@ -141,11 +141,11 @@ int CVavUzeice::queryVideoChlInfo(int iChannel, tagTAVRINVideoChlDetailInfo& stI
     if (strPTZCfgToken.empty() || m_oOnvif.getPTZCfgOptions(strPTZCfgToken, oOptions) != 0)
         return 0;
     stInfo.bPtzSupported = oOptions.m_iPTZSupport;
-    keepPtzSupport(iChannel, oOptions.m_iPTZSupport);
+    storePtzSupport(iChannel, oOptions.m_iPTZSupport);
     return 0;
 }
 
-void CVavUzeice::keepPtzSupport(int iChannel, std::int32_t bPtzSupport)
+void CVavUzeice::storePtzSupport(int iChannel, std::int32_t bPtzSupport)
 {
     JWriteAutoLock guard(m_oVideoInLock);
     if (CVideoIn* pVideoIn = getChnVideoIn(iChannel)) {
@@ -185,7 +185,7 @@ int CVavUzeice::updateVideoChlInfo(int iChannel, int iUpdateType)
         COnvifPTZConfigOptions oOptions;
         if (strPTZCfgToken.empty() || m_oOnvif.getPTZCfgOptions(strPTZCfgToken, oOptions) != 0)
             return 0;
-        keepPtzSupport(iChannel, oOptions.m_iPTZSupport);
+        storePtzSupport(iChannel, oOptions.m_iPTZSupport);
         return 0;
     }
     if (iUpdateType == kChannelDeleted || iUpdateType == kChannelRemoved) {

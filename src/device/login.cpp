@@ -107,6 +107,64 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     m_usPort = usPort;
     m_iOnvifPort = usPort;
 
+    int iResult = resolveLoginAddress(road, strAddr, strPasswd);
+    if (iResult != 0)
+        return iResult;
+
+    bool bPortsKnown = false;
+    if (m_iNetWorkMode >= 2 && m_iNetWorkMode <= 4) {
+        bPortsKnown = true;
+    } else if (m_usPort != 0) {
+        const CCallDeadline::Optional oOptional;
+        bPortsKnown = readWebPorts();
+    }
+
+    iResult = m_oOnvif.login(m_strAddr, m_iAddrType, static_cast<std::uint16_t>(m_iOnvifPort), strUsername, strPasswd);
+    if (iResult != 0) {
+        TLOG(4, "Login fail, retcode : %d, IP : %s, port : %d, username : %s", iResult, pszAddr, m_iOnvifPort,
+             strUsername.c_str());
+        return iResult;
+    }
+    m_strLocalIP = m_oOnvif.getLocalIP();
+
+    if (!bPortsKnown) {
+        const CCallDeadline::Optional oOptional;
+        iResult = updateNetworkPort();
+        if (iResult != 0)
+            TLOG(4, "Login. Get device net port fail, retcode : %d, device type : %d, IP : %s", iResult, m_iDevType,
+                 pszAddr);
+    }
+
+    iResult = identifyDevice(pszAddr);
+    if (iResult != 0)
+        return iResult;
+
+    iResult = readChannelTables(road.bAllChannelTables, pszAddr);
+    if (iResult != 0)
+        return iResult;
+
+    const auto usHylaPort = static_cast<std::uint16_t>(m_iOnvifPort);
+    m_oHylaPlus.setlogininfo(m_strAddr, usHylaPort, strUsername, strPasswd,
+                             static_cast<tagTAVRINDeviceType>(m_iDevType));
+    m_oWanAlarm.setLoginInfo(this, m_strAddr, usHylaPort, strUsername, strPasswd);
+    m_oHylaPlus.setLocalIP(m_strLocalIP);
+
+    if (road.bHylaDevType) {
+        // Only a recorder's own HYLA type changes what the scopes said: it becomes 103.
+        CHYLADeviceInfo oInfo;
+        const CCallDeadline::Optional oOptional;
+        iResult = m_oHylaPlus.getDeviceInfo(oInfo);
+        if (iResult == 0)
+            m_iDevType = oInfo.m_iDeviceType;
+        else
+            TLOG(4, "Login. HYLA update device type fail, retcode : %d, IP : %s", iResult, pszAddr);
+    }
+    return 0;
+}
+
+int CVavUzeice::resolveLoginAddress(const LoginRoad& road, const std::string& strAddr, const std::string& strPasswd)
+{
+    const char* pszAddr = strAddr.c_str();
     if (CCommonFuncDEV::IsValidIPV4(pszAddr)) {
         m_iAddrType = TAVRIN_ADDR_IPV4;
     } else if (CCommonFuncDEV::IsValidIPV6(pszAddr)) {
@@ -147,33 +205,12 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
             m_strAddr = strIPv4;
         m_iNetWorkMode = 1;
     }
+    return 0;
+}
 
-    bool bPortsKnown = false;
-    if (m_iNetWorkMode >= 2 && m_iNetWorkMode <= 4) {
-        bPortsKnown = true;
-    } else if (m_usPort != 0) {
-        const CCallDeadline::Optional oOptional;
-        bPortsKnown = readWebPorts();
-    }
-
-    int iResult =
-        m_oOnvif.login(m_strAddr, m_iAddrType, static_cast<std::uint16_t>(m_iOnvifPort), strUsername, strPasswd);
-    if (iResult != 0) {
-        TLOG(4, "Login fail, retcode : %d, IP : %s, port : %d, username : %s", iResult, pszAddr, m_iOnvifPort,
-             strUsername.c_str());
-        return iResult;
-    }
-    m_strLocalIP = m_oOnvif.getLocalIP();
-
-    if (!bPortsKnown) {
-        const CCallDeadline::Optional oOptional;
-        iResult = updateNetworkPort();
-        if (iResult != 0)
-            TLOG(4, "Login. Get device net port fail, retcode : %d, device type : %d, IP : %s", iResult, m_iDevType,
-                 pszAddr);
-    }
-
-    iResult = getScopesInfo();
+int CVavUzeice::identifyDevice(const char* pszAddr)
+{
+    int iResult = getScopesInfo();
     if (iResult != 0) {
         TLOG(4, "Login. Get scopes info fail, retcode : %d, IP : %s", iResult, pszAddr);
         return iResult;
@@ -190,27 +227,6 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     if (m_iDevType == TAVRIN_DEVICE_VMS) {
         TLOG(4, "Login. The device is VMS, IP : %s", pszAddr);
         return TAVRIN_E_DEVICE_IS_VMS;
-    }
-
-    iResult = readChannelTables(road.bAllChannelTables, pszAddr);
-    if (iResult != 0)
-        return iResult;
-
-    const auto usHylaPort = static_cast<std::uint16_t>(m_iOnvifPort);
-    m_oHylaPlus.setlogininfo(m_strAddr, usHylaPort, strUsername, strPasswd,
-                             static_cast<tagTAVRINDeviceType>(m_iDevType));
-    m_oWanAlarm.setLoginInfo(this, m_strAddr, usHylaPort, strUsername, strPasswd);
-    m_oHylaPlus.setLocalIP(m_strLocalIP);
-
-    if (road.bHylaDevType) {
-        // Only a recorder's own HYLA type changes what the scopes said: it becomes 103.
-        CHYLADeviceInfo oInfo;
-        const CCallDeadline::Optional oOptional;
-        iResult = m_oHylaPlus.getDeviceInfo(oInfo);
-        if (iResult == 0)
-            m_iDevType = oInfo.m_iDeviceType;
-        else
-            TLOG(4, "Login. HYLA update device type fail, retcode : %d, IP : %s", iResult, pszAddr);
     }
     return 0;
 }

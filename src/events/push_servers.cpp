@@ -8,7 +8,7 @@ namespace ns_OstrelDEV {
 
 namespace {
 
-/** HTTP pushes as they come, and what is no HTTP request read up to the close as before. */
+/** HTTP pushes as they come, and what is no HTTP request read up to the close. */
 long frameHttpOrRest(std::string_view data, bool bEnded)
 {
     return std::max(frameHttpMessage(data, bEnded), 0L);

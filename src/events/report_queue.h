@@ -191,16 +191,17 @@ public:
         std::size_t nDropped = 0;
         for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();) {
             Usage& stUsage = it->second;
-            const auto itKept = std::remove_if(stUsage.dqItems.begin(), stUsage.dqItems.end(), [&](const Item& item) {
-                if (!fnMatch(item))
-                    return false;
-                const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
-                stUsage.uiBytes -= uiBytes;
-                m_uiBytes -= uiBytes;
-                return true;
-            });
-            const auto nPicked = static_cast<std::size_t>(stUsage.dqItems.end() - itKept);
-            stUsage.dqItems.erase(itKept, stUsage.dqItems.end());
+            const auto itFirstPicked =
+                std::remove_if(stUsage.dqItems.begin(), stUsage.dqItems.end(), [&](const Item& item) {
+                    if (!fnMatch(item))
+                        return false;
+                    const std::size_t uiBytes = report_queue_detail::Bytes<Item>::of(item);
+                    stUsage.uiBytes -= uiBytes;
+                    m_uiBytes -= uiBytes;
+                    return true;
+                });
+            const auto nPicked = static_cast<std::size_t>(stUsage.dqItems.end() - itFirstPicked);
+            stUsage.dqItems.erase(itFirstPicked, stUsage.dqItems.end());
             nDropped += nPicked;
             m_uiItems -= nPicked;
             // What the picked sources had dropped is no longer worth telling: their reports are not wanted any more.
@@ -373,17 +374,17 @@ private:
         const Dropped fnDropped = m_fnDropped;
         m_bTelling = true;
         lock.unlock();
-        std::vector<Told> vecKept;
+        std::vector<Told> vecUntold;
         for (const Told& told : vecTold)
             if (!fnDropped(told.pvSource, told.uiCount))
-                vecKept.push_back(told);
+                vecUntold.push_back(told);
         lock.lock();
         m_bTelling = false;
         m_oDelivered.notify_all();
-        for (const Told& kept : vecKept) {
-            Usage& stUsage = m_mapUsage[kept.uiTurn];
-            stUsage.pvSource = kept.pvSource;
-            stUsage.uiDropped += kept.uiCount;
+        for (const Told& untold : vecUntold) {
+            Usage& stUsage = m_mapUsage[untold.uiTurn];
+            stUsage.pvSource = untold.pvSource;
+            stUsage.uiDropped += untold.uiCount;
         }
         for (auto it = m_mapUsage.begin(); it != m_mapUsage.end();)
             it = it->second.dqItems.empty() && it->second.uiDropped == 0 ? m_mapUsage.erase(it) : std::next(it);

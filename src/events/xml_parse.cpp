@@ -277,7 +277,7 @@ bool CXmlParse::channelToken(const CNotificationMessage& message, int iAlarmType
     char szValue[kTextSize];
     if (!detail.complete() || firstValue(detail.doc, detail.pSource, szValue) != 0 || szValue[0] == '\0')
         return false;
-    // Where the first three characters are digits they are the channel, as they always were.
+    // Where the first three characters are digits they are the channel's number, not a token.
     const std::size_t uiHead = strnlen(szValue, 3);
     if (std::all_of(szValue, szValue + uiHead, [](char c) { return c >= '0' && c <= '9'; }))
         return false;
@@ -285,6 +285,7 @@ bool CXmlParse::channelToken(const CNotificationMessage& message, int iAlarmType
     return true;
 }
 
+// Two tables by alarm type, read best whole: the parser of each type, then how its state changes the type.
 int CXmlParse::matchAlarmType(const char* pszMessage, tagTAVRINAlarmInfo& info, char* pszBuf)
 {
     if (!pszMessage)

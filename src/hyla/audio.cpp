@@ -40,8 +40,13 @@ struct ListTexts {
     const char* pszEmpty;
 };
 
-/** The entries of a mode list; 40 when it or an entry's "ModeList" is missing or empty. */
-int readModes(const Reply& oReply, const char* pszKey, tagTAVRINAudioModeInfo (&astModes)[kEntries], ListTexts stTexts)
+/**
+ * The entries of a list, each read by `fnEntry(pItem, entry)`, which gives 0 or the code that ends the read; 40 when
+ * the list is missing or empty.
+ */
+template <typename Entry, typename ReadEntry>
+int readEntries(const Reply& oReply, const char* pszKey, Entry (&astEntries)[kEntries], ListTexts stTexts,
+                ReadEntry fnEntry)
 {
     const cJSON* pList = nullptr;
     const int iLength = CJsonFunc::GetArray(oReply.data(), pszKey, pList);
@@ -50,39 +55,36 @@ int readModes(const Reply& oReply, const char* pszKey, tagTAVRINAudioModeInfo (&
     if (iLength == 0)
         return oReply.fail(40, stTexts.pszEmpty);
     int i = 0;
-    for (const cJSON* pItem = pList->child; pItem && i < kEntries; pItem = pItem->next, ++i) {
-        tagTAVRINAudioModeInfo& stMode = astModes[i];
+    for (const cJSON* pItem = pList->child; pItem && i < kEntries; pItem = pItem->next, ++i)
+        if (const int iResult = fnEntry(pItem, astEntries[i]))
+            return iResult;
+    return 0;
+}
+
+/** The entries of a mode list; 40 when it or an entry's "ModeList" is missing or empty. */
+int readModes(const Reply& oReply, const char* pszKey, tagTAVRINAudioModeInfo (&astModes)[kEntries], ListTexts stTexts)
+{
+    return readEntries(oReply, pszKey, astModes, stTexts, [&](const cJSON* pItem, tagTAVRINAudioModeInfo& stMode) {
         CJsonFunc::GetINT32(pItem, "Channel", stMode.iChannel);
         CJsonFunc::GetUINT32(pItem, "ModeNum", stMode.udwModeNum);
-        if (const int iResult = readValues(oReply, pItem, "ModeList", stMode.udwModeNum, stMode.audwModeList,
-                                           "Get Mode list, url : %s, response : %s",
-                                           "Get pJsModeList size is 0, url : %s, response : %s"))
-            return iResult;
-    }
-    return 0;
+        return readValues(oReply, pItem, "ModeList", stMode.udwModeNum, stMode.audwModeList,
+                          "Get Mode list, url : %s, response : %s",
+                          "Get pJsModeList size is 0, url : %s, response : %s");
+    });
 }
 
 /** The entries of an encode-format list; 40 when it or an entry's "SampleList" is missing or empty. */
 int readFormats(const Reply& oReply, const char* pszKey, tagTAVRINAudioEncodeFormatInfo (&astFormats)[kEntries],
                 ListTexts stTexts)
 {
-    const cJSON* pList = nullptr;
-    const int iLength = CJsonFunc::GetArray(oReply.data(), pszKey, pList);
-    if (iLength < 0)
-        return oReply.fail(40, stTexts.pszMissing);
-    if (iLength == 0)
-        return oReply.fail(40, stTexts.pszEmpty);
-    int i = 0;
-    for (const cJSON* pItem = pList->child; pItem && i < kEntries; pItem = pItem->next, ++i) {
-        tagTAVRINAudioEncodeFormatInfo& stFormat = astFormats[i];
-        CJsonFunc::GetUINT32(pItem, "Type", stFormat.udwType);
-        CJsonFunc::GetUINT32(pItem, "Num", stFormat.udwNum);
-        if (const int iResult = readValues(oReply, pItem, "SampleList", stFormat.udwNum, stFormat.audwSampleList,
-                                           "Get Sample list, url : %s, response : %s",
-                                           "Get pJsSampleList size is 0, url : %s, response : %s"))
-            return iResult;
-    }
-    return 0;
+    return readEntries(oReply, pszKey, astFormats, stTexts,
+                       [&](const cJSON* pItem, tagTAVRINAudioEncodeFormatInfo& stFormat) {
+                           CJsonFunc::GetUINT32(pItem, "Type", stFormat.udwType);
+                           CJsonFunc::GetUINT32(pItem, "Num", stFormat.udwNum);
+                           return readValues(oReply, pItem, "SampleList", stFormat.udwNum, stFormat.audwSampleList,
+                                             "Get Sample list, url : %s, response : %s",
+                                             "Get pJsSampleList size is 0, url : %s, response : %s");
+                       });
 }
 
 /** The entries of an input list; 40 when it is empty, `iMissingCode` when it is missing. */

@@ -134,6 +134,23 @@ private:
     const std::string& m_strBody;
 };
 
+// The body that the call sends: its raw text, or its JSON printed; false when there is no memory to print it.
+bool bodyOf(const HylaCall& stCall, std::string& strBody)
+{
+    if (stCall.eBody == HylaBody::Raw) {
+        strBody = stCall.strRaw;
+    } else if (stCall.eBody == HylaBody::Compact || stCall.eBody == HylaBody::Formatted) {
+        const std::unique_ptr<char, JsonFree> pszPrinted(
+            stCall.eBody == HylaBody::Compact ? cJSON_PrintUnformatted(stCall.pJson) : cJSON_Print(stCall.pJson));
+        if (!pszPrinted) {
+            TLOG(5, "malloc memory failed");
+            return false;
+        }
+        strBody = pszPrinted.get();
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- The reply
@@ -338,17 +355,8 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
     }
 
     std::string strBody;
-    if (stCall.eBody == HylaBody::Raw) {
-        strBody = stCall.strRaw;
-    } else if (stCall.eBody == HylaBody::Compact || stCall.eBody == HylaBody::Formatted) {
-        const std::unique_ptr<char, JsonFree> pszPrinted(
-            stCall.eBody == HylaBody::Compact ? cJSON_PrintUnformatted(stCall.pJson) : cJSON_Print(stCall.pJson));
-        if (!pszPrinted) {
-            TLOG(5, "malloc memory failed");
-            return Reply(7, strUrl, {});
-        }
-        strBody = pszPrinted.get();
-    }
+    if (!bodyOf(stCall, strBody))
+        return Reply(7, strUrl, {});
 
     const Attempt oAttempt(stCall, strUrl, strBody);
     HttpReply stReply;

@@ -20,31 +20,41 @@ int storePlayerError()
     return giLastErrorDEV;
 }
 
+// Allocates a player port for the device's audio, which comes in as packets of the media module like a live view
+// over TCP, and opens its input. 0, or the converted error with the port freed; `lPlayerPort` takes the port as soon
+// as it is allocated.
+int openVoiceInput(void* lpDevHandle, int iChannel, std::atomic<long>& lPlayerPort, unsigned& uiPort)
+{
+    if (TRPlayer_AllocPort(&uiPort) != 1) {
+        const int iCode = storePlayerError();
+        TLOG(4, "TRPlayer Alloc port fail, retcode : %d, deviceHandle : %p, chl : %d", iCode, lpDevHandle, iChannel);
+        return convertTRPlayerErr(iCode);
+    }
+    lPlayerPort = uiPort;
+    const int iPort = static_cast<int>(uiPort);
+    TLOG(4, "TRPlayer Alloc port succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d", lpDevHandle, iChannel,
+         iPort);
+    if (TRPlayer_SetPacketBuffer(uiPort, kPacketBuffer, 0) != 1 || TRPlayer_OpenInputStream(uiPort, 0, 0, 0) != 1) {
+        const int iCode = storePlayerError();
+        TLOG(4, "TRPlayer set packet buffer fail, retcode : %d, deviceHandle : %p, chl : %d, TRPlayer port : %d", iCode,
+             lpDevHandle, iChannel, iPort);
+        TRPlayer_FreePort(uiPort);
+        return convertTRPlayerErr(iCode);
+    }
+    TLOG(4, "TRPlayer set packet buffer succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d", lpDevHandle,
+         iChannel, iPort);
+    return 0;
+}
+
 } // namespace
 
 int CNetMediaDEV::openUrlForVoiceCom(const std::string& strUrl, int iVoiceMode)
 {
     unsigned uiPort = 0;
-    if (TRPlayer_AllocPort(&uiPort) != 1) {
-        const int iCode = storePlayerError();
-        TLOG(4, "TRPlayer Alloc port fail, retcode : %d, deviceHandle : %p, chl : %d", iCode, m_lpDevHandle,
-             m_dwChannelID);
-        return convertTRPlayerErr(iCode);
-    }
-    m_lPlayerPort = uiPort;
+    const int iOpened = openVoiceInput(m_lpDevHandle, m_dwChannelID, m_lPlayerPort, uiPort);
+    if (iOpened != 0)
+        return iOpened;
     const int iPort = static_cast<int>(uiPort);
-    TLOG(4, "TRPlayer Alloc port succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d", m_lpDevHandle,
-         m_dwChannelID, iPort);
-    // The device's audio comes in as packets of the media module, like a live view over TCP.
-    if (TRPlayer_SetPacketBuffer(uiPort, kPacketBuffer, 0) != 1 || TRPlayer_OpenInputStream(uiPort, 0, 0, 0) != 1) {
-        const int iCode = storePlayerError();
-        TLOG(4, "TRPlayer set packet buffer fail, retcode : %d, deviceHandle : %p, chl : %d, TRPlayer port : %d", iCode,
-             m_lpDevHandle, m_dwChannelID, iPort);
-        TRPlayer_FreePort(uiPort);
-        return convertTRPlayerErr(iCode);
-    }
-    TLOG(4, "TRPlayer set packet buffer succeed, deviceHandle : %p, chl : %d, TRPlayer port : %d", m_lpDevHandle,
-         m_dwChannelID, iPort);
     m_bInputStream = 1;
 
     const unsigned short usLocalPort = getFreeNetPort();

@@ -16,7 +16,7 @@ namespace {
 // prefixes but not the declarations of its ancestors.
 thread_local std::string* s_pstrReceived = nullptr;
 
-int keepReceived(soap*, const char* pszBuffer, std::size_t uiLength)
+int appendReceived(soap*, const char* pszBuffer, std::size_t uiLength)
 {
     if (s_pstrReceived)
         s_pstrReceived->append(pszBuffer, uiLength);
@@ -29,7 +29,7 @@ public:
     CReceivedText(soap* pstSoap, std::string& strReceived) noexcept
     {
         s_pstrReceived = &strReceived;
-        pstSoap->fpreparerecv = keepReceived;
+        pstSoap->fpreparerecv = appendReceived;
     }
     ~CReceivedText() { s_pstrReceived = nullptr; }
     CReceivedText(const CReceivedText&) = delete;

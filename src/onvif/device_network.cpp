@@ -143,7 +143,7 @@ int CDevice::getNetworkInterfaces(COnvifNetworkInterface& stInterface)
         return iRet;
     }
     // A device that refuses to tell its gateway still has its other settings read; the gateway is then empty. A
-    // reply that could not be read fails the read as before.
+    // reply that could not be read fails the whole read.
     std::string strGateway;
     bool bFault = false;
     iRet = getNetworkDefaultGateway(strGateway, &bFault);

@@ -379,9 +379,9 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
                 return TAVRIN_E_NO_MEMORY;
             // Only a fault says that the device no longer knows the OSD, which is then created anew; a reply that
             // cannot be read says nothing, and creating would leave the device two of it.
-            const bool bRefused = soap_soap_error_check(pstSoap->error);
+            const bool bFault = soap_soap_error_check(pstSoap->error);
             stepFailed(pstSoap, "Get OSD Info fail", pszUrl);
-            if (!bRefused)
+            if (!bFault)
                 return TAVRIN_E_FAILED;
             stCurrent.OSD = nullptr;
         }
@@ -391,6 +391,21 @@ int writeOSD(soap* pstSoap, const char* pszUrl, const std::string& strCfgToken, 
         pstConfig = nullptr;
     return pstConfig ? _setOSD_(pstSoap, pszUrl, stOsd, *pstConfig)
                      : _creatOSD_(pstSoap, pszUrl, strCfgToken, stOsd, strToken);
+}
+
+/** The time OSD of a GetOSDs reply, whose text string is of a date-and-time type, into `stTime`. */
+void readTimeOsd(const tt__OSDConfiguration& stOsd, tagTAVRINOsdTime& stTime)
+{
+    stTime.bEnabled = 1;
+    _getOSDPosition_(stOsd.Position, stTime.stArea.udwLocateX, stTime.stArea.udwLocateY);
+    if (const std::string* pstrTime = stOsd.TextString->TimeFormat) {
+        const int iTime = _getOSDTimeFormat_(*pstrTime);
+        if (iTime < 0)
+            TLOG(4, "Get OSD TimeFormat error, OSD TimeFormat type : %s", pstrTime->c_str());
+        stTime.udwTimeFormat = iTime < 0 ? 0 : static_cast<std::uint32_t>(iTime);
+    }
+    const int iDate = stOsd.TextString->DateFormat ? _getOSDDateFormat_(*stOsd.TextString->DateFormat) : -1;
+    stTime.udwDateFormat = iDate < 0 ? kDefaultDateFormat : static_cast<std::uint32_t>(iDate);
 }
 
 /** Sorts the OSDs of a GetOSDs reply into the cleared record and token cache. */
@@ -424,18 +439,8 @@ int _getOSDCfgs_(const std::vector<tt__OSDConfiguration*>& vecOSDs, tagTAVRINOsd
             if (bTimeSeen)
                 continue;
             bTimeSeen = true;
-            tagTAVRINOsdTime& stTime = stInfo.stTimeOsd;
-            stTime.bEnabled = 1;
+            readTimeOsd(*pstOsd, stInfo.stTimeOsd);
             oTokens.m_strTimeOsdToken = strToken;
-            _getOSDPosition_(pstOsd->Position, stTime.stArea.udwLocateX, stTime.stArea.udwLocateY);
-            if (const std::string* pstrTime = pstOsd->TextString->TimeFormat) {
-                const int iTime = _getOSDTimeFormat_(*pstrTime);
-                if (iTime < 0)
-                    TLOG(4, "Get OSD TimeFormat error, OSD TimeFormat type : %s", pstrTime->c_str());
-                stTime.udwTimeFormat = iTime < 0 ? 0 : static_cast<std::uint32_t>(iTime);
-            }
-            const int iDate = pstOsd->TextString->DateFormat ? _getOSDDateFormat_(*pstOsd->TextString->DateFormat) : -1;
-            stTime.udwDateFormat = iDate < 0 ? kDefaultDateFormat : static_cast<std::uint32_t>(iDate);
         } else if (startsWith(pstrTextType, "Plain") && iPlainCount < kMaxPlainOsds) {
             if (strToken == "1") {
                 // Devices that name the channel's OSD so keep it under this token wherever it stands.
@@ -549,7 +554,7 @@ int CMedia::getOSDCfg(const std::string& strCfgToken, tagTAVRINOsdCfgInfo& stInf
             clearOsdFields(stInfo, oTokens);
             return _getOSDCfgs_(stResponse.OSDs, stInfo, oTokens);
         },
-        CSoapCallOptions().keepResultOnFailure());
+        CSoapCallOptions().returnOperationResult());
 }
 
 int CMedia::setOSDCfgs(const std::string& strCfgToken, const tagTAVRINOsdCfgInfo& stInfo, COnvifOSDTokenInfo& oTokens)

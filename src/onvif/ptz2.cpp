@@ -91,10 +91,10 @@ void copyAuxCommands(const std::vector<std::string>& vecCommands, COnvifPTZNode&
 {
     if (vecCommands.empty())
         return;
-    const int iKept = std::min(static_cast<int>(vecCommands.size()), kPTZAuxCmdMax);
-    for (int i = 0; i < iKept; ++i)
+    const int iCopied = std::min(static_cast<int>(vecCommands.size()), kPTZAuxCmdMax);
+    for (int i = 0; i < iCopied; ++i)
         copyText(oNode.m_szAuxCmd[i], vecCommands[i].c_str());
-    oNode.m_iAuxCmdNum = iKept;
+    oNode.m_iAuxCmdNum = iCopied;
 }
 
 void copyConfiguration(const tt__PTZConfiguration& stCfg, COnvifPTZConfiguration& oCfg)

@@ -119,13 +119,13 @@ void CCloudAccounts::keepAlivePullStreams(const std::string& strClientID)
     JReadAutoLock guard(m_oCloudAccountLock);
     for (auto& entry : m_mapCloudAccount) {
         Account& stAccount = entry.second;
-        if (stAccount.bKeptAlive && tNow - stAccount.tLastKeepAlive < std::chrono::seconds(stAccount.dwInterval))
+        if (stAccount.bRefreshed && tNow - stAccount.tLastKeepAlive < std::chrono::seconds(stAccount.dwInterval))
             continue;
         // Each account is refreshed by this thread alone, so its pace needs no lock of its own.
         std::int32_t dwInterval = stAccount.dwInterval;
         CIRRA_KeepAlivePullStream(const_cast<void*>(entry.first), strClientID.c_str(), &dwInterval);
         stAccount.dwInterval = dwInterval;
         stAccount.tLastKeepAlive = tNow;
-        stAccount.bKeptAlive = true;
+        stAccount.bRefreshed = true;
     }
 }

@@ -92,7 +92,7 @@ private:
         ChannelLists mapChannelLists;
         std::chrono::steady_clock::time_point tLastKeepAlive{};
         std::int32_t dwInterval = 0; // seconds; 0 refreshes at the next tick
-        bool bKeptAlive = false;
+        bool bRefreshed = false;
     };
 
     /** The channel lists of the account that holds this list; null when none does. Both locks are held. */

@@ -419,7 +419,7 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
     if (pstSoap->error != SOAP_OK) {
         const int iCode = CSoapFunc::ConvertSoapError(pstSoap);
         logFailure(stRequest, iCode);
-        return options.m_bKeepResult ? iResult : iCode;
+        return options.m_bOperationResult ? iResult : iCode;
     }
     return iResult;
 }

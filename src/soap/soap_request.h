@@ -122,9 +122,9 @@ public:
         return *this;
     }
     /** A failed call is logged as usual, but the operation's own result is returned. */
-    CSoapCallOptions& keepResultOnFailure() noexcept
+    CSoapCallOptions& returnOperationResult() noexcept
     {
-        m_bKeepResult = true;
+        m_bOperationResult = true;
         return *this;
     }
 
@@ -134,7 +134,7 @@ public:
     bool m_bMtom = false;
     bool m_bStreamed = false;
     const char* m_pszAction = nullptr;
-    bool m_bKeepResult = false;
+    bool m_bOperationResult = false;
 };
 
 namespace ns_OstrelDEV {

@@ -177,6 +177,14 @@ void onWave(unsigned int, const tagPlayerWaveData* data, void* user, long long)
         ++seen.wave;
 }
 
+// The first key frame and the first decoded picture, by their times in the stream.
+struct FirstFrames {
+    std::mutex mutex;
+    long long keyMs = -1;
+    long long pictureMs = -1;
+    int pictures = 0;
+};
+
 class StreamTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -237,6 +245,7 @@ protected:
 
     static sim::RtspServer* s_server;
     Seen m_seen;
+    FirstFrames m_first;
     unsigned int m_port = 0;
     unsigned long m_session = 0;
     char m_buffer[64] = {};
@@ -343,14 +352,6 @@ TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWor
     EXPECT_EQ(nullptr, port->pDecoder);
 }
 
-// The first key frame and the first decoded picture, by their times in the stream.
-struct FirstFrames {
-    std::mutex mutex;
-    long long keyMs = -1;
-    long long pictureMs = -1;
-    int pictures = 0;
-};
-
 void onFirstKey(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
 {
     FirstFrames& first = *static_cast<FirstFrames*>(user);
@@ -375,7 +376,7 @@ TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStar
     sim::RtspServer running;
     running.mountRunning("/live", sim::RtspServer::launch("h264", "pcmu", 50), [&keyFrames] { ++keyFrames; });
     ASSERT_TRUE(waitFor([&] { return keyFrames >= 1; }));
-    FirstFrames first; // outlives the port, which the fixture closes
+    FirstFrames& first = m_first; // outlives the port, which the fixture closes
     ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
     ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
     ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onFirstPicture, 1, &first));

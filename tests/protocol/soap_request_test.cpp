@@ -239,7 +239,7 @@ TEST(SoapRequest, FailuresAndTheirLines)
     FrameClient client(refused.url());
     EXPECT_EQ(client.deviceInfo(), 34);
     EXPECT_TRUE(log.has("Get device Info fail, retcode : 34, url : " + refused.url()));
-    EXPECT_EQ(client.deviceInfo(CSoapCallOptions().keepResultOnFailure()), 41);
+    EXPECT_EQ(client.deviceInfo(CSoapCallOptions().returnOperationResult()), 41);
     EXPECT_EQ(refused.requests().size(), 2u);
 }
 

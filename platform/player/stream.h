@@ -1,0 +1,98 @@
+// What the stream files of the player share: a port's stream, from its RTP packets to its parsers, frames,
+// decoders, sound and snapshots.
+#pragma once
+
+#include "platform/player/port.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+/*
+ * A port's stream is what its source delivers: RTP packets (from the media module's UDP session, or the caller's
+ * input call, which also carries the module's side records), or FLV bytes from the RTMP library. Each track of the
+ * stream has a parser of its own (`Track`), fed through a pad of the player's on the thread that delivers the
+ * packet; its parsed frames reach the callbacks, the recorder and the decoder on that same thread, before the push
+ * returns. Decoded pictures and sound come on the decoders' own streaming threads.
+ *
+ * Who may change what:
+ * - Every field of the port and of its tracks is read and changed under the port's mutex, by the player's calls
+ *   (any caller's thread) and by the stream's threads alike. The packets of a port may come on more than one thread
+ *   at once (the media module may hand on each track's on a thread of its own); the mutex orders them.
+ * - No packet is pushed into a parser, and no callback of the application runs, with the mutex held: a push parses
+ *   there and then, and the frames' handlers take the mutex. A track's feed is referenced under the mutex and pushed
+ *   after it is released; a callback runs between enter() and leave(), so that it may stop its own port. An app
+ *   source, which only queues, may be fed and given caps under the mutex.
+ * - A pipeline that has played is not stopped under the mutex or on a thread of its own: it is put on `drop` and
+ *   stopped after the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker
+ *   (dropLater). One that fails to start is dropped at once.
+ * - A track that goes is retired, not freed: its parser's threads may still hand frames to it.
+ */
+
+namespace trplayer {
+
+/** A codec of the stream: its elements, and the caps that stand in for the stream's own before they are known. */
+struct CodecRow {
+    bool bVideo;
+    int iCodec;
+    const char* pszEncoding;
+    const char* pszParse;   // depayloader and parser
+    const char* pszDecode;  // decoder
+    const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
+    // What the parser gives, as far as the codec alone tells (audio: the rate is added): a decoder made before the
+    // first frame starts with these, and the parser's own caps (size, parameter sets) follow with that frame. Null
+    // where the decoder needs the parser's caps to start (AAC's configuration).
+    const char* pszParsed;
+};
+
+/** Tracks and packet dispatch (stream.cpp). */
+/** The element of `pipeline` named `name`: a new reference. */
+GstElement* byName(GstElement* pipeline, const char* name);
+/** Sets `handler` as the new-sample callback of the app sink `name` of `pipeline`. */
+void setSampleCallback(GstElement* pipeline, const char* name, GstFlowReturn (*handler)(GstAppSink*, gpointer),
+                       gpointer user);
+/**
+ * Reads a track's or a decoder's bus on the thread that posts: an error becomes a run message `error` of the port,
+ * an end of stream counts a track's end as handed on.
+ */
+void watchErrors(GstElement* pipeline, Port& port, int error);
+
+/** Parsed-frame delivery and the raw callback's head (stream_frames.cpp). */
+/** A buffer's presentation time in ms, 0 when it has none. */
+std::int64_t millisOf(GstBuffer* buffer);
+/** App-sink handlers of a track's parsed frames; `user` is the track. */
+GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user);
+GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user);
+/**
+ * Under the mutex, for a packet of `track` whose payload starts at `offset`: keeps it among the stream's first
+ * packets while no raw callback has had them, or sets `raw` to the callback that it goes to. True when this thread
+ * is the one to hand those first packets on (deliverRawPacket).
+ */
+bool takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std::size_t length, std::size_t offset,
+                   Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw);
+/** Outside the mutex: hands the first packets on if `drainHead`, then the packet to `raw`, if set. */
+void deliverRawPacket(Port& port, bool drainHead, const Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw,
+                      const std::uint8_t* data, std::size_t length);
+
+/** Decoding (stream_decode.cpp). */
+/** The row of a track's codec, the one whose encoding `caps` names when several have the codec; null for none. */
+const CodecRow* codecRow(bool video, int codec, const std::string& caps);
+/** The decoder's description for the track's codec; empty for none. */
+std::string decoderOf(const Track& track);
+/** The caps that a decoder of the track starts with (a new reference), or null while it cannot start. */
+GstCaps* decoderCaps(const Track& track);
+/**
+ * Under the mutex, for a parsed video frame: the decoder's source that it goes to (a new reference), or null. A
+ * decoder that has fallen behind lets frames go past until a key frame finds it caught up; with no decoder one is
+ * made if wanted (updateDecoding), and is fed the frames kept, this one included.
+ */
+GstElement* decoderInput(Port& port, bool key, std::deque<GstElement*>& drop);
+
+/** Sound (stream_sound.cpp). */
+/** Starts or stops the sound to match what the port needs; under the mutex, pipelines go to `drop`. */
+void updateSound(Port& port, std::deque<GstElement*>& drop);
+
+} // namespace trplayer

@@ -1,0 +1,187 @@
+// A stream's decoding: the decoder that the codec names, its caps, and starting and stopping it as pictures are wanted.
+
+#include "platform/player/stream.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/video/video.h>
+
+namespace trplayer {
+
+namespace {
+
+// Frames waiting for a decoder that has fallen this far behind are no longer live: it skips to the next key frame.
+constexpr guint64 kDecodeBacklog = 25;
+
+// Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
+// picture comes most of a second late), and their hand-overs cost more time than they save.
+const CodecRow kCodecs[] = {
+    {true, TRPLAYER_VIDEO_H264, "H264",
+     "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au",
+     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264",
+     "video/x-h264,stream-format=byte-stream,alignment=au"},
+    {true, TRPLAYER_VIDEO_H265, "H265",
+     "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au",
+     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265",
+     "video/x-h265,stream-format=byte-stream,alignment=au"},
+    {true, TRPLAYER_VIDEO_JPEG, "JPEG", "rtpjpegdepay ! jpegparse", "jpegdec",
+     "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg"},
+    {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec", "application/x-rtp,media=audio,encoding-name=PCMU",
+     "audio/x-mulaw,channels=1"},
+    {false, TRPLAYER_AUDIO_PCMA, "PCMA", "rtppcmadepay", "alawdec", "application/x-rtp,media=audio,encoding-name=PCMA",
+     "audio/x-alaw,channels=1"},
+    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", "rtpmp4gdepay ! aacparse", "avdec_aac",
+     "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
+     "indexdeltalength=3",
+     nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
+};
+
+// Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
+// The decoder hands on each picture as a copy of the one it decodes into (3 MB at 1080p): that copy is the decoder
+// element's own. Offered a pool downstream it decodes into that pool's buffers, but then copies each picture that
+// it keeps as a reference (all of a camera's) when it hands it on, as the buffer is still mapped for writing; so
+// the copy only moves, and nothing here asks for it.
+GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
+{
+    const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video) +
+                                    " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=3 "
+                                    "max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=sink "
+                                    "sync=false enable-last-sample=false";
+    std::string error;
+    GstElement* pipeline = trgst::makePipeline(description, error);
+    if (!pipeline) {
+        PLOG(4, "Port %u: cannot build the video decoder: %s", port.uiId, error.c_str());
+        return nullptr;
+    }
+    source = byName(pipeline, "src");
+    gst_app_src_set_caps(GST_APP_SRC(source), caps);
+    gst_object_unref(source);
+    setSampleCallback(pipeline, "sink", onDecodedVideo, &port);
+    watchErrors(pipeline, port, TRPLAYER_ERR_DECODE);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        trgst::dropPipeline(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
+} // namespace
+
+const CodecRow* codecRow(bool video, int codec, const std::string& caps)
+{
+    const CodecRow* found = nullptr;
+    for (const CodecRow& row : kCodecs)
+        if (row.bVideo == video && row.iCodec == codec) {
+            const std::string name = std::string("encoding-name=(string)") + row.pszEncoding;
+            if (caps.find(name) != std::string::npos)
+                return &row;
+            if (!found)
+                found = &row;
+        }
+    return found;
+}
+
+std::string decoderOf(const Track& track)
+{
+    for (const CodecRow& row : kCodecs)
+        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec)
+            return row.pszDecode;
+    return std::string();
+}
+
+// The caps that a decoder of the track starts with (a new reference), or null while it cannot start: the parser's,
+// or before its first frame those that the codec alone gives, so that the decoder is ready when that frame comes.
+GstCaps* decoderCaps(const Track& track)
+{
+    if (track.pParsedCaps)
+        return gst_caps_ref(track.pParsedCaps);
+    for (const CodecRow& row : kCodecs)
+        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec) {
+            if (!row.pszParsed)
+                return nullptr;
+            GstCaps* caps = gst_caps_from_string(row.pszParsed);
+            if (caps && !track.bVideo)
+                gst_caps_set_simple(caps, "rate", G_TYPE_INT, track.iClockRate > 0 ? track.iClockRate : 8000, nullptr);
+            return caps;
+        }
+    return nullptr;
+}
+
+GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
+{
+    Port& port = *static_cast<Port*>(user);
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    Callback<PLAYER_DECODE_VIDEO_CALLBACK> decoded;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        if (port.pLastPicture)
+            gst_sample_unref(port.pLastPicture);
+        port.pLastPicture = gst_sample_ref(sample);
+        decoded = port.decodeVideoCb;
+    }
+    pushPicture(port, sample);
+    GstVideoInfo info;
+    GstVideoFrame frame;
+    if (decoded.pfn && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+        gst_video_frame_map(&frame, &info, gst_sample_get_buffer(sample), GST_MAP_READ)) {
+        if (enter(port)) {
+            tagPlayerPictureData data{};
+            for (guint i = 0; i < 3; ++i) {
+                data.apPlane[i] = static_cast<const std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, i));
+                data.auiStride[i] = static_cast<std::uint32_t>(GST_VIDEO_FRAME_PLANE_STRIDE(&frame, i));
+            }
+            data.uiWidth = static_cast<std::uint32_t>(GST_VIDEO_INFO_WIDTH(&info));
+            data.uiHeight = static_cast<std::uint32_t>(GST_VIDEO_INFO_HEIGHT(&info));
+            data.llTimeMs = millisOf(gst_sample_get_buffer(sample));
+            decoded.pfn(port.uiId, &data, decoded.pUser, 0);
+            leave(port);
+        }
+        gst_video_frame_unmap(&frame);
+    }
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+GstElement* decoderInput(Port& port, bool key, std::deque<GstElement*>& drop)
+{
+    if (!port.pDecoder) {
+        updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
+        return nullptr;
+    }
+    // A decoder slower than the stream would queue frames without end and show an ever older picture.
+    const guint64 waiting = gst_app_src_get_current_level_buffers(GST_APP_SRC(port.pDecoderSource));
+    if (key || waiting > kDecodeBacklog)
+        port.bDecodeSkip = waiting > kDecodeBacklog;
+    return port.bDecodeSkip ? nullptr : GST_ELEMENT(gst_object_ref(port.pDecoderSource));
+}
+
+void updateDecoding(Port& port, std::deque<GstElement*>& drop)
+{
+    const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
+    if (port.pDecoder && (!wantVideo || !port.video || port.video->iCodec != port.iDecoderCodec)) {
+        // Nothing needs pictures, or the stream changed its codec.
+        drop.push_back(port.pDecoder);
+        port.pDecoder = nullptr;
+        port.pDecoderSource = nullptr;
+        if (port.pLastPicture)
+            gst_sample_unref(port.pLastPicture);
+        port.pLastPicture = nullptr;
+    }
+    // Made as soon as the codec is known, so that its plugin is loaded and it plays when the first key frame comes.
+    GstCaps* caps = wantVideo && !port.pDecoder && port.video ? decoderCaps(*port.video) : nullptr;
+    if (caps) {
+        port.pDecoder = makeVideoDecoder(port, port.pDecoderSource, caps);
+        gst_caps_unref(caps);
+        port.iDecoderCodec = port.video->iCodec;
+        // It starts at a key frame: the frames since the last one, or else the next.
+        port.bDecodeSkip = port.gop.empty();
+        if (port.pDecoder)
+            for (GstBuffer* buffer : port.gop)
+                gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));
+    }
+    updateSound(port, drop);
+}
+
+} // namespace trplayer
