@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/library_code.h"
+#include "platform/common/gst_log.h"
+
 namespace trgst {
 
 bool ensureStarted()
@@ -22,6 +25,8 @@ bool ensureStarted()
             g_error_free(error);
         return ok;
     }();
+    if (s_bStarted)
+        routeLog();
     return s_bStarted;
 }
 
@@ -65,6 +70,7 @@ public:
 private:
     void run()
     {
+        const ns_OstrelDEV::LibraryCode mine;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_id = std::this_thread::get_id();
         for (;;) {
@@ -145,7 +151,10 @@ gpointer runStreamThread(gpointer user)
 {
     const ThreadStart start = *static_cast<ThreadStart*>(user);
     delete static_cast<ThreadStart*>(user);
-    start.pfnRun(start.pData);
+    {
+        const ns_OstrelDEV::LibraryCode mine;
+        start.pfnRun(start.pData);
+    }
     StreamThreads& all = streamThreads();
     std::lock_guard<std::mutex> lock(all.mutex);
     auto it = all.threads.find(start.ullId);
@@ -273,7 +282,7 @@ GstTaskPool* streamPool()
     return s_pPool;
 }
 
-void onStreamStatus(GstBus*, GstMessage* message, gpointer)
+void onSyncMessage(GstBus*, GstMessage* message, gpointer)
 {
     takeStreamThread(message);
 }
@@ -282,6 +291,7 @@ void onStreamStatus(GstBus*, GstMessage* message, gpointer)
 
 void takeStreamThread(GstMessage* message)
 {
+    notePoster(message);
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_STREAM_STATUS)
         return;
     GstStreamStatusType type;
@@ -299,8 +309,9 @@ void ownThreads(GstElement* pipeline)
     GstBus* bus = gst_element_get_bus(pipeline);
     if (!bus)
         return;
+    claimPipeline(pipeline);
     gst_bus_enable_sync_message_emission(bus);
-    g_signal_connect(bus, "sync-message::stream-status", G_CALLBACK(onStreamStatus), nullptr);
+    g_signal_connect(bus, "sync-message", G_CALLBACK(onSyncMessage), nullptr);
     gst_object_unref(bus);
 }
 

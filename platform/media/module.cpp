@@ -2,6 +2,7 @@
 
 #include "platform/media/zemp_rm.h"
 
+#include "base/library_code.h"
 #include "base/network_param.h"
 #include "platform/common/gst_runtime.h"
 #include "platform/media/rm_attach.h"
@@ -1043,6 +1044,7 @@ void teardown(const std::shared_ptr<Session>& session)
         ++module().iStopping;
     }
     auto stop = [session, done] {
+        const ns_OstrelDEV::LibraryCode mine;
         stopPipeline(*session);
         {
             std::lock_guard<std::mutex> lock(done->mutex);
