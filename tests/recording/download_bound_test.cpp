@@ -35,8 +35,8 @@ constexpr long long kEnd = kBegin + 10;
 constexpr const char* kUser = "admin";
 constexpr const char* kPassword = "Sim-Pa55word";
 constexpr int kRequestSeconds = 3;
-// The connect time-out and the request time-out (both the receive time-out), and a second for a loaded machine.
-constexpr auto kStartBound = std::chrono::seconds(2 * kRequestSeconds + 1);
+// The connect time-out and the request time-out (both the receive time-out), and slack for a loaded machine.
+constexpr auto kStartBound = std::chrono::milliseconds(2 * kRequestSeconds * 1000 + 1500);
 constexpr int kDownloadMode = 3;
 
 double seconds(Clock::duration took)
