@@ -230,9 +230,14 @@ void notePoster(GstMessage* message)
     if (!pipeline)
         return;
     Adopted& all = adopted();
-    std::lock_guard<std::mutex> lock(all.mutex);
-    all.threads[g_thread_self()] = pipeline;
-    if (all.pipelines.emplace(pipeline, 0).second)
+    bool first;
+    {
+        std::lock_guard<std::mutex> lock(all.mutex);
+        all.threads[g_thread_self()] = pipeline;
+        first = all.pipelines.emplace(pipeline, 0).second;
+    }
+    // Outside the lock, which a message that GLib says meanwhile would take again.
+    if (first)
         g_object_weak_ref(pipeline, onPipelineGone, nullptr);
 }
 
