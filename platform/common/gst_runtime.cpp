@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -336,6 +337,99 @@ GstElement* makePipeline(const std::string& description, std::string& error)
         ownThreads(pipeline);
     }
     return pipeline;
+}
+
+namespace {
+
+// The jitter buffers of a bin that are still to go idle.
+struct Holding {
+    std::mutex mutex;
+    std::condition_variable cvIdle;
+    int iBusy = 0;
+};
+
+struct HoldProbe {
+    std::shared_ptr<Holding> holding;
+    bool bIdle = false;
+};
+
+// Called once no packet is passing the pad; removed at once, so that it holds nothing up.
+GstPadProbeReturn onJitterBufferIdle(GstPad*, GstPadProbeInfo*, gpointer user)
+{
+    auto& probe = *static_cast<HoldProbe*>(user);
+    std::lock_guard<std::mutex> lock(probe.holding->mutex);
+    if (!probe.bIdle) {
+        probe.bIdle = true;
+        --probe.holding->iBusy;
+        probe.holding->cvIdle.notify_all();
+    }
+    return GST_PAD_PROBE_REMOVE;
+}
+
+GstPadProbeReturn onHeldPacket(GstPad*, GstPadProbeInfo*, gpointer)
+{
+    return GST_PAD_PROBE_DROP;
+}
+
+constexpr auto kPackets = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST);
+
+void onNewJitterBuffer(GstElement*, GstElement* buffer, guint, guint, gpointer)
+{
+    if (GstPad* pad = gst_element_get_static_pad(buffer, "src")) {
+        gst_pad_add_probe(pad, kPackets, onHeldPacket, nullptr, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
+// The source pads of the jitter buffers inside `bin`, each with a reference.
+std::vector<GstPad*> jitterBufferPads(GstElement* bin)
+{
+    std::vector<GstPad*> pads;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && std::strcmp(GST_OBJECT_NAME(factory), "rtpjitterbuffer") == 0)
+                if (GstPad* pad = gst_element_get_static_pad(element, "src"))
+                    pads.push_back(pad);
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            for (GstPad* pad : pads)
+                gst_object_unref(pad);
+            pads.clear();
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return pads;
+}
+
+} // namespace
+
+void holdJitterBuffers(GstElement* manager, std::chrono::milliseconds limit)
+{
+    g_signal_connect(manager, "new-jitterbuffer", G_CALLBACK(onNewJitterBuffer), nullptr);
+    const std::vector<GstPad*> pads = jitterBufferPads(manager);
+    auto holding = std::make_shared<Holding>();
+    holding->iBusy = static_cast<int>(pads.size());
+    // Every packet from now on is dropped; the idle probe tells when the one that was passing, if any, has gone by.
+    for (GstPad* pad : pads) {
+        gst_pad_add_probe(pad, kPackets, onHeldPacket, nullptr, nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, onJitterBufferIdle, new HoldProbe{holding},
+                          [](gpointer probe) { delete static_cast<HoldProbe*>(probe); });
+        gst_object_unref(pad);
+    }
+    std::unique_lock<std::mutex> lock(holding->mutex);
+    holding->cvIdle.wait_for(lock, limit, [&] { return holding->iBusy == 0; });
 }
 
 void dropPipeline(GstElement* pipeline)

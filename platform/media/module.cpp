@@ -973,6 +973,12 @@ void stopPipeline(Session& session)
                 linked = linked || track.bLinked;
             return linked || !session.bPlayed;
         });
+        // Nor is any pad to come once it stops: a first packet that has not reached its pad by now never does.
+        if (GstElement* manager = session.pManager ? GST_ELEMENT(gst_object_ref(session.pManager)) : nullptr) {
+            lock.unlock();
+            trgst::holdJitterBuffers(manager, kFirstPadLimit);
+            gst_object_unref(manager);
+        }
     }
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
