@@ -55,3 +55,9 @@ CCallDeadline CCallDeadline::ofLogin() noexcept
     const std::chrono::seconds timeOut(goNetworkParam.getRevTimeOut());
     return CCallDeadline(2 * timeOut, timeOut);
 }
+
+CCallDeadline CCallDeadline::ofStreamOpen() noexcept
+{
+    const std::chrono::seconds timeOut(goNetworkParam.getRevTimeOut());
+    return CCallDeadline(2 * timeOut, 2 * timeOut);
+}

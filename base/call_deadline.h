@@ -24,6 +24,11 @@ public:
      * together, of which what the login can do without has the request time-out.
      */
     static CCallDeadline ofLogin() noexcept;
+    /**
+     * The bound of a stream's open, a download's included: the connect time-out and the request time-out together,
+     * for the exchanges that find its address and for the start of its stream.
+     */
+    static CCallDeadline ofStreamOpen() noexcept;
 
     /** While it lives, the calling thread's exchanges are ones that its call can do without. */
     class Optional {

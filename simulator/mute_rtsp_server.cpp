@@ -38,6 +38,9 @@ const char kDescription[] = "v=0\r\n"
                             "a=rtpmap:0 PCMU/8000\r\n"
                             "a=control:track2\r\n";
 
+// The video's parameters with a name that the camera writes in a legacy encoding (GB 2312), as its web page shows it.
+const char kLegacyParameters[] = "a=fmtp:96 packetization-mode=1;x-name=\xc9\xe3\xcf\xf1\xbb\xfa\r\n";
+
 // A socket of `type` bound to 127.0.0.1:port (0 for any free one), or -1.
 int boundSocket(int type, unsigned short port)
 {
@@ -124,6 +127,10 @@ struct MuteRtspServer::Impl {
             headers += "Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN, GET_PARAMETER, SET_PARAMETER\r\n";
         } else if (method == "DESCRIBE") {
             body = kDescription;
+            if (describe == MuteRtspServer::Describe::LegacyText) {
+                const std::string plain = "a=fmtp:96 packetization-mode=1\r\n";
+                body.replace(body.find(plain), plain.size(), kLegacyParameters);
+            }
             headers += "Content-Type: application/sdp\r\nContent-Base: " + url + "/\r\n";
         } else if (method == "SETUP") {
             const std::string transport = headerOf(head, "Transport");
@@ -183,8 +190,10 @@ struct MuteRtspServer::Impl {
                 return true;
             input.erase(0, end + 4 + bodyLength);
             const std::string answer = reply(head);
-            if (head.compare(0, 9, "DESCRIBE ") == 0 && describe != MuteRtspServer::Describe::Whole) {
-                switch (describe.load()) {
+            const MuteRtspServer::Describe mode = describe;
+            if (head.compare(0, 9, "DESCRIBE ") == 0 && mode != MuteRtspServer::Describe::Whole &&
+                mode != MuteRtspServer::Describe::LegacyText) {
+                switch (mode) {
                 case MuteRtspServer::Describe::EndlessHeader:
                     connection.trickle = "RTSP/1.0 200 OK\r\nCSeq: " + headerOf(head, "CSeq") + "\r\n";
                     connection.endless = true;

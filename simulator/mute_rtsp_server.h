@@ -32,6 +32,7 @@ public:
         EndlessHeader, ///< a status line, then header lines without end, one every 10 ms
         Trickled,      ///< the whole reply, a byte every 200 ms
         Silent,        ///< never
+        LegacyText,    ///< at once, with a video parameter in a legacy encoding, not UTF-8 (a camera's own name)
     };
     void describeAs(Describe mode);
     /** The connections that clients hold open to the server now. */

@@ -7,9 +7,13 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "base/library_code.h"
+#include "platform/common/gst_log.h"
 
 namespace trgst {
 
@@ -22,6 +26,8 @@ bool ensureStarted()
             g_error_free(error);
         return ok;
     }();
+    if (s_bStarted)
+        routeLog();
     return s_bStarted;
 }
 
@@ -65,6 +71,7 @@ public:
 private:
     void run()
     {
+        const ns_OstrelDEV::LibraryCode mine;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_id = std::this_thread::get_id();
         for (;;) {
@@ -145,7 +152,10 @@ gpointer runStreamThread(gpointer user)
 {
     const ThreadStart start = *static_cast<ThreadStart*>(user);
     delete static_cast<ThreadStart*>(user);
-    start.pfnRun(start.pData);
+    {
+        const ns_OstrelDEV::LibraryCode mine;
+        start.pfnRun(start.pData);
+    }
     StreamThreads& all = streamThreads();
     std::lock_guard<std::mutex> lock(all.mutex);
     auto it = all.threads.find(start.ullId);
@@ -273,7 +283,7 @@ GstTaskPool* streamPool()
     return s_pPool;
 }
 
-void onStreamStatus(GstBus*, GstMessage* message, gpointer)
+void onSyncMessage(GstBus*, GstMessage* message, gpointer)
 {
     takeStreamThread(message);
 }
@@ -282,6 +292,7 @@ void onStreamStatus(GstBus*, GstMessage* message, gpointer)
 
 void takeStreamThread(GstMessage* message)
 {
+    notePoster(message);
     if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_STREAM_STATUS)
         return;
     GstStreamStatusType type;
@@ -299,8 +310,9 @@ void ownThreads(GstElement* pipeline)
     GstBus* bus = gst_element_get_bus(pipeline);
     if (!bus)
         return;
+    claimPipeline(pipeline);
     gst_bus_enable_sync_message_emission(bus);
-    g_signal_connect(bus, "sync-message::stream-status", G_CALLBACK(onStreamStatus), nullptr);
+    g_signal_connect(bus, "sync-message", G_CALLBACK(onSyncMessage), nullptr);
     gst_object_unref(bus);
 }
 
@@ -325,6 +337,99 @@ GstElement* makePipeline(const std::string& description, std::string& error)
         ownThreads(pipeline);
     }
     return pipeline;
+}
+
+namespace {
+
+// The jitter buffers of a bin that are still to go idle.
+struct Holding {
+    std::mutex mutex;
+    std::condition_variable cvIdle;
+    int iBusy = 0;
+};
+
+struct HoldProbe {
+    std::shared_ptr<Holding> holding;
+    bool bIdle = false;
+};
+
+// Called once no packet is passing the pad; removed at once, so that it holds nothing up.
+GstPadProbeReturn onJitterBufferIdle(GstPad*, GstPadProbeInfo*, gpointer user)
+{
+    auto& probe = *static_cast<HoldProbe*>(user);
+    std::lock_guard<std::mutex> lock(probe.holding->mutex);
+    if (!probe.bIdle) {
+        probe.bIdle = true;
+        --probe.holding->iBusy;
+        probe.holding->cvIdle.notify_all();
+    }
+    return GST_PAD_PROBE_REMOVE;
+}
+
+GstPadProbeReturn onHeldPacket(GstPad*, GstPadProbeInfo*, gpointer)
+{
+    return GST_PAD_PROBE_DROP;
+}
+
+constexpr auto kPackets = static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST);
+
+void onNewJitterBuffer(GstElement*, GstElement* buffer, guint, guint, gpointer)
+{
+    if (GstPad* pad = gst_element_get_static_pad(buffer, "src")) {
+        gst_pad_add_probe(pad, kPackets, onHeldPacket, nullptr, nullptr);
+        gst_object_unref(pad);
+    }
+}
+
+// The source pads of the jitter buffers inside `bin`, each with a reference.
+std::vector<GstPad*> jitterBufferPads(GstElement* bin)
+{
+    std::vector<GstPad*> pads;
+    GstIterator* it = gst_bin_iterate_recurse(GST_BIN(bin));
+    GValue item = G_VALUE_INIT;
+    for (bool done = false; !done;) {
+        switch (gst_iterator_next(it, &item)) {
+        case GST_ITERATOR_OK: {
+            auto* element = GST_ELEMENT(g_value_get_object(&item));
+            GstElementFactory* factory = gst_element_get_factory(element);
+            if (factory && std::strcmp(GST_OBJECT_NAME(factory), "rtpjitterbuffer") == 0)
+                if (GstPad* pad = gst_element_get_static_pad(element, "src"))
+                    pads.push_back(pad);
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            for (GstPad* pad : pads)
+                gst_object_unref(pad);
+            pads.clear();
+            gst_iterator_resync(it);
+            break;
+        default:
+            done = true;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+    return pads;
+}
+
+} // namespace
+
+void holdJitterBuffers(GstElement* manager, std::chrono::milliseconds limit)
+{
+    g_signal_connect(manager, "new-jitterbuffer", G_CALLBACK(onNewJitterBuffer), nullptr);
+    const std::vector<GstPad*> pads = jitterBufferPads(manager);
+    auto holding = std::make_shared<Holding>();
+    holding->iBusy = static_cast<int>(pads.size());
+    // Every packet from now on is dropped; the idle probe tells when the one that was passing, if any, has gone by.
+    for (GstPad* pad : pads) {
+        gst_pad_add_probe(pad, kPackets, onHeldPacket, nullptr, nullptr);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_IDLE, onJitterBufferIdle, new HoldProbe{holding},
+                          [](gpointer probe) { delete static_cast<HoldProbe*>(probe); });
+        gst_object_unref(pad);
+    }
+    std::unique_lock<std::mutex> lock(holding->mutex);
+    holding->cvIdle.wait_for(lock, limit, [&] { return holding->iBusy == 0; });
 }
 
 void dropPipeline(GstElement* pipeline)

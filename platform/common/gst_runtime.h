@@ -11,7 +11,10 @@
 
 namespace trgst {
 
-/** Starts GStreamer on the first call; later calls only report whether that worked. It is never shut down. */
+/**
+ * Starts GStreamer on the first call; later calls only report whether that worked. It is never shut down. Each call
+ * that finds it started also routes its messages (routeLog).
+ */
 bool ensureStarted();
 
 /** The next stream-session number: never 0, never handed out twice in the process. */
@@ -71,12 +74,16 @@ GstElement* makePipeline(const std::string& description, std::string& error);
 
 /**
  * Runs the streaming threads of `pipeline` (made with makePipeline, which does this, or by hand) on the layer's own
- * threads rather than GStreamer's shared ones, so that joinStreamThreads sees them end. A sync handler that drops
- * messages hides them from this: it calls takeStreamThread with each message first.
+ * threads rather than GStreamer's shared ones, so that joinStreamThreads sees them end, and claims it as the layer's
+ * for the log (claimPipeline). A sync handler that drops messages hides them from this: it calls takeStreamThread
+ * with each message first.
  */
 void ownThreads(GstElement* pipeline);
 
-/** Gives the task that a stream-status message announces (posted as a pipeline creates it) the layer's threads. */
+/**
+ * Gives the task that a stream-status message announces (posted as a pipeline creates it) the layer's threads, and
+ * tells the log which thread posted the message (notePoster).
+ */
 void takeStreamThread(GstMessage* message);
 
 /**
@@ -84,6 +91,15 @@ void takeStreamThread(GstMessage* message);
  * has ended, and joins them; a pipeline that never stops keeps its threads.
  */
 void joinStreamThreads(std::chrono::milliseconds limit);
+
+/**
+ * Stops the packets inside an RTP bin (rtpbin) before its pipeline stops: each jitter buffer drops what it would
+ * send on from now on, and this waits up to `limit` for a packet that each was sending to have gone by; a jitter
+ * buffer that the bin makes from now on drops all that it would send. rtspsrc adds a track's pad when the track's first
+ * packet leaves its jitter buffer, and one that it adds while it stops carries events without a sequence number (which
+ * GStreamer reports as a critical): once this returns, no pad comes.
+ */
+void holdJitterBuffers(GstElement* manager, std::chrono::milliseconds limit);
 
 /** Takes the pipeline to NULL and drops it; waits for its threads. Null does nothing. */
 void dropPipeline(GstElement* pipeline);

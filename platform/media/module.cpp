@@ -2,6 +2,8 @@
 
 #include "platform/media/session.h"
 
+#include "base/call_deadline.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -105,7 +107,9 @@ int startSession(const StartRequest& request)
     int result;
     {
         std::unique_lock<std::mutex> lock(session->mutex);
-        if (!session->cvStart.wait_for(lock, startLimit(), [&] { return session->iStartResult != -1; }))
+        // A call that found the address first has spent part of the bound: the start takes what is left of it.
+        const auto end = CCallDeadline::cap(CCallDeadline::Clock::now() + startLimit());
+        if (!session->cvStart.wait_until(lock, end, [&] { return session->iStartResult != -1; }))
             session->iStartResult = ZEMP_RM_ERR_TIMEOUT;
         result = session->iStartResult;
         if (result == ZEMP_RM_OK && session->tracks.empty())

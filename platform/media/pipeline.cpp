@@ -3,6 +3,7 @@
 
 #include "platform/media/session.h"
 
+#include "base/library_code.h"
 #include "base/network_param.h"
 
 #include <netinet/in.h>
@@ -221,6 +222,12 @@ void stopPipeline(Session& session)
                 linked = linked || track.bLinked;
             return linked || !session.bPlayAnswered;
         });
+        // Nor is any pad to come once it stops: a first packet that has not reached its pad by now never does.
+        if (GstElement* manager = session.pManager ? GST_ELEMENT(gst_object_ref(session.pManager)) : nullptr) {
+            lock.unlock();
+            trgst::holdJitterBuffers(manager, kFirstPadLimit);
+            gst_object_unref(manager);
+        }
     }
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -269,6 +276,7 @@ void teardown(const std::shared_ptr<Session>& session)
         ++module().iStopping;
     }
     auto stop = [session, done] {
+        const ns_OstrelDEV::LibraryCode mine;
         stopPipeline(*session);
         {
             std::lock_guard<std::mutex> lock(done->mutex);

@@ -2,6 +2,7 @@
 
 #include "platform/player/port.h"
 
+#include "platform/common/gst_log.h"
 #include "platform/media/rm_attach.h"
 
 #include <cstdarg>
@@ -305,6 +306,8 @@ int TRPlayer_Cleanup()
     // On the worker the stops that it has queued are still to come, so there is nothing to wait for.
     if (!trgst::onWorker())
         trgst::joinStreamThreads(kThreadsLimit);
+    // The player comes down last of the layer's libraries: its messages are the host's business again.
+    trgst::unrouteLog();
     return 1;
 }
 

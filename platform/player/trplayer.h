@@ -163,7 +163,8 @@ unsigned int TRPlayer_GetLastError();
 /**
  * Set-up. Init starts GStreamer once; Cleanup frees every port still open, and Init may follow it. Cleanup returns
  * when the streaming threads of the whole stream layer have ended (5 s at most), so it comes after the clean-up of
- * the media module and the RTMP streams that feed the ports.
+ * the media module and the RTMP streams that feed the ports; it also takes back the layer's handlers of GLib's and
+ * GStreamer's messages, which the next Init puts back.
  */
 int TRPlayer_SetMaxDecChlNum(int iMax);
 int TRPlayer_SetWriteLogCB(PLAYER_LOG_CALLBACK pfnLog);

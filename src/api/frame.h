@@ -18,6 +18,7 @@
 
 #include "base/bp_log.h"
 #include "base/json_func.h"
+#include "base/library_code.h"
 #include "device/VavUzeice.h"
 #include "session/sigleObject.h"
 #include "tavrin/types.h"
@@ -174,10 +175,14 @@ private:
     std::function<int()> m_fnCheck;
 };
 
-/** Runs `fnBody` and turns an exception into the frame's failure and `onEscape`. */
+/**
+ * Runs `fnBody` and turns an exception into the frame's failure and `onEscape`. Meanwhile the thread runs the
+ * library's code, so that what GLib and GStreamer say on it goes to the library's log.
+ */
 template <class R, class Body>
 R guarded(const Frame& frame, R onEscape, Body&& fnBody) noexcept
 {
+    const LibraryCode oMine;
     try {
         return fnBody();
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include "api/frame.h"
 #include "api/live.h"
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "base/text_copy.h"
@@ -41,12 +42,14 @@ PlayTail tailOf(const Record& stRecord)
 
 /**
  * The shape of the open functions: the checks, the device reference, and `fnBody(registry, device)` for the rest,
- * which stores its own failure. The handle it gives, or null.
+ * which stores its own failure. The handle it gives, or null. The address's exchanges and the stream's start share
+ * one bound.
  */
 template <class Body>
 void* openCall(Frame frame, std::initializer_list<Arg> args, Body&& fnBody) noexcept
 {
     return guarded<void*>(frame, nullptr, [&]() -> void* {
+        const CCallDeadline oDeadline = CCallDeadline::ofStreamOpen();
         void* pvHandle = nullptr;
         OpResult result(0);
         withDevice(
