@@ -258,8 +258,9 @@ TEST_F(DownloadBound, AStalledOrCutDownloadIsReportedAndItsStopReturns)
         EXPECT_TRUE(waitFor([&] { return alarmed(stCase.iAlarm); }, 20s));
         const Clock::duration reported = Clock::now() - tSpoilt;
         // Five seconds of silence, checked every half second, and the report queue's pace.
-        if (stCase.iAlarm == 202)
+        if (stCase.iAlarm == 202) {
             EXPECT_LT(reported, 7s) << seconds(reported) << " s";
+        }
         const Clock::time_point tStop = Clock::now();
         EXPECT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE) << TAVRIN_GetLastError();
         const Clock::duration stopped = Clock::now() - tStop;
