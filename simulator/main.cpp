@@ -375,202 +375,297 @@ private:
     int m_iSocket = -1;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
-{
+// What the whole run shares: the options, the kind, and the files and pictures that its devices serve.
+struct Run {
     Options stOptions;
-    const int iParsed = parse(argc, argv, stOptions);
-    if (iParsed != 0)
-        return iParsed == 2 ? EXIT_SUCCESS : EXIT_FAILURE;
+    const KindName* pstKind = nullptr;
+    bool bLive = false;
+    bool bHyla = false;
+    bool bRecordings = false; // the recorder and the live camera replay their recordings
+    bool bStandard = false;   // the standard camera streams its profiles and plays the same file as a clip on demand
+    bool bController = false; // the wall controller replays a source's recording into a pane, as the same file
+    long long llReplayBegin = 0;
+    std::string strRecording; // the file that the devices replay, when one of them does
+    std::string strPicture;   // what a snapshot address gives: one test picture, for every profile
+};
 
-    const bool bLive = stOptions.strKind == kLiveKind;
-    const bool bHyla = stOptions.strKind == kHylaKind;
-    const KindName* pstKind = findKind(bLive ? "camera" : bHyla ? "recorder" : stOptions.strKind);
-    if (!pstKind) {
-        std::fprintf(stderr, "tavrin-sim: unknown kind %s (see --help)\n", stOptions.strKind.c_str());
-        return EXIT_FAILURE;
-    }
-
-    // The devices' threads inherit the blocked signals, so that only the wait below takes them.
-    sigset_t stStop;
-    sigemptyset(&stStop);
-    sigaddset(&stStop, SIGINT);
-    sigaddset(&stStop, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stStop, nullptr);
-
-    // The recorder and the live camera replay their recordings; the file goes before the servers that read it.
-    const bool bRecordings = bLive || (pstKind && pstKind->eKind == sim::DeviceKind::Recorder);
-    // The standard camera streams its profiles and plays the same file as a clip on demand.
-    const bool bStandard = pstKind && pstKind->eKind == sim::DeviceKind::StandardCamera;
-    // The wall controller replays a source's recording into a pane, as the same file.
-    const bool bController = pstKind && pstKind->eKind == sim::DeviceKind::WallController;
-    const long long llReplayBegin = static_cast<long long>(std::time(nullptr)) - 3600;
-    CTempFolder oFolder;
-    std::string strRecording;
-    if (bRecordings || bStandard || bController) {
-        std::printf("Writing the minute of test picture that the devices replay (a few seconds)...\n");
-        std::fflush(stdout);
-        strRecording = (oFolder.path() / "recording.mp4").string();
-        if (oFolder.path().empty() || !sim::RtspServer::writeRecording(strRecording, kRecordingSeconds)) {
-            std::fprintf(stderr, "tavrin-sim: cannot write the recording to replay\n");
-            return EXIT_FAILURE;
-        }
-    }
-
-    // What a snapshot address gives: one test picture, for every profile.
-    const std::string strPicture = sim::RtspServer::picture();
-
-    // Declared before the ONVIF devices, so that their servers, whose HYLA routes call these, end first.
+// The devices and what serves beside them. Declared in this order so that the ONVIF devices' servers, whose HYLA
+// routes call the HYLA parts, end before those, and the RTSP servers, whose checks call the devices, end first.
+struct Devices {
     std::vector<std::unique_ptr<sim::CHylaUsers>> vecUsers;
     std::vector<std::unique_ptr<sim::CHylaDevice>> vecHyla;
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOnvif;
     std::vector<std::unique_ptr<sim::RtspServer>> vecRtsp;
     // What each device does when motion starts or ends.
     std::vector<sim::MotionPush> vecMotion;
-    for (int i = 1; i <= stOptions.iCount; ++i) {
-        int iPort = 0;
-        std::string strService;
-        {
-            sim::OnvifConfig stConfig(pstKind->eKind);
-            stConfig.address = stOptions.strAddress;
-            stConfig.user = stOptions.strUser;
-            stConfig.password = stOptions.strPassword;
-            stConfig.soapDigest = !stOptions.strSoapDigest.empty();
-            if (stConfig.soapDigest)
-                stConfig.digestAlgorithm = stOptions.strSoapDigest;
-            stConfig.httpDigest = stOptions.bDigest || bHyla;
-            // The live camera's alarms can be pulled as well as pushed.
-            stConfig.model.pullPointService = stConfig.model.pullPointService || bLive;
-            // A camera records continuously: one recording, which it plays whatever token it is asked for.
-            if (bRecordings)
-                addRecordings(stConfig, bLive ? 1 : 3);
-            if (!stConfig.model.profiles.empty()) {
-                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
-                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
-                if (bLive) {
-                    // The main stream takes voice over its back channel, as the vendor's cameras do.
-                    pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
-                    pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
-                    mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
-                } else if (bStandard)
-                    sim::mountStandardStreams(*pRtsp, strRecording);
-                else
-                    mountTestStreams(*pRtsp, stConfig.model);
-                mountRecordings(*pRtsp, stConfig, strRecording);
-                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
-                vecRtsp.push_back(std::move(pRtsp));
-            }
-            sim::RtspServer* pReplay = nullptr;
-            if (bController) {
-                auto pRtsp = std::make_unique<sim::RtspServer>(stOptions.strAddress);
-                pRtsp->requireCredentials(stOptions.strUser, stOptions.strPassword);
-                pRtsp->mountRecording("/replay/dmc", strRecording, llReplayBegin);
-                stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
-                pReplay = pRtsp.get();
-                vecRtsp.push_back(std::move(pRtsp));
-            }
-            auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
-            if (!pDevice->running()) {
-                std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
-                return EXIT_FAILURE;
-            }
-            // The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests.
-            const sim::DeviceKind eKind = pstKind->eKind;
-            const std::string strHostPort = hostPort(stOptions.strAddress, pDevice->port());
-            if (bHyla) {
-                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::All);
-                describeOverHyla(*pHyla, stConfig.model, true);
-                vecMotion.push_back(addHylaServices(pDevice->http(),
-                                                    hylaChannels(stConfig.model, false, strHostPort, strPicture.size()),
-                                                    stConfig.model.videoSources.front()));
-                vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
-                vecHyla.push_back(std::move(pHyla));
-            } else if (eKind != sim::DeviceKind::PlainCamera && eKind != sim::DeviceKind::StandardCamera) {
-                auto pHyla = std::make_unique<sim::CHylaDevice>(pDevice->http(), sim::HylaRoutes::Core);
-                describeOverHyla(*pHyla, stConfig.model, false);
-                vecHyla.push_back(std::move(pHyla));
-                if (eKind == sim::DeviceKind::Decoder)
-                    addXWWall(pDevice->http());
-                else if (eKind != sim::DeviceKind::WallController)
-                    addHylaSettings(pDevice->http());
-                if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
-                    vecMotion.push_back(addHylaServices(pDevice->http(),
-                                                        hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder,
-                                                                     strHostPort, strPicture.size()),
-                                                        stConfig.model.videoSources.front()));
-            }
-            for (const sim::MediaProfile& stProfile : pDevice->profiles())
-                pDevice->http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
-                                         {200, {{"Content-Type", "image/jpeg"}}, strPicture});
-            if (bLive) {
-                sim::SoapReply stReplay;
-                stReplay.body = sim::envelope(
-                    "<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\"><trp:Uri>rtsp://" +
-                    hostPort(stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
-                    stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
-                pDevice->setReply("GetReplayUri", std::move(stReplay));
-            }
-            if (pReplay) {
-                // A replay names a pane of a window that the controller has; the RTSP server ends before the device.
-                const sim::OnvifDevice* pController = pDevice.get();
-                pReplay->setDescribeCheck([pController](const std::string& strAddress) {
-                    return sim::dmcReplayNamesAPane(pController->dmc(), strAddress);
-                });
-            }
-            iPort = pDevice->port();
-            strService = pDevice->deviceUrl();
-            vecOnvif.push_back(std::move(pDevice));
-        }
-        std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), i,
-                    hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(),
-                    stOptions.strPassword.c_str(), strService.c_str());
+};
+
+// The kind named by the options (the live camera is a camera, the HYLA recorder a recorder) and what it serves;
+// false for an unknown kind.
+bool chooseKind(Run& run)
+{
+    const std::string& strKind = run.stOptions.strKind;
+    run.bLive = strKind == kLiveKind;
+    run.bHyla = strKind == kHylaKind;
+    run.pstKind = findKind(run.bLive ? "camera" : run.bHyla ? "recorder" : strKind);
+    if (!run.pstKind) {
+        std::fprintf(stderr, "tavrin-sim: unknown kind %s (see --help)\n", strKind.c_str());
+        return false;
     }
-    // The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any
-    // loopback address but 127.0.0.1 (where the probing client itself listens) and on ::1.
+    run.bRecordings = run.bLive || run.pstKind->eKind == sim::DeviceKind::Recorder;
+    run.bStandard = run.pstKind->eKind == sim::DeviceKind::StandardCamera;
+    run.bController = run.pstKind->eKind == sim::DeviceKind::WallController;
+    return true;
+}
+
+// The devices' threads inherit the blocked signals, so that only the wait in main takes them.
+sigset_t blockStopSignals()
+{
+    sigset_t stStop;
+    sigemptyset(&stStop);
+    sigaddset(&stStop, SIGINT);
+    sigaddset(&stStop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stStop, nullptr);
+    return stStop;
+}
+
+// The minute of test picture in `oFolder`, for the kinds that replay it; false when it cannot be written.
+bool writeReplayedFile(Run& run, const CTempFolder& oFolder)
+{
+    if (!run.bRecordings && !run.bStandard && !run.bController)
+        return true;
+    std::printf("Writing the minute of test picture that the devices replay (a few seconds)...\n");
+    std::fflush(stdout);
+    run.strRecording = (oFolder.path() / "recording.mp4").string();
+    if (oFolder.path().empty() || !sim::RtspServer::writeRecording(run.strRecording, kRecordingSeconds)) {
+        std::fprintf(stderr, "tavrin-sim: cannot write the recording to replay\n");
+        return false;
+    }
+    return true;
+}
+
+// One device's configuration from the options and its kind.
+sim::OnvifConfig configOf(const Run& run)
+{
+    const Options& stOptions = run.stOptions;
+    sim::OnvifConfig stConfig(run.pstKind->eKind);
+    stConfig.address = stOptions.strAddress;
+    stConfig.user = stOptions.strUser;
+    stConfig.password = stOptions.strPassword;
+    stConfig.soapDigest = !stOptions.strSoapDigest.empty();
+    if (stConfig.soapDigest)
+        stConfig.digestAlgorithm = stOptions.strSoapDigest;
+    stConfig.httpDigest = stOptions.bDigest || run.bHyla;
+    // The live camera's alarms can be pulled as well as pushed.
+    stConfig.model.pullPointService = stConfig.model.pullPointService || run.bLive;
+    // A camera records continuously: one recording, which it plays whatever token it is asked for.
+    if (run.bRecordings)
+        addRecordings(stConfig, run.bLive ? 1 : 3);
+    return stConfig;
+}
+
+// The RTSP servers of one device, started before it so that its configuration names their port: the streams of
+// its profiles with its recordings, and a controller's replay into a pane. The replay server, or null.
+sim::RtspServer* startRtsp(const Run& run, sim::OnvifConfig& stConfig, Devices& devices)
+{
+    const std::string& strAddress = run.stOptions.strAddress;
+    if (!stConfig.model.profiles.empty()) {
+        auto pRtsp = std::make_unique<sim::RtspServer>(strAddress);
+        pRtsp->requireCredentials(run.stOptions.strUser, run.stOptions.strPassword);
+        if (run.bLive) {
+            // The main stream takes voice over its back channel, as the vendor's cameras do.
+            pRtsp->mountWithVoice("/Profile_1", sim::RtspServer::launch("h264", "pcmu"));
+            pRtsp->mount("/Profile_2", sim::RtspServer::launch("h264", ""));
+            mountTestStreams(*pRtsp, stConfig.model, {"Profile_1", "Profile_2"});
+        } else if (run.bStandard)
+            sim::mountStandardStreams(*pRtsp, run.strRecording);
+        else
+            mountTestStreams(*pRtsp, stConfig.model);
+        mountRecordings(*pRtsp, stConfig, run.strRecording);
+        stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+        devices.vecRtsp.push_back(std::move(pRtsp));
+    }
+    if (!run.bController)
+        return nullptr;
+    auto pRtsp = std::make_unique<sim::RtspServer>(strAddress);
+    pRtsp->requireCredentials(run.stOptions.strUser, run.stOptions.strPassword);
+    pRtsp->mountRecording("/replay/dmc", run.strRecording, run.llReplayBegin);
+    stConfig.rtspPort = static_cast<std::uint16_t>(pRtsp->port());
+    sim::RtspServer* pReplay = pRtsp.get();
+    devices.vecRtsp.push_back(std::move(pRtsp));
+    return pReplay;
+}
+
+// The vendor's devices also speak HYLA on the same port, where the library sends its HYLA requests: the HYLA
+// recorder all of it, the others their core, settings or wall, and the cameras and recorders their motion pushes.
+void addHylaParts(const Run& run, sim::OnvifDevice& device, const sim::OnvifConfig& stConfig, Devices& devices)
+{
+    const sim::DeviceKind eKind = run.pstKind->eKind;
+    const std::string strHostPort = hostPort(run.stOptions.strAddress, device.port());
+    if (run.bHyla) {
+        auto pHyla = std::make_unique<sim::CHylaDevice>(device.http(), sim::HylaRoutes::All);
+        describeOverHyla(*pHyla, stConfig.model, true);
+        devices.vecMotion.push_back(
+            addHylaServices(device.http(), hylaChannels(stConfig.model, false, strHostPort, run.strPicture.size()),
+                            stConfig.model.videoSources.front()));
+        devices.vecUsers.push_back(std::make_unique<sim::CHylaUsers>(*pHyla));
+        devices.vecHyla.push_back(std::move(pHyla));
+        return;
+    }
+    if (eKind == sim::DeviceKind::PlainCamera || eKind == sim::DeviceKind::StandardCamera)
+        return;
+    auto pHyla = std::make_unique<sim::CHylaDevice>(device.http(), sim::HylaRoutes::Core);
+    describeOverHyla(*pHyla, stConfig.model, false);
+    devices.vecHyla.push_back(std::move(pHyla));
+    if (eKind == sim::DeviceKind::Decoder)
+        addXWWall(device.http());
+    else if (eKind != sim::DeviceKind::WallController)
+        addHylaSettings(device.http());
+    if (eKind != sim::DeviceKind::Decoder && eKind != sim::DeviceKind::WallController)
+        devices.vecMotion.push_back(addHylaServices(
+            device.http(),
+            hylaChannels(stConfig.model, eKind != sim::DeviceKind::Recorder, strHostPort, run.strPicture.size()),
+            stConfig.model.videoSources.front()));
+}
+
+// A snapshot address for every profile; the live camera's one replay address for whatever recording is asked for;
+// a controller's replay server refusing what names no pane of its windows.
+void addAddresses(const Run& run, sim::OnvifDevice& device, const sim::OnvifConfig& stConfig, sim::RtspServer* pReplay)
+{
+    for (const sim::MediaProfile& stProfile : device.profiles())
+        device.http().setReply("GET", "/snapshot/" + stProfile.token + ".jpg",
+                               {200, {{"Content-Type", "image/jpeg"}}, run.strPicture});
+    if (run.bLive) {
+        sim::SoapReply stReplay;
+        stReplay.body = sim::envelope(
+            "<trp:GetReplayUriResponse xmlns:trp=\"http://www.onvif.org/ver10/replay/wsdl\"><trp:Uri>rtsp://" +
+            hostPort(run.stOptions.strAddress, stConfig.rtspPort) + "/replay/" +
+            stConfig.model.recordings.front().token + "</trp:Uri></trp:GetReplayUriResponse>");
+        device.setReply("GetReplayUri", std::move(stReplay));
+    }
+    if (pReplay) {
+        // A replay names a pane of a window that the controller has; the RTSP server ends before the device.
+        const sim::OnvifDevice* pController = &device;
+        pReplay->setDescribeCheck([pController](const std::string& strAddress) {
+            return sim::dmcReplayNamesAPane(pController->dmc(), strAddress);
+        });
+    }
+}
+
+// Device number `iNumber` of the kind, with its RTSP, HYLA and replay parts, and the line that says where it
+// listens; false when it cannot listen.
+bool startDevice(const Run& run, int iNumber, Devices& devices)
+{
+    const Options& stOptions = run.stOptions;
+    sim::OnvifConfig stConfig = configOf(run);
+    sim::RtspServer* pReplay = startRtsp(run, stConfig, devices);
+    auto pDevice = std::make_unique<sim::OnvifDevice>(stConfig);
+    if (!pDevice->running()) {
+        std::fprintf(stderr, "tavrin-sim: cannot listen on %s\n", stOptions.strAddress.c_str());
+        return false;
+    }
+    addHylaParts(run, *pDevice, stConfig, devices);
+    addAddresses(run, *pDevice, stConfig, pReplay);
+    const int iPort = pDevice->port();
+    const std::string strService = pDevice->deviceUrl();
+    devices.vecOnvif.push_back(std::move(pDevice));
+    std::printf("%s %d: %s user %s password %s  %s\n", stOptions.strKind.c_str(), iNumber,
+                hostPort(stOptions.strAddress, iPort).c_str(), stOptions.strUser.c_str(), stOptions.strPassword.c_str(),
+                strService.c_str());
+    return true;
+}
+
+// The answer to WS-Discovery probes, with the claim that keeps another tavrin-sim from taking them.
+struct Probes {
     std::unique_ptr<CDiscoveryClaim> pClaim;
     std::unique_ptr<sim::DiscoveryResponder> pDiscovery;
-    if (stOptions.strAddress != "127.0.0.1") {
-        sim::DiscoveryConfig stDiscovery;
-        pClaim = std::make_unique<CDiscoveryClaim>(stOptions.strAddress, stDiscovery.port);
-        stDiscovery.address = stOptions.strAddress;
-        for (const auto& pDevice : vecOnvif)
-            stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
-        stDiscovery.scopes = sim::modelOf(pstKind->eKind).scopes;
-        if (sim::modelOf(pstKind->eKind).standard)
-            stDiscovery.mustUnderstand = "true";
-        if (pClaim->held())
-            pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
-        if (!pClaim->held())
-            std::printf("Another tavrin-sim answers the probes to %s port %u: these devices do not.\n",
-                        stOptions.strAddress.c_str(), static_cast<unsigned>(stDiscovery.port));
-        else if (pDiscovery->running())
-            std::printf("Probes to %s port %u are answered.\n", stOptions.strAddress.c_str(),
-                        static_cast<unsigned>(stDiscovery.port));
-        else
-            std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
-                        static_cast<unsigned>(stDiscovery.port), stOptions.strAddress.c_str());
-    }
-    // The live camera shows ONVIF alarms too, and the vendor's cameras and recorders HYLA alarms: whoever subscribes
-    // hears of motion every few seconds.
-    if (bLive)
-        for (const auto& pDevice : vecOnvif)
-            vecMotion.push_back(sim::onvifMotion(*pDevice));
-    std::unique_ptr<sim::CAlarmPusher> pAlarms;
-    if (!vecMotion.empty()) {
-        pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(vecMotion), std::chrono::seconds(2));
-        std::printf(bLive ? "Each camera reports motion to its ONVIF and HYLA alarm subscribers every 2 s.\n"
+};
+
+// The devices answer a WS-Discovery probe sent to their address, which a client's reply can reach on any loopback
+// address but 127.0.0.1 (where the probing client itself listens) and on ::1.
+void answerProbes(const Run& run, const Devices& devices, Probes& probes)
+{
+    const std::string& strAddress = run.stOptions.strAddress;
+    if (strAddress == "127.0.0.1")
+        return;
+    sim::DiscoveryConfig stDiscovery;
+    probes.pClaim = std::make_unique<CDiscoveryClaim>(strAddress, stDiscovery.port);
+    stDiscovery.address = strAddress;
+    for (const auto& pDevice : devices.vecOnvif)
+        stDiscovery.xaddrs.push_back(pDevice->deviceUrl());
+    stDiscovery.scopes = sim::modelOf(run.pstKind->eKind).scopes;
+    if (sim::modelOf(run.pstKind->eKind).standard)
+        stDiscovery.mustUnderstand = "true";
+    if (probes.pClaim->held())
+        probes.pDiscovery = std::make_unique<sim::DiscoveryResponder>(stDiscovery);
+    if (!probes.pClaim->held())
+        std::printf("Another tavrin-sim answers the probes to %s port %u: these devices do not.\n", strAddress.c_str(),
+                    static_cast<unsigned>(stDiscovery.port));
+    else if (probes.pDiscovery->running())
+        std::printf("Probes to %s port %u are answered.\n", strAddress.c_str(),
+                    static_cast<unsigned>(stDiscovery.port));
+    else
+        std::printf("Port %u of %s is taken: WS-Discovery probes go unanswered.\n",
+                    static_cast<unsigned>(stDiscovery.port), strAddress.c_str());
+}
+
+// The live camera shows ONVIF alarms too, and the vendor's cameras and recorders HYLA alarms: whoever subscribes
+// hears of motion every few seconds. Null when no device reports motion.
+std::unique_ptr<sim::CAlarmPusher> pushMotion(const Run& run, Devices& devices)
+{
+    if (run.bLive)
+        for (const auto& pDevice : devices.vecOnvif)
+            devices.vecMotion.push_back(sim::onvifMotion(*pDevice));
+    if (devices.vecMotion.empty())
+        return nullptr;
+    auto pAlarms = std::make_unique<sim::CAlarmPusher>(std::move(devices.vecMotion), std::chrono::seconds(2));
+    std::printf(run.bLive ? "Each camera reports motion to its ONVIF and HYLA alarm subscribers every 2 s.\n"
                           : "Each device reports motion to its HYLA alarm subscriber every 2 s.\n");
-    }
-    if (bRecordings)
+    return pAlarms;
+}
+
+// The lines that say what the devices replay and stream beyond their profiles.
+void tellWhatIsReplayed(const Run& run, const Devices& devices)
+{
+    if (run.bRecordings)
         std::printf("Each recording is a minute of test picture, replayed and downloaded over RTSP.\n");
-    if (bController)
+    if (run.bController)
         std::printf("Each controller replays into a pane of its windows the minute of test picture that began an hour "
                     "before it started.\n");
-    if (bStandard)
-        std::printf("Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
-                    "minute of test picture on demand.\n",
-                    vecRtsp.empty() ? "" : hostPort(stOptions.strAddress, vecRtsp.front()->port()).c_str());
+    if (run.bStandard)
+        std::printf(
+            "Each camera's main stream carries video and audio on payload type 96; rtsp://%s/clip plays a "
+            "minute of test picture on demand.\n",
+            devices.vecRtsp.empty() ? "" : hostPort(run.stOptions.strAddress, devices.vecRtsp.front()->port()).c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Run run;
+    const int iParsed = parse(argc, argv, run.stOptions);
+    if (iParsed != 0)
+        return iParsed == 2 ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (!chooseKind(run))
+        return EXIT_FAILURE;
+    sigset_t stStop = blockStopSignals();
+
+    // The replayed file's folder comes before the servers that read the file, so that it is removed after them.
+    run.llReplayBegin = static_cast<long long>(std::time(nullptr)) - 3600;
+    CTempFolder oFolder;
+    if (!writeReplayedFile(run, oFolder))
+        return EXIT_FAILURE;
+    run.strPicture = sim::RtspServer::picture();
+
+    Devices devices;
+    for (int i = 1; i <= run.stOptions.iCount; ++i)
+        if (!startDevice(run, i, devices))
+            return EXIT_FAILURE;
+    Probes probes;
+    answerProbes(run, devices, probes);
+    const std::unique_ptr<sim::CAlarmPusher> pAlarms = pushMotion(run, devices);
+    tellWhatIsReplayed(run, devices);
     std::printf("Running; interrupt to stop.\n");
     std::fflush(stdout);
 

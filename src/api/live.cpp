@@ -7,6 +7,7 @@
 #include "api/frame.h"
 #include "api/sdk.h"
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "media/NetMedia.h"
@@ -198,7 +199,8 @@ void* openLive(CSingleObjectDEV& registry, void* lpUserID, const LiveRequest& st
 }
 
 // The shape of the three open functions: the checks, the device reference, the cloud steps when `bCloud` and the
-// stream mode ask for them, and `fnUrl` for the direct address.
+// stream mode ask for them, and `fnUrl` for the direct address. The address's exchanges and the stream's start
+// share one bound.
 template <class Url>
 void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUserID,
                tagTAVRINPreviewInfo* pstPreviewInfo, TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData, bool bFast,
@@ -206,6 +208,7 @@ void* realPlay(const char* pszName, std::initializer_list<Arg> args, void* lpUse
 {
     const Frame frame(pszName);
     return guarded<void*>(frame, nullptr, [&]() -> void* {
+        const CCallDeadline oDeadline = CCallDeadline::ofStreamOpen();
         void* pvHandle = nullptr;
         OpResult result(0);
         withDevice(

@@ -3,6 +3,7 @@
 #include "api/frame.h"
 #include "api/live.h"
 #include "base/bp_log.h"
+#include "base/call_deadline.h"
 #include "base/common_func.h"
 #include "base/last_error.h"
 #include "media/NetMedia.h"
@@ -25,13 +26,15 @@ struct VoiceRequest {
 
 /**
  * The start of a voice session: the channel's live address with the login's credentials, a session opened for
- * voice and then put in the map; null with the last error stored on failure.
+ * voice and then put in the map; null with the last error stored on failure. The address's exchanges and the
+ * session's start share one bound.
  */
 void* startVoice(const char* pszName, void* lpUserID, int iChannel, const VoiceRequest& stRequest,
                  TAVRIN_DECODE_AUDIO_CALLBACK pfnDecodeAudioCB, void* pUserData) noexcept
 {
     const Frame frame(pszName);
     return guarded<void*>(frame, nullptr, [&]() -> void* {
+        const CCallDeadline oDeadline = CCallDeadline::ofStreamOpen();
         void* pvHandle = nullptr;
         OpResult result(0);
         withDevice(

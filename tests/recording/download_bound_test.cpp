@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -20,6 +19,7 @@
 #include "simulator/mute_rtsp_server.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/reply_hold.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -62,30 +62,6 @@ bool alarmed(int iType)
             return true;
     return false;
 }
-
-/** Holds each reply that it is given until it is released or `limit` has passed, as a device that stalls. */
-class Hold {
-public:
-    explicit Hold(Clock::duration limit) : m_limit(limit) {}
-    ~Hold() { release(); }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(m_oMutex);
-        m_bReleased = true;
-        m_oReleased.notify_all();
-    }
-    void hold()
-    {
-        std::unique_lock<std::mutex> lock(m_oMutex);
-        m_oReleased.wait_for(lock, m_limit, [this] { return m_bReleased; });
-    }
-
-private:
-    Clock::duration m_limit;
-    std::mutex m_oMutex;
-    std::condition_variable m_oReleased;
-    bool m_bReleased = false;
-};
 
 class DownloadBound : public testing::Test {
 protected:
@@ -209,7 +185,7 @@ TEST_F(DownloadBound, TheStartEndsWithinTheConnectAndRequestTimeOuts)
     for (const auto& stCase : astCases) {
         SCOPED_TRACE(stCase.pszWhat);
         server.describeAs(stCase.eMode);
-        const auto pHold = std::make_shared<Hold>(stCase.replyDelay);
+        const auto pHold = std::make_shared<test_support::ReplyHold>(stCase.replyDelay);
         m_pCamera->http().setReplyFilter([pHold](const sim::Request& stRequest, sim::Reply&) {
             if (stRequest.body.find("GetReplayUri") != std::string::npos)
                 pHold->hold();
