@@ -39,6 +39,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -373,7 +374,8 @@ double firstBytes(int iOutput)
 // Seconds to the first decoded picture of a process, above the arrival at another client of the first key frame
 // after the server answered the process's PLAY: the wait for the key frame that no client can shorten. Ours prints
 // the time of its picture callback; a reference writes its pictures to its standard output, where its first bytes
-// are its first picture, and it is killed then, so that its tear-down is not counted. -1 on failure.
+// are its first picture, and it is killed then, so that its tear-down is not counted. A picture may come a few ms
+// before its key frame is noted at that client, so a figure may be below 0: a failure is NaN.
 double aboveFloor(const Options& options, const KeyFrames& keyFrames, const std::vector<std::string>& vecArgs,
                   bool bPrintsTime)
 {
@@ -393,7 +395,16 @@ double aboveFloor(const Options& options, const KeyFrames& keyFrames, const std:
     }
     const double dPlayed = keyFrames.dPlayed;
     const double dKey = dPlayed > dStart ? keyFrames.after(dPlayed) : -1;
-    return dKey > 0 && dPicture > 0 ? dPicture - dKey : -1;
+    return dKey > 0 && dPicture > 0 ? dPicture - dKey : std::nan("");
+}
+
+// The median of first pictures, or of their differences, which may be below 0; NaN when a trial failed.
+double medianOfTrials(std::vector<double> vecValues)
+{
+    if (vecValues.empty() || std::any_of(vecValues.begin(), vecValues.end(), [](double d) { return std::isnan(d); }))
+        return std::nan("");
+    std::sort(vecValues.begin(), vecValues.end());
+    return vecValues[vecValues.size() / 2];
 }
 
 struct Many {
@@ -604,8 +615,7 @@ int main(int argc, char** argv)
         vecFirstGst.push_back(aboveFloor(options, *pKeyFrames, gstLaunch(strFirstGst), false));
         pKeyFrames->waitPhase(dPhase);
         vecFirst.push_back(aboveFloor(options, *pKeyFrames, ours(options, "first"), true));
-        vecAboveGst.push_back(vecFirst.back() < 0 || vecFirstGst.back() < 0 ? -1
-                                                                            : vecFirst.back() - vecFirstGst.back());
+        vecAboveGst.push_back(vecFirst.back() - vecFirstGst.back()); // NaN when either failed
         pKeyFrames->waitPhase(dPhase);
         vecFirstTuned.push_back(aboveFloor(
             options, *pKeyFrames,
@@ -663,14 +673,14 @@ int main(int argc, char** argv)
     std::snprintf(szText, sizeof szText,
                   "%.3f s; gst-launch-1.0 latency=0: %.3f s (ours later by %.3f s); ffmpeg low delay: %.3f s; "
                   "ffmpeg defaults: %.3f s",
-                  median(vecFirst), median(vecFirstGst), median(vecAboveGst), median(vecFirstTuned),
-                  median(vecFirstDefaults));
-    const double dFirst = median(vecFirst);
+                  medianOfTrials(vecFirst), medianOfTrials(vecFirstGst), medianOfTrials(vecAboveGst),
+                  medianOfTrials(vecFirstTuned), medianOfTrials(vecFirstDefaults));
+    const double dFirst = medianOfTrials(vecFirst);
     oTable.absolute("first decoded picture of a running stream (a reference's first bytes on a pipe), above the "
                     "arrival of the first key frame after the answer to the process's PLAY at another client, "
                     "median of " +
                         std::to_string(options.iTrials),
-                    szText, dFirst >= 0 && dFirst <= 0.3, "≤ 0.3 s");
+                    szText, dFirst <= 0.3, "≤ 0.3 s");
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";

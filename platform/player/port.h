@@ -240,6 +240,11 @@ void applyPayloads(Port& port);
 void drainPending(Port& port);
 /** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */
 void updateDecoding(Port& port, std::deque<GstElement*>& drop);
+/**
+ * Loads the plugins of the stream decoders and of the converter behind them, once in the process and on the
+ * worker, so that a stream's first picture does not wait for the dynamic linker.
+ */
+void loadDecodersLater();
 int snapshot(Port& port, const std::string& path, int mode);
 /** App-sink handler of decoded pictures (I420) of the port `user`: snapshot store, window, callback. */
 GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user);

@@ -5,6 +5,10 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <mutex>
+#include <set>
+#include <string>
+
 namespace trplayer {
 
 namespace {
@@ -66,6 +70,26 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
 }
 
 } // namespace
+
+// Each element is made once and dropped: its plugin, the codec libraries that the plugin links and their start-up
+// are then behind us, and the first decoder of a stream is built in the time that its pipeline takes. Made on the
+// thread that first wants pictures, they would fall between the key frame's arrival and its picture.
+void loadDecodersLater()
+{
+    static std::once_flag s_once;
+    std::call_once(s_once, [] {
+        trgst::post([] {
+            std::set<std::string> names{"videoconvert"};
+            for (const CodecRow& row : kCodecs) {
+                const std::string decode = row.pszDecode;
+                names.insert(decode.substr(0, decode.find(' ')));
+            }
+            for (const std::string& name : names)
+                if (GstElement* element = gst_element_factory_make(name.c_str(), nullptr))
+                    gst_object_unref(gst_object_ref_sink(element));
+        });
+    });
+}
 
 const CodecRow* codecRow(bool video, int codec, const std::string& caps)
 {

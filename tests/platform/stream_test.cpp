@@ -352,6 +352,30 @@ TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWor
     EXPECT_EQ(nullptr, port->pDecoder);
 }
 
+// Whether the plugin that holds the element `name` is loaded in this process.
+bool pluginLoaded(const char* name)
+{
+    GstElementFactory* factory = gst_element_factory_find(name);
+    if (!factory)
+        return false;
+    GstPlugin* plugin =
+        gst_registry_find_plugin(gst_registry_get(), gst_plugin_feature_get_plugin_name(GST_PLUGIN_FEATURE(factory)));
+    const bool loaded = plugin && gst_plugin_is_loaded(plugin);
+    if (plugin)
+        gst_object_unref(plugin);
+    gst_object_unref(factory);
+    return loaded;
+}
+
+// Each test runs in a process of its own: here no stream has been opened, and none wants pictures.
+TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenThePlayerStarts)
+{
+    EXPECT_TRUE(waitFor([] {
+        return pluginLoaded("avdec_h264") && pluginLoaded("avdec_h265") && pluginLoaded("jpegdec") &&
+               pluginLoaded("videoconvert");
+    }));
+}
+
 void onFirstKey(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
 {
     FirstFrames& first = *static_cast<FirstFrames*>(user);
