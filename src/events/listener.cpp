@@ -568,10 +568,12 @@ void* CListener::Thread()
     }
     {
         CServing serving(m_oParam, m_fnHandler, iListenSocket, iWakeFd);
+        // What the open connections have sent is read before a new one is admitted, so that the choice of which
+        // one gives way to it knows what each has sent.
         while (serving.waitForSockets()) {
-            serving.acceptAndAdmit();
             if (!serving.readReady())
                 break;
+            serving.acceptAndAdmit();
             serving.closeExpired();
         }
     }
