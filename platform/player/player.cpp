@@ -289,7 +289,6 @@ int TRPlayer_Init()
         return fail(TRPLAYER_ERR_NOT_INIT);
     std::lock_guard<std::mutex> lock(registry().mutex);
     registry().bReady = true;
-    loadDecodersLater();
     return 1;
 }
 

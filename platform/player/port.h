@@ -242,7 +242,7 @@ void drainPending(Port& port);
 void updateDecoding(Port& port, std::deque<GstElement*>& drop);
 /**
  * Loads the plugins of the stream decoders and of the converter behind them, once in the process and on the
- * worker, so that a stream's first picture does not wait for the dynamic linker.
+ * worker, when a port first wants pictures, so that a stream's first picture does not wait for the dynamic linker.
  */
 void loadDecodersLater();
 int snapshot(Port& port, const std::string& path, int mode);

@@ -184,6 +184,8 @@ GstElement* decoderInput(Port& port, bool key, std::deque<GstElement*>& drop)
 void updateDecoding(Port& port, std::deque<GstElement*>& drop)
 {
     const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
+    if (wantVideo)
+        loadDecodersLater();
     if (port.pDecoder && (!wantVideo || !port.video || port.video->iCodec != port.iDecoderCodec)) {
         // Nothing needs pictures, or the stream changed its codec.
         drop.push_back(port.pDecoder);

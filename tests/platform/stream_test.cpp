@@ -367,15 +367,6 @@ bool pluginLoaded(const char* name)
     return loaded;
 }
 
-// Each test runs in a process of its own: here no stream has been opened, and none wants pictures.
-TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenThePlayerStarts)
-{
-    EXPECT_TRUE(waitFor([] {
-        return pluginLoaded("avdec_h264") && pluginLoaded("avdec_h265") && pluginLoaded("jpegdec") &&
-               pluginLoaded("videoconvert");
-    }));
-}
-
 void onFirstKey(unsigned int, const tagPlayerParseVideoData* data, void* user, long long)
 {
     FirstFrames& first = *static_cast<FirstFrames*>(user);
@@ -390,6 +381,23 @@ void onFirstPicture(unsigned int, const tagPlayerPictureData* data, void* user, 
     std::lock_guard<std::mutex> lock(first.mutex);
     if (first.pictures++ == 0)
         first.pictureMs = data->llTimeMs;
+}
+
+// Each test runs in a process of its own. One that only takes parsed frames does not load the decoders; the first
+// port that wants pictures loads them all, before a stream has come.
+TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenAPortFirstWantsPictures)
+{
+    auto decoders = [] {
+        return pluginLoaded("avdec_h264") && pluginLoaded("avdec_h265") && pluginLoaded("jpegdec") &&
+               pluginLoaded("videoconvert");
+    };
+    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onFirstKey, 1, &m_first));
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(pluginLoaded("avdec_h264"));
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onFirstPicture, 1, &m_first));
+    EXPECT_TRUE(waitFor(decoders));
 }
 
 TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStartsAtAKeyFrame)
