@@ -80,12 +80,13 @@ struct Options {
     int iPort = 0;
 };
 
-// The 1080p25 main stream: a moving test picture, a key frame every second.
+// The 1080p25 main stream: a moving test picture, a key frame every second and none between, as a camera's fixed
+// GOP has it (the encoder's scene-cut detection would take every frame of the sliding bars for a new scene).
 std::string fullHd(const std::string& strPreset)
 {
     return "( videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! "
            "video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
-           strPreset + " bitrate=4096 key-int-max=25 ! rtph264pay name=pay0 pt=96 )";
+           strPreset + " bitrate=4096 key-int-max=25 option-string=scenecut=0 ! rtph264pay name=pay0 pt=96 )";
 }
 
 // The main stream's key frames come every second (key-int-max at 25 frames a second).
