@@ -8,9 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "simulator/http_server.h"
 #include "simulator/mute_rtsp_server.h"
-#include "simulator/onvif_device.h"
+#include "support/bounded_start.h"
 #include "support/reply_hold.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -21,55 +20,15 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using test_support::waitFor;
 
-constexpr const char* kUser = "admin";
-constexpr const char* kPassword = "Sim-Pa55word";
-constexpr int kRequestSeconds = 3;
-// The connect time-out and the request time-out (both the receive time-out), and slack for a loaded machine.
-constexpr auto kStartBound = std::chrono::milliseconds(2 * kRequestSeconds * 1000 + 1500);
-
-double seconds(Clock::duration took)
-{
-    return std::chrono::duration<double>(took).count();
-}
-
-class LiveBound : public testing::Test {
+class LiveBound : public test_support::BoundedStart {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = kRequestSeconds;
-        stTimeout.dwFileReportTimeOut = 60;
-        ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeout), TAVRIN_TRUE);
-    }
-
-    void TearDown() override
-    {
-        if (m_pCamera)
-            m_pCamera->http().setReplyFilter({});
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = 5;
-        stTimeout.dwFileReportTimeOut = 60;
-        TAVRIN_SetRevTimeOut(&stTimeout);
-    }
-
     // A camera whose streams the server on `iRtspPort` serves, logged in to.
     void logIn(int iRtspPort)
     {
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
-        stConfig.user = kUser;
-        stConfig.password = kPassword;
         stConfig.rtspPort = static_cast<std::uint16_t>(iRtspPort);
-        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
-        ASSERT_TRUE(m_pCamera->running());
-        tagTAVRINDeviceInfo stInfo{};
-        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), kUser, kPassword, &stInfo);
-        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        BoundedStart::logIn(stConfig);
     }
-
-    std::unique_ptr<sim::OnvifDevice> m_pCamera;
-    void* m_pvUser = nullptr;
 };
 
 void* realPlay(void* pvUser)

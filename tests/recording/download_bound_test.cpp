@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "recording/recorder.h"
-#include "simulator/http_server.h"
 #include "simulator/mute_rtsp_server.h"
-#include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/bounded_start.h"
 #include "support/reply_hold.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
@@ -32,17 +31,7 @@ using test_support::waitFor;
 
 constexpr long long kBegin = kDay + 60; // the recording: 2026-12-01 00:01:00 to 00:01:10 UTC
 constexpr long long kEnd = kBegin + 10;
-constexpr const char* kUser = "admin";
-constexpr const char* kPassword = "Sim-Pa55word";
-constexpr int kRequestSeconds = 3;
-// The connect time-out and the request time-out (both the receive time-out), and slack for a loaded machine.
-constexpr auto kStartBound = std::chrono::milliseconds(2 * kRequestSeconds * 1000 + 1500);
 constexpr int kDownloadMode = 3;
-
-double seconds(Clock::duration took)
-{
-    return std::chrono::duration<double>(took).count();
-}
 
 std::mutex g_oAlarmMutex;
 std::vector<int> g_vecAlarms; // the alarm types of downloads, in order
@@ -63,7 +52,7 @@ bool alarmed(int iType)
     return false;
 }
 
-class DownloadBound : public testing::Test {
+class DownloadBound : public test_support::BoundedStart {
 protected:
     static void SetUpTestSuite() { s_oRecording.write("download-bound"); }
     static void TearDownTestSuite() { s_oRecording.remove(); }
@@ -71,22 +60,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(s_oRecording.bWritten);
-        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = kRequestSeconds;
-        stTimeout.dwFileReportTimeOut = 60;
-        ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeout), TAVRIN_TRUE);
+        BoundedStart::SetUp();
     }
 
     void TearDown() override
     {
-        if (m_pCamera)
-            m_pCamera->http().setReplyFilter({});
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = 5;
-        stTimeout.dwFileReportTimeOut = 60;
-        TAVRIN_SetRevTimeOut(&stTimeout);
+        BoundedStart::TearDown();
         std::lock_guard<std::mutex> lock(g_oAlarmMutex);
         g_vecAlarms.clear();
     }
@@ -95,16 +74,10 @@ protected:
     void logIn(int iRtspPort)
     {
         sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
-        stConfig.user = kUser;
-        stConfig.password = kPassword;
         stConfig.rtspPort = static_cast<std::uint16_t>(iRtspPort);
         stConfig.search = true;
         stConfig.model.recordings = {recording("Rec_A", kBegin, kEnd)};
-        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
-        ASSERT_TRUE(m_pCamera->running());
-        tagTAVRINDeviceInfo stInfo{};
-        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), kUser, kPassword, &stInfo);
-        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        BoundedStart::logIn(stConfig);
         ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, onAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
     }
 
@@ -156,8 +129,6 @@ protected:
     static std::string path() { return (s_oRecording.dir / "download.mkv").string(); }
 
     static test_support::SuiteRecording s_oRecording;
-    std::unique_ptr<sim::OnvifDevice> m_pCamera;
-    void* m_pvUser = nullptr;
 };
 
 test_support::SuiteRecording DownloadBound::s_oRecording;
