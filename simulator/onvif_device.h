@@ -348,7 +348,7 @@ struct DmcState {
 
 /** Whether a controller's replay address ("/replay/dmc?type=...&paneID=scene/wall/window/pane&url=rtsp://...&B=...
  *  &E=...") names a pane of a window of `state` (panes numbered from 1), a source and a span that ends after it
- *  begins (onvif_dmc.cpp). */
+ *  begins (onvif_dmc_windows.cpp). */
 bool dmcReplayNamesAPane(const DmcState& state, const std::string& address);
 
 /** A host as the device service names it: "IPv4", "IPv6" or "DNS", and the address or name. */

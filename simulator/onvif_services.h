@@ -90,9 +90,9 @@ Operation findOsdOperation(Service service, std::string_view ns, std::string_vie
 /** The plus service's disks (onvif_disks.cpp), as findOperation. */
 Operation findDiskOperation(Service service, std::string_view ns, std::string_view name);
 
-/** The picture files of a video-wall controller's base maps (onvif_dmc.cpp): POST of a file to the upload address
- *  followed by "/" and a picture token from 1 to the most pictures stores it (a new token as a picture of its own),
- *  GET from the download address gives it back. `model` is used under `lock`. */
+/** The picture files of a video-wall controller's base maps (onvif_dmc_leds_maps.cpp): POST of a file to the upload
+ *  address followed by "/" and a picture token from 1 to the most pictures stores it (a new token as a picture of its
+ *  own), GET from the download address gives it back. `model` is used under `lock`. */
 void addBaseMapTransfers(CHttpServer& server, DeviceModel& model, std::mutex& lock);
 /** The video-wall controller's operations of the plus service (onvif_dmc.cpp), as findOperation. */
 Operation findDmcOperation(Service service, std::string_view ns, std::string_view name);
