@@ -380,12 +380,19 @@ inline void* login(int iPort)
     return TAVRIN_Login("127.0.0.1", static_cast<int16_t>(iPort), "admin", "Sim-Pa55word", &stInfo);
 }
 
-/** The bound of a ratio: at most or at least `value`. */
+/**
+ * The bound of a ratio: at most or at least `value`. A goal, where one is set, is where the figure is meant to come,
+ * beyond a limit that guards what has been reached: a run reports it, but does not fail on it.
+ */
 struct Limit {
     double dValue;
     bool bAtMost;
+    double dGoal = -1; // none
     static Limit atMost(double dValue) { return {dValue, true}; }
     static Limit atLeast(double dValue) { return {dValue, false}; }
+    Limit withGoal(double dGoalValue) const { return {dValue, bAtMost, dGoalValue}; }
+    bool hasGoal() const { return dGoal >= 0; }
+    Limit goal() const { return {dGoal, bAtMost}; }
     bool within(double dRatio) const { return dRatio >= 0 && (bAtMost ? dRatio <= dValue : dRatio >= dValue); }
 };
 
@@ -498,26 +505,27 @@ public:
      * The figure of paired rounds: the medians of ours and of the reference, the median of the rounds' ratios with
      * its band, and the verdict. It is met when the ratio is within the limit, missed when the whole band of at
      * least kJudged rounds is past it, and otherwise too noisy to judge, which is no failure: more rounds, or a
-     * quieter machine, decide it.
+     * quieter machine, decide it. A goal is judged alike, and never fails the run.
      */
     void judged(const std::string& strFigure, const Rounds& rounds, double dScale, const char* pszUnit, Limit limit)
     {
         const double dRatio = rounds.ratio();
         const std::pair<double, double> stBand = rounds.band();
-        const bool bWithin = limit.within(dRatio);
-        const bool bNoisy =
-            !bWithin && dRatio >= 0 &&
-            (limit.within(limit.bAtMost ? stBand.first : stBand.second) || rounds.count() < Rounds::kJudged);
-        m_bPast = m_bPast || (!bWithin && !bNoisy);
+        const char* pszVerdict = verdict(rounds, limit);
+        m_bPast = m_bPast || std::strcmp(pszVerdict, kMissed) == 0;
+        std::string strLimit = std::string(limit.bAtMost ? "≤ " : "≥ ") + fixed(limit.dValue);
+        std::string strVerdict = pszVerdict;
+        if (limit.hasGoal()) {
+            strLimit += " (goal " + fixed(limit.dGoal) + ")";
+            const char* pszGoal = verdict(rounds, limit.goal());
+            strVerdict += std::string("; goal ") + (std::strcmp(pszGoal, kMissed) == 0 ? "missed" : pszGoal);
+        }
         const double dOurs = rounds.ours();
         const double dReference = rounds.reference();
-        std::printf("| %s, median of %d rounds in turn | %s %s | %s %s | %.2f (%.2f to %.2f) | %s %.2f | %s |\n",
+        std::printf("| %s, median of %d rounds in turn | %s %s | %s %s | %.2f (%.2f to %.2f) | %s | %s |\n",
                     strFigure.c_str(), rounds.count(), number(dOurs < 0 ? dOurs : dOurs * dScale).c_str(), pszUnit,
                     number(dReference < 0 ? dReference : dReference * dScale).c_str(), pszUnit, dRatio, stBand.first,
-                    stBand.second, limit.bAtMost ? "≤" : "≥", limit.dValue,
-                    bWithin  ? "met"
-                    : bNoisy ? "too noisy to judge"
-                             : "**missed**");
+                    stBand.second, strLimit.c_str(), strVerdict.c_str());
         std::fflush(stdout);
         // TAVRIN_BENCH_EACH=1 also gives each round's ratio, in order, on standard error: the spread to choose the
         // rounds by.
@@ -539,9 +547,43 @@ public:
         std::fflush(stdout);
     }
 
+    /** The same, with a goal beyond the limit, reported as met or missed but never failing the run. */
+    void absolute(const std::string& strFigure, const std::string& strOurs, bool bMet, const std::string& strLimit,
+                  const std::string& strGoal, bool bGoalMet)
+    {
+        m_bPast = m_bPast || !bMet;
+        std::printf("| %s | %s | | | %s (goal %s) | %s; goal %s |\n", strFigure.c_str(), strOurs.c_str(),
+                    strLimit.c_str(), strGoal.c_str(), bMet ? "met" : kMissed, bGoalMet ? "met" : "missed");
+        std::fflush(stdout);
+    }
+
     bool past() const { return m_bPast; }
 
 private:
+    static constexpr const char* kMissed = "**missed**";
+
+    /**
+     * Met when the ratio is within the limit, missed when the whole band of at least kJudged rounds is past it,
+     * and otherwise too noisy to judge.
+     */
+    static const char* verdict(const Rounds& rounds, Limit limit)
+    {
+        const double dRatio = rounds.ratio();
+        const std::pair<double, double> stBand = rounds.band();
+        if (limit.within(dRatio))
+            return "met";
+        const bool bNoisy = dRatio >= 0 && (limit.within(limit.bAtMost ? stBand.first : stBand.second) ||
+                                            rounds.count() < Rounds::kJudged);
+        return bNoisy ? "too noisy to judge" : kMissed;
+    }
+
+    static std::string fixed(double dValue)
+    {
+        char szText[32];
+        std::snprintf(szText, sizeof szText, "%.2f", dValue);
+        return szText;
+    }
+
     /** Four digits, and no exponent for large values. */
     static std::string number(double dValue)
     {

@@ -584,7 +584,8 @@ int main(int argc, char** argv)
         return cpuOf(options, vecArgs);
     };
     // The sides take turns, each ours beside its reference, so that a change in the machine's load falls on both.
-    const Limit gstLimit = Limit::atMost(1.5);
+    // Limits that guard what has been reached; the goal of receiving is the reference's cost.
+    const Limit gstLimit = Limit::atMost(1.5).withGoal(1.05);
     const Limit copyLimit = Limit::atMost(1.2);
     const Limit decodedLimit = Limit::atMost(1.4);
     Rounds gst, copy, decoded;
@@ -682,6 +683,12 @@ int main(int argc, char** argv)
                     "median of " +
                         std::to_string(options.iTrials),
                     szText, dFirst <= 0.3, "≤ 0.3 s");
+    // Each trial's difference: both sides join the stream at the same point of its GOP.
+    const double dAboveGst = medianOfTrials(vecAboveGst);
+    std::snprintf(szText, sizeof szText, "%.3f s", dAboveGst);
+    oTable.absolute("first decoded picture, ours later than gst-launch-1.0 latency=0's, median of the trials' "
+                    "differences",
+                    szText, dAboveGst <= 0.030, "≤ 0.030 s", "0.010 s", dAboveGst <= 0.010);
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";
