@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -55,6 +56,9 @@ protected:
                               "800x600x24", "-nolisten",  "tcp",      nullptr};
         ASSERT_EQ(0, posix_spawnp(&m_xvfb, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ));
         close(fds[1]);
+        // A server that never comes up fails the test rather than holding it.
+        pollfd ready{fds[0], POLLIN, 0};
+        ASSERT_EQ(1, poll(&ready, 1, 30000)) << "Xvfb gave no display within 30 s";
         char number[16] = {};
         ASSERT_GT(read(fds[0], number, sizeof number - 1), 0);
         close(fds[0]);
