@@ -131,7 +131,7 @@ protected:
     static sim::OnvifConfig shortLived()
     {
         sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
-        config.model.maxPullPointLife = 2;
+        config.model.maxPullPointLife = 3;
         return config;
     }
     ShortLivedPullPoints() : StandardEvents(shortLived()) {}
@@ -139,7 +139,8 @@ protected:
 
 TEST_F(ShortLivedPullPoints, APullPointInUseIsRenewedAndOneThatEndedIsMadeAnew)
 {
-    // The device grants two seconds a time: pulls over four seconds keep the one pull point alive by renewals.
+    // The device grants three seconds a time, at least two as it counts whole seconds, which outlasts each pull of a
+    // second: pulls over four seconds keep the one pull point alive by renewals.
     const auto tStart = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - tStart < 4s) {
         tagTAVRINPullAlarmInfo astList[4] = {};
