@@ -102,74 +102,6 @@ std::string ledConfig(const DmcLed& led)
            "</tpl:VirtualLEDConfig>";
 }
 
-SoapReply getLeds(Exchange& x)
-{
-    const DmcScene* scene = sceneOf(x);
-    const std::string wall = text(x.request, "VideoWallToken");
-    if (!scene || !onWall(*scene, wall))
-        return invalid("No such scene or wall");
-    const std::string only = text(x.request, "VirtualLEDConfigToken");
-    std::string content;
-    for (const DmcLed& led : scene->leds)
-        if (led.wall == wall && (only.empty() || led.token == only))
-            content += ledConfig(led);
-    return reply("GetDMCVirtualLEDConfigurations", content);
-}
-
-SoapReply createLed(Exchange& x)
-{
-    DmcScene* scene = sceneOf(x);
-    if (!scene)
-        return invalid("No such scene");
-    DmcLed led;
-    SoapReply faultReply;
-    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), led, faultReply))
-        return faultReply;
-    if (std::count_if(scene->leds.begin(), scene->leds.end(),
-                      [&](const DmcLed& held) { return held.wall == led.wall; }) >= kMaxLeds)
-        return fault("env:Receiver", {"ter:Action", "ter:MaxVirtualLEDs"}, "The wall holds as many LEDs as it can");
-    led.token = std::to_string(x.model.dmc.nextLed++);
-    scene->leds.push_back(led);
-    return reply("CreateDMCVirtualLED", el("tpl:VirtualLEDConfigToken", led.token));
-}
-
-DmcLed* findLed(DmcScene& scene, const std::string& wall, const std::string& token)
-{
-    for (DmcLed& led : scene.leds)
-        if (led.wall == wall && led.token == token)
-            return &led;
-    return nullptr;
-}
-
-SoapReply modifyLed(Exchange& x)
-{
-    DmcScene* scene = sceneOf(x);
-    if (!scene)
-        return invalid("No such scene");
-    DmcLed changed;
-    SoapReply faultReply;
-    if (!readLed(*scene, elementAt(x.request, "VirtualLEDConfig"), changed, faultReply))
-        return faultReply;
-    DmcLed* led = findLed(*scene, changed.wall, changed.token);
-    if (!led)
-        return invalid("No such LED on the wall");
-    *led = changed;
-    return reply("ModifyDMCVirtualLED");
-}
-
-SoapReply deleteLed(Exchange& x)
-{
-    DmcScene* scene = sceneOf(x);
-    const std::string wall = text(x.request, "VideoWallToken");
-    const std::string token = text(x.request, "VirtualLEDConfigToken");
-    if (!scene || !findLed(*scene, wall, token))
-        return invalid("No such scene, wall or LED");
-    scene->leds.erase(std::remove_if(scene->leds.begin(), scene->leds.end(),
-                                     [&](const DmcLed& led) { return led.wall == wall && led.token == token; }),
-                      scene->leds.end());
-    return reply("DeleteDMCVirtualLED");
-}
-
 bool storedPicture(Exchange& x, const std::string& token)
 {
     return std::any_of(x.model.dmc.pictures.begin(), x.model.dmc.pictures.end(),
@@ -201,72 +133,155 @@ std::string baseMapConfig(const DmcBaseMap& map)
            el("tplt:PicToken", map.picture) + area(map.left, map.top, map.right, map.bottom) + "</tpl:BaseMapConfig>";
 }
 
-DmcBaseMap* findBaseMap(DmcScene& scene, const std::string& wall, const std::string& token)
+// What the controller keeps of each kind of item that a wall of a scene holds (its virtual LEDs, its base maps): where
+// the scene keeps them, their names in requests and replies, how many a wall takes, and how one is read and written.
+template <typename Item>
+struct WallItems {
+    std::vector<Item> DmcScene::*items;
+    int DmcState::*nextToken;
+    const char* operation; // the middle of the operations' names: Get<it>Configurations, Create<it>, ...
+    const char* config;    // the element of one item
+    const char* token;     // the element of its token
+    int most;              // items on one wall
+    const char* tooMany;   // the fault's subcode when a wall holds as many as it can
+    const char* what;      // an item and items, in the faults' texts
+    const char* whatMany;
+    bool (*read)(Exchange& x, const DmcScene& scene, const pugi::xml_node& config, Item& item, SoapReply& faultReply);
+    std::string (*write)(const Item& item);
+};
+
+template <typename Item>
+Item* findItem(const WallItems<Item>& kind, DmcScene& scene, const std::string& wall, const std::string& token)
 {
-    for (DmcBaseMap& map : scene.baseMaps)
-        if (map.wall == wall && map.token == token)
-            return &map;
+    for (Item& item : scene.*kind.items)
+        if (item.wall == wall && item.token == token)
+            return &item;
     return nullptr;
 }
 
-SoapReply getBaseMaps(Exchange& x)
+template <typename Item>
+SoapReply getItems(Exchange& x, const WallItems<Item>& kind)
 {
     const DmcScene* scene = sceneOf(x);
     const std::string wall = text(x.request, "VideoWallToken");
     if (!scene || !onWall(*scene, wall))
         return invalid("No such scene or wall");
-    const std::string only = text(x.request, "BaseMapConfigToken");
+    const std::string only = text(x.request, kind.token);
     std::string content;
-    for (const DmcBaseMap& map : scene->baseMaps)
-        if (map.wall == wall && (only.empty() || map.token == only))
-            content += baseMapConfig(map);
-    return reply("GetDMCBaseMapConfigurations", content);
+    for (const Item& item : scene->*kind.items)
+        if (item.wall == wall && (only.empty() || item.token == only))
+            content += kind.write(item);
+    return reply(std::string("Get") + kind.operation + "Configurations", content);
+}
+
+template <typename Item>
+SoapReply createItem(Exchange& x, const WallItems<Item>& kind)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    Item item;
+    SoapReply faultReply;
+    if (!kind.read(x, *scene, elementAt(x.request, kind.config), item, faultReply))
+        return faultReply;
+    std::vector<Item>& items = scene->*kind.items;
+    if (std::count_if(items.begin(), items.end(), [&](const Item& held) { return held.wall == item.wall; }) >=
+        kind.most)
+        return fault("env:Receiver", {"ter:Action", kind.tooMany},
+                     std::string("The wall holds as many ") + kind.whatMany + " as it can");
+    item.token = std::to_string((x.model.dmc.*kind.nextToken)++);
+    items.push_back(item);
+    return reply(std::string("Create") + kind.operation, el(std::string("tpl:") + kind.token, item.token));
+}
+
+template <typename Item>
+SoapReply modifyItem(Exchange& x, const WallItems<Item>& kind)
+{
+    DmcScene* scene = sceneOf(x);
+    if (!scene)
+        return invalid("No such scene");
+    Item changed;
+    SoapReply faultReply;
+    if (!kind.read(x, *scene, elementAt(x.request, kind.config), changed, faultReply))
+        return faultReply;
+    Item* item = findItem(kind, *scene, changed.wall, changed.token);
+    if (!item)
+        return invalid(std::string("No such ") + kind.what + " on the wall");
+    *item = changed;
+    return reply(std::string("Modify") + kind.operation);
+}
+
+template <typename Item>
+SoapReply deleteItem(Exchange& x, const WallItems<Item>& kind)
+{
+    DmcScene* scene = sceneOf(x);
+    const std::string wall = text(x.request, "VideoWallToken");
+    const std::string token = text(x.request, kind.token);
+    if (!scene || !findItem(kind, *scene, wall, token))
+        return invalid(std::string("No such scene, wall or ") + kind.what);
+    std::vector<Item>& items = scene->*kind.items;
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [&](const Item& item) { return item.wall == wall && item.token == token; }),
+                items.end());
+    return reply(std::string("Delete") + kind.operation);
+}
+
+const WallItems<DmcLed> kLeds{&DmcScene::leds,
+                              &DmcState::nextLed,
+                              "DMCVirtualLED",
+                              "VirtualLEDConfig",
+                              "VirtualLEDConfigToken",
+                              kMaxLeds,
+                              "ter:MaxVirtualLEDs",
+                              "LED",
+                              "LEDs",
+                              [](Exchange&, const DmcScene& scene, const pugi::xml_node& config, DmcLed& led,
+                                 SoapReply& faultReply) { return readLed(scene, config, led, faultReply); },
+                              ledConfig};
+
+const WallItems<DmcBaseMap> kBaseMaps{
+    &DmcScene::baseMaps, &DmcState::nextBaseMap, "DMCBaseMap", "BaseMapConfig", "BaseMapConfigToken",
+    kMaxBaseMaps,        "ter:MaxBaseMaps",      "base map",   "base maps",     readBaseMap,
+    baseMapConfig};
+
+SoapReply getLeds(Exchange& x)
+{
+    return getItems(x, kLeds);
+}
+
+SoapReply createLed(Exchange& x)
+{
+    return createItem(x, kLeds);
+}
+
+SoapReply modifyLed(Exchange& x)
+{
+    return modifyItem(x, kLeds);
+}
+
+SoapReply deleteLed(Exchange& x)
+{
+    return deleteItem(x, kLeds);
+}
+
+SoapReply getBaseMaps(Exchange& x)
+{
+    return getItems(x, kBaseMaps);
 }
 
 SoapReply createBaseMap(Exchange& x)
 {
-    DmcScene* scene = sceneOf(x);
-    if (!scene)
-        return invalid("No such scene");
-    DmcBaseMap map;
-    SoapReply faultReply;
-    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), map, faultReply))
-        return faultReply;
-    if (std::count_if(scene->baseMaps.begin(), scene->baseMaps.end(),
-                      [&](const DmcBaseMap& held) { return held.wall == map.wall; }) >= kMaxBaseMaps)
-        return fault("env:Receiver", {"ter:Action", "ter:MaxBaseMaps"}, "The wall holds as many base maps as it can");
-    map.token = std::to_string(x.model.dmc.nextBaseMap++);
-    scene->baseMaps.push_back(map);
-    return reply("CreateDMCBaseMap", el("tpl:BaseMapConfigToken", map.token));
+    return createItem(x, kBaseMaps);
 }
 
 SoapReply modifyBaseMap(Exchange& x)
 {
-    DmcScene* scene = sceneOf(x);
-    if (!scene)
-        return invalid("No such scene");
-    DmcBaseMap changed;
-    SoapReply faultReply;
-    if (!readBaseMap(x, *scene, elementAt(x.request, "BaseMapConfig"), changed, faultReply))
-        return faultReply;
-    DmcBaseMap* map = findBaseMap(*scene, changed.wall, changed.token);
-    if (!map)
-        return invalid("No such base map on the wall");
-    *map = changed;
-    return reply("ModifyDMCBaseMap");
+    return modifyItem(x, kBaseMaps);
 }
 
 SoapReply deleteBaseMap(Exchange& x)
 {
-    DmcScene* scene = sceneOf(x);
-    const std::string wall = text(x.request, "VideoWallToken");
-    const std::string token = text(x.request, "BaseMapConfigToken");
-    if (!scene || !findBaseMap(*scene, wall, token))
-        return invalid("No such scene, wall or base map");
-    scene->baseMaps.erase(std::remove_if(scene->baseMaps.begin(), scene->baseMaps.end(),
-                                         [&](const DmcBaseMap& map) { return map.wall == wall && map.token == token; }),
-                          scene->baseMaps.end());
-    return reply("DeleteDMCBaseMap");
+    return deleteItem(x, kBaseMaps);
 }
 
 SoapReply getPictures(Exchange& x)
