@@ -187,6 +187,7 @@ void CHttpServer::requireAuth(AuthConfig config)
 {
     const std::lock_guard<std::mutex> lock(m_oMutex);
     m_pAuth = std::make_unique<AuthConfig>(std::move(config));
+    m_strOpaque = randomHex();
 }
 
 void CHttpServer::clearAuth()
@@ -244,12 +245,11 @@ Reply CHttpServer::answer(Request& request)
     Reply reply;
     Handler handler;
     ReplyFilter filter;
-    bool allowed;
     {
         const std::lock_guard<std::mutex> lock(m_oMutex);
-        allowed = authorized(request);
-        if (!allowed) {
-            reply = challenge();
+        const Check check = authorized(request);
+        if (check != Check::Accepted) {
+            reply = challenge(check == Check::Stale);
         } else {
             const auto route = m_mapRoutes.find({request.method, request.path});
             if (route != m_mapRoutes.end()) {
@@ -280,25 +280,60 @@ Reply CHttpServer::answer(Request& request)
     return reply;
 }
 
-// Under m_oMutex.
-Reply CHttpServer::challenge()
+namespace {
+
+/** The Digest algorithms of an offer such as "SHA-256,MD5", in order. */
+std::vector<std::string> algorithmsOf(const std::string& offer)
+{
+    std::vector<std::string> out;
+    std::stringstream items(offer);
+    for (std::string item; std::getline(items, item, ',');) {
+        item.erase(0, item.find_first_not_of(' '));
+        item.erase(item.find_last_not_of(' ') + 1);
+        if (!item.empty())
+            out.push_back(item);
+    }
+    return out;
+}
+
+// The most nonces kept at once: the oldest is forgotten first, and an answer with it is refused.
+constexpr std::size_t kMaxNonces = 1024;
+
+} // namespace
+
+// Under m_oMutex. Every Digest challenge of one reply shares its nonce, as RFC 7616 shows for two algorithms.
+Reply CHttpServer::challenge(bool stale)
 {
     Reply reply;
     reply.status = 401;
     reply.body = m_pAuth->body;
+    std::string nonce;
     for (const std::string& scheme : m_pAuth->schemes) {
-        std::string line = scheme;
-        if (sameWord(scheme, "Digest")) {
-            const std::string nonce = randomHex();
-            m_setNonces.insert(nonce);
-            line = "Digest realm=\"" + m_pAuth->realm + "\", ";
+        if (!sameWord(scheme, "Digest")) {
+            reply.headers.emplace_back("WWW-Authenticate",
+                                       sameWord(scheme, "Basic") ? "Basic realm=\"" + m_pAuth->realm + "\"" : scheme);
+            continue;
+        }
+        if (nonce.empty()) {
+            nonce = randomHex();
+            if (m_mapNonces.size() >= kMaxNonces) {
+                m_mapNonces.erase(
+                    std::min_element(m_mapNonces.begin(), m_mapNonces.end(),
+                                     [](const auto& a, const auto& b) { return a.second.issued < b.second.issued; }));
+            }
+            m_mapNonces[nonce] = NonceUse{std::chrono::steady_clock::now(), {}};
+        }
+        for (const std::string& algorithm : algorithmsOf(m_pAuth->algorithm)) {
+            std::string line = "Digest realm=\"" + m_pAuth->realm + "\", ";
             if (!m_pAuth->qop.empty())
                 line += "qop=\"" + m_pAuth->qop + "\", ";
-            line += "nonce=\"" + nonce + "\", algorithm=" + m_pAuth->algorithm;
-        } else if (sameWord(scheme, "Basic")) {
-            line = "Basic realm=\"" + m_pAuth->realm + "\"";
+            line += "nonce=\"" + nonce + "\", algorithm=" + algorithm;
+            if (m_pAuth->opaque)
+                line += ", opaque=\"" + m_strOpaque + "\"";
+            if (stale)
+                line += ", stale=true";
+            reply.headers.emplace_back("WWW-Authenticate", line);
         }
-        reply.headers.emplace_back("WWW-Authenticate", line);
     }
     return reply;
 }
@@ -311,59 +346,90 @@ bool sameUri(const std::string& uri, const std::string& target)
     return uri == target || uri == httplib::detail::decode_url(target, false);
 }
 
+/** The value of a nonce count: eight hexadecimal digits (RFC 7616); nullopt for anything else. */
+std::optional<unsigned long> nonceCount(const std::string& text)
+{
+    if (text.size() != 8 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return std::nullopt;
+    return std::stoul(text, nullptr, 16);
+}
+
 } // namespace
 
 // Under m_oMutex.
-bool CHttpServer::authorized(Request& request)
+CHttpServer::Check CHttpServer::authorized(Request& request)
 {
     if (!m_pAuth)
-        return true;
+        return Check::Accepted;
     if (!m_pAuth->paths.empty() &&
         std::find(m_pAuth->paths.begin(), m_pAuth->paths.end(), request.path) == m_pAuth->paths.end())
-        return true;
+        return Check::Accepted;
     // A request that authenticates itself in another way goes on to its handler, which checks that.
     if (m_pAuth->exempt && m_pAuth->exempt(request))
-        return true;
-    request.credentialed = checkCredentials(request);
-    return request.credentialed;
+        return Check::Accepted;
+    const Check check = checkCredentials(request);
+    request.credentialed = check == Check::Accepted;
+    return check;
 }
 
 // Under m_oMutex.
-bool CHttpServer::checkCredentials(const Request& request) const
+CHttpServer::Check CHttpServer::checkCredentials(const Request& request)
 {
     std::string rest;
     const std::string scheme = authScheme(request.header("Authorization"), rest);
     const bool offered = std::any_of(m_pAuth->schemes.begin(), m_pAuth->schemes.end(),
                                      [&](const std::string& word) { return sameWord(word, scheme); });
     if (!offered)
-        return false;
+        return Check::Refused;
     if (sameWord(scheme, "Basic"))
-        return rest == base64(m_pAuth->user + ":" + m_pAuth->password);
+        return rest == base64(m_pAuth->user + ":" + m_pAuth->password) ? Check::Accepted : Check::Refused;
     if (!sameWord(scheme, "Digest"))
-        return false;
+        return Check::Refused;
+    return checkDigest(request, rest);
+}
 
-    std::map<std::string, std::string> params = authParams(rest);
+// Under m_oMutex. A right answer is taken once for each nonce count, while its nonce is fresh.
+CHttpServer::Check CHttpServer::checkDigest(const Request& request, const std::string& text)
+{
+    std::map<std::string, std::string> params = authParams(text);
     const std::string& qop = params["qop"];
     // RFC 7616: a Digest without an algorithm is MD5.
-    const bool sha256 = sameWord(m_pAuth->algorithm, "SHA-256");
-    const bool algorithmOk =
-        params.count("algorithm") == 0 ? !sha256 : sameWord(params["algorithm"], m_pAuth->algorithm);
-    const auto hash = [sha256](const std::string& text) { return sha256 ? sha256Hex(text) : md5Hex(text); };
-    if (params["username"] != m_pAuth->user || params["realm"] != m_pAuth->realm ||
-        m_setNonces.count(params["nonce"]) == 0 || !sameUri(params["uri"], request.target) || !algorithmOk)
-        return false;
+    const std::string algorithm = params.count("algorithm") == 0 ? "MD5" : params["algorithm"];
+    const std::vector<std::string> offers = algorithmsOf(m_pAuth->algorithm);
+    if (std::none_of(offers.begin(), offers.end(),
+                     [&](const std::string& offer) { return sameWord(offer, algorithm); }))
+        return Check::Refused;
+    const bool sha256 = sameWord(algorithm, "SHA-256");
+    const auto hash = [sha256](const std::string& digestText) {
+        return sha256 ? sha256Hex(digestText) : md5Hex(digestText);
+    };
+    const auto nonce = m_mapNonces.find(params["nonce"]);
+    if (params["username"] != m_pAuth->user || params["realm"] != m_pAuth->realm || nonce == m_mapNonces.end() ||
+        !sameUri(params["uri"], request.target))
+        return Check::Refused;
+    if (m_pAuth->opaque && (params.count("opaque") == 0 || params["opaque"] != m_strOpaque))
+        return Check::Refused;
     // Offered a qop, the client must answer with auth; offered none, it must send none.
+    const std::optional<unsigned long> count = nonceCount(params["nc"]);
     if (m_pAuth->qop.empty()
             ? !qop.empty()
-            : (qop != "auth" || !listHolds(m_pAuth->qop, "auth") || params["nc"].empty() || params["cnonce"].empty()))
-        return false;
+            : (qop != "auth" || !listHolds(m_pAuth->qop, "auth") || !count || params["cnonce"].empty()))
+        return Check::Refused;
     const std::string ha1 = hash(m_pAuth->user + ":" + m_pAuth->realm + ":" + m_pAuth->password);
     const std::string ha2 = hash(request.method + ":" + request.target);
     const std::string expected =
         qop.empty()
             ? hash(ha1 + ":" + params["nonce"] + ":" + ha2)
             : hash(ha1 + ":" + params["nonce"] + ":" + params["nc"] + ":" + params["cnonce"] + ":" + qop + ":" + ha2);
-    return sameWord(params["response"], expected);
+    if (!sameWord(params["response"], expected))
+        return Check::Refused;
+    // The client knows the password: an old nonce is only stale, and a count used before is a replay.
+    const auto life = m_pAuth->nonceLife;
+    if (life.count() > 0 && std::chrono::steady_clock::now() - nonce->second.issued > life)
+        return Check::Stale;
+    if (count && !nonce->second.counts.insert(*count).second)
+        return Check::Refused;
+    return Check::Accepted;
 }
 
 } // namespace sim

@@ -61,8 +61,14 @@ struct AuthConfig {
     std::vector<std::string> schemes = {"Digest"};
     /** The Digest quality of protection offered ("auth", "auth,auth-int"); empty offers none (RFC 2069). */
     std::string qop = "auth";
-    /** The Digest algorithm offered and required: "MD5" or "SHA-256". */
+    /** The Digest algorithms offered, each as a challenge of its own in this order, and taken: "MD5", "SHA-256",
+     *  or a comma-separated list such as "SHA-256,MD5" (the most preferred first). */
     std::string algorithm = "MD5";
+    /** How long a Digest nonce serves; a right answer with an older one is challenged with stale=true. Zero: for
+     *  ever. */
+    std::chrono::milliseconds nonceLife{0};
+    /** Whether each Digest challenge carries an opaque value that the answer must give back unchanged. */
+    bool opaque = false;
     /** The body of the 401 reply. */
     std::string body;
     /** A request that this accepts needs no HTTP credentials, as a SOAP request that authenticates itself with a
@@ -140,11 +146,19 @@ public:
 
 private:
     struct Engine;
+    /** A Digest nonce that was handed out: when, and the nonce counts that answers with it have used. */
+    struct NonceUse {
+        std::chrono::steady_clock::time_point issued;
+        std::set<unsigned long> counts;
+    };
+    /** What a request's credentials are worth: a Digest answer that was right but for an old nonce is stale. */
+    enum class Check { Refused, Stale, Accepted };
 
     Reply answer(Request& request);
-    bool authorized(Request& request);
-    bool checkCredentials(const Request& request) const;
-    Reply challenge();
+    Check authorized(Request& request);
+    Check checkCredentials(const Request& request);
+    Check checkDigest(const Request& request, const std::string& params);
+    Reply challenge(bool stale);
     FaultPlan faultFor(const std::string& path) const;
 
     mutable std::mutex m_oMutex;
@@ -152,7 +166,8 @@ private:
     std::map<std::pair<std::string, std::string>, Handler> m_mapRoutes;
     ReplyFilter m_fnFilter;
     std::unique_ptr<AuthConfig> m_pAuth;
-    std::set<std::string> m_setNonces;
+    std::map<std::string, NonceUse> m_mapNonces;
+    std::string m_strOpaque; ///< the opaque value of every challenge
     Fault m_eFault = Fault::None;
     std::string m_strFaultPath;
     std::chrono::milliseconds m_oTrickle{200};

@@ -68,7 +68,8 @@ void usage(std::FILE* pstOut)
                  "      --digest            ask for HTTP Digest as well, on every page and service (a SOAP\n"
                  "                          request may authenticate by its UsernameToken instead)\n"
                  "      --soap-digest[=ALG] require HTTP Digest on every SOAP request but the time, whatever\n"
-                 "                          its UsernameToken, with ALG MD5 (default) or SHA-256\n"
+                 "                          its UsernameToken, with ALG MD5 (default), SHA-256, or\n"
+                 "                          SHA-256,MD5 for two challenges\n"
                  "  -h, --help              this text\n"
                  "\n"
                  "Kinds:\n");
@@ -141,7 +142,8 @@ int parse(int argc, char** argv, Options& stOptions)
         }
         if (strArg == "--digest") {
             stOptions.bDigest = true;
-        } else if (strArg == "--soap-digest" || strArg == "--soap-digest=MD5" || strArg == "--soap-digest=SHA-256") {
+        } else if (strArg == "--soap-digest" || strArg == "--soap-digest=MD5" || strArg == "--soap-digest=SHA-256" ||
+                   strArg == "--soap-digest=SHA-256,MD5") {
             stOptions.strSoapDigest = strArg.size() > 14 ? strArg.substr(14) : "MD5";
         } else if (value("-k", "--kind", stOptions.strKind) || value("-a", "--address", stOptions.strAddress) ||
                    value("-u", "--user", stOptions.strUser) || value("-p", "--password", stOptions.strPassword)) {

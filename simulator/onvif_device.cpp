@@ -3,11 +3,14 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "simulator/http_server.h"
@@ -133,9 +136,27 @@ std::string withHeaders(const std::string& body, const std::string& headers)
     return body.substr(0, at) + "<env:Header>" + headers + "</env:Header>" + body.substr(at);
 }
 
+/** Whether a header block is meant for a device that answers the request: SOAP 1.2's roles "next" and
+ *  "ultimateReceiver", which a block without a role has. A block for another role, or for "none", is not read. */
+bool meantForUs(const pugi::xml_node& block)
+{
+    static const std::string kRoles = std::string(ns::kEnvelope) + "/role/";
+    for (pugi::xml_attribute a = block.first_attribute(); a; a = a.next_attribute()) {
+        const std::string_view name = a.name();
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos || name.substr(colon + 1) != "role" ||
+            namespaceOf(block, name.substr(0, colon)) != ns::kEnvelope)
+            continue;
+        const std::string role = a.value();
+        return role.empty() || role == kRoles + "next" || role == kRoles + "ultimateReceiver";
+    }
+    return true;
+}
+
 /**
- * The first block of a request's header that is marked mustUnderstand and that a standard camera does not process:
- * it knows the security header and WS-Addressing (1.0 and August 2004). Empty when there is none.
+ * The first block of a request's header that is marked mustUnderstand, is meant for the device and that a standard
+ * camera does not process: it knows the security header and WS-Addressing (1.0 and August 2004). Empty when there
+ * is none.
  */
 pugi::xml_node notUnderstood(const pugi::xml_node& header)
 {
@@ -156,7 +177,7 @@ pugi::xml_node notUnderstood(const pugi::xml_node& header)
         const std::string name(localName(block.name()));
         const bool known = (space == ns::kSecurity && name == "Security") ||
                            ((space == kAddressing10 || space == ns::kAddressing) && kAddressingBlocks.count(name));
-        if (must && !known)
+        if (must && !known && meantForUs(block))
             return block;
     }
     return {};
@@ -170,6 +191,165 @@ SoapReply mustUnderstandFault(const pugi::xml_node& block)
     reply.body = withHeaders(reply.body, "<env:NotUnderstood xmlns:nu=\"" + xmlEscape(elementNamespace(block)) +
                                              "\" qname=\"nu:" + xmlEscape(localName(block.name())) + "\"/>");
     return reply;
+}
+
+constexpr const char* kEnvelope11 = "http://schemas.xmlsoap.org/soap/envelope/";
+
+/** The media type of a Content-Type value, in lower case and without its parameters. */
+std::string mediaType(const std::string& value)
+{
+    std::string type = value.substr(0, value.find(';'));
+    type.erase(0, type.find_first_not_of(" \t"));
+    type.erase(type.find_last_not_of(" \t") + 1);
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type;
+}
+
+/**
+ * SOAP 1.2's VersionMismatch, with the Upgrade block that names the envelope the device speaks. A SOAP 1.1
+ * envelope is answered in SOAP 1.1, which its sender reads (text/xml and 500, as SOAP 1.1 faults travel).
+ */
+SoapReply versionMismatch(bool soap11)
+{
+    const std::string upgrade = std::string("<s12:Upgrade xmlns:s12=\"") + ns::kEnvelope +
+                                "\"><s12:SupportedEnvelope qname=\"s12:Envelope\"/></s12:Upgrade>";
+    if (!soap11) {
+        SoapReply reply = fault("env:VersionMismatch", {}, "The envelope is not of SOAP 1.2");
+        reply.status = 500;
+        reply.body = withHeaders(reply.body, upgrade);
+        return reply;
+    }
+    SoapReply reply;
+    reply.status = 500;
+    reply.contentType = "text/xml; charset=utf-8";
+    reply.body = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<s11:Envelope xmlns:s11=\"") + kEnvelope11 +
+                 "\"><s11:Header>" + upgrade +
+                 "</s11:Header><s11:Body><s11:Fault><faultcode>s11:VersionMismatch</faultcode>"
+                 "<faultstring>The envelope is not of SOAP 1.2</faultstring></s11:Fault></s11:Body></s11:Envelope>\n";
+    return reply;
+}
+
+/** A refusal of the HTTP binding, which carries no envelope. */
+SoapReply httpRefusal(int status)
+{
+    SoapReply reply;
+    reply.status = status;
+    reply.contentType = "text/plain";
+    return reply;
+}
+
+/** WS-Addressing's ActionMismatch: the action does not name the operation that the body holds. */
+SoapReply actionMismatch()
+{
+    SoapReply reply = fault("env:Sender", {"wsa5:ActionMismatch"}, "Invalid WS-Addressing Action");
+    const std::string declaration = std::string(" xmlns:wsa5=\"") + kAddressing10 + "\"";
+    reply.body.insert(reply.body.find("<env:Envelope") + std::strlen("<env:Envelope"), declaration);
+    const std::string detail =
+        "<env:Detail><wsa5:ProblemHeaderQName>wsa5:Action</wsa5:ProblemHeaderQName></env:Detail>";
+    reply.body.insert(reply.body.find("</env:Fault>"), detail);
+    return reply;
+}
+
+/**
+ * Whether `action` is an action of `operation` of namespace `space`: the WSDL binding's SOAP action, which is the
+ * namespace, "/" and the operation but where the published bindings write another, or its input's WS-Addressing
+ * action (the namespace, the port type, and the operation with "Request"), in which the notification WSDLs name
+ * their operations.
+ */
+bool namesOperation(const std::string& action, const std::string& space, const std::string& operation)
+{
+    // The published bindings' own spellings: the device-I/O service's namespace in lower case, four media
+    // operations without the slash and with one behind, and two other names.
+    struct Irregular {
+        const char* space;
+        const char* operation;
+        const char* action; // empty: the namespace's own spelling
+    };
+    static const Irregular kIrregular[] = {
+        {ns::kMedia, "GetVideoSources", "http://www.onvif.org/ver10/media/wsdlGetVideoSources/"},
+        {ns::kMedia, "GetProfile", "http://www.onvif.org/ver10/media/wsdlGetProfile/"},
+        {ns::kMedia, "GetAudioSourceConfigurations",
+         "http://www.onvif.org/ver10/media/wsdlGetAudioSourceConfigurations/"},
+        {ns::kMedia, "GetVideoSourceConfigurationOptions",
+         "http://www.onvif.org/ver10/media/wsdlGetVideoSourceConfigurationOptions/"},
+        {ns::kImaging, "Stop", "http://www.onvif.org/ver20/imaging/wsdl/FocusStop"},
+        {ns::kDeviceIO, "GetSerialPortConfiguration",
+         "http://www.onvif.org/ver10/deviceio/wsdl/GetSerialPortConfigurations"},
+    };
+    for (const Irregular& entry : kIrregular) {
+        if (space == entry.space && operation == entry.operation)
+            return action == entry.action;
+    }
+    if (action == space + "/" + operation)
+        return true;
+    // The device-I/O binding takes two elements of the device service's namespace as its own.
+    const bool deviceIO =
+        space == ns::kDeviceIO ||
+        (space == ns::kDevice && (operation == "GetRelayOutputs" || operation == "SetRelayOutputState"));
+    if (deviceIO && action == "http://www.onvif.org/ver10/deviceio/wsdl/" + operation)
+        return true;
+    std::string input = replyAction(space, operation, false);
+    input.replace(input.size() - std::strlen("Response"), std::string::npos, "Request");
+    if (action == input)
+        return true;
+    // The notification operations of a pull point and of a pausable subscription manager.
+    static const char* const kNotificationPorts[] = {"PausableSubscriptionManager", "PullPoint", "CreatePullPoint"};
+    return space == "http://docs.oasis-open.org/wsn/b-2" &&
+           std::any_of(std::begin(kNotificationPorts), std::end(kNotificationPorts), [&](const char* port) {
+               return action ==
+                      std::string("http://docs.oasis-open.org/wsn/bw-2/") + port + "/" + operation + "Request";
+           });
+}
+
+/**
+ * What a standard camera refuses of a request that is XML, before it reads the operation, in the order in which
+ * SOAP 1.2 checks it: an envelope of another version, then the media type of the SOAP 1.2 binding, the header
+ * blocks that it must understand, and an action that names another operation than the body's (the HTTP one or
+ * wsa:Action, which must agree where both come). Nothing when it passes.
+ */
+std::optional<SoapReply> strictRefusal(const pugi::xml_document& document, const Request& in,
+                                       const pugi::xml_node& operation)
+{
+    const pugi::xml_node root = document.document_element();
+    const bool envelope = localName(root.name()) == "Envelope";
+    const std::string space = elementNamespace(root);
+    const std::string type = mediaType(in.header("Content-Type"));
+    if (envelope && space == kEnvelope11) {
+        // The SOAP 1.1 binding needs its SOAPAction header; a request without it is not SOAP.
+        if (type == "text/xml" && !in.hasHeader("SOAPAction"))
+            return httpRefusal(400);
+        return versionMismatch(true);
+    }
+    if (!envelope || space != ns::kEnvelope)
+        return versionMismatch(false);
+    if (type != "application/soap+xml")
+        return httpRefusal(415); // Unsupported Media Type
+    const pugi::xml_node header = childByLocalName(root, "Header");
+    if (const pugi::xml_node block = notUnderstood(header))
+        return mustUnderstandFault(block);
+    if (!operation)
+        return std::nullopt;
+    const std::string httpAction = actionOf(in);
+    std::string action;
+    for (pugi::xml_node block = header.first_child(); block; block = block.next_sibling()) {
+        const std::string blockSpace = elementNamespace(block);
+        if (localName(block.name()) == "Action" && (blockSpace == kAddressing10 || blockSpace == ns::kAddressing))
+            action = block.text().get();
+    }
+    const std::string opSpace = elementNamespace(operation);
+    const std::string opName(localName(operation.name()));
+    if (!action.empty() && ((!httpAction.empty() && httpAction != action) || !namesOperation(action, opSpace, opName)))
+        return actionMismatch();
+    if (!httpAction.empty() && !namesOperation(httpAction, opSpace, opName))
+        return actionMismatch();
+    return std::nullopt;
+}
+
+/** Whether the device has the vendor's private plus service: the vendor's own kinds have, another make's none. */
+bool servesPlus(const DeviceModel& model)
+{
+    return !model.otherMake && !model.standard;
 }
 
 /** Whether a request body is a GetSystemDateAndTime without a UsernameToken. */
@@ -219,7 +399,7 @@ std::optional<Service> OnvifDevice::Impl::serviceAt(const std::string& path) con
         if (path == servicePath(service, model))
             return service;
     }
-    if (path == servicePath(Service::Plus, model))
+    if (servesPlus(model) && path == servicePath(Service::Plus, model))
         return Service::Plus;
     if (path == kSubscriptionPath || (model.pullPointService && path == kPullPointPath))
         return Service::Events;
@@ -290,16 +470,19 @@ Reply OnvifDevice::Impl::handle(const Request& in)
     auto found = replies.find(request.action);
     if (found == replies.end() || request.action.empty())
         found = replies.find(request.operation);
-    if (found != replies.end()) {
-        const SoapReply reply = found->second;
-        if (reply.checkToken && !request.authorized)
+    const std::optional<SoapReply> literal =
+        found != replies.end() ? std::optional<SoapReply>(found->second) : std::nullopt;
+    const auto giveLiteral = [&] {
+        if (literal->checkToken && !request.authorized)
             return send(notAuthorized(), request.operation, true);
-        return send(reply, request.operation, false);
-    }
-    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
-    if (model.standard) {
-        if (const pugi::xml_node block = notUnderstood(header))
-            return send(mustUnderstandFault(block), request.operation, true);
+        return send(*literal, request.operation, false);
+    };
+    // A reply that a test set is given only to a request that the device would have read, unless it says otherwise.
+    if (literal && !literal->checkRequest)
+        return giveLiteral();
+    if (parsed && model.standard) {
+        if (std::optional<SoapReply> refusal = strictRefusal(document, in, operation))
+            return send(*refusal, request.operation, true);
     }
     if (!parsed || !operation) {
         // The standard's own subcode for XML that is not well formed; the vendor's devices give none.
@@ -308,6 +491,9 @@ Reply OnvifDevice::Impl::handle(const Request& in)
             "The request is not a SOAP envelope");
         return send(reply, "unreadable", true);
     }
+    if (literal)
+        return giveLiteral();
+    const pugi::xml_node header = childByLocalName(document.document_element(), "Header");
     if (model.pullPointService && request.authorized && request.operation == "PullMessages")
         awaitChange(guard, operation, in.target);
     SoapReply reply = answer(operation, in, request.authorized);
@@ -353,7 +539,7 @@ AuthConfig digestOrToken(const OnvifConfig& config, const DeviceModel& model)
     soapPaths.insert(kSubscriptionPath);
     if (model.pullPointService)
         soapPaths.insert(kPullPointPath);
-    if (!model.otherMake)
+    if (servesPlus(model))
         soapPaths.insert(servicePath(Service::Plus, model));
     const std::string user = config.user;
     const std::string password = config.password;
@@ -372,6 +558,9 @@ AuthConfig digestOrToken(const OnvifConfig& config, const DeviceModel& model)
                localName(operation.name()) == "GetSystemDateAndTime";
     };
     auth.algorithm = config.digestAlgorithm;
+    auth.nonceLife = config.digestNonceLife;
+    // The vendor's HYLA on the same port answers without the opaque; a strict camera wants it back.
+    auth.opaque = model.standard;
     if (config.soapDigest)
         auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
     return auth;
@@ -392,7 +581,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
     d.http->setHandler("POST", kSubscriptionPath, soap);
     if (d.model.pullPointService)
         d.http->setHandler("POST", kPullPointPath, soap);
-    if (!d.model.otherMake)
+    if (servesPlus(d.model))
         d.http->setHandler("POST", servicePath(Service::Plus, d.model), soap);
     if (d.model.dmc.controller)
         addBaseMapTransfers(*d.http, d.model, d.lock);
@@ -417,6 +606,8 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
         auth.user = d.config.user;
         auth.password = d.config.password;
         auth.algorithm = d.config.digestAlgorithm;
+        auth.nonceLife = d.config.digestNonceLife;
+        auth.opaque = d.model.standard;
         if (d.model.standard) {
             for (const MediaProfile& profile : d.model.profiles) {
                 auth.paths.push_back(snapshotPath(profile));
@@ -430,7 +621,7 @@ OnvifDevice::OnvifDevice(OnvifConfig config) : impl_(std::make_unique<Impl>(std:
             auth.paths.push_back(kSubscriptionPath);
             if (d.model.standard)
                 auth.paths.push_back(kPullPointPath);
-            if (!d.model.otherMake)
+            if (servesPlus(d.model))
                 auth.paths.push_back(servicePath(Service::Plus, d.model));
             auth.exempt = [](const Request& in) { return isTokenlessTimeRequest(in.body); };
         }

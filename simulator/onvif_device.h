@@ -3,6 +3,7 @@
 // alarm outputs need it; for anything else a test gives a literal reply and reads the request that came.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -433,7 +434,8 @@ struct DeviceModel {
     bool otherMake = false;
     /**
      * A strict standard camera: it behaves as the published standards say where the vendor's devices take a
-     * shortcut of their own, and refuses what the standards do not allow.
+     * shortcut of their own, and refuses what the standards do not allow (another SOAP version or media type, a
+     * header block it must understand and does not, an action of another operation). It has no plus service.
      */
     bool standard = false;
     /**
@@ -494,8 +496,11 @@ struct OnvifConfig {
      * does: a UsernameToken does not stand in for it, and one that comes must still be right.
      */
     bool soapDigest = false;
-    /** The algorithm of that Digest: "MD5" or "SHA-256". */
+    /** The algorithm of that Digest: "MD5" or "SHA-256", or both as two challenges, the preferred first
+     *  ("SHA-256,MD5"). */
     std::string digestAlgorithm = "MD5";
+    /** How long a nonce of that Digest serves: a right answer with an older one is challenged again, stale. */
+    std::chrono::milliseconds digestNonceLife = std::chrono::seconds(60);
     std::uint16_t rtspPort = 554;
 };
 
@@ -508,6 +513,9 @@ struct SoapReply {
     std::string label;
     /** Whether the UsernameToken must still be valid for this reply to be given (a NotAuthorized fault if not). */
     bool checkToken = true;
+    /** Whether the request must first pass what the device checks of every request (its envelope, header blocks,
+     *  action and media type, as the kind checks them); false gives the reply to whatever comes. */
+    bool checkRequest = true;
 };
 
 /** A SOAP 1.2 envelope with the usual prefixes (env, tt, tds, trt, tmd, timg, ter) around `bodyContent`. */
@@ -566,7 +574,8 @@ public:
 
     /**
      * Answers the operation `match` (a SOAP action, or the local name of the body's element) with `reply` from now
-     * on, on any path, in place of what the device would say. A later call for the same match replaces it.
+     * on, on any path, in place of what the device would say, once the request has passed what the device checks
+     * of every request (unless the reply's `checkRequest` is false). A later call for the same match replaces it.
      */
     void setReply(const std::string& match, SoapReply reply);
     /** Lets the device answer `match` itself again. */

@@ -71,6 +71,26 @@ TEST_F(StandardSnapshot, DigestIsSentOnlyInAnswerToTheDevicesChallenge)
     EXPECT_EQ(vecAuthorizations[1].rfind("Digest ", 0), 0u) << vecAuthorizations[1];
 }
 
+// Offered SHA-256 before MD5, the snapshot answers the first, the stronger, and gives the opaque back.
+TEST_F(StandardSnapshot, TwoChallengesAreAnsweredWithTheFirstAndItsOpaque)
+{
+    sim::OnvifConfig stConfig(sim::DeviceKind::StandardCamera);
+    stConfig.digestAlgorithm = "SHA-256,MD5";
+    login(stConfig);
+    const std::string strFile = m_strFolder + "/own";
+    ASSERT_EQ(TAVRIN_CaptureNoPreview(m_pvUser, 1, 0, strFile.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_NE(readFile(strFile + ".jpg").find("standard snapshot"), std::string::npos);
+    std::vector<sim::Request> vecRequests;
+    for (const sim::Request& stRequest : m_pDevice->http().requests())
+        if (stRequest.path == "/snapshot/MainStreamProfileToken.jpg")
+            vecRequests.push_back(stRequest);
+    ASSERT_FALSE(vecRequests.empty());
+    const std::string strAuthorization = vecRequests.back().header("Authorization");
+    EXPECT_EQ(vecRequests.back().replyStatus, 200);
+    EXPECT_NE(strAuthorization.find("algorithm=SHA-256"), std::string::npos) << strAuthorization;
+    EXPECT_NE(strAuthorization.find("opaque="), std::string::npos) << strAuthorization;
+}
+
 TEST_F(StandardSnapshot, APictureServerOnAnotherHostGetsNoCredentials)
 {
     sim::CHttpServer oElsewhere("127.0.0.2");

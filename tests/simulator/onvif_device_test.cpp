@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -27,6 +28,9 @@ constexpr std::string_view kSearchDeclarations = "xmlns:tse=\"http://www.onvif.o
                                                  "xmlns:tpl=\"http://www.onvif.org/ver10/plus/wsdl\" "
                                                  "xmlns:tplt=\"http://www.onvif.org/ver10/plus/schema\" "
                                                  "xmlns:tt=\"http://www.onvif.org/ver10/schema\"";
+
+constexpr std::string_view kEventDeclarations = "xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+                                                "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"";
 
 Token goodToken(const sim::OnvifDevice& device)
 {
@@ -527,9 +531,12 @@ TEST(OnvifDevice, GivesATestsLiteralReplyAndKeepsTheRequest)
     EXPECT_EQ(reply.subcodes(), "ter:InvalidArgVal");
     simtest::post(mediaUrl(device, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
     EXPECT_EQ(reply.subcodes(), "ter:ActionNotSupported");
-    sim::OnvifDevice plain{sim::OnvifConfig(sim::DeviceKind::PlainCamera)};
-    simtest::post(mediaUrl(plain, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &token), reply);
-    EXPECT_EQ(reply.status, 404);
+    for (const sim::DeviceKind kind : {sim::DeviceKind::PlainCamera, sim::DeviceKind::StandardCamera}) {
+        sim::OnvifDevice other{sim::OnvifConfig(kind)};
+        const Token signedByOther = goodToken(other);
+        simtest::post(mediaUrl(other, "/onvif/plus"), simtest::envelope("<tds:GetScopes/>", &signedByOther), reply);
+        EXPECT_EQ(reply.status, 404);
+    }
 
     device.clearReply("GetCapabilities");
     simtest::post(device.deviceUrl(), simtest::envelope("<tds:GetCapabilities/>", &token), reply);
@@ -627,10 +634,15 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
     sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
     ASSERT_TRUE(device.running());
     constexpr const char* kWsa = "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\"";
-    const std::string nonsense =
-        std::string("<wsa5:Action ") + kWsa + " env:mustUnderstand=\"1\">urn:nonsense:WhateverRequest</wsa5:Action>";
+    const std::string own = std::string("<wsa5:Action ") + kWsa +
+                            " env:mustUnderstand=\"1\">http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation"
+                            "</wsa5:Action>";
     const std::string unknown = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"true\">1</x:Trace>";
     const std::string optional = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"false\">1</x:Trace>";
+    const auto forRole = [](const std::string& role) {
+        return "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"1\" env:role=\"" + role + "\">1</x:Trace>";
+    };
+    const std::string roles = "http://www.w3.org/2003/05/soap-envelope/role/";
     const std::string unpadded = createdIn(0).substr(0, 5) + "1-1" + createdIn(0).substr(10);
     struct Case {
         const char* what;
@@ -641,9 +653,13 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
         const char* code; // the fault's code; empty: the operation's answer
     };
     const Case cases[] = {
-        {"an action that names nothing", nonsense, "", nullptr, 200, ""},
+        {"the operation's own action", own, "", nullptr, 200, ""},
         {"an optional unknown block", optional, "", nullptr, 200, ""},
         {"an unknown block that must be understood", unknown, "", nullptr, 500, "MustUnderstand"},
+        {"one for the next node", forRole(roles + "next"), "", nullptr, 500, "MustUnderstand"},
+        {"one for the ultimate receiver", forRole(roles + "ultimateReceiver"), "", nullptr, 500, "MustUnderstand"},
+        {"one for no node", forRole(roles + "none"), "", nullptr, 200, ""},
+        {"one for another role", forRole("urn:example:auditor"), "", nullptr, 200, ""},
         {"created two minutes ago", "", createdIn(-120), nullptr, 200, ""},
         {"created ten minutes ago", "", createdIn(-600), nullptr, 400, "Sender"},
         {"created ten minutes ahead", "", createdIn(600), nullptr, 400, "Sender"},
@@ -681,7 +697,9 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
     // Faults other than the header's carry the fault action.
     const Token token = goodToken(device);
     std::string request = simtest::envelope("<tds:GetRelayOutputs/>", &token);
-    request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), nonsense);
+    request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(),
+                   std::string("<wsa5:Action ") + kWsa +
+                       ">http://www.onvif.org/ver10/device/wsdl/GetRelayOutputs</wsa5:Action>");
     Reply refused;
     simtest::post(device.deviceUrl(), request, refused);
     EXPECT_EQ(refused.subcodes(), "ter:ActionNotSupported");
@@ -689,12 +707,166 @@ TEST(OnvifDevice, AStandardCameraChecksTheHeaderAsTheStandardsSay)
                  "http://www.w3.org/2005/08/addressing/soap/fault");
 }
 
+/** The namespace that the prefix of the reply's root element stands for. */
+std::string rootNamespace(const Reply& reply)
+{
+    const std::string name = reply.document.document_element().name();
+    const std::string prefix = name.substr(0, name.find(':'));
+    return reply.document.document_element().attribute(("xmlns:" + prefix).c_str()).value();
+}
+
+TEST(OnvifDevice, AStandardCameraRefusesAnotherVersionMediaTypeOrAction)
+{
+    sim::OnvifDevice standard{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    sim::OnvifDevice vendor;
+    ASSERT_TRUE(standard.running() && vendor.running());
+    constexpr const char* kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
+    constexpr const char* kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+    const std::string own = "http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation";
+    const std::string other = "http://www.onvif.org/ver10/device/wsdl/GetScopes";
+    const std::string soap12Type = "Content-Type: application/soap+xml; charset=utf-8";
+    const auto wsaAction = [](const std::string& action) {
+        return "<wsa5:Action xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\">" + action + "</wsa5:Action>";
+    };
+    struct Case {
+        const char* what;
+        const sim::OnvifDevice& device;
+        const char* space; // of the envelope
+        std::vector<std::string> headers;
+        std::string blocks;
+        long status;
+        const char* fault; // the fault's subcode, or its code where it has none; empty: the operation's answer
+    };
+    const Case cases[] = {
+        {"SOAP 1.2", standard, kSoap12, {soap12Type}, "", 200, ""},
+        {"SOAP 1.1 as SOAP 1.1 sends it",
+         standard,
+         kSoap11,
+         {"Content-Type: text/xml", "SOAPAction: \"" + own + "\""},
+         "",
+         500,
+         "VersionMismatch"},
+        {"SOAP 1.1 without its SOAPAction", standard, kSoap11, {"Content-Type: text/xml"}, "", 400, nullptr},
+        {"an envelope of no SOAP version", standard, "urn:example:envelope", {soap12Type}, "", 500, "VersionMismatch"},
+        {"SOAP 1.2 as text/xml",
+         standard,
+         kSoap12,
+         {"Content-Type: text/xml", "SOAPAction: \"" + own + "\""},
+         "",
+         415,
+         nullptr},
+        {"SOAP 1.2 without a content type", standard, kSoap12, {"Content-Type:"}, "", 415, nullptr},
+        {"the operation's HTTP action", standard, kSoap12, {soap12Type + "; action=\"" + own + "\""}, "", 200, ""},
+        {"another operation's HTTP action",
+         standard,
+         kSoap12,
+         {soap12Type + "; action=\"" + other + "\""},
+         "",
+         400,
+         "wsa5:ActionMismatch"},
+        {"another operation's wsa:Action",
+         standard,
+         kSoap12,
+         {soap12Type},
+         wsaAction(other),
+         400,
+         "wsa5:ActionMismatch"},
+        {"a wsa:Action that the HTTP action contradicts",
+         standard,
+         kSoap12,
+         {soap12Type + "; action=\"" + other + "\""},
+         wsaAction(own),
+         400,
+         "wsa5:ActionMismatch"},
+        {"the operation's action in both",
+         standard,
+         kSoap12,
+         {soap12Type + "; action=\"" + own + "\""},
+         wsaAction(own),
+         200,
+         ""},
+        // The vendor's camera reads what it is given.
+        {"SOAP 1.1 to the vendor's camera",
+         vendor,
+         kSoap11,
+         {"Content-Type: text/xml", "SOAPAction: \"" + own + "\""},
+         "",
+         200,
+         ""},
+        {"another wsa:Action to the vendor's camera", vendor, kSoap12, {soap12Type}, wsaAction(other), 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Token token = goodToken(c.device);
+        std::string request = simtest::envelope("<tds:GetDeviceInformation/>", &token);
+        request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), c.blocks);
+        request.replace(request.find(kSoap12), std::strlen(kSoap12), c.space);
+        Reply reply;
+        simtest::postWith(c.device.deviceUrl(), request, c.headers, reply);
+        EXPECT_EQ(reply.status, c.status) << reply.body;
+        if (!c.fault)
+            continue;
+        if (*c.fault == '\0') {
+            EXPECT_TRUE(reply.find("GetDeviceInformationResponse")) << reply.body;
+        } else if (std::string(c.space) == kSoap11) {
+            // A SOAP 1.1 sender is told in SOAP 1.1 which envelope the device speaks.
+            EXPECT_EQ(rootNamespace(reply), kSoap11);
+            EXPECT_EQ(reply.contentType.rfind("text/xml", 0), 0u) << reply.contentType;
+            const std::string code = reply.find("faultcode").text().get();
+            EXPECT_EQ(code.substr(code.find(':') + 1), c.fault);
+            EXPECT_TRUE(reply.find("SupportedEnvelope")) << reply.body;
+        } else if (c.status == 500) {
+            EXPECT_EQ(rootNamespace(reply), kSoap12);
+            const std::string code = reply.find("Code").first_child().text().get();
+            EXPECT_EQ(code.substr(code.find(':') + 1), c.fault);
+            EXPECT_TRUE(reply.find("SupportedEnvelope")) << reply.body;
+        } else {
+            EXPECT_EQ(reply.subcodes(), c.fault);
+            EXPECT_STREQ(reply.find("ProblemHeaderQName").text().get(), "wsa5:Action");
+        }
+    }
+    // The notification WSDLs name their operations' actions with the port type.
+    const Token token = goodToken(standard);
+    Reply events;
+    simtest::post(mediaUrl(standard, "/onvif/event_service"),
+                  simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), events,
+                  "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetEventPropertiesRequest");
+    EXPECT_TRUE(events.find("GetEventPropertiesResponse")) << events.body;
+}
+
+TEST(OnvifDevice, ALiteralReplyIsGivenOnlyToARequestThatPassesTheChecks)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    sim::SoapReply literal;
+    literal.body = sim::envelope("<tds:GetHostnameResponse><tds:HostnameInformation><tt:FromDHCP>false</tt:FromDHCP>"
+                                 "<tt:Name>literal</tt:Name></tds:HostnameInformation></tds:GetHostnameResponse>");
+    device.setReply("GetHostname", literal);
+    const std::string unknown = "<x:Trace xmlns:x=\"urn:example:trace\" env:mustUnderstand=\"true\">1</x:Trace>";
+    const auto ask = [&](Reply& reply) {
+        const Token token = goodToken(device);
+        std::string request = simtest::envelope("<tds:GetHostname/>", &token);
+        request.insert(request.find("<env:Header>") + std::string("<env:Header>").size(), unknown);
+        simtest::post(device.deviceUrl(), request, reply);
+    };
+    Reply refused;
+    ask(refused);
+    EXPECT_EQ(refused.status, 500);
+    EXPECT_TRUE(refused.find("NotUnderstood"));
+    EXPECT_FALSE(refused.find("Name")) << refused.body;
+
+    // A test that wants the request unchecked says so.
+    literal.checkRequest = false;
+    device.setReply("GetHostname", literal);
+    Reply given;
+    ask(given);
+    EXPECT_EQ(given.status, 200);
+    EXPECT_STREQ(given.find("Name").text().get(), "literal");
+}
+
 } // namespace
 
 namespace {
-
-constexpr std::string_view kEventDeclarations = "xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
-                                                "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\"";
 
 /** Seconds since 1970 of an event time "2019-03-01T08:00:00Z", or -1. */
 long long secondsOf(const std::string& text)

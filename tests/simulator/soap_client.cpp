@@ -31,6 +31,20 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* targe
     return size * count;
 }
 
+// Each response of an authentication round starts with its status line: the last one's lines are kept.
+std::size_t collectHeader(char* data, std::size_t size, std::size_t count, void* target)
+{
+    auto* lines = static_cast<std::vector<std::string>*>(target);
+    std::string line(data, size * count);
+    if (line.rfind("HTTP/", 0) == 0)
+        lines->clear();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    if (!line.empty())
+        lines->push_back(line);
+    return size * count;
+}
+
 } // namespace
 
 pugi::xml_node Reply::find(std::string_view localName) const
@@ -105,14 +119,22 @@ void perform(CURL* curl, const std::string& url, Reply& reply)
 {
     reply.status = 0;
     reply.body.clear();
+    reply.contentType.clear();
+    reply.headers.clear();
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
-    if (curl_easy_perform(curl) == CURLE_OK)
+    if (curl_easy_perform(curl) == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        const char* type = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
+        reply.contentType = type ? type : "";
+    }
     reply.document.load_buffer(reply.body.data(), reply.body.size());
 }
 
@@ -122,6 +144,20 @@ void get(const std::string& url, Reply& reply)
 {
     CURL* curl = curl_easy_init();
     perform(curl, url, reply);
+    curl_easy_cleanup(curl);
+}
+
+void postWith(const std::string& url, const std::string& body, const std::vector<std::string>& headers, Reply& reply)
+{
+    CURL* curl = curl_easy_init();
+    curl_slist* list = nullptr;
+    for (const std::string& line : headers)
+        list = curl_slist_append(list, line.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    perform(curl, url, reply);
+    curl_slist_free_all(list);
     curl_easy_cleanup(curl);
 }
 

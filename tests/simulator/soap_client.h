@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace simtest {
 
@@ -19,6 +20,8 @@ struct Token {
 struct Reply {
     long status = 0;
     std::string body;
+    std::string contentType;          ///< the reply's Content-Type, or empty
+    std::vector<std::string> headers; ///< the header lines of the last response, without their line ends
     pugi::xml_document document;
 
     /** The first element of the body with this local name, searched in depth, whatever its prefix. */
@@ -40,6 +43,12 @@ std::string envelope(std::string_view bodyContent, const Token* token = nullptr,
  */
 void post(const std::string& url, const std::string& body, Reply& reply, std::string_view action = "",
           const std::string& digest = "");
+
+/**
+ * POSTs `body` to `url` with `headers` ("Content-Type: text/xml", "SOAPAction: \"x\"", "Authorization: ...") as
+ * they stand, and no header of SOAP 1.2's own; "Content-Type:" sends none.
+ */
+void postWith(const std::string& url, const std::string& body, const std::vector<std::string>& headers, Reply& reply);
 
 /** GETs `url`. */
 void get(const std::string& url, Reply& reply);
