@@ -93,6 +93,8 @@ TEST_F(StandardStream, VideoAndAudioOnOnePayloadTypeBothPlayOverTcpAndUdp)
         EXPECT_EQ(stStream.udwHeight, static_cast<std::uint32_t>(iHeight));
         EXPECT_EQ(stStream.udwFrameRate, 25U);
         EXPECT_EQ(stStream.udwGop, 25U);
+        // The camera has no plus service: the codec is the media service's.
+        EXPECT_EQ(stStream.enCodec, TAVRIN_VIDEO_CODEC_H264);
     }
 }
 
