@@ -264,7 +264,7 @@ bool namesOperation(const std::string& action, const std::string& space, const s
     struct Irregular {
         const char* space;
         const char* operation;
-        const char* action; // empty: the namespace's own spelling
+        const char* action;
     };
     static const Irregular kIrregular[] = {
         {ns::kMedia, "GetVideoSources", "http://www.onvif.org/ver10/media/wsdlGetVideoSources/"},

@@ -137,6 +137,28 @@ TEST_F(HylaTest, WordsInTheBodyAreNoChallenge)
     EXPECT_EQ(requests().back().header("Authorization").rfind("Digest ", 0), 0u);
 }
 
+// A device that offers SHA-256 and MD5 as two challenges, in either order, is answered with MD5, the one that the
+// HYLA line computes, and without an algorithm, which names MD5.
+TEST_F(HylaTest, TwoChallengesOfTwoAlgorithmsAreAnsweredWithMd5)
+{
+    for (const char* offer : {"SHA-256,MD5", "MD5,SHA-256"}) {
+        SCOPED_TRACE(offer);
+        m_device.server().clearRequests();
+        sim::AuthConfig config;
+        config.user = kUser;
+        config.password = kPassword;
+        config.algorithm = offer;
+        m_device.server().requireAuth(config);
+        tagstTAVRINBandWithInfo info{};
+        ASSERT_EQ(m_adapter.getNetWorkBandWidth(&info), 0);
+        EXPECT_EQ(info.udwTotalInput, 1000u);
+        const std::vector<sim::Request> sent = requests();
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent.back().replyStatus, 200);
+        EXPECT_EQ(sent.back().header("Authorization").find("algorithm"), std::string::npos);
+    }
+}
+
 TEST_F(HylaTest, RejectedCredentialsAreNotAnsweredAgain)
 {
     sim::AuthConfig config;
