@@ -150,13 +150,23 @@ std::vector<std::uint8_t> unescapeNal(const std::uint8_t* data, std::size_t leng
     return out;
 }
 
+Sequence::Step Sequence::take(std::uint16_t seq)
+{
+    const auto step = static_cast<std::int16_t>(seq - m_usLast);
+    if (m_bHave && step <= 0 && step > -kStaleWindow)
+        return Stale;
+    const bool gap = m_bHave && step != 1;
+    m_bHave = true;
+    m_usLast = seq;
+    return gap ? Gap : Next;
+}
+
 void UnitDepayloader::push(const RtpPacket& packet, std::vector<Frame>& frames)
 {
-    if (m_bHaveSeq && static_cast<std::int16_t>(packet.usSeq - m_usSeq) <= 0)
-        return; // a duplicate, or too late to be of use
-    const bool gap = m_bHaveSeq && packet.usSeq != static_cast<std::uint16_t>(m_usSeq + 1);
-    m_bHaveSeq = true;
-    m_usSeq = packet.usSeq;
+    const Sequence::Step step = m_sequence.take(packet.usSeq);
+    if (step == Sequence::Stale)
+        return;
+    const bool gap = step == Sequence::Gap;
     // What was lost may be the end of the unit before and the start of this one.
     if (gap)
         m_bBroken = true;
@@ -177,7 +187,8 @@ void UnitDepayloader::push(const RtpPacket& packet, std::vector<Frame>& frames)
 
 void UnitDepayloader::reset()
 {
-    m_bHaveSeq = m_bOpen = m_bBroken = false;
+    m_sequence.reset();
+    m_bOpen = m_bBroken = false;
     m_unit.clear();
     clearUnit();
 }
@@ -290,6 +301,10 @@ void NalDepayloader::noteNal(std::size_t start)
     const std::size_t length = m_unit.size() - start;
     const int type = m_format.type(nal);
     m_types |= std::uint64_t{1} << (type & 63);
+    if (m_format.isIntraSlice && (type == 1 || type == 5)) {
+        m_bSlices = true;
+        m_bAllIntra = m_bAllIntra && m_format.isIntraSlice(nal, length);
+    }
     if (std::find(m_format.parameterSets.begin(), m_format.parameterSets.end(), type) != m_format.parameterSets.end())
         keepParameterSet(type, nal, length);
 }
@@ -330,6 +345,8 @@ bool NalDepayloader::complete(Frame& frame)
             key = key || m_format.isKey(type);
     for (int type : m_format.parameterSets)
         hasAll = hasAll && ((m_types >> type) & 1);
+    // A picture of intra slices alone starts a picture too, as an IDR picture does.
+    key = key || (m_bSlices && m_bAllIntra);
     frame.bKey = key;
     if (key && !hasAll) {
         // A key frame carries the parameter sets, so that a decoder or a file may start with it.
@@ -357,6 +374,8 @@ void NalDepayloader::clearUnit()
 {
     m_bInFragment = false;
     m_types = 0;
+    m_bSlices = false;
+    m_bAllIntra = true;
 }
 
 } // namespace trplayer

@@ -12,7 +12,8 @@
  * A depayloader takes a track's RTP packets in sequence order and hands out whole access units: an H.264 or H.265
  * picture as an Annex B byte stream, a JPEG image with its headers, an AAC frame, a run of G.711 samples. A video
  * unit ends on the marker bit or where the time stamp changes. A sequence gap breaks the unit that it falls in, and
- * a broken unit is dropped, never handed out; so is one that outgrows kMaxFrame. The format's parameters come from
+ * a broken unit is dropped, never handed out; so is one that outgrows kMaxFrame. A unit waits for the parameter
+ * sets that a decoder needs to start: those before them are dropped. The format's parameters come from
  * the stream's description (its fmtp fields, names in lower case).
  */
 
@@ -76,7 +77,8 @@ protected:
 
 /**
  * RFC 6184 (packetization modes 0 and 1: single NAL units, STAP-A, FU-A), starting from the parameter sets of
- * `sprop-parameter-sets`. A key frame (an IDR picture) goes out with the SPS and PPS in front that it lacks.
+ * `sprop-parameter-sets`. A key frame (an IDR picture, or one of I slices alone) goes out with the SPS and PPS in
+ * front when it lacks them.
  */
 std::unique_ptr<Depayloader> makeH264Depayloader(const FormatParams& params);
 /** RFC 7798 (single NAL units, aggregation and fragmentation units), from `sprop-vps`, `sprop-sps`, `sprop-pps`. */

@@ -37,11 +37,10 @@ public:
 
     void push(const RtpPacket& packet, std::vector<Frame>& frames) override
     {
-        if (m_bHaveSeq && static_cast<std::int16_t>(packet.usSeq - m_usSeq) <= 0)
+        const Sequence::Step step = m_sequence.take(packet.usSeq);
+        if (step == Sequence::Stale)
             return;
-        const bool gap = m_bHaveSeq && packet.usSeq != static_cast<std::uint16_t>(m_usSeq + 1);
-        m_bHaveSeq = true;
-        m_usSeq = packet.usSeq;
+        const bool gap = step == Sequence::Gap;
         if (gap || (m_bFragment && packet.uiStamp != m_fragment.uiStamp))
             dropFragment(); // its other pieces are lost
         const std::uint8_t* data = packet.pPayload;
@@ -114,7 +113,7 @@ public:
 
     void reset() override
     {
-        m_bHaveSeq = false;
+        m_sequence.reset();
         dropFragment();
     }
 
@@ -127,8 +126,7 @@ private:
     }
 
     const HeaderFields m_fields;
-    bool m_bHaveSeq = false;
-    std::uint16_t m_usSeq = 0;
+    Sequence m_sequence;
     bool m_bFragment = false;
     Frame m_fragment;
     std::uint32_t m_uiFragmentSize = 0;

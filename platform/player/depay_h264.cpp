@@ -2,6 +2,8 @@
 
 #include "platform/player/depay_parts.h"
 
+#include <algorithm>
+
 namespace trplayer {
 
 namespace {
@@ -89,6 +91,16 @@ bool readSize(const std::uint8_t* nal, std::size_t length, int& width, int& heig
     return true;
 }
 
+// A slice header starts with first_mb_in_slice and slice_type: I is 2 and 7, SI 4 and 9.
+bool isIntraSlice(const std::uint8_t* nal, std::size_t length)
+{
+    const std::vector<std::uint8_t> header = unescapeNal(nal + 1, std::min<std::size_t>(length - 1, 16));
+    BitReader bits(header.data(), header.size());
+    bits.ue();
+    const std::uint32_t type = bits.ue() % 5;
+    return bits.ok() && (type == 2 || type == 4);
+}
+
 const NalFormat kH264{
     1,
     24, // STAP-A
@@ -104,6 +116,7 @@ const NalFormat kH264{
         header[0] = static_cast<std::uint8_t>((payload[0] & 0xe0) | (payload[1] & 0x1f));
     },
     readSize,
+    isIntraSlice,
 };
 
 } // namespace

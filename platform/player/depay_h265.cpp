@@ -72,6 +72,7 @@ const NalFormat kH265{
         header[1] = payload[1];
     },
     readSize,
+    nullptr, // the intra random access points are the key frames
 };
 
 } // namespace

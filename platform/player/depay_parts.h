@@ -27,6 +27,23 @@ private:
     bool m_bOk = true;
 };
 
+/**
+ * A track's sequence numbers: each packet is the next, follows a gap, or is stale (a repeat, or one that comes after
+ * those that followed it, which the unit has done without). A step back of more than kStaleWindow starts the count
+ * anew, as a gap: a server that restarts its numbering is not ignored until it climbs back.
+ */
+class Sequence {
+public:
+    static constexpr int kStaleWindow = 64;
+    enum Step { Next, Gap, Stale };
+    Step take(std::uint16_t seq);
+    void reset() { m_bHave = false; }
+
+private:
+    bool m_bHave = false;
+    std::uint16_t m_usLast = 0;
+};
+
 /** A NAL unit's payload without its emulation prevention bytes (00 00 03). */
 std::vector<std::uint8_t> unescapeNal(const std::uint8_t* data, std::size_t length);
 
@@ -55,8 +72,7 @@ protected:
 
 private:
     void finish(std::vector<Frame>& frames);
-    bool m_bHaveSeq = false;
-    std::uint16_t m_usSeq = 0;
+    Sequence m_sequence;
     bool m_bOpen = false;
     bool m_bBroken = false;
     std::uint32_t m_uiStamp = 0;
@@ -79,6 +95,8 @@ struct NalFormat {
     void (*fragmentHeader)(const std::uint8_t* payload, std::uint8_t* header);
     /** The picture's size from a sequence parameter set (its header included); false when it cannot be read. */
     bool (*readSize)(const std::uint8_t* nal, std::size_t length, int& width, int& height);
+    /** Whether a NAL unit is a slice that needs no other picture (I or SI); null where the type alone tells. */
+    bool (*isIntraSlice)(const std::uint8_t* nal, std::size_t length);
 };
 
 /** The NAL unit formats' depayloader; `donl` when each NAL unit carries a decoding order number (H.265). */
@@ -100,6 +118,8 @@ private:
     bool m_bInFragment = false;
     std::size_t m_fragmentStart = 0;
     std::uint64_t m_types = 0; // the NAL types in the unit, a bit each
+    bool m_bSlices = false;    // the unit has slices, which isIntraSlice read
+    bool m_bAllIntra = true;   // and every one was intra
     // The latest distinct parameter sets of each type, the most recent last.
     std::map<int, std::deque<std::vector<std::uint8_t>>> m_sets;
 };

@@ -10,7 +10,7 @@ namespace trplayer {
 
 namespace {
 
-// The stream's format parameters from its caps: every field but the RTP session's own, by its name in lower case.
+// The stream's format parameters from its caps: every field, by its name in lower case.
 FormatParams formatParams(const GstStructure* structure)
 {
     FormatParams params;

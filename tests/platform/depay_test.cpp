@@ -61,6 +61,11 @@ public:
         m_depay->push(rtp, frames);
         return *this;
     }
+    Feeder& seq(std::uint16_t next)
+    {
+        m_seq = next;
+        return *this;
+    }
     Feeder& lose(int count = 1)
     {
         m_seq = static_cast<std::uint16_t>(m_seq + count);
@@ -153,6 +158,14 @@ TEST(DepayTest, H264UnitsOfEveryPacketKindMakeAnAccessUnitAndKeyFramesCarryThePa
     EXPECT_EQ(kStart + hex("419a0102"), feed.frames[1].data);
     EXPECT_FALSE(feed.frames[1].bKey);
 
+    // A picture of I slices that is not an IDR one starts a picture too, and gets the parameter sets; P does not.
+    feed.frames.clear();
+    feed.packet(7000, true, hex("4188")).packet(8000, true, hex("4198"));
+    ASSERT_EQ(2u, feed.frames.size());
+    EXPECT_TRUE(feed.frames[0].bKey);
+    EXPECT_EQ(sets + kStart + hex("4188"), feed.frames[0].data);
+    EXPECT_FALSE(feed.frames[1].bKey);
+
     // A key frame that brings its own parameter sets goes out as it came; the new ones are kept.
     feed.frames.clear();
     feed.packet(9000, false, hex(kSps1080Yuv444)).packet(9000, false, hex(kPps)).packet(9000, true, hex("6588"));
@@ -183,6 +196,19 @@ TEST(DepayTest, H264UnitsEndAtATimeStampChangeAndBrokenOnesAreDropped)
         stamps.push_back(frame.uiStamp);
     EXPECT_EQ((std::vector<std::uint32_t>{1, 6, 8}), stamps);
     EXPECT_EQ(kStart + hex("4101"), feed.frames[0].data);
+
+    // A numbering that starts anew far back is a gap: the units around it go, and what follows is taken. A repeat
+    // is passed over.
+    feed.frames.clear();
+    feed.packet(9, false, hex("4109")).seq(65000).packet(9, true, hex("4199")); // numbered anew, far back
+    feed.seq(0).packet(10, true, hex("410a")).packet(11, true, hex("410b"));
+    ASSERT_EQ(1u, feed.frames.size());
+    EXPECT_EQ(11u, feed.frames[0].uiStamp);
+    feed.frames.clear();
+    feed.packet(12, true, hex("410c")).seq(1).packet(12, true, hex("4199")).seq(3).packet(13, true, hex("410d"));
+    ASSERT_EQ(2u, feed.frames.size());
+    EXPECT_EQ(kStart + hex("410c"), feed.frames[0].data);
+    EXPECT_EQ(kStart + hex("410d"), feed.frames[1].data);
 
     // Without parameter sets a decoder cannot start: units wait for them.
     Feeder bare(trplayer::makeH264Depayloader({}));
