@@ -1,6 +1,9 @@
 // The live-view figures, each against its references in the same run, every side a whole process of its own
 // pinned to the same processors (--cpus, as taskset takes them):
 //
+// - the steady-state CPU time of one 1080p stream received and parsed, between 5 s and 15 s after the start of the
+//   process, against gst-launch-1.0 (rtspsrc, depayloader, parser) and ffmpeg copying it, each measured alike:
+//   what a viewer that runs for months pays per frame, without start-up or tear-down;
 // - the CPU time of receiving the 1080p stream undecoded, against gst-launch-1.0 (rtspsrc, depayloader, parser)
 //   and ffmpeg copying it, for the same frames;
 // - the CPU time of decoding it, against ffmpeg decoding it on one thread;
@@ -12,7 +15,8 @@
 //   descriptors per stream.
 //
 //     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--cpus LIST] [--profile DIR] [--heading 0]
+//                     [--cpus LIST] [--server-cpus LIST] [--only steady] [--before DIR] [--profile DIR]
+//                     [--heading 0]
 //
 // The CPU figures are measured in rounds in which every side takes its turn, at least --runs and more, up to
 // --most, while a ratio's band crosses its limit (see Rounds); every side of a round joins the stream at the same
@@ -20,20 +24,22 @@
 // measures nothing and writes perf records of both sides into DIR instead (see profile()).
 //
 // The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
-// encoder's speed preset (veryfast, the default, gives the main-profile CABAC stream of a camera; ultrafast a
+// encoder's speed preset (veryfast, the default, gives the High-profile CABAC stream of a camera; ultrafast a
 // baseline-like stream that is cheaper to decode).
 //
-// A child process serves the camera and its RTSP streams on the other processors, so that the encoders' work is
-// not counted; each encoder runs from the start, whether or not a client plays its stream, as a camera's does. Our
-// side runs as this program again (--child), so that it is measured as a whole process like the references. The
-// figures go to standard output as rows of a Markdown table (--heading 0 leaves its heading out, for
-// scripts/bench); the exit status is 1 when one is past its limit.
+// A child process serves the camera and its RTSP streams on the processors of --server-cpus (4-7 unless told), so
+// that the encoders' work is not counted and keeps off the processors that others of the machine use; each encoder runs
+// from the start, whether or not a client plays its stream, as a camera's does. Our side runs as this program again
+// (--child), so that it is measured as a whole process like the references. The figures go to standard output as rows
+// of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one is past
+// its limit. --only steady measures the steady state alone.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,6 +78,9 @@ struct Options {
     int iSeconds = 10;
     std::string strPreset = "veryfast";
     std::string strCpus = "0-3";
+    std::string strServerCpus = "4-7";
+    std::string strOnly;   // "steady": that figure alone
+    std::string strBefore; // a folder with an earlier build of the library, measured beside this one
     bool bHeading = true;
     // Our side, run as a child of the measuring process.
     std::string strChild;
@@ -80,17 +89,25 @@ struct Options {
     int iPort = 0;
 };
 
-// The 1080p25 main stream: a moving test picture, a key frame every second and none between, as a camera's fixed
-// GOP has it (the encoder's scene-cut detection would take every frame of the sliding bars for a new scene).
+// The 1080p25 main stream: a moving test picture in 4:2:0, a key frame every second and none between, as a camera's
+// fixed GOP has it (the encoder's scene-cut detection would take every frame of the sliding bars for a new scene).
 std::string fullHd(const std::string& strPreset)
 {
     return "( videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! "
-           "video/x-raw,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
+           "video/x-raw,format=I420,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
            strPreset + " bitrate=4096 key-int-max=25 option-string=scenecut=0 ! rtph264pay name=pay0 pt=96 )";
 }
 
 // The main stream's key frames come every second (key-int-max at 25 frames a second).
 constexpr double kGop = 1.0;
+// The steady state, in seconds from a process's start.
+constexpr int kSteadyStart = 5;
+constexpr int kSteadyEnd = 15;
+// The limits of the steady state's ratios, which guard what has been reached.
+constexpr double kSteadyGstLimit = 1.2;
+constexpr double kSteadyCopyLimit = 2.2;
+// The threads of a process that receives one stream: those of the library and of its RTSP client today.
+constexpr long kSteadyThreads = 22;
 
 // Seconds on the monotonic clock, which every process of the machine shares.
 double now()
@@ -158,18 +175,16 @@ std::vector<int> processors(const std::string& strList)
 }
 
 // Serves a camera whose main stream is 1080p and whose sub stream is 640x360, both running from the start, until
-// it is killed; its ONVIF and RTSP ports go to `report` on one line. It keeps off the measured processors.
+// it is killed; its ONVIF and RTSP ports go to `report` on one line. It runs on the server's processors alone.
 [[noreturn]] void serve(int iReport, const Options& options, KeyFrames* pKeyFrames)
 {
     cpu_set_t stSet;
     CPU_ZERO(&stSet);
-    const std::vector<int> vecMeasured = processors(options.strCpus);
-    const int iCount = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
-    for (int i = 0; i < iCount; ++i)
-        if (std::find(vecMeasured.begin(), vecMeasured.end(), i) == vecMeasured.end())
-            CPU_SET(i, &stSet);
-    if (CPU_COUNT(&stSet) > 0)
-        sched_setaffinity(0, sizeof stSet, &stSet);
+    for (const int iCpu : processors(options.strServerCpus))
+        if (iCpu >= 0 && iCpu < CPU_SETSIZE)
+            CPU_SET(iCpu, &stSet);
+    if (CPU_COUNT(&stSet) > 0 && sched_setaffinity(0, sizeof stSet, &stSet) != 0)
+        _exit(1);
     sim::RtspServer rtsp;
     rtsp.mountRunning(
         "/Profile_1", fullHd(options.strPreset), [pKeyFrames] { pKeyFrames->note(); },
@@ -292,6 +307,21 @@ int child(const Options& options)
         for (void* pvPlay : vecPlays)
             TAVRIN_StopRealPlay(pvPlay);
         iResult = vecPlays.size() == vecCounters.size() ? 0 : 1;
+    } else if (pvUser && options.strChild == "steady") {
+        // Plays until the measuring process has read its CPU time at the end of the steady state, then says how
+        // many frames it parsed, so that a stream that did not play cannot pass for a cheap one.
+        Counter counter;
+        counter.iTarget = 1 << 30;
+        tagTAVRINPreviewInfo stInfo = preview(0);
+        void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+        if (pvPlay && TAVRIN_SetPlayParseCB(pvPlay, onParsed, 1, &counter) == TAVRIN_TRUE) {
+            std::this_thread::sleep_for(std::chrono::seconds(kSteadyEnd + 1));
+            std::printf("%d\n", counter.iFrames.load());
+            std::fflush(stdout);
+            iResult = 0;
+        }
+        if (pvPlay)
+            TAVRIN_StopRealPlay(pvPlay);
     } else if (pvUser) {
         const bool bDecode = options.strChild != "parsed";
         Counter counter;
@@ -476,6 +506,44 @@ std::pair<double, double> manyReference(std::vector<Program> vecPrograms, int iS
     return {(dEnd - dStart) / iStreams, static_cast<double>(lThreads) / iStreams};
 }
 
+// The CPU time so far of a running process, all its threads (those that ended too), to the nanosecond: the
+// tick-counted times of /proc would be a tenth of the figure's ratio at its size. -1 when unread.
+double preciseCpuSeconds(pid_t pid)
+{
+    clockid_t clock;
+    timespec stTime{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &stTime) != 0)
+        return -1;
+    return static_cast<double>(stTime.tv_sec) + static_cast<double>(stTime.tv_nsec) / 1e9;
+}
+
+// The CPU seconds of a process of `args` between kSteadyStart and kSteadyEnd after its start, and its threads at
+// the end; -1 on failure. Ours says how many frames it parsed, which must be those of the stream's time; a
+// reference is killed once measured.
+std::pair<double, long> steadyOf(const Options& options, const std::vector<std::string>& vecArgs, bool bOurs)
+{
+    const Clock::time_point start = Clock::now();
+    Program program = startProgram(vecArgs, bOurs, options.strCpus);
+    if (program.pid < 0)
+        return {-1, -1};
+    std::this_thread::sleep_until(start + std::chrono::seconds(kSteadyStart));
+    const double dFrom = preciseCpuSeconds(program.pid);
+    std::this_thread::sleep_until(start + std::chrono::seconds(kSteadyEnd));
+    const double dTo = preciseCpuSeconds(program.pid);
+    const long lThreads = countOf(("/proc/" + std::to_string(program.pid) + "/task").c_str());
+    bool bPlayed = true;
+    if (bOurs) {
+        bPlayed = std::atoi(readLine(program.iOutput).c_str()) >= 25 * (kSteadyEnd - 1);
+        bPlayed = waitProgram(program) >= 0 && bPlayed;
+    } else {
+        kill(program.pid, SIGKILL);
+        waitProgram(program, false);
+    }
+    if (dFrom < 0 || dTo < 0 || !bPlayed)
+        return {-1, -1};
+    return {dTo - dFrom, lThreads};
+}
+
 // `args` recorded by perf (its samples stamped with the monotonic clock, which the key frames' times also follow)
 // into `file`, with the call chains read from the stack when `calls`.
 std::vector<std::string> perfRecord(const std::string& strFile, bool bCalls, const std::vector<std::string>& vecArgs)
@@ -539,8 +607,9 @@ int main(int argc, char** argv)
                        Option::number("--most", options.iMost), Option::number("--trials", options.iTrials),
                        Option::number("--streams", options.iStreams), Option::number("--seconds", options.iSeconds),
                        Option::text("--preset", options.strPreset), Option::text("--cpus", options.strCpus),
-                       Option::text("--profile", options.strProfile), Option::text("--child", options.strChild),
-                       Option::number("--port", options.iPort)},
+                       Option::text("--server-cpus", options.strServerCpus), Option::text("--only", options.strOnly),
+                       Option::text("--before", options.strBefore), Option::text("--profile", options.strProfile),
+                       Option::text("--child", options.strChild), Option::number("--port", options.iPort)},
                       options.bHeading))
         return 2;
     options.iMost = std::max(options.iMost, options.iRuns);
@@ -583,6 +652,61 @@ int main(int argc, char** argv)
         pKeyFrames->waitPhase(dPhase);
         return cpuOf(options, vecArgs);
     };
+    // The steady state first: each side started at the same point of the GOP, in turn.
+    const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit).withGoal(0.4);
+    const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit).withGoal(0.8);
+    const std::string strReceiveAll =
+        "rtspsrc location=" + strUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink";
+    Rounds steadyGst, steadyCopy, steadyBefore;
+    long alThreads[4] = {0, 0, 0, 0}; // ours, gst-launch-1.0, ffmpeg, ours before: the most of the rounds
+    std::vector<std::string> vecBefore = {"env", "LD_LIBRARY_PATH=" + options.strBefore};
+    for (const std::string& strArg : ours(options, "steady"))
+        vecBefore.push_back(strArg);
+    const int iSides = options.strBefore.empty() ? 3 : 4;
+    for (int i = 0; i < options.iMost; ++i) {
+        if (i >= options.iRuns && steadyGst.clear(steadyGstLimit) && steadyCopy.clear(steadyCopyLimit))
+            break;
+        const double dPhase = phases(random);
+        const std::vector<std::string> avecSides[4] = {ours(options, "steady"), gstLaunch(strReceiveAll),
+                                                       ffmpeg({}, strUrl, {"-c", "copy", "-f", "null", "-"}),
+                                                       vecBefore};
+        double adCpu[4] = {-1, -1, -1, -1};
+        for (int j = 0; j < iSides; ++j) {
+            pKeyFrames->waitPhase(dPhase);
+            const std::pair<double, long> steady = steadyOf(options, avecSides[j], j == 0 || j == 3);
+            adCpu[j] = steady.first;
+            alThreads[j] = std::max(alThreads[j], steady.second);
+        }
+        steadyGst.add(adCpu[0], adCpu[1]);
+        steadyCopy.add(adCpu[0], adCpu[2]);
+        steadyBefore.add(adCpu[0], adCpu[3]);
+    }
+    Table oTable(options.bHeading);
+    const std::string strWhole = " (whole processes on processors " + options.strCpus + ")";
+    const std::string strSteady = "steady-state CPU, one 1080p25 H.264 (" + options.strPreset +
+                                  ") stream received, not decoded (parse callback), between " +
+                                  std::to_string(kSteadyStart) + " s and " + std::to_string(kSteadyEnd) +
+                                  " s after the start, against ";
+    oTable.judged(strSteady + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! fakesink" + strWhole, steadyGst, 1,
+                  "s", steadyGstLimit);
+    oTable.judged(strSteady + "ffmpeg -c copy", steadyCopy, 1, "s", steadyCopyLimit);
+    char szThreads[240];
+    std::snprintf(szThreads, sizeof szThreads, "%ld; gst-launch-1.0: %ld; ffmpeg: %ld", alThreads[0], alThreads[1],
+                  alThreads[2]);
+    oTable.absolute("threads of the process in that steady state (the most of the rounds)", szThreads,
+                    alThreads[0] > 0 && alThreads[0] <= kSteadyThreads, "≤ " + std::to_string(kSteadyThreads));
+    if (iSides == 4) {
+        oTable.judged(strSteady + "the library of " + options.strBefore, steadyBefore, 1, "s", Limit::atMost(1.0));
+        std::snprintf(szThreads, sizeof szThreads, "%ld; with the library of %s: %ld", alThreads[0],
+                      options.strBefore.c_str(), alThreads[3]);
+        oTable.absolute("threads of the process in that steady state, against the earlier library", szThreads,
+                        alThreads[0] > 0 && alThreads[0] <= alThreads[3], "≤ the earlier library's");
+    }
+    if (options.strOnly == "steady") {
+        endChild(server, true);
+        return oTable.past() ? 1 : 0;
+    }
+
     // The sides take turns, each ours beside its reference, so that a change in the machine's load falls on both.
     // Limits that guard what has been reached; the goal of receiving is the reference's cost.
     const Limit gstLimit = Limit::atMost(1.5).withGoal(1.05);
@@ -664,8 +788,6 @@ int main(int argc, char** argv)
         dThreadsCopy = ffmpegMany.second;
     }
 
-    Table oTable(options.bHeading);
-    const std::string strWhole = " (whole processes on processors " + options.strCpus + ")";
     const std::string strUndecoded = "CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
                                      ") received, not decoded (parse callback), against ";
     oTable.judged(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole, gst, 1, "s", gstLimit);

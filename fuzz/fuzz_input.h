@@ -11,6 +11,14 @@ public:
 
     /** The next byte, or 0 once the input is used up. */
     std::uint8_t byte() { return m_uiPos < m_uiSize ? m_pucData[m_uiPos++] : 0; }
+    /** The next `uiCount` bytes, or as many as are left. */
+    std::string take(std::size_t uiCount)
+    {
+        const std::size_t uiTaken = uiCount < left() ? uiCount : left();
+        std::string strTaken(reinterpret_cast<const char*>(m_pucData) + m_uiPos, uiTaken);
+        m_uiPos += uiTaken;
+        return strTaken;
+    }
     /** Everything not yet read, as a text (it may hold zero bytes). */
     std::string rest()
     {

@@ -336,9 +336,10 @@ std::vector<std::string> RtspServer::transports() const
 
 bool RtspServer::writeRecording(const std::string& file, int seconds)
 {
-    const std::string launch = "videotestsrc num-buffers=" + std::to_string(seconds * 25) +
-                               " ! video/x-raw,width=640,height=360,framerate=25/1 ! x264enc speed-preset=ultrafast "
-                               "key-int-max=25 ! h264parse ! mp4mux ! filesink name=file";
+    const std::string launch =
+        "videotestsrc num-buffers=" + std::to_string(seconds * 25) +
+        " ! video/x-raw,format=I420,width=640,height=360,framerate=25/1 ! x264enc speed-preset=ultrafast "
+        "key-int-max=25 ! h264parse ! mp4mux ! filesink name=file";
     if (!gst_init_check(nullptr, nullptr, nullptr))
         return false;
     GError* error = nullptr;
@@ -478,13 +479,14 @@ std::string RtspServer::url(const std::string& path) const
 std::string RtspServer::launch(const std::string& video, const std::string& audio, int gop, const std::string& pattern)
 {
     const std::string gopText = std::to_string(gop);
-    std::string line =
-        "( videotestsrc is-live=true pattern=" + pattern + " ! video/x-raw,width=640,height=360,framerate=25/1 ! ";
+    // 4:2:0, as cameras send: the encoders would otherwise keep the test source's own format.
+    std::string line = "( videotestsrc is-live=true pattern=" + pattern +
+                       " ! video/x-raw,format=I420,width=640,height=360,framerate=25/1 ! ";
     if (video == "h265")
         line +=
             "x265enc tune=zerolatency speed-preset=ultrafast key-int-max=" + gopText + " ! rtph265pay name=pay0 pt=96";
     else if (video == "jpeg")
-        line += "videoconvert ! video/x-raw,format=I420 ! jpegenc ! rtpjpegpay name=pay0 pt=26";
+        line += "jpegenc ! rtpjpegpay name=pay0 pt=26";
     else
         line +=
             "x264enc tune=zerolatency speed-preset=ultrafast key-int-max=" + gopText + " ! rtph264pay name=pay0 pt=96";
@@ -500,8 +502,8 @@ std::string RtspServer::launch(const std::string& video, const std::string& audi
 
 std::string RtspServer::launchOnePayloadType(int gop)
 {
-    return "( videotestsrc is-live=true ! video/x-raw,width=640,height=360,framerate=25/1 ! x264enc tune=zerolatency "
-           "speed-preset=ultrafast key-int-max=" +
+    return "( videotestsrc is-live=true ! video/x-raw,format=I420,width=640,height=360,framerate=25/1 ! x264enc "
+           "tune=zerolatency speed-preset=ultrafast key-int-max=" +
            std::to_string(gop) +
            " ! rtph264pay name=pay0 pt=96 audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! "
            "rtpmp4gpay name=pay1 pt=96 )";

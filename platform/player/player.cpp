@@ -484,10 +484,10 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
             if (!known || entry.byPayloadType > 127)
                 return fail(TRPLAYER_ERR_FORMAT);
             std::unique_ptr<Track>& slot = video ? port->video : port->audio;
-            if (slot && slot->pPipeline &&
-                (slot->iPayloadType != entry.byPayloadType || slot->iCodec != entry.iCodec)) {
+            if (slot && slot->built() && (slot->iPayloadType != entry.byPayloadType || slot->iCodec != entry.iCodec)) {
                 // The stream changed its format: the old parser goes, a new one starts from the next packets.
-                drop.push_back(slot->pPipeline);
+                if (slot->pPipeline)
+                    drop.push_back(slot->pPipeline);
                 slot->pPipeline = nullptr;
                 port->retired.push_back(std::move(slot));
                 if (video) // the frames kept for a decoder or a snapshot are of the old format

@@ -3,6 +3,7 @@
 
 #include "base/pending_file.h"
 #include "platform/common/gst_runtime.h"
+#include "platform/player/depay.h"
 #include "platform/player/trplayer.h"
 
 #include <gst/app/gstappsink.h>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace trplayer {
 
@@ -81,8 +83,10 @@ private:
 struct Port;
 
 /**
- * One track of an RTP stream: depayloader, parser and app sink, fed on the thread that delivers each packet through
- * a pad of the player's own, so that a packet is parsed where it arrives, with no queue or thread between.
+ * One track of an RTP stream, parsed on the thread that delivers each packet, with no queue or thread between: by a
+ * depayloader of our own, whose access units go straight to the frames' handling, or (for a format that has none)
+ * by GStreamer's depayloader, parser and app sink behind a pad of the player's own. A track of FLV input has only
+ * the app sink of the demuxer's parser.
  */
 struct Track {
     Port* pPort = nullptr;
@@ -90,6 +94,11 @@ struct Track {
     int iPayloadType = -1;
     int iCodec = -1;
     int iClockRate = 0;
+    std::unique_ptr<Depayloader> pDepay;
+    std::vector<Frame> assembled;          // what the depayloader handed out from the last packet
+    std::vector<std::uint8_t> audioConfig; // AAC's AudioSpecificConfig, from the stream's description
+    unsigned int uiDepayFormat = 0;        // the depayloader's format that pUnitCaps describes
+    GstCaps* pUnitCaps = nullptr;          // what the depayloader's units are
     GstElement* pPipeline = nullptr;
     GstPad* pFeed = nullptr;        // linked to the depayloader; a reference of the track's own
     GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex
@@ -103,6 +112,9 @@ struct Track {
     std::uint64_t ullStamp = 0;      // the last RTP time stamp, extended over its wraps
     std::uint64_t ullFirstStamp = 0; // the first packet's
     GstClockTime firstArrival = 0;   // the first packet's arrival, in the port's time
+
+    /** Whether its parser is made. */
+    bool built() const { return pDepay || pPipeline; }
 };
 
 class Recorder;

@@ -10,24 +10,42 @@ namespace trplayer {
 
 namespace {
 
-// Where the payload of an RTP packet starts; 0 when the packet is malformed.
-std::size_t payloadOffset(const std::uint8_t* data, std::size_t length)
+// The stream's format parameters from its caps: every field, by its name in lower case.
+FormatParams formatParams(const GstStructure* structure)
 {
-    if (length < 12 || (data[0] >> 6) != 2)
-        return 0;
-    std::size_t offset = 12 + 4 * static_cast<std::size_t>(data[0] & 0x0f);
-    if (data[0] & 0x10) {
-        if (length < offset + 4)
-            return 0;
-        offset += 4 + 4 * static_cast<std::size_t>((data[offset + 2] << 8) | data[offset + 3]);
-    }
-    return offset < length ? offset : 0;
+    FormatParams params;
+    gst_structure_foreach(
+        structure,
+        [](GQuark field, const GValue* value, gpointer user) -> gboolean {
+            std::string name = g_quark_to_string(field);
+            for (char& c : name)
+                c = static_cast<char>(g_ascii_tolower(c));
+            if (G_VALUE_HOLDS_STRING(value)) {
+                const char* text = g_value_get_string(value);
+                (*static_cast<FormatParams*>(user))[name] = text ? text : "";
+            } else if (gchar* text = gst_value_serialize(value)) {
+                (*static_cast<FormatParams*>(user))[name] = text;
+                g_free(text);
+            }
+            return TRUE;
+        },
+        &params);
+    return params;
+}
+
+// Starts the times of a track's frames: every track of the port counts time from the same moment, so that their
+// frames can be set side by side (recording); within a track the times follow the RTP time stamps.
+void startTimes(Port& port, Track& track)
+{
+    if (!GST_CLOCK_TIME_IS_VALID(port.baseTime))
+        port.baseTime = gst_util_get_timestamp();
+    track.bTimed = false;
 }
 
 // Builds the track's parser once its codec and caps are known.
 void buildTrack(Port& port, Track& track)
 {
-    if (track.pPipeline || track.iCodec < 0)
+    if (track.built() || track.iCodec < 0)
         return;
     std::string caps = port.capsByPayload[track.iPayloadType + (track.bVideo ? 128 : 0)];
     const CodecRow* row = codecRow(track.bVideo, track.iCodec, caps);
@@ -53,6 +71,16 @@ void buildTrack(Port& port, Track& track)
     if (!gst_structure_get_int(structure, "clock-rate", &rate) || rate <= 0)
         rate = track.iClockRate > 0 ? track.iClockRate : 90000;
     track.iStampRate = rate;
+    if (row->pfnDepay) {
+        const FormatParams params = formatParams(structure);
+        const auto config = params.find("config");
+        track.audioConfig = config == params.end() ? std::vector<std::uint8_t>() : hexBytes(config->second);
+        track.pDepay = row->pfnDepay(params);
+        track.uiDepayFormat = track.pDepay->formatVersion() - 1; // caps to be made with the first unit
+        gst_caps_unref(parsedCaps);
+        startTimes(port, track);
+        return;
+    }
     std::string error;
     GstElement* pipeline = trgst::makePipeline(
         std::string(row->pszParse) + " ! appsink name=sink sync=false async=false enable-last-sample=false", error);
@@ -88,11 +116,7 @@ void buildTrack(Port& port, Track& track)
     GstSegment segment;
     gst_segment_init(&segment, GST_FORMAT_TIME);
     gst_pad_store_sticky_event(feed, gst_event_new_segment(&segment));
-    // Every track of the port counts time from the same moment, so that their frames can be set side by side
-    // (recording); within a track the times follow the RTP time stamps.
-    if (!GST_CLOCK_TIME_IS_VALID(port.baseTime))
-        port.baseTime = gst_util_get_timestamp();
-    track.bTimed = false;
+    startTimes(port, track);
     track.pFeed = feed;
     track.pPipeline = pipeline;
 }
@@ -179,35 +203,76 @@ void countPacket(Port& port, Track& track, std::uint16_t seq)
     track.bHaveSeq = true;
 }
 
+// The units that the track's depayloader completed with the packet, as buffers stamped in the port's time, and the
+// caps that describe them (a reference each). Under the mutex.
+void takeUnits(Port& port, Track& track, const RtpPacket& rtp, std::vector<GstBuffer*>& units, GstCaps*& caps)
+{
+    track.pDepay->push(rtp, track.assembled);
+    if (track.assembled.empty())
+        return;
+    if (track.uiDepayFormat != track.pDepay->formatVersion() || !track.pUnitCaps) {
+        // Made anew only when the stream's description changes, so that each frame's caps compare as the same.
+        track.uiDepayFormat = track.pDepay->formatVersion();
+        GstCaps* made = unitCaps(track);
+        if (!track.pUnitCaps || !gst_caps_is_equal(made, track.pUnitCaps))
+            gst_caps_replace(&track.pUnitCaps, made);
+        gst_caps_unref(made);
+    }
+    caps = gst_caps_ref(track.pUnitCaps);
+    for (Frame& frame : track.assembled) {
+        // The buffer owns the unit's bytes: nothing is copied on the way to the callbacks, decoder and recorder.
+        auto* bytes = new std::vector<std::uint8_t>(std::move(frame.data));
+        GstBuffer* buffer =
+            gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
+                                        [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
+        GST_BUFFER_PTS(buffer) = stampOf(port, track, frame.uiStamp);
+        if (track.bVideo && !frame.bKey)
+            GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+        units.push_back(buffer);
+    }
+    track.assembled.clear();
+}
+
 // `kind` is the track that the media module named ('V' or 'A'), or 0: the payload type tells the track then.
 void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, char kind = 0)
 {
-    const std::size_t offset = payloadOffset(data, length);
-    if (!offset)
+    RtpPacket rtp;
+    if (!readRtp(data, length, rtp))
         return;
-    const int payloadType = data[1] & 0x7f;
-    const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
     GstPad* feed = nullptr;
     GstClockTime stamp = GST_CLOCK_TIME_NONE;
     Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
     bool drain = false;
+    Track* parsed = nullptr;
+    std::vector<GstBuffer*> units;
+    GstCaps* caps = nullptr;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        Track* track = trackOf(port, payloadType, kind);
+        Track* track = trackOf(port, rtp.iPayloadType, kind);
         if (!track)
             return;
-        countPacket(port, *track, seq);
-        drain = takeRawPacket(port, *track, data, length, offset, raw);
-        if (track->pFeed) {
+        countPacket(port, *track, rtp.usSeq);
+        drain = takeRawPacket(port, *track, data, length, static_cast<std::size_t>(rtp.pPayload - data), raw);
+        if (track->pDepay) {
+            takeUnits(port, *track, rtp, units, caps);
+            parsed = track; // a track that goes is retired, not freed
+        } else if (track->pFeed) {
             feed = GST_PAD(gst_object_ref(track->pFeed));
-            stamp = stampOf(port, *track,
-                            (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
-                                (std::uint32_t{data[6]} << 8) | data[7]);
+            stamp = stampOf(port, *track, rtp.uiStamp);
         }
     }
     deliverRawPacket(port, drain, raw, data, length);
+    // Parsed here and now: the frames reach their callbacks on this thread, before the push returns.
+    for (GstBuffer* buffer : units) {
+        if (parsed->bVideo)
+            parsedVideo(*parsed, buffer, caps);
+        else
+            parsedAudio(*parsed, buffer, caps);
+        gst_buffer_unref(buffer);
+    }
+    if (caps)
+        gst_caps_unref(caps);
     if (feed) {
-        // Parsed here and now: the parser's frames reach their callbacks on this thread, before the push returns.
         GstBuffer* buffer = gst_buffer_new_memdup(data, length);
         GST_BUFFER_PTS(buffer) = stamp;
         gst_pad_push(feed, buffer);
@@ -255,16 +320,19 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
             const bool same = sameStream(port.capsByPayload[slot], caps);
             port.capsByPayload[slot] = caps;
             for (Track* track : {port.video.get(), port.audio.get()})
-                if (track && track->bVideo == video && track->iPayloadType == payloadType && track->pPipeline &&
+                if (track && track->bVideo == video && track->iPayloadType == payloadType && track->built() &&
                     (!same || std::exchange(track->bJumped, false))) {
                     // The description changed: parse anew from the next packet. A recording goes on after what
                     // it has, whatever times the new parser starts from.
                     if (port.recorder)
                         port.recorder->restart(track->bVideo);
-                    drop.push_back(track->pPipeline);
+                    if (track->pPipeline)
+                        drop.push_back(track->pPipeline);
                     track->pPipeline = nullptr;
-                    gst_object_unref(track->pFeed);
+                    if (track->pFeed)
+                        gst_object_unref(track->pFeed);
                     track->pFeed = nullptr;
+                    track->pDepay.reset();
                     buildTrack(port, *track);
                 }
         }
@@ -277,6 +345,9 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
             if (track) {
                 track->bHaveSeq = false;
                 track->bJumped = true;
+                // The packets after a jump follow on from none before: their first unit is whole.
+                if (track->pDepay)
+                    track->pDepay->reset();
                 if (kind == trgst::side::kEnd && track->pFeed) {
                     ends.push_back(GST_PAD(gst_object_ref(track->pFeed)));
                     ++port.iEndsPending;
@@ -346,9 +417,11 @@ void applyPayloads(Port& port)
 
 void releaseTrack(Track& track)
 {
-    if (track.pParsedCaps)
-        gst_caps_unref(track.pParsedCaps);
-    track.pParsedCaps = nullptr;
+    for (GstCaps** caps : {&track.pParsedCaps, &track.pUnitCaps})
+        if (*caps) {
+            gst_caps_unref(*caps);
+            *caps = nullptr;
+        }
     if (track.pFeed)
         gst_object_unref(track.pFeed);
     track.pFeed = nullptr;

@@ -39,6 +39,8 @@ struct CodecRow {
     bool bVideo;
     int iCodec;
     const char* pszEncoding;
+    // Our depayloader, whose units are parsed as they come; null where GStreamer's elements (pszParse) do it.
+    std::unique_ptr<Depayloader> (*pfnDepay)(const FormatParams& params);
     const char* pszParse;   // depayloader and parser
     const char* pszDecode;  // decoder
     const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
@@ -63,7 +65,11 @@ void watchErrors(GstElement* pipeline, Port& port, int error);
 /** Parsed-frame delivery and the raw callback's head (stream_frames.cpp). */
 /** A buffer's presentation time in ms, 0 when it has none. */
 std::int64_t millisOf(GstBuffer* buffer);
-/** App-sink handlers of a track's parsed frames; `user` is the track. */
+/** A parsed frame of `track` with its caps, outside the mutex: statistics, key-frame store, callback, recorder,
+ * decoder. */
+void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps);
+void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps);
+/** App-sink handlers of a track's parsed frames from GStreamer's parsers; `user` is the track. */
 GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user);
 GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user);
 /**
@@ -84,6 +90,8 @@ const CodecRow* codecRow(bool video, int codec, const std::string& caps);
 std::string decoderOf(const Track& track);
 /** The caps that a decoder of the track starts with (a new reference), or null while it cannot start. */
 GstCaps* decoderCaps(const Track& track);
+/** The caps of the units of a track that our depayloader parses, as the depayloader knows the stream now. */
+GstCaps* unitCaps(const Track& track);
 /**
  * Under the mutex, for a parsed video frame: the decoder's source that it goes to (a new reference), or null. A
  * decoder that has fallen behind lets frames go past until a key frame finds it caught up; with no decoder one is

@@ -19,25 +19,21 @@ constexpr guint64 kDecodeBacklog = 25;
 // Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
 // picture comes most of a second late), and their hand-overs cost more time than they save.
 const CodecRow kCodecs[] = {
-    {true, TRPLAYER_VIDEO_H264, "H264",
-     "rtph264depay ! h264parse config-interval=-1 ! video/x-h264,stream-format=byte-stream,alignment=au",
-     "avdec_h264 max-threads=1", "application/x-rtp,media=video,encoding-name=H264",
-     "video/x-h264,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_H265, "H265",
-     "rtph265depay ! h265parse config-interval=-1 ! video/x-h265,stream-format=byte-stream,alignment=au",
-     "avdec_h265 max-threads=1", "application/x-rtp,media=video,encoding-name=H265",
-     "video/x-h265,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_JPEG, "JPEG", "rtpjpegdepay ! jpegparse", "jpegdec",
-     "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg"},
-    {false, TRPLAYER_AUDIO_PCMU, "PCMU", "rtppcmudepay", "mulawdec", "application/x-rtp,media=audio,encoding-name=PCMU",
-     "audio/x-mulaw,channels=1"},
-    {false, TRPLAYER_AUDIO_PCMA, "PCMA", "rtppcmadepay", "alawdec", "application/x-rtp,media=audio,encoding-name=PCMA",
-     "audio/x-alaw,channels=1"},
-    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", "rtpmp4gdepay ! aacparse", "avdec_aac",
+    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, nullptr, "avdec_h264 max-threads=1",
+     "application/x-rtp,media=video,encoding-name=H264", "video/x-h264,stream-format=byte-stream,alignment=au"},
+    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, nullptr, "avdec_h265 max-threads=1",
+     "application/x-rtp,media=video,encoding-name=H265", "video/x-h265,stream-format=byte-stream,alignment=au"},
+    {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, nullptr, "jpegdec",
+     "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg,parsed=true"},
+    {false, TRPLAYER_AUDIO_PCMU, "PCMU", makeSampleDepayloader, nullptr, "mulawdec",
+     "application/x-rtp,media=audio,encoding-name=PCMU", "audio/x-mulaw,channels=1"},
+    {false, TRPLAYER_AUDIO_PCMA, "PCMA", makeSampleDepayloader, nullptr, "alawdec",
+     "application/x-rtp,media=audio,encoding-name=PCMA", "audio/x-alaw,channels=1"},
+    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", makeAacDepayloader, nullptr, "avdec_aac",
      "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
      "indexdeltalength=3",
      nullptr},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", nullptr, "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
 };
 
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
@@ -129,6 +125,30 @@ GstCaps* decoderCaps(const Track& track)
             return caps;
         }
     return nullptr;
+}
+
+GstCaps* unitCaps(const Track& track)
+{
+    const CodecRow* row = codecRow(track.bVideo, track.iCodec, std::string());
+    GstCaps* caps = gst_caps_from_string(
+        row && row->pszParsed ? row->pszParsed : "audio/mpeg,mpegversion=4,stream-format=raw,framed=true");
+    GstStructure* structure = gst_caps_get_structure(caps, 0);
+    if (track.bVideo) {
+        if (track.pDepay && track.pDepay->width() > 0)
+            gst_structure_set(structure, "width", G_TYPE_INT, track.pDepay->width(), "height", G_TYPE_INT,
+                              track.pDepay->height(), nullptr);
+        return caps;
+    }
+    int rate = track.iStampRate, channels = 1;
+    if (track.iCodec == TRPLAYER_AUDIO_AAC) {
+        // The decoder and the muxer take the configuration as the codec data.
+        readAudioConfig(track.audioConfig, rate, channels);
+        GstBuffer* config = gst_buffer_new_memdup(track.audioConfig.data(), track.audioConfig.size());
+        gst_structure_set(structure, "codec_data", GST_TYPE_BUFFER, config, "channels", G_TYPE_INT, channels, nullptr);
+        gst_buffer_unref(config);
+    }
+    gst_structure_set(structure, "rate", G_TYPE_INT, rate, nullptr);
+    return caps;
 }
 
 GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)

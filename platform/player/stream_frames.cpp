@@ -168,15 +168,9 @@ void deliverRawPacket(Port& port, bool drainHead, const Callback<PLAYER_SOURCE_D
     }
 }
 
-// A parsed video frame: statistics, key-frame store, callback, recorder and decoder.
-GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
+void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
 {
-    Track& track = *static_cast<Track*>(user);
     Port& port = *track.pPort;
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
     const bool key = track.iCodec == TRPLAYER_VIDEO_JPEG || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     std::deque<GstElement*> drop;
     Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
@@ -185,7 +179,6 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
     int width, height;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        GstCaps* caps = gst_sample_get_caps(sample);
         if (takeParsedCaps(track, caps)) {
             const GstStructure* structure = gst_caps_get_structure(caps, 0);
             gst_structure_get_int(structure, "width", &port.iWidth);
@@ -213,27 +206,19 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
         gst_object_unref(decoder);
     }
     deliverParsedVideo(port, track, parse, buffer, key, width, height);
-    gst_sample_unref(sample);
     if (!drop.empty())
         dropLater(port, drop);
-    return GST_FLOW_OK;
 }
 
-GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
+void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
 {
-    Track& track = *static_cast<Track*>(user);
     Port& port = *track.pPort;
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
     std::deque<GstElement*> drop;
     Callback<PLAYER_PARSE_AUDIO_CALLBACK> parse;
     std::shared_ptr<Recorder> recorder;
     GstElement* sound = nullptr;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        GstCaps* caps = gst_sample_get_caps(sample);
         if (takeParsedCaps(track, caps) && port.pSoundSource)
             gst_app_src_set_caps(GST_APP_SRC(port.pSoundSource), caps);
         port.bytes.add(gst_buffer_get_size(buffer));
@@ -261,9 +246,27 @@ GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
         }
         leave(port);
     }
-    gst_sample_unref(sample);
     if (!drop.empty())
         dropLater(port, drop);
+}
+
+GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)
+{
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    parsedVideo(*static_cast<Track*>(user), gst_sample_get_buffer(sample), gst_sample_get_caps(sample));
+    gst_sample_unref(sample);
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user)
+{
+    GstSample* sample = gst_app_sink_pull_sample(sink);
+    if (!sample)
+        return GST_FLOW_FLUSHING;
+    parsedAudio(*static_cast<Track*>(user), gst_sample_get_buffer(sample), gst_sample_get_caps(sample));
+    gst_sample_unref(sample);
     return GST_FLOW_OK;
 }
 

@@ -118,6 +118,7 @@ struct Seen {
     int wave = 0;
     std::atomic<bool> freed{false};
     std::atomic<int> afterFree{0};
+    std::string firstParsed; // the bytes of the first parsed frame
 
     int count(int Seen::*field)
     {
@@ -143,8 +144,10 @@ void onParsedVideo(unsigned int, const tagPlayerParseVideoData* data, void* user
     std::lock_guard<std::mutex> lock(seen.mutex);
     if (seen.freed)
         ++seen.afterFree;
-    if (seen.parsedVideo++ == 0)
+    if (seen.parsedVideo++ == 0) {
         seen.firstParsedKey = data->uiKeyFrame == 1 && data->uiLength > 0;
+        seen.firstParsed.assign(reinterpret_cast<const char*>(data->pData), data->uiLength);
+    }
     seen.encodeType = data->uiEncodeType;
     seen.width = data->uiWidth;
     seen.height = data->uiHeight;
@@ -257,7 +260,20 @@ struct CodecCase {
     const char* path;
     unsigned int encodeType;
     unsigned int audioCodec;
+    int profile; // of the sequence parameter set, for 4:2:0 as cameras send; -1 for none
 };
+
+// The profile that a key frame's sequence parameter set names (profile_idc, general_profile_idc); -1 for none.
+int profileOf(unsigned int encodeType, const std::string& frame)
+{
+    if (encodeType == TRPLAYER_VIDEO_JPEG)
+        return -1;
+    const bool h265 = encodeType == TRPLAYER_VIDEO_H265;
+    const std::size_t at = frame.find(h265 ? std::string("\0\0\1\x42\x01", 5) : std::string("\0\0\1\x67", 4));
+    if (at == std::string::npos || at + 8 > frame.size())
+        return -1;
+    return h265 ? static_cast<std::uint8_t>(frame[at + 6]) & 0x1f : static_cast<std::uint8_t>(frame[at + 4]);
+}
 
 class CodecTest : public StreamTest, public ::testing::WithParamInterface<CodecCase> {};
 
@@ -287,6 +303,8 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
         EXPECT_EQ(640u, seen.decodedWidth);
         EXPECT_TRUE(seen.planesSet);
         EXPECT_EQ(c.audioCodec, seen.audioCodec);
+        // The key frame carries its parameter sets, which name a 4:2:0 profile.
+        EXPECT_EQ(c.profile, profileOf(c.encodeType, seen.firstParsed));
     }
     int width = 0, height = 0, type = 0;
     EXPECT_EQ(1, TRPlayer_GetPictureSize(m_port, &width, &height));
@@ -322,9 +340,9 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
-                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU},
-                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA},
-                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC}));
+                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU, 66},
+                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA, 1},
+                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC, -1}));
 
 TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
 {

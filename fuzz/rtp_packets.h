@@ -1,0 +1,41 @@
+// Feeding a depayloader from a fuzzer's input: packets of any payload, in or out of sequence, and checking what it
+// hands out.
+#pragma once
+
+#include "fuzz_input.h"
+#include "platform/player/depay.h"
+
+#include <cstdlib>
+#include <vector>
+
+/**
+ * Each packet: a byte of flags (bits 0-1: next sequence number, one lost, a repeat or a step back; bit 2 a new time
+ * stamp; bit 3 the marker; bit 7 a reset before it), a two-byte length, the payload. Every unit must fit the bound.
+ */
+inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
+{
+    std::uint16_t seq = 0;
+    std::uint32_t stamp = 0;
+    std::vector<trplayer::Frame> frames;
+    while (input.left() > 0) {
+        const std::uint8_t flags = input.byte();
+        const std::size_t length = input.byte() | (static_cast<std::size_t>(input.byte()) << 8);
+        const std::string payload = input.take(length);
+        static const int kSteps[] = {1, 2, 0, -3};
+        seq = static_cast<std::uint16_t>(seq + kSteps[flags & 3]);
+        stamp += (flags & 4) ? 3600 : 0;
+        if (flags & 0x80)
+            depay.reset();
+        trplayer::RtpPacket packet;
+        packet.pPayload = reinterpret_cast<const std::uint8_t*>(payload.data());
+        packet.length = payload.size();
+        packet.usSeq = seq;
+        packet.uiStamp = stamp;
+        packet.bMarker = (flags & 8) != 0;
+        depay.push(packet, frames);
+        for (const trplayer::Frame& frame : frames)
+            if (frame.data.size() > trplayer::kMaxFrame || frame.data.empty())
+                std::abort();
+        frames.clear();
+    }
+}
