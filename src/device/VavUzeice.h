@@ -1053,6 +1053,11 @@ public:
     /** The subscription reference that the device gave the alarm subscription; empty without one. */
     std::string getAlarmID() const;
     /**
+     * The path of the consumer address that the alarm subscription named ("/event/" and 32 random hex digits, new
+     * for every subscription): whoever posts to it is the device. Empty while no subscription stands.
+     */
+    std::string getConsumerPath() const;
+    /**
      * Subscribes for alarms with the event server's port (the NAT port in report mode 1). `iType` is the type of
      * a permanent subscription, kept for later binds. 0 or the subscription's code.
      */
@@ -1238,6 +1243,7 @@ private:
     mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
+    std::string m_strConsumerPath;
     std::mutex m_oSubscribeMutex; // one subscription operation at a time
     // The session's pull point: made by the first pull, renewed before a pull that would outlast it, ended at
     // logout, and made anew only when the device says that it no longer has it.

@@ -159,6 +159,20 @@ bool isHttpRequest(std::string_view data)
     return first.size() == data.size() || first.find(" HTTP/1.") != std::string_view::npos;
 }
 
+bool httpRequestTarget(std::string_view data, std::string& strTarget)
+{
+    const std::size_t nFirstEnd = data.find('\n');
+    if (nFirstEnd == std::string_view::npos || !isHttpRequest(data))
+        return false;
+    const std::string_view first = data.substr(0, nFirstEnd);
+    const std::size_t nStart = first.find(' ') + 1;
+    const std::size_t nEnd = first.find(' ', nStart);
+    if (nEnd == std::string_view::npos || nEnd == nStart)
+        return false;
+    strTarget.assign(first.substr(nStart, nEnd - nStart));
+    return true;
+}
+
 long frameHttpMessage(std::string_view data, bool /*bEnded*/)
 {
     const std::size_t nFirstEnd = data.find('\n');

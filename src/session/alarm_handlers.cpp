@@ -114,46 +114,80 @@ void readWantedTokens()
 
 CThrottledLog s_oForged("EventServerThread", "refused a message for a subscription of another device");
 
-// The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
-// at one address the first with an alarm callback wins. A reference names a device's subscription only when that
-// device sent it: no device speaks for another.
-CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessage& message,
-                            const std::string& strSender)
+// Where a message goes: to a device (whose reference the caller releases), to nobody while the rest of the Notify
+// is still read, or to nobody with the rest of the Notify.
+struct CMessageRoute {
+    CVavUzeice* pDevice = nullptr;
+    bool bStop = false;
+};
+
+// The device that a message belongs to. Posted to the consumer path of a subscription, it is that subscription's
+// device, unless it names another device's subscription; else by its subscription reference, or without one by the
+// sender's address, where of several devices the first with an alarm callback wins. A reference names a device's
+// subscription only when that device sent it: no device speaks for another, and the forged message alone is
+// refused. A reference of no device ends the Notify.
+CMessageRoute routeOf(CSingleObjectDEV& registry, CVavUzeice* pOwner, const CNotificationMessage& message,
+                      const std::string& strSender)
 {
+    CMessageRoute route;
     if (message.pszAddress) {
         const std::string strReference = message.pszAddress;
-        CVavUzeice* pDevice =
-            registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
-        if (pDevice && !sentByDevice(*pDevice, strSender)) {
+        route.pDevice = registry.findDeviceRef(
+            [&](CVavUzeice& device) { return !strReference.empty() && device.getAlarmID() == strReference; });
+        if (route.pDevice && (pOwner ? route.pDevice != pOwner : !sentByDevice(*route.pDevice, strSender))) {
             s_oForged.add(strSender);
-            CSingleObjectDEV::releaseDeviceRef(pDevice);
-            return nullptr;
+            CSingleObjectDEV::releaseDeviceRef(route.pDevice);
+            route.pDevice = nullptr;
+            return route;
         }
-        return pDevice;
+        if (route.pDevice || !pOwner) {
+            route.bStop = !route.pDevice;
+            return route;
+        }
+    }
+    if (pOwner) {
+        route.pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return &device == pOwner; });
+        return route;
     }
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.m_pfAlarmCB || callbacks.m_pfAlarmCBV2;
     };
-    CVavUzeice* pDevice = registry.findDeviceRef(
+    route.pDevice = registry.findDeviceRef(
         [&](CVavUzeice& device) { return device.getAddr() == strSender && hasCallback(device); });
-    if (!pDevice)
-        pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return device.getAddr() == strSender; });
-    return pDevice;
+    if (!route.pDevice)
+        route.pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return device.getAddr() == strSender; });
+    route.bStop = !route.pDevice;
+    return route;
+}
+
+// The device whose live subscription named this consumer path; null for any other path.
+CVavUzeice* ownerOfPath(CSingleObjectDEV& registry, const std::string& strTarget)
+{
+    if (strTarget.empty() || strTarget == "/")
+        return nullptr;
+    return registry.findDeviceRef([&](CVavUzeice& device) { return device.getConsumerPath() == strTarget; });
 }
 
 } // namespace
 
-void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages)
+void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& strTarget,
+                               const std::vector<CNotificationMessage>& vecMessages)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     CAlarmReportThread* pReport = CAlarmReportThread::current();
     if (!registry || !pReport)
         return;
+    // The device of the consumer path, if any, held for the whole Notify.
+    const std::unique_ptr<CVavUzeice, void (*)(CVavUzeice*)> pOwner(ownerOfPath(*registry, strTarget),
+                                                                    &CSingleObjectDEV::releaseDeviceRef);
     for (const CNotificationMessage& message : vecMessages) {
-        CVavUzeice* pDevice = findAlarmDevice(*registry, message, strSender);
-        if (!pDevice)
+        const CMessageRoute route = routeOf(*registry, pOwner.get(), message, strSender);
+        if (route.bStop)
             return;
+        CVavUzeice* pDevice = route.pDevice;
+        if (!pDevice)
+            continue;
         // Every message starts from a clean record, so that none carries what an earlier one left.
         char szText[64] = {};
         char szToken[64] = {};
@@ -385,6 +419,19 @@ bool subscribedSender(const std::string& strSender)
     return true;
 }
 
+// Whether a target is the consumer path of a live subscription: its sender is the device, wherever it sends from.
+bool liveConsumerPath(const std::string& strTarget)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return false;
+    CVavUzeice* pDevice = ownerOfPath(*registry, strTarget);
+    if (!pDevice)
+        return false;
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+    return true;
+}
+
 } // namespace
 
 int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
@@ -443,6 +490,7 @@ int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
     CEventServerThread::setSenderCheck(&subscribedSender);
+    CEventServerThread::setTargetCheck(&liveConsumerPath);
     int iResult = 0;
     CEventServerThread::GetInstance(&iResult);
     return serverStarted(iResult, pszNotStarted);
