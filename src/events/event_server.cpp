@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "base/bp_log.h"
+#include "base/throttled_log.h"
 #include "events/http_frame.h"
 #include "events/push_servers.h"
-#include "events/throttled_log.h"
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
 #include "soap/soap_func.h"

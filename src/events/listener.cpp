@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "base/throttled_log.h"
 #include "events/http_frame.h"
-#include "events/throttled_log.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {

@@ -14,11 +14,11 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/thread.h"
+#include "base/throttled_log.h"
 #include "events/alarm_listen.h"
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
-#include "events/throttled_log.h"
 #include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
@@ -239,13 +239,17 @@ namespace {
 
 CThrottledLog s_oHylaStranger("HylaAlarmServerThread", "dropped a push from an address of no logged-in device");
 CThrottledLog s_oFlowStranger("PassengerFlowServerThread", "dropped a push from an address of no logged-in device");
+CThrottledLog s_oHylaUnreadable("HylaAlarmServerThread", "Parse HYLA Alarm data error");
+CThrottledLog s_oFlowUnreadable("PassengerFlowServerThread", "Parse passenger flow data error");
 
-// Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
-void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
+// Parses one HYLA push of `device`, sent from `strSender`, and queues it with the device's callback, V2 before
+// extended.
+void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const std::string& strSender,
+                    const char* pszText)
 {
     CHylaAlarmReportInfo stItem;
     if (parseHylaAlarmData(pszText, stItem.stAlarm) != 0) {
-        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", pszText);
+        s_oHylaUnreadable.add(strSender, pszText);
         return;
     }
     const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
@@ -287,7 +291,7 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
         s_oHylaStranger.add(strAddress);
         return;
     }
-    queueHylaAlarm(*pReport, *pDevice, strText.c_str());
+    queueHylaAlarm(*pReport, *pDevice, strAddress, strText.c_str());
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
 
@@ -304,7 +308,7 @@ void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort,
     CVavUzeice& device = *static_cast<CVavUzeice*>(pvOwner);
     TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strIP.c_str(), iPort,
          device.getOnvifPort());
-    queueHylaAlarm(*pReport, device, pszMessage);
+    queueHylaAlarm(*pReport, device, strIP, pszMessage);
 }
 
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
@@ -322,7 +326,7 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
     CPassengerFlowReportInfo stItem;
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
-        TLOG(4, "Parse passenger flow data error, msg buffer : %s", strText.c_str());
+        s_oFlowUnreadable.add(strAddress, strText);
     } else if (!callbacks.m_pfPassengerFlowCB) {
         TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
              pDevice->getAddr().c_str());

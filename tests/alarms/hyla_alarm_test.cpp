@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -261,6 +262,60 @@ TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
                 vecOthers.size() + 1, nLines, nBytes);
     EXPECT_LE(nLines, static_cast<std::size_t>(seconds.count()) + 1) << "more than a line a second";
     EXPECT_EQ(collector.alarms().size(), 1u);
+}
+
+// A logged-in device's pushes that cannot be read, to either listener: a line a second at most per cause, with a
+// count and a bounded excerpt, however many and however large they are.
+TEST_F(HylaAlarms, ADevicesUnreadablePushesAreLoggedOnceASecondWithAnExcerpt)
+{
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const TAVRINPassengerFlowCallBack pfnCount = [](void*, tagTAVRINPassengerFlowStatisticData*, void*) {};
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, pfnCount, nullptr), TAVRIN_TRUE);
+    const std::string strFlow = m_pDevice->subscription().consumer;
+    const int iFlowPort = std::atoi(strFlow.c_str() + strFlow.rfind(':') + 1);
+    const int iAlarmPort = subscribedPort();
+    const std::string strBig(100000, 'x');
+    const auto request = [](const std::string& strPath, const std::string& strBody) {
+        return "POST " + strPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(strBody.size()) +
+               "\r\n\r\n" + strBody;
+    };
+    const std::vector<std::pair<int, std::string>> vecJunk = {
+        {iAlarmPort, request("/HYLA/V1.0/System/Event/Notification/Alarm", "{\"junk\":" + strBig)},
+        {iAlarmPort, request("/HYLA/V1.0/System/Event/Notification/Alarm", "{\"NoAlarmInfo\":\"" + strBig + "\"}")},
+        {iFlowPort, request("/1/PassengerFlow", "{\"junk\":" + strBig.substr(0, 60000))},
+        {iFlowPort, request("/1/PassengerFlow", "{\"ObjectInfo\":\"" + strBig.substr(0, 60000) + "\"}")},
+    };
+    const LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i)
+        for (const auto& junk : vecJunk)
+            ASSERT_TRUE(sendFrom("127.0.0.1", junk.first, junk.second));
+    // A push of the device itself marks the end: everything before it has been handled.
+    ASSERT_TRUE(sendFrom("127.0.0.1", iAlarmPort, push("MotionAlarmOn", 1)));
+    ASSERT_TRUE(eventually([&] { return !collector.alarms().empty(); }));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+
+    std::size_t nBytes = 0;
+    std::map<std::string, std::size_t> mapLines; // of the failures to read, by the line's words before its count
+    for (const std::string& strMessage : log.all()) {
+        nBytes += strMessage.size();
+        EXPECT_LT(strMessage.size(), 600u) << strMessage.substr(0, 600);
+        // A member that a push lacks is told in a short line of its own, which quotes nothing.
+        if (strMessage.find("Get item fail") == std::string::npos)
+            mapLines[strMessage.substr(0, strMessage.find(" time(s)"))]++;
+    }
+    std::printf("200 unreadable pushes of up to 100 kB: %zu bytes of log in %zu kinds of line\n", nBytes,
+                mapLines.size());
+    for (const auto& entry : mapLines)
+        EXPECT_LE(entry.second, static_cast<std::size_t>(seconds.count()) + 1) << entry.first;
+    bool bQuoted = false;
+    for (const std::string& strMessage : log.all())
+        bQuoted = bQuoted || (strMessage.find("Parse HYLA Alarm data error") != std::string::npos &&
+                              strMessage.find("msg buffer : {\"") != std::string::npos &&
+                              strMessage.find("127.0.0.1") != std::string::npos);
+    EXPECT_TRUE(bQuoted) << "no line says which push could not be read";
+    EXPECT_LT(nBytes, 20000u);
 }
 
 TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivered)
