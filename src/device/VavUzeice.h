@@ -1041,6 +1041,11 @@ public:
     int HylaAlarmUnSubscribe();
     /** Renews it, subscribing anew when that fails; 0 when there is none. */
     int HylaAlarmReNew();
+    /**
+     * The name that the standing HYLA alarm subscription has in the device's pushes (their "Reference"): the ID that
+     * the device gave it, in decimal; empty while none stands.
+     */
+    std::string hylaAlarmReference() const;
     CAlarmCallbacks getAlarmCallbacks() const;
     /**
      * Runs `fnQueue`, which hands a report of this device to a report queue, unless the session's reports have

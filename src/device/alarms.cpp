@@ -172,6 +172,11 @@ int CVavUzeice::HylaAlarmReNew()
     return TAVRIN_E_SUCCEED;
 }
 
+std::string CVavUzeice::hylaAlarmReference() const
+{
+    return m_iHylaAlarmSubscribed == 1 ? std::to_string(m_oHylaPlus.subscribeID()) : std::string();
+}
+
 CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
 {
     JReadAutoLock guard(m_oAlarmIDLock);

@@ -29,6 +29,9 @@ namespace ns_OstrelDEV {
 
 namespace {
 
+// A device reference of the registry's, given back when it ends.
+using HeldDevice = std::unique_ptr<CVavUzeice, void (*)(CVavUzeice*)>;
+
 // Which event server port changed since the devices were last bound anew.
 std::atomic<bool> s_bLocalPortChanged{false};
 std::atomic<bool> s_bNatPortChanged{false};
@@ -179,8 +182,7 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& 
     if (!registry || !pReport)
         return;
     // The device of the consumer path, if any, held for the whole Notify.
-    const std::unique_ptr<CVavUzeice, void (*)(CVavUzeice*)> pOwner(ownerOfPath(*registry, strTarget),
-                                                                    &CSingleObjectDEV::releaseDeviceRef);
+    const HeldDevice pOwner(ownerOfPath(*registry, strTarget), &CSingleObjectDEV::releaseDeviceRef);
     for (const CNotificationMessage& message : vecMessages) {
         const CMessageRoute route = routeOf(*registry, pOwner.get(), message, strSender);
         if (route.bStop)
@@ -242,16 +244,9 @@ CThrottledLog s_oFlowStranger("PassengerFlowServerThread", "dropped a push from 
 CThrottledLog s_oHylaUnreadable("HylaAlarmServerThread", "Parse HYLA Alarm data error");
 CThrottledLog s_oFlowUnreadable("PassengerFlowServerThread", "Parse passenger flow data error");
 
-// Parses one HYLA push of `device`, sent from `strSender`, and queues it with the device's callback, V2 before
-// extended.
-void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const std::string& strSender,
-                    const char* pszText)
+// Queues one parsed HYLA push of `device` with the device's callback, V2 before extended.
+void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, CHylaAlarmReportInfo stItem)
 {
-    CHylaAlarmReportInfo stItem;
-    if (parseHylaAlarmData(pszText, stItem.stAlarm) != 0) {
-        s_oHylaUnreadable.add(strSender, pszText);
-        return;
-    }
     const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
     if (callbacks.m_pfAlarmCBV2) {
         stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
@@ -276,22 +271,50 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     if (!registry || !pReport)
         return;
     // Asked of every logged-in device, so it writes nothing: a stranger's push must not cost a line per device.
-    const auto atSender = [&](CVavUzeice& device) {
-        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
-    };
+    const auto atSender = [&](CVavUzeice& device) { return device.getAddr() == strAddress; };
+    const HeldDevice anyAtSender(registry->findDeviceRef(atSender), &CSingleObjectDEV::releaseDeviceRef);
+    if (!anyAtSender.get()) {
+        s_oHylaStranger.add(strAddress);
+        return;
+    }
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
+        s_oHylaUnreadable.add(strAddress, strText);
+        return;
+    }
+    // Of the devices at the sender's address, the one whose subscription the push names, else the one whose own
+    // port it came from; where neither tells them apart, the first with a callback for it.
+    const std::string strReference = stItem.stAlarm.szReference;
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.m_pfHylaAlarmCB || callbacks.m_pfAlarmCBV2;
     };
-    CVavUzeice* pDevice =
-        registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
+    CVavUzeice* pDevice = nullptr;
+    if (!strReference.empty()) {
+        // A reference that two devices' subscriptions share (each device numbers its own) tells nothing.
+        const auto named = [&](CVavUzeice& device) {
+            return atSender(device) && device.hylaAlarmReference() == strReference;
+        };
+        pDevice = registry->findDeviceRef(named);
+        const HeldDevice pOther(
+            pDevice ? registry->findDeviceRef([&](CVavUzeice& device) { return &device != pDevice && named(device); })
+                    : nullptr,
+            &CSingleObjectDEV::releaseDeviceRef);
+        if (pOther) {
+            CSingleObjectDEV::releaseDeviceRef(pDevice);
+            pDevice = nullptr;
+        }
+    }
+    if (!pDevice && iPort != 0)
+        pDevice = registry->findDeviceRef(
+            [&](CVavUzeice& device) { return atSender(device) && device.getOnvifPort() == iPort; });
     if (!pDevice)
-        pDevice = registry->findDeviceRef(atSender);
+        pDevice = registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice) {
-        s_oHylaStranger.add(strAddress);
+        queueHylaAlarm(*pReport, *anyAtSender.get(), std::move(stItem));
         return;
     }
-    queueHylaAlarm(*pReport, *pDevice, strAddress, strText.c_str());
+    queueHylaAlarm(*pReport, *pDevice, std::move(stItem));
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
 
@@ -308,7 +331,12 @@ void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort,
     CVavUzeice& device = *static_cast<CVavUzeice*>(pvOwner);
     TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strIP.c_str(), iPort,
          device.getOnvifPort());
-    queueHylaAlarm(*pReport, device, strIP, pszMessage);
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(pszMessage, stItem.stAlarm) != 0) {
+        s_oHylaUnreadable.add(strIP, pszMessage);
+        return;
+    }
+    queueHylaAlarm(*pReport, device, std::move(stItem));
 }
 
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)

@@ -23,8 +23,11 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& 
                                const std::vector<CNotificationMessage>& vecMessages);
 
 /**
- * One HYLA alarm push: it goes to the first device at the sender's address (and ONVIF port, unless `iPort` is 0)
- * that has a callback for it, V2 before extended; junk is logged and dropped.
+ * One HYLA alarm push, to the device's callback (V2 before extended). Of the devices at the sender's address it
+ * goes to the one whose subscription the push's "Reference" names (by the ID that the device gave it, when no
+ * other device there has a subscription of that ID), else to the one whose ONVIF port `iPort` (the
+ * sending port; 0 when none is known) is, else to the first that has a callback for it. Junk is logged (once a
+ * second at most, with an excerpt) and dropped.
  */
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
 

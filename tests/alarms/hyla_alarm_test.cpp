@@ -22,6 +22,7 @@
 
 #include "base/log_capture.h"
 #include "peer.h"
+#include "session/alarm_handlers.h"
 #include "simulator/hyla_device.h"
 #include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
@@ -66,9 +67,10 @@ private:
 };
 
 /** A push of the device's, held to the keys that the device sends. */
-std::string push(const std::string& strType, int iSeq)
+std::string push(const std::string& strType, int iSeq, const std::string& strReference = "ref")
 {
-    const nlohmann::json jBody{{"Reference", "ref"}, {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}};
+    const nlohmann::json jBody{{"Reference", strReference},
+                               {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}};
     EXPECT_EQ(sim::hylaMismatch("POST", "System/Event/Notification/Alarm", jBody, true), "");
     const std::string strBody = jBody.dump();
     return "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
@@ -159,6 +161,65 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
         if (request.path.rfind(kSubscription, 0) == 0)
             vecSeen.push_back(request.method + " " + request.path);
     EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
+}
+
+// Sixteen devices at one address, each on a port of its own, as cameras behind one router: a push goes to the device
+// whose subscription its "Reference" names by its ID, or whose own port it came from; one that neither tells apart
+// goes to one device with a callback.
+TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort)
+{
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
+    std::vector<void*> vecHandles;
+    std::vector<std::unique_ptr<CHylaCollector>> vecCollectors;
+    for (int i = 0; i < 16; ++i) {
+        auto pDevice = std::make_unique<sim::OnvifDevice>();
+        pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 700 + i}}));
+        tagTAVRINDeviceInfo stInfo{};
+        vecHandles.push_back(logInTo(*pDevice, &stInfo));
+        ASSERT_NE(vecHandles.back(), nullptr) << i;
+        vecCollectors.push_back(std::make_unique<CHylaCollector>());
+        ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(vecHandles.back(), &CHylaCollector::extended, vecCollectors.back().get()),
+                  TAVRIN_TRUE);
+        vecDevices.push_back(std::move(pDevice));
+    }
+    int iPort = 0;
+    for (const sim::Request& request : vecDevices[0]->http().requests())
+        if (request.method == "POST" && request.path == kSubscription)
+            iPort = nlohmann::json::parse(request.body).value("Port", 0);
+    ASSERT_NE(iPort, 0);
+    for (int iRound = 0; iRound < 2; ++iRound)
+        for (int i = 15; i >= 0; --i)
+            ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
+    // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
+    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "alarm-1"));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "alarm-2")));
+    const auto total = [&] {
+        std::size_t nAlarms = 0;
+        for (const auto& pCollector : vecCollectors)
+            nAlarms += pCollector->alarms().size();
+        return nAlarms;
+    };
+    ASSERT_TRUE(eventually([&] { return total() == 34; })) << total();
+    std::size_t nUntold = 0;
+    for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<CHylaAlarm> vecAlarms = vecCollectors[i]->alarms();
+        ASSERT_GE(vecAlarms.size(), 2u);
+        for (const CHylaAlarm& alarm : vecAlarms)
+            EXPECT_EQ(alarm.pvHandle, vecHandles[i]);
+        EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmSeq, static_cast<std::uint32_t>(i));
+        EXPECT_EQ(vecAlarms[1].stAlarm.dwAlarmSeq, static_cast<std::uint32_t>(16 + i));
+        EXPECT_STREQ(vecAlarms[1].stAlarm.szReference, (std::to_string(700 + i)).c_str());
+        if (i == 5) {
+            ASSERT_GE(vecAlarms.size(), 3u);
+            EXPECT_EQ(vecAlarms[2].stAlarm.dwAlarmSeq, 100u);
+        }
+        for (std::size_t n = i == 5 ? 3 : 2; n < vecAlarms.size(); ++n)
+            nUntold += vecAlarms[n].stAlarm.dwAlarmSeq == 101u ? 1 : 0;
+    }
+    EXPECT_EQ(nUntold, 1u) << "the push that nothing tells goes to one device";
+    for (void* pvHandle : vecHandles)
+        EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
 }
 
 TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
