@@ -169,7 +169,14 @@ bool httpRequestTarget(std::string_view data, std::string& strTarget)
     const std::size_t nEnd = first.find(' ', nStart);
     if (nEnd == std::string_view::npos || nEnd == nStart)
         return false;
-    strTarget.assign(first.substr(nStart, nEnd - nStart));
+    std::string_view target = first.substr(nStart, nEnd - nStart);
+    // The absolute form ("http://host:port/path") names the same resource as its path.
+    const std::size_t nScheme = target.find("://");
+    if (nScheme != std::string_view::npos && target.find('/') > nScheme) {
+        const std::size_t nPath = target.find('/', nScheme + 3);
+        target = nPath == std::string_view::npos ? std::string_view("/") : target.substr(nPath);
+    }
+    strTarget.assign(target);
     return true;
 }
 

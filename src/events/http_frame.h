@@ -26,8 +26,9 @@ bool httpChunked(std::string_view header);
 bool isHttpRequest(std::string_view data);
 
 /**
- * The target of a request whose first line has come whole ("/path?query" of "POST /path?query HTTP/1.1"): true and
- * the target, or false while the line is still coming or when it is no request line.
+ * The target of a request whose first line has come whole ("/path?query" of "POST /path?query HTTP/1.1", and of
+ * its absolute form "POST http://host:port/path?query HTTP/1.1"): true and the target, or false while the line is
+ * still coming or when it is no request line.
  */
 bool httpRequestTarget(std::string_view data, std::string& strTarget);
 

@@ -240,11 +240,13 @@ void CServing::acceptAndAdmit()
     if (connection.oPeer.strAddress.empty()) {
         TLOG(4, "invalid iPV4 address");
         close(iSocket);
-    } else if (m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress) && !m_oParam.fnAcceptTarget) {
+        return;
+    }
+    connection.bUnvouched = m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress);
+    if (connection.bUnvouched && !m_oParam.fnAcceptTarget) {
         m_oRefused.add(connection.oPeer.strAddress);
         close(iSocket);
     } else {
-        connection.bUnvouched = m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress);
         m_oTaken.add(connection.oPeer.strAddress);
         admit(std::move(connection));
     }

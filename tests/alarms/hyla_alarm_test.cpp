@@ -190,15 +190,17 @@ TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort
     for (int iRound = 0; iRound < 2; ++iRound)
         for (int i = 15; i >= 0; --i)
             ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
-    // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
-    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "alarm-1"));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "alarm-2")));
     const auto total = [&] {
         std::size_t nAlarms = 0;
         for (const auto& pCollector : vecCollectors)
             nAlarms += pCollector->alarms().size();
         return nAlarms;
     };
+    // The listener has handled every push so far, so that what follows comes after them.
+    ASSERT_TRUE(eventually([&] { return total() == 32; })) << total();
+    // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
+    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "alarm-1"));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "alarm-2")));
     ASSERT_TRUE(eventually([&] { return total() == 34; })) << total();
     std::size_t nUntold = 0;
     for (int i = 0; i < 16; ++i) {

@@ -736,4 +736,26 @@ TEST(HttpFrame, FindsTheEndOfAMessage)
               "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
 }
 
+TEST(HttpFrame, ReadsTheTargetOfAWholeRequestLine)
+{
+    const struct {
+        const char* pszData;
+        const char* pszTarget; // null: none yet, or no request line
+    } cases[] = {
+        {"POST /event/ab?x=1 HTTP/1.1\r\nHost: h\r\n", "/event/ab?x=1"},
+        {"POST http://127.0.0.1:52000/event/ab HTTP/1.1\n", "/event/ab"},
+        {"POST http://127.0.0.1:52000 HTTP/1.1\n", "/"},
+        {"POST /event/ab HTTP/1.1", nullptr},
+        {"garbage\r\n", nullptr},
+        {"POST  HTTP/1.1\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string strTarget;
+        EXPECT_EQ(ns_OstrelDEV::httpRequestTarget(c.pszData, strTarget), c.pszTarget != nullptr) << c.pszData;
+        if (c.pszTarget) {
+            EXPECT_EQ(strTarget, c.pszTarget) << c.pszData;
+        }
+    }
+}
+
 } // namespace
