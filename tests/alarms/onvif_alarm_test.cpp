@@ -659,9 +659,10 @@ TEST_F(OnvifAlarms, ACameraThatPushesFromAnotherAddressIsKnownByItsConsumerPath)
         return strLine.find("refused a peer that it does not serve") != std::string::npos;
     }));
 
-    // Once the subscription is cancelled its path admits nobody.
+    // Once the subscription is cancelled its path admits nobody: the connection is closed unanswered, after the
+    // request was sent (0) or while it still was (-1).
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvElsewhere, nullptr, nullptr), TAVRIN_TRUE);
-    EXPECT_EQ(sim::postNotify(strConsumer, sim::notifyEnvelope({strNoReference}), sim::NotifyFraming::Length, "Notify",
+    EXPECT_LE(sim::postNotify(strConsumer, sim::notifyEnvelope({strNoReference}), sim::NotifyFraming::Length, "Notify",
                               "127.0.0.7"),
               0);
     post(*pLocal, {motion(*pLocal, false)});
