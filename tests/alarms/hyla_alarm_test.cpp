@@ -190,28 +190,38 @@ TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort
     for (int iRound = 0; iRound < 2; ++iRound)
         for (int i = 15; i >= 0; --i)
             ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
+    // Only the pushes of this test: another program's devices on this address may push to the same port.
+    const auto mine = [&](std::size_t i) {
+        std::vector<CHylaAlarm> vecMine;
+        for (const CHylaAlarm& alarm : vecCollectors[i]->alarms()) {
+            const std::string strReference = alarm.stAlarm.szReference;
+            if (strReference.rfind("test-", 0) == 0 || (strReference.size() == 3 && strReference[0] == '7'))
+                vecMine.push_back(alarm);
+        }
+        return vecMine;
+    };
     const auto total = [&] {
         std::size_t nAlarms = 0;
-        for (const auto& pCollector : vecCollectors)
-            nAlarms += pCollector->alarms().size();
+        for (std::size_t i = 0; i < vecCollectors.size(); ++i)
+            nAlarms += mine(i).size();
         return nAlarms;
     };
     // The listener has handled every push so far, so that what follows comes after them.
     ASSERT_TRUE(eventually([&] { return total() == 32; })) << total();
     // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
-    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "alarm-1"));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "alarm-2")));
+    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "test-port"));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "test-untold")));
     ASSERT_TRUE(eventually([&] { return total() == 34; })) << total();
     std::size_t nUntold = 0;
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < vecCollectors.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::vector<CHylaAlarm> vecAlarms = vecCollectors[i]->alarms();
+        const std::vector<CHylaAlarm> vecAlarms = mine(i);
         ASSERT_GE(vecAlarms.size(), 2u);
         for (const CHylaAlarm& alarm : vecAlarms)
             EXPECT_EQ(alarm.pvHandle, vecHandles[i]);
-        EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmSeq, static_cast<std::uint32_t>(i));
-        EXPECT_EQ(vecAlarms[1].stAlarm.dwAlarmSeq, static_cast<std::uint32_t>(16 + i));
-        EXPECT_STREQ(vecAlarms[1].stAlarm.szReference, (std::to_string(700 + i)).c_str());
+        EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmSeq, i);
+        EXPECT_EQ(vecAlarms[1].stAlarm.dwAlarmSeq, 16 + i);
+        EXPECT_EQ(vecAlarms[1].stAlarm.szReference, std::to_string(700 + i));
         if (i == 5) {
             ASSERT_GE(vecAlarms.size(), 3u);
             EXPECT_EQ(vecAlarms[2].stAlarm.dwAlarmSeq, 100u);
@@ -355,8 +365,13 @@ TEST_F(HylaAlarms, ADevicesUnreadablePushesAreLoggedOnceASecondWithAnExcerpt)
         for (const auto& junk : vecJunk)
             ASSERT_TRUE(sendFrom("127.0.0.1", junk.first, junk.second));
     // A push of the device itself marks the end: everything before it has been handled.
-    ASSERT_TRUE(sendFrom("127.0.0.1", iAlarmPort, push("MotionAlarmOn", 1)));
-    ASSERT_TRUE(eventually([&] { return !collector.alarms().empty(); }));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iAlarmPort, push("MotionAlarmOn", 1, "end")));
+    ASSERT_TRUE(eventually([&] {
+        for (const CHylaAlarm& alarm : collector.alarms())
+            if (std::string(alarm.stAlarm.szReference) == "end")
+                return true;
+        return false;
+    }));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
 
     std::size_t nBytes = 0;

@@ -339,9 +339,17 @@ TEST(PushServers, ASlowPushArrivesAndATricklingPeerIsStillCut)
         }
     }
     EXPECT_EQ(slow.receive(3s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
-    ASSERT_TRUE(eventually([&] { return received.messages().size() >= 2; }, 2s));
+    // Only this test's peers: another program's devices on this address may push to the same port.
+    const auto mine = [&] {
+        std::vector<std::string> vecMine;
+        for (const std::string& strMessage : received.messages())
+            if (strMessage == strPush || strMessage.find_first_not_of('P') == std::string::npos)
+                vecMine.push_back(strMessage);
+        return vecMine;
+    };
+    ASSERT_TRUE(eventually([&] { return mine().size() >= 2; }, 2s));
     // What the trickler had sent when it was cut is handed over too, as this listener does with every peer.
-    EXPECT_THAT(received.messages(), testing::ElementsAre(testing::MatchesRegex("P+"), strPush));
+    EXPECT_THAT(mine(), testing::ElementsAre(testing::MatchesRegex("P+"), strPush));
     EXPECT_TRUE(bTricklerCut);
     EXPECT_LT(cut - start, 6500ms) << "the trickler was not cut near its 5 s";
 }
