@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
 {
     static const bool s_bHandler = [] {
         CEventServerThread::setAlarmEventCallBack(
-            [](const std::string&, const std::vector<CNotificationMessage>& vecMessages) {
+            [](const std::string&, const std::string&, const std::vector<CNotificationMessage>& vecMessages) {
                 for (const CNotificationMessage& message : vecMessages)
                     readMessage(message);
             });

@@ -1041,6 +1041,11 @@ public:
     int HylaAlarmUnSubscribe();
     /** Renews it, subscribing anew when that fails; 0 when there is none. */
     int HylaAlarmReNew();
+    /**
+     * The name that the standing HYLA alarm subscription has in the device's pushes (their "Reference"): the ID that
+     * the device gave it, in decimal; empty while none stands.
+     */
+    std::string hylaAlarmReference() const;
     CAlarmCallbacks getAlarmCallbacks() const;
     /**
      * Runs `fnQueue`, which hands a report of this device to a report queue, unless the session's reports have
@@ -1052,6 +1057,11 @@ public:
     void endReports();
     /** The subscription reference that the device gave the alarm subscription; empty without one. */
     std::string getAlarmID() const;
+    /**
+     * The path of the consumer address that the alarm subscription named ("/event/" and 32 random hex digits, new
+     * for every subscription): whoever posts to it is the device. Empty while no subscription stands.
+     */
+    std::string getConsumerPath() const;
     /**
      * Subscribes for alarms with the event server's port (the NAT port in report mode 1). `iType` is the type of
      * a permanent subscription, kept for later binds. 0 or the subscription's code.
@@ -1238,6 +1248,7 @@ private:
     mutable CRWLock m_oAlarmIDLock; // guards the callbacks and the alarm ID
     CAlarmCallbacks m_stAlarmCallbacks;
     std::string m_strAlarmID;
+    std::string m_strConsumerPath;
     std::mutex m_oSubscribeMutex; // one subscription operation at a time
     // The session's pull point: made by the first pull, renewed before a pull that would outlast it, ended at
     // logout, and made anew only when the device says that it no longer has it.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "base/bp_log.h"
+#include "base/nonce.h"
 #include "device/VavUzeice.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
@@ -18,6 +19,20 @@ constexpr std::chrono::milliseconds kPullPace{250};
 
 // How long, in seconds, a pull point lives beyond the wait of the pull that uses it, without a renewal.
 constexpr int kPullPointLife = 60;
+
+// A consumer path that nobody can guess: 128 random bits, in hex.
+std::string newConsumerPath()
+{
+    unsigned char aucToken[16];
+    randomBytes(aucToken, sizeof(aucToken));
+    static const char kHex[] = "0123456789abcdef";
+    std::string strPath = "/event/";
+    for (const unsigned char uc : aucToken) {
+        strPath += kHex[uc >> 4];
+        strPath += kHex[uc & 0x0f];
+    }
+    return strPath;
+}
 
 } // namespace
 
@@ -157,6 +172,11 @@ int CVavUzeice::HylaAlarmReNew()
     return TAVRIN_E_SUCCEED;
 }
 
+std::string CVavUzeice::hylaAlarmReference() const
+{
+    return m_iHylaAlarmSubscribed == 1 ? std::to_string(m_oHylaPlus.subscribeID()) : std::string();
+}
+
 CVavUzeice::CAlarmCallbacks CVavUzeice::getAlarmCallbacks() const
 {
     JReadAutoLock guard(m_oAlarmIDLock);
@@ -182,6 +202,12 @@ std::string CVavUzeice::getAlarmID() const
 {
     JReadAutoLock guard(m_oAlarmIDLock);
     return m_strAlarmID;
+}
+
+std::string CVavUzeice::getConsumerPath() const
+{
+    JReadAutoLock guard(m_oAlarmIDLock);
+    return m_strConsumerPath;
 }
 
 int CVavUzeice::bindNotify(int iType)
@@ -224,7 +250,8 @@ int CVavUzeice::bindNotifyLocked(int iType)
         m_oOnvif.setEventLocalIP(m_strLocalIP);
     }
     std::string strReference;
-    const int iResult = m_oOnvif.subscribe(strReference, iPortType);
+    const std::string strPath = newConsumerPath();
+    const int iResult = m_oOnvif.subscribe(strReference, iPortType, strPath);
     const int iPort = CEventServerThread::GetEventReportPort(iPortType);
     if (iResult != TAVRIN_E_SUCCEED) {
         TLOG(4, "Subscribe fail, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", iResult,
@@ -234,6 +261,7 @@ int CVavUzeice::bindNotifyLocked(int iType)
     {
         JWriteAutoLock lock(m_oAlarmIDLock);
         m_strAlarmID = strReference;
+        m_strConsumerPath = strPath;
     }
     TLOG(4, "Subscribe Success, retcode : %d, IP : %s, ReportMode: %d, PortType : %d, Port : %d, userID : %p", 0,
          m_strAddr.c_str(), static_cast<int>(m_iReportMode), iPortType, iPort, handle());
@@ -263,6 +291,7 @@ int CVavUzeice::unBindNotifyLocked()
     // Notifications that still name the old subscription no longer belong to this device.
     JWriteAutoLock lock(m_oAlarmIDLock);
     m_strAlarmID.clear();
+    m_strConsumerPath.clear();
     return TAVRIN_E_SUCCEED;
 }
 

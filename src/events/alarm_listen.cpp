@@ -8,11 +8,11 @@
 
 #include "base/bp_log.h"
 #include "base/text_copy.h"
+#include "base/throttled_log.h"
 #include "events/alarm_report.h"
 #include "events/listener.h"
 #include "events/push_servers.h"
 #include "events/report_singleton.h"
-#include "events/throttled_log.h"
 #include "hyla/hylaplus.h"
 #include "tavrin/errors.h"
 

@@ -6,8 +6,9 @@
 #include <utility>
 
 #include "base/bp_log.h"
+#include "base/throttled_log.h"
+#include "events/http_frame.h"
 #include "events/push_servers.h"
-#include "events/throttled_log.h"
 #include "gsoap/soapH.h"
 #include "soap/namespaces.h"
 #include "soap/soap_func.h"
@@ -23,6 +24,7 @@ CThrottledLog s_oUnreadable("EventServerThread", "dropped a message that is no N
 std::mutex s_oCallbackMutex; // guards the callbacks and the sender check
 std::function<void(int)> s_fnPortChanged;
 PeerFilter s_fnSubscribed;
+std::function<bool(const std::string&)> s_fnLiveTarget;
 
 bool subscribedSender(const std::string& strAddress)
 {
@@ -32,6 +34,16 @@ bool subscribedSender(const std::string& strAddress)
         fnSubscribed = s_fnSubscribed;
     }
     return !fnSubscribed || fnSubscribed(strAddress);
+}
+
+bool liveTarget(const std::string& strTarget)
+{
+    std::function<bool(const std::string&)> fnLive;
+    {
+        std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+        fnLive = s_fnLiveTarget;
+    }
+    return fnLive && fnLive(strTarget);
 }
 
 void portChanged(int iPortType)
@@ -50,6 +62,7 @@ std::unique_ptr<CListener> makeListener(int iPort)
     CListenerParam param = eventServerParam();
     param.iPort = iPort;
     param.fnAccept = &subscribedSender;
+    param.fnAcceptTarget = &liveTarget;
     return std::make_unique<CListener>(std::move(param), &CEventServerThread::handleMessage);
 }
 
@@ -134,6 +147,12 @@ void CEventServerThread::setSenderCheck(PeerFilter fnSubscribed)
 {
     std::lock_guard<std::mutex> guard(s_oCallbackMutex);
     s_fnSubscribed = std::move(fnSubscribed);
+}
+
+void CEventServerThread::setTargetCheck(std::function<bool(const std::string&)> fnLive)
+{
+    std::lock_guard<std::mutex> guard(s_oCallbackMutex);
+    s_fnLiveTarget = std::move(fnLive);
 }
 
 void CEventServerThread::setPortChangeCallBack(std::function<void(int)> fnChanged)
@@ -226,8 +245,10 @@ void CEventServerThread::handleMessage(const CPeer& peer, const std::string& str
             message.pszMessage = pstHolder->Message->__any;
         vecMessages.push_back(message);
     }
+    std::string strTarget;
+    httpRequestTarget(strMessage, strTarget);
     if (!vecMessages.empty())
-        fnHandler(peer.strAddress, vecMessages);
+        fnHandler(peer.strAddress, strTarget, vecMessages);
 }
 
 } // namespace ns_OstrelDEV

@@ -13,10 +13,11 @@
 namespace ns_OstrelDEV {
 
 /**
- * Receives the messages of one Notify: the sender's address and the messages in order. The pointers inside the
- * messages are valid only during the call.
+ * Receives the messages of one Notify: the sender's address, the target that the request was posted to ("/path")
+ * and the messages in order. The pointers inside the messages are valid only during the call.
  */
-using NotifyHandler = std::function<void(const std::string& strSender, const std::vector<CNotificationMessage>&)>;
+using NotifyHandler = std::function<void(const std::string& strSender, const std::string& strTarget,
+                                         const std::vector<CNotificationMessage>&)>;
 
 /**
  * One server per process. It listens on the first free port from 52000 (or the one set since), reads one Notify
@@ -38,6 +39,12 @@ public:
      * subscribed with this server), the others being closed before anything of theirs is read; none takes all.
      */
     static void setSenderCheck(PeerFilter fnSubscribed);
+    /**
+     * Which targets admit a sender at another address: those for which `fnLive` is true (the consumer addresses of
+     * live subscriptions). Such a sender is read up to its request line and closed unanswered when its target is not
+     * one of them; none: the sender check alone decides.
+     */
+    static void setTargetCheck(std::function<bool(const std::string& strTarget)> fnLive);
     /** Told the port type (0 local, 1 NAT) whenever a port has changed, so that subscriptions can follow. */
     static void setPortChangeCallBack(std::function<void(int)> fnChanged);
     /** The port that subscriptions advertise: type 0 the bound local port, 1 the NAT port; 0 otherwise. */

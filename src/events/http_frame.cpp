@@ -159,6 +159,27 @@ bool isHttpRequest(std::string_view data)
     return first.size() == data.size() || first.find(" HTTP/1.") != std::string_view::npos;
 }
 
+bool httpRequestTarget(std::string_view data, std::string& strTarget)
+{
+    const std::size_t nFirstEnd = data.find('\n');
+    if (nFirstEnd == std::string_view::npos || !isHttpRequest(data))
+        return false;
+    const std::string_view first = data.substr(0, nFirstEnd);
+    const std::size_t nStart = first.find(' ') + 1;
+    const std::size_t nEnd = first.find(' ', nStart);
+    if (nEnd == std::string_view::npos || nEnd == nStart)
+        return false;
+    std::string_view target = first.substr(nStart, nEnd - nStart);
+    // The absolute form ("http://host:port/path") names the same resource as its path.
+    const std::size_t nScheme = target.find("://");
+    if (nScheme != std::string_view::npos && target.find('/') > nScheme) {
+        const std::size_t nPath = target.find('/', nScheme + 3);
+        target = nPath == std::string_view::npos ? std::string_view("/") : target.substr(nPath);
+    }
+    strTarget.assign(target);
+    return true;
+}
+
 long frameHttpMessage(std::string_view data, bool /*bEnded*/)
 {
     const std::size_t nFirstEnd = data.find('\n');

@@ -26,6 +26,13 @@ bool httpChunked(std::string_view header);
 bool isHttpRequest(std::string_view data);
 
 /**
+ * The target of a request whose first line has come whole ("/path?query" of "POST /path?query HTTP/1.1", and of
+ * its absolute form "POST http://host:port/path?query HTTP/1.1"): true and the target, or false while the line is
+ * still coming or when it is no request line.
+ */
+bool httpRequestTarget(std::string_view data, std::string& strTarget);
+
+/**
  * Frames one HTTP message: its header, then its body, as long as the header's Content-Length says, or in chunks
  * up to the last one and its trailer (Transfer-Encoding: chunked, which wins over a length). A message with
  * neither has no body and ends with its header (a request has none then, and no device's answer here has one).

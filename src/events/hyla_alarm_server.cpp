@@ -44,7 +44,7 @@ void CPassengerFlowServerThread::handleMessage(const CPeer& peer, const std::str
         fnHandler(peer.strAddress, strMessage);
 }
 
-// The listener hands on port 0: its peers' source ports say nothing about which device they are.
+// The peer's source port goes on in host order: a device that pushes from its own port is told by it.
 void CHylaAlarmServerThread::handleMessage(const CPeer& peer, const std::string& strMessage)
 {
     HylaAlarmHandler fnHandler;
@@ -53,7 +53,7 @@ void CHylaAlarmServerThread::handleMessage(const CPeer& peer, const std::string&
         fnHandler = m_pfHylaAlarmMsgCB;
     }
     if (fnHandler)
-        fnHandler(peer.strAddress, 0, strMessage);
+        fnHandler(peer.strAddress, peer.iPort, strMessage);
 }
 
 CHylaAlarmServerThread* CHylaAlarmServerThread::GetInstance(int* piResult)

@@ -14,7 +14,7 @@
 
 namespace ns_OstrelDEV {
 
-/** Receives one push: the sender's address, a port to match (0: any) and the pushed text. */
+/** Receives one push: the sender's address, its port (0: none known) and the pushed text. */
 using HylaAlarmHandler = std::function<void(const std::string& strAddress, int iPort, const std::string& strText)>;
 
 /** One per process, on the first free port from 55000; it answers each HTTP push "200 OK". */

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "base/bp_log.h"
+#include "base/throttled_log.h"
 #include "events/http_frame.h"
-#include "events/throttled_log.h"
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
@@ -83,8 +83,13 @@ struct CConnection {
     std::string strData; // read and not yet a whole message
     Clock::time_point oAccepted;
     Clock::time_point oLastData;
+    std::size_t nReceived = 0; // in all, which extends its time
+    bool bUnvouched = false;   // from a peer that only its request's target may admit
     bool bDone = false;
 };
+
+// No request line of a device is longer: a peer that sends more without one is no device.
+constexpr std::size_t kMaxRequestLine = 8192;
 
 // The answer to every HTTP request read: the push is taken, and there is nothing to say back.
 constexpr char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
@@ -127,8 +132,11 @@ public:
 
 private:
     bool stopAsked() const;
+    Clock::time_point deadlineOf(const CConnection& connection) const;
+    bool vouched(CConnection& connection);
     void admit(CConnection connection);
     CConnection* evictionFor(const std::string& strAddress);
+    CConnection* unvouchedFor(const std::string& strAddress);
     void evict(CConnection& connection);
     void read(CConnection& connection);
     void frame(CConnection& connection, bool bEnded);
@@ -161,8 +169,7 @@ bool CServing::waitForSockets()
     Clock::time_point oWake = bAccepting ? Clock::time_point::max() : m_oPausedUntil;
     for (const CConnection& connection : m_vecConnections) {
         m_vecPoll.push_back({connection.iSocket, POLLIN, 0});
-        oWake =
-            std::min({oWake, connection.oLastData + m_oParam.oIdleTimeout, connection.oAccepted + m_oParam.oDeadline});
+        oWake = std::min({oWake, connection.oLastData + m_oParam.oIdleTimeout, deadlineOf(connection)});
     }
     int iTimeout = -1;
     if (oWake != Clock::time_point::max())
@@ -179,6 +186,36 @@ bool CServing::stopAsked() const
 {
     pollfd wake{m_iWakeFd, POLLIN, 0};
     return poll(&wake, 1, 0) > 0 && wake.revents != 0;
+}
+
+// The time that a connection has in all: what every peer gets, and a second more for every `nMinRate` bytes that
+// have come, so that only a peer slower than that rate runs out of time while it is sending.
+Clock::time_point CServing::deadlineOf(const CConnection& connection) const
+{
+    Clock::time_point oDeadline = connection.oAccepted + m_oParam.oDeadline;
+    if (m_oParam.nMinRate > 0)
+        oDeadline += std::chrono::milliseconds(connection.nReceived * 1000 / m_oParam.nMinRate);
+    return oDeadline;
+}
+
+// Whether a connection may be read on: a peer that only its request's target may admit is kept once that target
+// has come and is served, and closed unanswered when it is not.
+bool CServing::vouched(CConnection& connection)
+{
+    if (!connection.bUnvouched)
+        return true;
+    std::string strTarget;
+    const bool bLine = httpRequestTarget(connection.strData, strTarget);
+    if (!bLine && connection.strData.find('\n') == std::string::npos && connection.strData.size() <= kMaxRequestLine)
+        return false;
+    if (bLine && m_oParam.fnAcceptTarget(strTarget)) {
+        connection.bUnvouched = false;
+        return true;
+    }
+    m_oRefused.add(connection.oPeer.strAddress);
+    connection.strData.clear();
+    connection.bDone = true;
+    return false;
 }
 
 void CServing::acceptAndAdmit()
@@ -203,7 +240,10 @@ void CServing::acceptAndAdmit()
     if (connection.oPeer.strAddress.empty()) {
         TLOG(4, "invalid iPV4 address");
         close(iSocket);
-    } else if (m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress)) {
+        return;
+    }
+    connection.bUnvouched = m_oParam.fnAccept && !m_oParam.fnAccept(connection.oPeer.strAddress);
+    if (connection.bUnvouched && !m_oParam.fnAcceptTarget) {
         m_oRefused.add(connection.oPeer.strAddress);
         close(iSocket);
     } else {
@@ -226,7 +266,11 @@ void CServing::admit(CConnection connection)
     }
     if (nOfAddress >= m_oParam.nMaxPerAddress || nOpen >= m_oParam.nMaxConnections) {
         const bool bAddressFull = nOfAddress >= m_oParam.nMaxPerAddress;
-        CConnection* pLeaving = evictionFor(bAddressFull ? connection.oPeer.strAddress : std::string());
+        const std::string strAddress = bAddressFull ? connection.oPeer.strAddress : std::string();
+        // A peer not yet admitted by its request takes the place of none but its like.
+        CConnection* pLeaving = unvouchedFor(strAddress);
+        if (!pLeaving && !connection.bUnvouched)
+            pLeaving = evictionFor(strAddress);
         if (!pLeaving) {
             m_oNoRoom.add(connection.oPeer.strAddress);
             close(connection.iSocket);
@@ -285,10 +329,22 @@ CConnection* CServing::evictionFor(const std::string& strAddress)
     return pLeaving;
 }
 
+/** The connection open longest of those not yet admitted by their request, of `strAddress` when it is named. */
+CConnection* CServing::unvouchedFor(const std::string& strAddress)
+{
+    CConnection* pLeaving = nullptr;
+    for (CConnection& connection : m_vecConnections)
+        if (!connection.bDone && connection.bUnvouched &&
+            (strAddress.empty() || connection.oPeer.strAddress == strAddress) &&
+            (!pLeaving || connection.oAccepted < pLeaving->oAccepted))
+            pLeaving = &connection;
+    return pLeaving;
+}
+
 // Closes a connection for room once what it has sent whole, read already or still in its socket, is answered.
 void CServing::evict(CConnection& connection)
 {
-    while (!connection.bDone && connection.strData.size() < m_oParam.nMaxMessage) {
+    while (!connection.bDone && !connection.bUnvouched && connection.strData.size() < m_oParam.nMaxMessage) {
         const std::size_t nRoom =
             std::min(m_vecChunk.size(), std::max<std::size_t>(m_oParam.nMaxMessage - connection.strData.size(), 1));
         const ssize_t lRead = recv(connection.iSocket, m_vecChunk.data(), nRoom, MSG_DONTWAIT);
@@ -324,10 +380,13 @@ void CServing::read(CConnection& connection)
     if (lRead > 0) {
         connection.strData.append(m_vecChunk.data(), static_cast<std::size_t>(lRead));
         connection.oLastData = Clock::now();
-        frame(connection, false);
+        connection.nReceived += static_cast<std::size_t>(lRead);
+        if (vouched(connection))
+            frame(connection, false);
     } else if (lRead == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
         // A message that runs to the close is whole now; the peer may still read the answer.
-        frame(connection, lRead == 0);
+        if (!connection.bUnvouched)
+            frame(connection, lRead == 0);
         if (!connection.bDone)
             finish(connection);
     }
@@ -392,7 +451,7 @@ void CServing::answer(CConnection& connection, const std::string& strMessage, bo
 // What the peer left when it is closed: a message where the listener takes the rest as one.
 void CServing::finish(CConnection& connection)
 {
-    if (m_oParam.bDeliverRest && !onlyBlanks(connection.strData))
+    if (m_oParam.bDeliverRest && !connection.bUnvouched && !onlyBlanks(connection.strData))
         answer(connection, connection.strData, true);
     connection.strData.clear();
     connection.bDone = true;
@@ -403,7 +462,7 @@ void CServing::closeExpired()
     const Clock::time_point oNow = Clock::now();
     for (CConnection& connection : m_vecConnections)
         if (!connection.bDone &&
-            (oNow >= connection.oLastData + m_oParam.oIdleTimeout || oNow >= connection.oAccepted + m_oParam.oDeadline))
+            (oNow >= connection.oLastData + m_oParam.oIdleTimeout || oNow >= deadlineOf(connection)))
             finish(connection);
     for (auto it = m_vecConnections.begin(); it != m_vecConnections.end();) {
         if (it->bDone) {

@@ -44,10 +44,13 @@ struct CListenerParam {
     /** A connection is closed after this long without a byte, */
     std::chrono::milliseconds oIdleTimeout{5000};
     /**
-     * and after this long in all: a peer sends its whole message at once, so one that trickles its bytes holds its
-     * place for no longer than this.
+     * and after this long in all, plus a second for every `nMinRate` bytes that it has sent: a device on a slow
+     * uplink still gets its long push through, while a peer that trickles its bytes holds its place for little more
+     * than this.
      */
     std::chrono::milliseconds oDeadline{5000};
+    /** The slowest rate, in bytes a second, at which a connection's time grows; 0: its time is `oDeadline` alone. */
+    std::size_t nMinRate = 1024;
     /**
      * The most connections held open at once, and from one address. A new one beyond them takes the place of an
      * open one, of that address when the address has its share: one that holds no part of a message first, else
@@ -56,8 +59,13 @@ struct CListenerParam {
      */
     std::size_t nMaxConnections = 64;
     std::size_t nMaxPerAddress = 8;
-    /** Who may connect; none: every peer. A refused peer is closed before a byte of it is read. */
+    /** Who may connect; none: every peer. A refused peer is closed before a byte of it is read, */
     PeerFilter fnAccept;
+    /**
+     * unless this is set: then it is read up to its request line and kept only when this is true of the request's
+     * target ("/path"); until then it gives way to any other peer and takes the place of no peer but its like.
+     */
+    std::function<bool(const std::string& strTarget)> fnAcceptTarget;
     /** The pause after an accept failed (out of descriptors, say), so that the loop does not spin. */
     std::chrono::milliseconds oAcceptPause{100};
 };

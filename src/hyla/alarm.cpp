@@ -7,6 +7,7 @@
 #include "base/bp_log.h"
 #include "base/json_func.h"
 #include "base/text_copy.h"
+#include "base/throttled_log.h"
 #include "hyla/hyla_alarm.h"
 
 namespace ns_OstrelDEV {
@@ -86,6 +87,16 @@ namespace {
 
 using JsonTree = std::unique_ptr<cJSON, decltype(&cJSON_Delete)>;
 
+// A device can push faster than anyone reads a log: each failure is told once a second at most, and the handler that
+// received the push quotes it.
+CThrottledLog s_oNoJson("HYLA push", "Parse response msg fail");
+CThrottledLog s_oNoAlarmInfo("HYLA push", "Get AlarmInfo fail");
+CThrottledLog s_oAlarmFailed("HYLA push", "Parse HYLA Alarm Data fail");
+CThrottledLog s_oNoFlowJson("HYLA push", "Parse passenger flow msg fail");
+CThrottledLog s_oNoFlowChannel("HYLA push", "Parse Passenger Flow Data. Parse channel ID fail");
+CThrottledLog s_oNoCounting("HYLA push", "Parse IPC passenger flow report info fail");
+CThrottledLog s_oNoChannel("HYLA push", "Parse channel ID fail");
+
 /** The JSON document from the text's first "{" on, or null when there is none that parses. */
 cJSON* parseFromBrace(const char* pszText)
 {
@@ -105,14 +116,14 @@ int parseHylaJson(const char* pszText, std::string& strReference, cJSON*& pAlarm
     }
     JsonTree tree(parseFromBrace(pszText), &cJSON_Delete);
     if (!tree) {
-        TLOG(4, "Parse response msg fail, return buf : %s", pszText);
+        s_oNoJson.add(std::string());
         return -1;
     }
     char szReference[64] = {};
     CJsonFunc::GetString(tree.get(), "Reference", szReference, sizeof(szReference));
     cJSON* pInfo = cJSON_GetObjectItem(tree.get(), "AlarmInfo");
     if (!cJSON_IsObject(pInfo)) {
-        TLOG(4, "Get AlarmInfo fail, return buf : %s", pszText);
+        s_oNoAlarmInfo.add(std::string());
         return -1;
     }
     strReference = szReference;
@@ -128,7 +139,7 @@ int parseHylaAlarmData(const char* pszText, tagTAVRINAlarmDataEx& stAlarmData)
     cJSON* pRoot = nullptr;
     const int iResult = parseHylaJson(pszText, strReference, pAlarmInfo, pRoot);
     if (iResult != 0) {
-        TLOG(4, "Parse HYLA Alarm Data fail, retcode : %d, Data : %s", iResult, pszText ? pszText : "");
+        s_oAlarmFailed.add(std::string());
         return -1;
     }
     const JsonTree tree(pRoot, &cJSON_Delete);
@@ -159,12 +170,12 @@ int parseChannelID(const char* pszText, std::int32_t& iChannel)
     const char* pszFirst = std::strchr(pszText, '/');
     const char* pszSecond = pszFirst ? std::strchr(pszFirst + 1, '/') : nullptr;
     if (!pszSecond) {
-        TLOG(4, "Parse channel ID fail, buffer : %s", pszText);
+        s_oNoChannel.add(std::string());
         return -1;
     }
     const int iLength = static_cast<int>(pszSecond - pszFirst - 1);
     if (iLength >= 8) {
-        TLOG(4, "Parse channel ID fail, dwChlLen : %d, buffer : %s", iLength, pszText);
+        s_oNoChannel.add(std::string());
         return -1;
     }
     char szChannel[8] = {};
@@ -181,17 +192,17 @@ int parsePassengerFlowData(const char* pszText, tagTAVRINPassengerFlowStatisticD
     }
     const JsonTree tree(parseFromBrace(pszText), &cJSON_Delete);
     if (!tree) {
-        TLOG(4, "Parse passenger flow msg fail, buffer : %s", pszText);
+        s_oNoFlowJson.add(std::string());
         return -1;
     }
     if (parseChannelID(pszText, stFlowData.dwChannelID) != 0) {
-        TLOG(4, "Parse Passenger Flow Data. Parse channel ID fail, buffer : %s", pszText);
+        s_oNoFlowChannel.add(std::string());
         return -1;
     }
     CJsonFunc::GetINT64(tree.get(), "ReportTime", stFlowData.tReportTime);
     const cJSON* pCounting = cJSON_GetObjectItem(cJSON_GetObjectItem(tree.get(), "ObjectInfo"), "PeopleCounting");
     if (!cJSON_IsObject(pCounting)) {
-        TLOG(4, "Parse IPC passenger flow report info fail, msg: %s", pszText);
+        s_oNoCounting.add(std::string());
         return 40;
     }
     CJsonFunc::GetINT32(pCounting, "Interval", stFlowData.dwInterval);

@@ -135,15 +135,15 @@ void CEvents::setPassengerFlowRenewUrl(const std::string& strUrl)
     m_strPassengerFlowRenewUrl = strUrl;
 }
 
-std::string CEvents::consumerAddress(int iPort, bool bClosingSlash) const
+std::string CEvents::consumerAddress(int iPort, const std::string& strPath) const
 {
     JReadAutoLock guard(m_oLock);
     char szAddress[kMaxConsumerAddress + 1] = {};
     if (m_iLocalIPType == 1)
-        std::snprintf(szAddress, sizeof(szAddress), "http://[%s]:%d/", m_strLocalIP.c_str(), iPort);
+        std::snprintf(szAddress, sizeof(szAddress), "http://[%s]:%d%s", m_strLocalIP.c_str(), iPort,
+                      strPath.empty() ? "/" : strPath.c_str());
     else
-        std::snprintf(szAddress, sizeof(szAddress), bClosingSlash ? "http://%s:%d/" : "http://%s:%d",
-                      m_strLocalIP.c_str(), iPort);
+        std::snprintf(szAddress, sizeof(szAddress), "http://%s:%d%s", m_strLocalIP.c_str(), iPort, strPath.c_str());
     return szAddress;
 }
 
@@ -157,9 +157,9 @@ std::string CEvents::rewritten(const std::string& strUrl) const
     return CCommonFuncDEV::ReplaceUrl(strUrl, "127.0.0.1", 0, iRenewPort);
 }
 
-int CEvents::subscribe(std::string& strReference, int iPortType)
+int CEvents::subscribe(std::string& strReference, int iPortType, const std::string& strPath)
 {
-    const std::string strConsumer = consumerAddress(CEventServerThread::GetEventReportPort(iPortType), true);
+    const std::string strConsumer = consumerAddress(CEventServerThread::GetEventReportPort(iPortType), strPath);
     std::string strAddress;
     const int iResult = call(
         "Get services subscribe fail",
@@ -253,7 +253,7 @@ int CEvents::reNew()
 
 int CEvents::subscribePassengerFlow(int iPort)
 {
-    const std::string strConsumer = consumerAddress(iPort, false);
+    const std::string strConsumer = consumerAddress(iPort, std::string());
     std::string strAddress;
     const int iResult = call(
         "Get services subscribe fail",

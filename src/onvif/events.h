@@ -32,11 +32,11 @@ public:
     void setPassengerFlowRenewUrl(const std::string& strUrl);
 
     /**
-     * Subscribes for one hour, naming the event server's port of `iPortType` (0 local, 1 NAT) in the consumer
-     * address. With a subscription reference in the reply, keeps it for renewal and cancellation and hands it
-     * back in `strReference`; without one, 0 and nothing changes.
+     * Subscribes for one hour, naming the event server's port of `iPortType` (0 local, 1 NAT) and `strPath` (which
+     * begins with "/") in the consumer address. With a subscription reference in the reply, keeps it for renewal
+     * and cancellation and hands it back in `strReference`; without one, 0 and nothing changes.
      */
-    int subscribe(std::string& strReference, int iPortType);
+    int subscribe(std::string& strReference, int iPortType, const std::string& strPath);
     /** Cancels the base subscription (at the event address when none is known); success forgets it. */
     int unSubscribe();
     /** Renews the base subscription for one hour; -1 without sending when no renewal address is known. */
@@ -69,7 +69,7 @@ private:
     int unSubscribeAt(std::string CEvents::*pstrManager);
     int reNewAt(const std::string CEvents::*pstrRenewUrl);
 
-    std::string consumerAddress(int iPort, bool bClosingSlash) const;
+    std::string consumerAddress(int iPort, const std::string& strPath) const;
     std::string rewritten(const std::string& strUrl) const;
 
     mutable CRWLock m_oLock; // guards the members below

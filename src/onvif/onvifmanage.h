@@ -217,7 +217,10 @@ public:
     // The event service.
     void setEventLocalIP(const std::string& strLocalIP) { m_oEvents.setLocalIP(strLocalIP); }
     void setEventRenewPort(int iRenewPort) { m_oEvents.setRenewPort(iRenewPort); }
-    int subscribe(std::string& strReference, int iPortType) { return m_oEvents.subscribe(strReference, iPortType); }
+    int subscribe(std::string& strReference, int iPortType, const std::string& strPath)
+    {
+        return m_oEvents.subscribe(strReference, iPortType, strPath);
+    }
     int unSubscribe() { return m_oEvents.unSubscribe(); }
     int reNew() { return m_oEvents.reNew(); }
     int subscribePassengerFlow(int iPort) { return m_oEvents.subscribePassengerFlow(iPort); }

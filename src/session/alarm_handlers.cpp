@@ -14,11 +14,11 @@
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/thread.h"
+#include "base/throttled_log.h"
 #include "events/alarm_listen.h"
 #include "events/alarm_report.h"
 #include "events/event_server.h"
 #include "events/hyla_alarm_server.h"
-#include "events/throttled_log.h"
 #include "events/tms_report.h"
 #include "hyla/hyla_alarm.h"
 #include "session/sigleObject.h"
@@ -28,6 +28,9 @@
 namespace ns_OstrelDEV {
 
 namespace {
+
+// A device reference of the registry's, given back when it ends.
+using HeldDevice = std::unique_ptr<CVavUzeice, void (*)(CVavUzeice*)>;
 
 // Which event server port changed since the devices were last bound anew.
 std::atomic<bool> s_bLocalPortChanged{false};
@@ -114,46 +117,79 @@ void readWantedTokens()
 
 CThrottledLog s_oForged("EventServerThread", "refused a message for a subscription of another device");
 
-// The device that a message belongs to: by its subscription reference, else by the sender's address. Of several
-// at one address the first with an alarm callback wins. A reference names a device's subscription only when that
-// device sent it: no device speaks for another.
-CVavUzeice* findAlarmDevice(CSingleObjectDEV& registry, const CNotificationMessage& message,
-                            const std::string& strSender)
+// Where a message goes: to a device (whose reference the caller releases), to nobody while the rest of the Notify
+// is still read, or to nobody with the rest of the Notify.
+struct CMessageRoute {
+    CVavUzeice* pDevice = nullptr;
+    bool bStop = false;
+};
+
+// The device that a message belongs to. Posted to the consumer path of a subscription, it is that subscription's
+// device, unless it names another device's subscription; else by its subscription reference, or without one by the
+// sender's address, where of several devices the first with an alarm callback wins. A reference names a device's
+// subscription only when that device sent it: no device speaks for another, and the forged message alone is
+// refused. A reference of no device ends the Notify.
+CMessageRoute routeOf(CSingleObjectDEV& registry, CVavUzeice* pOwner, const CNotificationMessage& message,
+                      const std::string& strSender)
 {
+    CMessageRoute route;
     if (message.pszAddress) {
         const std::string strReference = message.pszAddress;
-        CVavUzeice* pDevice =
-            registry.findDeviceRef([&](CVavUzeice& device) { return device.getAlarmID() == strReference; });
-        if (pDevice && !sentByDevice(*pDevice, strSender)) {
+        route.pDevice = registry.findDeviceRef(
+            [&](CVavUzeice& device) { return !strReference.empty() && device.getAlarmID() == strReference; });
+        if (route.pDevice && (pOwner ? route.pDevice != pOwner : !sentByDevice(*route.pDevice, strSender))) {
             s_oForged.add(strSender);
-            CSingleObjectDEV::releaseDeviceRef(pDevice);
-            return nullptr;
+            CSingleObjectDEV::releaseDeviceRef(route.pDevice);
+            route.pDevice = nullptr;
+            return route;
         }
-        return pDevice;
+        if (route.pDevice || !pOwner) {
+            route.bStop = !route.pDevice;
+            return route;
+        }
+    }
+    if (pOwner) {
+        route.pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return &device == pOwner; });
+        return route;
     }
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.m_pfAlarmCB || callbacks.m_pfAlarmCBV2;
     };
-    CVavUzeice* pDevice = registry.findDeviceRef(
+    route.pDevice = registry.findDeviceRef(
         [&](CVavUzeice& device) { return device.getAddr() == strSender && hasCallback(device); });
-    if (!pDevice)
-        pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return device.getAddr() == strSender; });
-    return pDevice;
+    if (!route.pDevice)
+        route.pDevice = registry.findDeviceRef([&](CVavUzeice& device) { return device.getAddr() == strSender; });
+    route.bStop = !route.pDevice;
+    return route;
+}
+
+// The device whose live subscription named this consumer path; null for any other path.
+CVavUzeice* ownerOfPath(CSingleObjectDEV& registry, const std::string& strTarget)
+{
+    if (strTarget.empty() || strTarget == "/")
+        return nullptr;
+    return registry.findDeviceRef([&](CVavUzeice& device) { return device.getConsumerPath() == strTarget; });
 }
 
 } // namespace
 
-void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages)
+void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& strTarget,
+                               const std::vector<CNotificationMessage>& vecMessages)
 {
     const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
     CAlarmReportThread* pReport = CAlarmReportThread::current();
     if (!registry || !pReport)
         return;
+    // The device of the consumer path, if any, held for the whole Notify.
+    const HeldDevice pOwner(ownerOfPath(*registry, strTarget), &CSingleObjectDEV::releaseDeviceRef);
     for (const CNotificationMessage& message : vecMessages) {
-        CVavUzeice* pDevice = findAlarmDevice(*registry, message, strSender);
-        if (!pDevice)
+        const CMessageRoute route = routeOf(*registry, pOwner.get(), message, strSender);
+        if (route.bStop)
             return;
+        CVavUzeice* pDevice = route.pDevice;
+        if (!pDevice)
+            continue;
         // Every message starts from a clean record, so that none carries what an earlier one left.
         char szText[64] = {};
         char szToken[64] = {};
@@ -205,15 +241,12 @@ namespace {
 
 CThrottledLog s_oHylaStranger("HylaAlarmServerThread", "dropped a push from an address of no logged-in device");
 CThrottledLog s_oFlowStranger("PassengerFlowServerThread", "dropped a push from an address of no logged-in device");
+CThrottledLog s_oHylaUnreadable("HylaAlarmServerThread", "Parse HYLA Alarm data error");
+CThrottledLog s_oFlowUnreadable("PassengerFlowServerThread", "Parse passenger flow data error");
 
-// Parses one HYLA push of `pDevice` and queues it with the device's callback, V2 before extended.
-void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, const char* pszText)
+// Queues one parsed HYLA push of `device` with the device's callback, V2 before extended.
+void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, CHylaAlarmReportInfo stItem)
 {
-    CHylaAlarmReportInfo stItem;
-    if (parseHylaAlarmData(pszText, stItem.stAlarm) != 0) {
-        TLOG(4, "Parse HYLA Alarm data error, msg buffer : %s", pszText);
-        return;
-    }
     const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
     if (callbacks.m_pfAlarmCBV2) {
         stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
@@ -238,22 +271,50 @@ void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const st
     if (!registry || !pReport)
         return;
     // Asked of every logged-in device, so it writes nothing: a stranger's push must not cost a line per device.
-    const auto atSender = [&](CVavUzeice& device) {
-        return device.getAddr() == strAddress && (iPort == 0 || iPort == device.getOnvifPort());
-    };
+    const auto atSender = [&](CVavUzeice& device) { return device.getAddr() == strAddress; };
+    const HeldDevice anyAtSender(registry->findDeviceRef(atSender), &CSingleObjectDEV::releaseDeviceRef);
+    if (!anyAtSender.get()) {
+        s_oHylaStranger.add(strAddress);
+        return;
+    }
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(strText.c_str(), stItem.stAlarm) != 0) {
+        s_oHylaUnreadable.add(strAddress, strText);
+        return;
+    }
+    // Of the devices at the sender's address, the one whose subscription the push names, else the one whose own
+    // port it came from; where neither tells them apart, the first with a callback for it.
+    const std::string strReference = stItem.stAlarm.szReference;
     const auto hasCallback = [](CVavUzeice& device) {
         const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
         return callbacks.m_pfHylaAlarmCB || callbacks.m_pfAlarmCBV2;
     };
-    CVavUzeice* pDevice =
-        registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
+    CVavUzeice* pDevice = nullptr;
+    if (!strReference.empty()) {
+        // A reference that two devices' subscriptions share (each device numbers its own) tells nothing.
+        const auto named = [&](CVavUzeice& device) {
+            return atSender(device) && device.hylaAlarmReference() == strReference;
+        };
+        pDevice = registry->findDeviceRef(named);
+        const HeldDevice pOther(
+            pDevice ? registry->findDeviceRef([&](CVavUzeice& device) { return &device != pDevice && named(device); })
+                    : nullptr,
+            &CSingleObjectDEV::releaseDeviceRef);
+        if (pOther) {
+            CSingleObjectDEV::releaseDeviceRef(pDevice);
+            pDevice = nullptr;
+        }
+    }
+    if (!pDevice && iPort != 0)
+        pDevice = registry->findDeviceRef(
+            [&](CVavUzeice& device) { return atSender(device) && device.getOnvifPort() == iPort; });
     if (!pDevice)
-        pDevice = registry->findDeviceRef(atSender);
+        pDevice = registry->findDeviceRef([&](CVavUzeice& device) { return hasCallback(device) && atSender(device); });
     if (!pDevice) {
-        s_oHylaStranger.add(strAddress);
+        queueHylaAlarm(*pReport, *anyAtSender.get(), std::move(stItem));
         return;
     }
-    queueHylaAlarm(*pReport, *pDevice, strText.c_str());
+    queueHylaAlarm(*pReport, *pDevice, std::move(stItem));
     CSingleObjectDEV::releaseDeviceRef(pDevice);
 }
 
@@ -270,7 +331,12 @@ void WanAlarmMessCallBack_PF(void* pvOwner, const std::string& strIP, int iPort,
     CVavUzeice& device = *static_cast<CVavUzeice*>(pvOwner);
     TLOG(4, "Hyla_AlarmMsgCallBack_PF ip:%s, dwPort :%d,getOnvifPort:  %d", strIP.c_str(), iPort,
          device.getOnvifPort());
-    queueHylaAlarm(*pReport, device, pszMessage);
+    CHylaAlarmReportInfo stItem;
+    if (parseHylaAlarmData(pszMessage, stItem.stAlarm) != 0) {
+        s_oHylaUnreadable.add(strIP, pszMessage);
+        return;
+    }
+    queueHylaAlarm(*pReport, device, std::move(stItem));
 }
 
 void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::string& strText)
@@ -288,7 +354,7 @@ void PassengerFlowMessCallBack_PF(const std::string& strAddress, const std::stri
     CPassengerFlowReportInfo stItem;
     const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
     if (parsePassengerFlowData(strText.c_str(), stItem.stData) != 0) {
-        TLOG(4, "Parse passenger flow data error, msg buffer : %s", strText.c_str());
+        s_oFlowUnreadable.add(strAddress, strText);
     } else if (!callbacks.m_pfPassengerFlowCB) {
         TLOG(3, "Report passenger flow info. PassengerFlowStatisticCallback is NULL, IP: %s",
              pDevice->getAddr().c_str());
@@ -385,6 +451,19 @@ bool subscribedSender(const std::string& strSender)
     return true;
 }
 
+// Whether a target is the consumer path of a live subscription: its sender is the device, wherever it sends from.
+bool liveConsumerPath(const std::string& strTarget)
+{
+    const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current();
+    if (!registry)
+        return false;
+    CVavUzeice* pDevice = ownerOfPath(*registry, strTarget);
+    if (!pDevice)
+        return false;
+    CSingleObjectDEV::releaseDeviceRef(pDevice);
+    return true;
+}
+
 } // namespace
 
 int CAlarmThreads::ensurePassengerFlowServer(const char* pszNotStarted)
@@ -443,6 +522,7 @@ int CAlarmThreads::ensureEventServer(const char* pszNotStarted)
     CEventServerThread::setPortChangeCallBack(
         [](int iPortType) { (iPortType == 0 ? s_bLocalPortChanged : s_bNatPortChanged) = true; });
     CEventServerThread::setSenderCheck(&subscribedSender);
+    CEventServerThread::setTargetCheck(&liveConsumerPath);
     int iResult = 0;
     CEventServerThread::GetInstance(&iResult);
     return serverStarted(iResult, pszNotStarted);

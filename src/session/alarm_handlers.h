@@ -13,15 +13,21 @@ namespace ns_OstrelDEV {
 class CVavUzeice;
 
 /**
- * The messages of one Notify: each goes to the device whose subscription it names, or without a reference to the
- * device at the sender's address, and is queued with that device's callback (V2 before classic). Messages of an
- * unknown subscription or sender are dropped with the rest of the Notify.
+ * The messages of one Notify, each queued with its device's callback (V2 before classic). Posted to the consumer
+ * path of a live subscription (`strTarget`), they are that subscription's device's, wherever they come from;
+ * posted elsewhere, each goes to the device whose subscription it names, or without a reference to the device at
+ * the sender's address, and messages of an unknown subscription or sender are dropped with the rest of the Notify.
+ * A message that names another device's subscription than its sender's is refused alone.
  */
-void EventAlarmMessCallBack_PF(const std::string& strSender, const std::vector<CNotificationMessage>& vecMessages);
+void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& strTarget,
+                               const std::vector<CNotificationMessage>& vecMessages);
 
 /**
- * One HYLA alarm push: it goes to the first device at the sender's address (and ONVIF port, unless `iPort` is 0)
- * that has a callback for it, V2 before extended; junk is logged and dropped.
+ * One HYLA alarm push, to the device's callback (V2 before extended). Of the devices at the sender's address it
+ * goes to the one whose subscription the push's "Reference" names (by the ID that the device gave it, when no
+ * other device there has a subscription of that ID), else to the one whose ONVIF port `iPort` (the
+ * sending port; 0 when none is known) is, else to the first that has a callback for it. Junk is logged (once a
+ * second at most, with an excerpt) and dropped.
  */
 void Hyla_AlarmMsgCallBack_PF(const std::string& strAddress, int iPort, const std::string& strText);
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@
 
 #include "base/log_capture.h"
 #include "peer.h"
+#include "session/alarm_handlers.h"
 #include "simulator/hyla_device.h"
 #include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
@@ -65,9 +67,10 @@ private:
 };
 
 /** A push of the device's, held to the keys that the device sends. */
-std::string push(const std::string& strType, int iSeq)
+std::string push(const std::string& strType, int iSeq, const std::string& strReference = "ref")
 {
-    const nlohmann::json jBody{{"Reference", "ref"}, {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}};
+    const nlohmann::json jBody{{"Reference", strReference},
+                               {"AlarmInfo", {{"AlarmType", strType}, {"AlarmSeq", iSeq}}}};
     EXPECT_EQ(sim::hylaMismatch("POST", "System/Event/Notification/Alarm", jBody, true), "");
     const std::string strBody = jBody.dump();
     return "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
@@ -158,6 +161,77 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
         if (request.path.rfind(kSubscription, 0) == 0)
             vecSeen.push_back(request.method + " " + request.path);
     EXPECT_THAT(vecSeen, testing::Contains(std::string("DELETE ") + kSubscription + "/4000000000"));
+}
+
+// Sixteen devices at one address, each on a port of its own, as cameras behind one router: a push goes to the device
+// whose subscription its "Reference" names by its ID, or whose own port it came from; one that neither tells apart
+// goes to one device with a callback.
+TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort)
+{
+    std::vector<std::unique_ptr<sim::OnvifDevice>> vecDevices;
+    std::vector<void*> vecHandles;
+    std::vector<std::unique_ptr<CHylaCollector>> vecCollectors;
+    for (int i = 0; i < 16; ++i) {
+        auto pDevice = std::make_unique<sim::OnvifDevice>();
+        pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 700 + i}}));
+        tagTAVRINDeviceInfo stInfo{};
+        vecHandles.push_back(logInTo(*pDevice, &stInfo));
+        ASSERT_NE(vecHandles.back(), nullptr) << i;
+        vecCollectors.push_back(std::make_unique<CHylaCollector>());
+        ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(vecHandles.back(), &CHylaCollector::extended, vecCollectors.back().get()),
+                  TAVRIN_TRUE);
+        vecDevices.push_back(std::move(pDevice));
+    }
+    int iPort = 0;
+    for (const sim::Request& request : vecDevices[0]->http().requests())
+        if (request.method == "POST" && request.path == kSubscription)
+            iPort = nlohmann::json::parse(request.body).value("Port", 0);
+    ASSERT_NE(iPort, 0);
+    for (int iRound = 0; iRound < 2; ++iRound)
+        for (int i = 15; i >= 0; --i)
+            ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
+    // Only the pushes of this test: another program's devices on this address may push to the same port.
+    const auto mine = [&](std::size_t i) {
+        std::vector<CHylaAlarm> vecMine;
+        for (const CHylaAlarm& alarm : vecCollectors[i]->alarms()) {
+            const std::string strReference = alarm.stAlarm.szReference;
+            if (strReference.rfind("test-", 0) == 0 || (strReference.size() == 3 && strReference[0] == '7'))
+                vecMine.push_back(alarm);
+        }
+        return vecMine;
+    };
+    const auto total = [&] {
+        std::size_t nAlarms = 0;
+        for (std::size_t i = 0; i < vecCollectors.size(); ++i)
+            nAlarms += mine(i).size();
+        return nAlarms;
+    };
+    // The listener has handled every push so far, so that what follows comes after them.
+    ASSERT_TRUE(eventually([&] { return total() == 32; })) << total();
+    // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
+    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "test-port"));
+    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "test-untold")));
+    ASSERT_TRUE(eventually([&] { return total() == 34; })) << total();
+    std::size_t nUntold = 0;
+    for (std::size_t i = 0; i < vecCollectors.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::vector<CHylaAlarm> vecAlarms = mine(i);
+        ASSERT_GE(vecAlarms.size(), 2u);
+        for (const CHylaAlarm& alarm : vecAlarms)
+            EXPECT_EQ(alarm.pvHandle, vecHandles[i]);
+        EXPECT_EQ(vecAlarms[0].stAlarm.dwAlarmSeq, i);
+        EXPECT_EQ(vecAlarms[1].stAlarm.dwAlarmSeq, 16 + i);
+        EXPECT_EQ(vecAlarms[1].stAlarm.szReference, std::to_string(700 + i));
+        if (i == 5) {
+            ASSERT_GE(vecAlarms.size(), 3u);
+            EXPECT_EQ(vecAlarms[2].stAlarm.dwAlarmSeq, 100u);
+        }
+        for (std::size_t n = i == 5 ? 3 : 2; n < vecAlarms.size(); ++n)
+            nUntold += vecAlarms[n].stAlarm.dwAlarmSeq == 101u ? 1 : 0;
+    }
+    EXPECT_EQ(nUntold, 1u) << "the push that nothing tells goes to one device";
+    for (void* pvHandle : vecHandles)
+        EXPECT_EQ(TAVRIN_Logout(pvHandle), TAVRIN_TRUE);
 }
 
 TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
@@ -261,6 +335,65 @@ TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
                 vecOthers.size() + 1, nLines, nBytes);
     EXPECT_LE(nLines, static_cast<std::size_t>(seconds.count()) + 1) << "more than a line a second";
     EXPECT_EQ(collector.alarms().size(), 1u);
+}
+
+// A logged-in device's pushes that cannot be read, to either listener: a line a second at most per cause, with a
+// count and a bounded excerpt, however many and however large they are.
+TEST_F(HylaAlarms, ADevicesUnreadablePushesAreLoggedOnceASecondWithAnExcerpt)
+{
+    CHylaCollector collector;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
+    const TAVRINPassengerFlowCallBack pfnCount = [](void*, tagTAVRINPassengerFlowStatisticData*, void*) {};
+    ASSERT_EQ(TAVRIN_SetPassengerFlowStatisticCallBack(m_pvHandle, pfnCount, nullptr), TAVRIN_TRUE);
+    const std::string strFlow = m_pDevice->subscription().consumer;
+    const int iFlowPort = std::atoi(strFlow.c_str() + strFlow.rfind(':') + 1);
+    const int iAlarmPort = subscribedPort();
+    const std::string strBig(100000, 'x');
+    const auto request = [](const std::string& strPath, const std::string& strBody) {
+        return "POST " + strPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(strBody.size()) +
+               "\r\n\r\n" + strBody;
+    };
+    const std::vector<std::pair<int, std::string>> vecJunk = {
+        {iAlarmPort, request("/HYLA/V1.0/System/Event/Notification/Alarm", "{\"junk\":" + strBig)},
+        {iAlarmPort, request("/HYLA/V1.0/System/Event/Notification/Alarm", "{\"NoAlarmInfo\":\"" + strBig + "\"}")},
+        {iFlowPort, request("/1/PassengerFlow", "{\"junk\":" + strBig.substr(0, 60000))},
+        {iFlowPort, request("/1/PassengerFlow", "{\"ObjectInfo\":\"" + strBig.substr(0, 60000) + "\"}")},
+    };
+    const LogCapture log;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 50; ++i)
+        for (const auto& junk : vecJunk)
+            ASSERT_TRUE(sendFrom("127.0.0.1", junk.first, junk.second));
+    // A push of the device itself marks the end: everything before it has been handled.
+    ASSERT_TRUE(sendFrom("127.0.0.1", iAlarmPort, push("MotionAlarmOn", 1, "end")));
+    ASSERT_TRUE(eventually([&] {
+        for (const CHylaAlarm& alarm : collector.alarms())
+            if (std::string(alarm.stAlarm.szReference) == "end")
+                return true;
+        return false;
+    }));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+
+    std::size_t nBytes = 0;
+    std::map<std::string, std::size_t> mapLines; // of the failures to read, by the line's words before its count
+    for (const std::string& strMessage : log.all()) {
+        nBytes += strMessage.size();
+        EXPECT_LT(strMessage.size(), 600u) << strMessage.substr(0, 600);
+        // A member that a push lacks is told in a short line of its own, which quotes nothing.
+        if (strMessage.find("Get item fail") == std::string::npos)
+            mapLines[strMessage.substr(0, strMessage.find(" time(s)"))]++;
+    }
+    std::printf("200 unreadable pushes of up to 100 kB: %zu bytes of log in %zu kinds of line\n", nBytes,
+                mapLines.size());
+    for (const auto& entry : mapLines)
+        EXPECT_LE(entry.second, static_cast<std::size_t>(seconds.count()) + 1) << entry.first;
+    bool bQuoted = false;
+    for (const std::string& strMessage : log.all())
+        bQuoted = bQuoted || (strMessage.find("Parse HYLA Alarm data error") != std::string::npos &&
+                              strMessage.find("msg buffer : {\"") != std::string::npos &&
+                              strMessage.find("127.0.0.1") != std::string::npos);
+    EXPECT_TRUE(bQuoted) << "no line says which push could not be read";
+    EXPECT_LT(nBytes, 20000u);
 }
 
 TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivered)

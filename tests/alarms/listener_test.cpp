@@ -271,6 +271,89 @@ TEST_F(ListenerTest, APeerThatItDoesNotServeIsClosedUnread)
     EXPECT_EQ(m_vecPeers[0].strAddress, "127.0.0.1");
 }
 
+// A peer at an address that the listener does not serve is read up to its request line, kept when its target is one
+// that admits it, and until then gives way to every other peer and takes the place of none but its like.
+TEST_F(ListenerTest, APeerAdmittedByItsTargetNeverTakesAServedPeersPlace)
+{
+    CListenerParam param = http();
+    param.nMaxConnections = 2;
+    param.oIdleTimeout = 3000ms;
+    param.fnAccept = [](const std::string& strAddress) { return strAddress == "127.0.0.1"; };
+    param.fnAcceptTarget = [](const std::string& strTarget) { return strTarget == "/live"; };
+    CListener& listener = listen(param);
+    const std::string strLive = "POST /live" + kPush.substr(kPush.find(' ', 5));
+    {
+        CTestPeer dead(listener.port(), "127.0.0.4");
+        ASSERT_TRUE(dead.send("POST /dead" + kPush.substr(kPush.find(' ', 5))));
+        EXPECT_EQ(dead.receive(2s), "");
+        CTestPeer live(listener.port(), "127.0.0.4");
+        ASSERT_TRUE(live.send(strLive));
+        EXPECT_EQ(live.receive(2s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    }
+    ASSERT_TRUE(arrived(1));
+    EXPECT_THAT(messages(), testing::ElementsAre(strLive));
+
+    CTestPeer known(listener.port());
+    ASSERT_TRUE(known.send(kPush.substr(0, 20)));
+    CTestPeer first(listener.port(), "127.0.0.2");
+    ASSERT_TRUE(first.send("POST /li"));
+    std::this_thread::sleep_for(50ms);
+    CTestPeer second(listener.port(), "127.0.0.3");
+    ASSERT_TRUE(second.send("POST /li"));
+    EXPECT_TRUE(eventually([&] { return first.closedByListener(); }, 2s)) << "the newer stranger took its place";
+    CTestPeer other(listener.port());
+    ASSERT_TRUE(other.send(kPush));
+    EXPECT_TRUE(eventually([&] { return second.closedByListener(); }, 2s)) << "a served peer took its place";
+    ASSERT_TRUE(known.send(kPush.substr(20)));
+    ASSERT_TRUE(arrived(3));
+    EXPECT_FALSE(known.closedByListener());
+}
+
+// Each read may take 5 s, and the whole message 5 s and a second more for every KiB that has come: a device on a
+// slow uplink gets its push through, and a peer that trickles a byte a second is still cut.
+TEST(PushServers, ASlowPushArrivesAndATricklingPeerIsStillCut)
+{
+    CReceived received;
+    const std::unique_ptr<CListener> pServer = startServer(ns_OstrelDEV::hylaAlarmServerParam(), received.handler());
+    ASSERT_TRUE(pServer);
+    const std::string strBody =
+        "{\"AlarmInfo\":{\"AlarmType\":\"MotionAlarmOn\",\"AlarmSrcName\":\"" + std::string(4000, 'n') + "\"}}";
+    const std::string strPush = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Content-Length: " +
+                                std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+    CTestPeer slow(pServer->port());
+    CTestPeer trickling(pServer->port());
+    const std::size_t nPart = strPush.size() / 4 + 1;
+    const auto start = std::chrono::steady_clock::now();
+    bool bTricklerCut = false;
+    auto cut = start;
+    for (int iPart = 0; iPart < 4; ++iPart) {
+        std::this_thread::sleep_until(start + iPart * 2400ms);
+        ASSERT_TRUE(slow.send(strPush.substr(iPart * nPart, nPart))) << iPart;
+        // A byte a second from the other peer meanwhile.
+        for (auto next = std::chrono::steady_clock::now();
+             !bTricklerCut && iPart < 3 && next < start + (iPart + 1) * 2400ms; next += 1s) {
+            std::this_thread::sleep_until(std::min(next, start + (iPart + 1) * 2400ms));
+            bTricklerCut = trickling.closedByListener() || !trickling.send("P");
+            cut = std::chrono::steady_clock::now();
+        }
+    }
+    EXPECT_EQ(slow.receive(3s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+    // Only this test's peers: another program's devices on this address may push to the same port.
+    const auto mine = [&] {
+        std::vector<std::string> vecMine;
+        for (const std::string& strMessage : received.messages())
+            if (strMessage == strPush || strMessage.find_first_not_of('P') == std::string::npos)
+                vecMine.push_back(strMessage);
+        return vecMine;
+    };
+    ASSERT_TRUE(eventually([&] { return mine().size() >= 2; }, 2s));
+    // What the trickler had sent when it was cut is handed over too, as this listener does with every peer.
+    EXPECT_THAT(mine(), testing::ElementsAre(testing::MatchesRegex("P+"), strPush));
+    EXPECT_TRUE(bTricklerCut);
+    EXPECT_LT(cut - start, 6500ms) << "the trickler was not cut near its 5 s";
+}
+
 TEST_F(ListenerTest, ATakenPortGivesNineAndLeavesThePortAsItWas)
 {
     CListener& first = listen(http());
@@ -659,6 +742,28 @@ TEST(HttpFrame, FindsTheEndOfAMessage)
     EXPECT_EQ(ns_OstrelDEV::httpJoinedChunks("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\nHost: h\r\n\r\n"
                                              "2\r\n{\"\r\n4;ext\r\na\":1\r\n1\r\n}\r\n0\r\n\r\n"),
               "POST / HTTP/1.1\r\nHost: h\r\nContent-Length: 7\r\n\r\n{\"a\":1}");
+}
+
+TEST(HttpFrame, ReadsTheTargetOfAWholeRequestLine)
+{
+    const struct {
+        const char* pszData;
+        const char* pszTarget; // null: none yet, or no request line
+    } cases[] = {
+        {"POST /event/ab?x=1 HTTP/1.1\r\nHost: h\r\n", "/event/ab?x=1"},
+        {"POST http://127.0.0.1:52000/event/ab HTTP/1.1\n", "/event/ab"},
+        {"POST http://127.0.0.1:52000 HTTP/1.1\n", "/"},
+        {"POST /event/ab HTTP/1.1", nullptr},
+        {"garbage\r\n", nullptr},
+        {"POST  HTTP/1.1\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string strTarget;
+        EXPECT_EQ(ns_OstrelDEV::httpRequestTarget(c.pszData, strTarget), c.pszTarget != nullptr) << c.pszData;
+        if (c.pszTarget) {
+            EXPECT_EQ(strTarget, c.pszTarget) << c.pszData;
+        }
+    }
 }
 
 } // namespace

@@ -109,11 +109,18 @@ std::string initialized()
            "<tt:SimpleItem Name=\"State\" Value=\"true\"/></tt:Data></tt:Message>";
 }
 
-/** The port of a consumer address "http://host:port/". */
+/** The port of a consumer address "http://host:port/path". */
 int portOf(const std::string& strConsumer)
 {
     const std::size_t colon = strConsumer.rfind(':');
     return colon == std::string::npos ? 0 : std::atoi(strConsumer.c_str() + colon + 1);
+}
+
+/** The event server's root, "http://host:port/", of a consumer address: where no subscription's path leads. */
+std::string rootOf(const std::string& strConsumer)
+{
+    const std::size_t slash = strConsumer.find('/', strConsumer.find("://") + 3);
+    return strConsumer.substr(0, slash) + "/";
 }
 
 /** A port that nothing uses just now, in either family: the event server binds both. */
@@ -205,8 +212,7 @@ TEST_F(OnvifAlarms, MotionInputAndInitialStateReachTheClassicCallback)
 
     const sim::EventSubscription subscription = pDevice->subscription();
     EXPECT_EQ(subscription.termination, "PT1H");
-    EXPECT_THAT(subscription.consumer, testing::StartsWith("http://127.0.0.1:"));
-    EXPECT_THAT(subscription.consumer, testing::EndsWith("/"));
+    EXPECT_THAT(subscription.consumer, testing::MatchesRegex("http://127\\.0\\.0\\.1:[0-9]+/event/[0-9a-f]{32}"));
     EXPECT_GE(portOf(subscription.consumer), 52000);
     EXPECT_LT(portOf(subscription.consumer), 52999);
 
@@ -350,14 +356,23 @@ TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
         EXPECT_EQ(alarm.iInfoType, TAVRIN_ALARM_INFO_ONVIF);
     }
     EXPECT_TRUE(unused.alarms().empty());
+    EXPECT_NE(pFirst->subscription().consumer, pSecond->subscription().consumer) << "each has a path of its own";
 
-    // A message that names no subscription of a logged-in device is dropped.
-    post(*pFirst, {sim::notificationMessage("http://127.0.0.1:1/onvif/Subscription?Idx=99", kMotion,
-                                            sim::motionMessage(true, "2019-03-01T08:00:00Z")),
-                   motion(*pFirst, true)});
+    // Posted where no subscription's path leads, a message that names no subscription of a logged-in device is
+    // dropped with the rest of its Notify.
+    const std::string strUnknown = sim::notificationMessage("http://127.0.0.1:1/onvif/Subscription?Idx=99", kMotion,
+                                                            sim::motionMessage(true, "2019-03-01T08:00:00Z"));
+    EXPECT_EQ(sim::postNotify(rootOf(pFirst->subscription().consumer),
+                              sim::notifyEnvelope({strUnknown, motion(*pFirst, true)})),
+              200);
     post(*pFirst, {motion(*pFirst, false)});
     ASSERT_TRUE(first.waitFor(7));
-    EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001, 1001));
+    // Posted to the device's own path, it is the device's, whatever reference it carries.
+    post(*pFirst, {strUnknown});
+    ASSERT_TRUE(first.waitFor(8));
+    EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001, 1001, 1));
+    for (const CAlarm& alarm : first.alarms())
+        EXPECT_EQ(alarm.pvHandle, pvFirst);
 }
 
 TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)
@@ -553,6 +568,107 @@ TEST_F(OnvifAlarms, ADeviceThatNamesAnotherDevicesSubscriptionIsRefused)
     ASSERT_TRUE(victimAlarms.waitFor(2));
     EXPECT_THAT(victimAlarms.types(), testing::ElementsAre(1001, 1)) << "forged alarms reached the victim";
     EXPECT_TRUE(forgerAlarms.alarms().empty());
+}
+
+// One Notify that holds a message naming another device's subscription before the sender's own: the forged message
+// alone is refused, whether the Notify comes to the sender's consumer path or to the server's root.
+TEST_F(OnvifAlarms, AForgedMessageIsRefusedAloneAndTheSendersOwnAreDelivered)
+{
+    std::unique_ptr<sim::OnvifDevice> pVictim;
+    void* pvVictim = camera(pVictim);
+    sim::OnvifConfig stSender;
+    stSender.address = "127.0.0.6";
+    sim::OnvifDevice sender(stSender);
+    ASSERT_TRUE(sender.running());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvSender = logInTo(sender, &stInfo);
+    ASSERT_NE(pvSender, nullptr);
+    CCollector victimAlarms;
+    CCollector senderAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvVictim, &CCollector::classic, &victimAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvSender, &CCollector::classic, &senderAlarms), TAVRIN_TRUE);
+
+    const std::string strConsumer = sender.subscription().consumer;
+    std::size_t nSent = 0;
+    for (const std::string& strTarget : {strConsumer, rootOf(strConsumer)}) {
+        SCOPED_TRACE(strTarget);
+        EXPECT_EQ(
+            sim::postNotify(strTarget,
+                            sim::notifyEnvelope({motion(*pVictim, true), motion(sender, true),
+                                                 sim::notificationMessage("", kMotion,
+                                                                          sim::motionMessage(false, "2019-03-"
+                                                                                                    "01T08:00:00Z"))}),
+                            sim::NotifyFraming::Length, "Notify", sender.address()),
+            200);
+        nSent += 2;
+        ASSERT_TRUE(senderAlarms.waitFor(nSent));
+    }
+    post(*pVictim, {motion(*pVictim, false)});
+    ASSERT_TRUE(victimAlarms.waitFor(1));
+    EXPECT_THAT(senderAlarms.types(), testing::ElementsAre(1, 1001, 1, 1001));
+    EXPECT_THAT(victimAlarms.types(), testing::ElementsAre(1001)) << "a forged alarm reached the victim";
+}
+
+// A camera may push from another address than the one it was logged in by (the kernel's source address on that
+// interface, a second interface, a router that rewrites addresses) and without a subscription reference: its
+// consumer path tells whose it is. A stranger that names no live path is read no further than its request line.
+TEST_F(OnvifAlarms, ACameraThatPushesFromAnotherAddressIsKnownByItsConsumerPath)
+{
+    sim::OnvifConfig stConfig;
+    stConfig.address = "127.0.0.5";
+    sim::OnvifDevice elsewhere(stConfig);
+    ASSERT_TRUE(elsewhere.running());
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvElsewhere = logInTo(elsewhere, &stInfo);
+    ASSERT_NE(pvElsewhere, nullptr);
+    std::unique_ptr<sim::OnvifDevice> pLocal;
+    void* pvLocal = camera(pLocal);
+    CCollector elsewhereAlarms;
+    CCollector localAlarms;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvElsewhere, &CCollector::classic, &elsewhereAlarms), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvLocal, &CCollector::classic, &localAlarms), TAVRIN_TRUE);
+    const std::string strConsumer = elsewhere.subscription().consumer;
+    const std::string strNoReference =
+        sim::notificationMessage("", kMotion, sim::motionMessage(true, "2019-03-01T08:00:00Z"));
+
+    // From 127.0.0.1, the other camera's address, and from 127.0.0.7, where no device is.
+    for (const char* pszFrom : {"127.0.0.1", "127.0.0.7"}) {
+        SCOPED_TRACE(pszFrom);
+        EXPECT_EQ(sim::postNotify(strConsumer, sim::notifyEnvelope({strNoReference}), sim::NotifyFraming::Length,
+                                  "Notify", pszFrom),
+                  200);
+    }
+    ASSERT_TRUE(elsewhereAlarms.waitFor(2));
+    for (const CAlarm& alarm : elsewhereAlarms.alarms())
+        EXPECT_EQ(alarm.pvHandle, pvElsewhere);
+
+    // A stranger at an unknown address: a path of no subscription, the root, and a request line that never ends.
+    const int iPort = portOf(strConsumer);
+    const LogCapture log;
+    const std::string strEnvelope = sim::notifyEnvelope({strNoReference});
+    for (const std::string& strPath : {"/event/" + std::string(32, '0'), std::string("/")}) {
+        CTestPeer stranger(iPort, "127.0.0.7");
+        ASSERT_TRUE(stranger.send("POST " + strPath + notifyRequest(strEnvelope).substr(6)));
+        EXPECT_EQ(stranger.receive(2s), "") << strPath;
+    }
+    CTestPeer endless(iPort, "127.0.0.7");
+    ASSERT_TRUE(endless.send("POST /" + std::string(9000, 'a')));
+    EXPECT_TRUE(eventually([&] { return endless.closedByListener(); }, 2s));
+    const std::vector<std::string> vecLines = log.all();
+    EXPECT_TRUE(std::any_of(vecLines.begin(), vecLines.end(), [](const std::string& strLine) {
+        return strLine.find("refused a peer that it does not serve") != std::string::npos;
+    }));
+
+    // Once the subscription is cancelled its path admits nobody: the connection is closed unanswered, after the
+    // request was sent (0) or while it still was (-1).
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvElsewhere, nullptr, nullptr), TAVRIN_TRUE);
+    EXPECT_LE(sim::postNotify(strConsumer, sim::notifyEnvelope({strNoReference}), sim::NotifyFraming::Length, "Notify",
+                              "127.0.0.7"),
+              0);
+    post(*pLocal, {motion(*pLocal, false)});
+    ASSERT_TRUE(localAlarms.waitFor(1));
+    EXPECT_THAT(localAlarms.types(), testing::ElementsAre(1001)) << "another device's push reached this one";
+    EXPECT_EQ(elsewhereAlarms.alarms().size(), 2u);
 }
 
 // A device pushes from the address it serves on, which need not be 127.0.0.1, and may be an IPv6 one: the event

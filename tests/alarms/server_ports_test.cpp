@@ -109,7 +109,8 @@ int firstPortInOwnNamespace()
     int iResult = !pvHandle ? 22 : TAVRIN_SetAlarmCallBack(pvHandle, &onAlarm, nullptr) != TAVRIN_TRUE ? 23 : 0;
     if (iResult == 0) {
         const std::string strConsumer = device.subscription().consumer;
-        iResult = strConsumer == "http://127.0.0.1:52000/" ? 0 : strConsumer.empty() ? 24 : 25;
+        const std::string strFirst = "http://127.0.0.1:52000/event/";
+        iResult = strConsumer.compare(0, strFirst.size(), strFirst) == 0 ? 0 : strConsumer.empty() ? 24 : 25;
     }
     TAVRIN_Cleanup();
     return iResult;

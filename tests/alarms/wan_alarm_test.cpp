@@ -383,8 +383,9 @@ TEST_F(NatReport, ARefusedPermanentSubscriptionFallsBackToOnvifAtTheNatAddress)
 
     // A new NAT port is advertised by a new subscription.
     ASSERT_EQ(TAVRIN_SetAlarmServerParam(1, 23456), TAVRIN_TRUE);
-    ASSERT_TRUE(eventually([&] { return m_pDevice->subscription().consumer == "http://10.1.2.3:23456/"; }))
-        << m_pDevice->subscription().consumer;
+    ASSERT_TRUE(eventually([&] {
+        return m_pDevice->subscription().consumer.rfind("http://10.1.2.3:23456/event/", 0) == 0;
+    })) << m_pDevice->subscription().consumer;
 
     // The device that sees our own address gets an ONVIF subscription to our local address.
     m_pDevice->http().setReply("GET", kNatPath, sim::hylaReply({{"IPAddress", "127.0.0.1"}}));

@@ -38,7 +38,7 @@ TEST(FuzzFindings, ANotifyWhoseElementsShareAnIdIsDroppedAndTheNextOneIsRead)
 {
     std::vector<std::string> vecTopics;
     CEventServerThread::setAlarmEventCallBack(
-        [&](const std::string&, const std::vector<CNotificationMessage>& vecMessages) {
+        [&](const std::string&, const std::string&, const std::vector<CNotificationMessage>& vecMessages) {
             for (const CNotificationMessage& message : vecMessages)
                 vecTopics.push_back(message.pszTopic ? message.pszTopic : "");
         });
