@@ -27,7 +27,8 @@ enum {
     TAVRIN_E_SOCKET_BIND = 9,   /**< A listening port could not be opened. */
     TAVRIN_E_BUFFER_TOO_SMALL = 16,        /**< The caller's array or buffer is too short. */
     TAVRIN_E_SDK_INTERNAL = 17,            /**< A name could not be resolved, or a credential could not be encrypted. */
-    TAVRIN_E_SOAP_TRANSPORT = 19,          /**< A SOAP request got no answer, or one that cannot be read. */
+    TAVRIN_E_SOAP_TRANSPORT = 19,          /**< A SOAP request got no answer, or a reply that cannot be read (also a
+                                                HYLA reply larger than 16 MB). */
     TAVRIN_E_NO_OPTIONS = 20,              /**< The device reported no options for the feature. */
     TAVRIN_E_CREATE_THREAD = 25,           /**< A thread could not be started. */
     TAVRIN_E_STRING_TOO_LONG = 26,         /**< A text does not fit its field of the record. */
