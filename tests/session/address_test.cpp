@@ -356,8 +356,8 @@ TEST_F(AddressCheck, EveryFailureStoresItsCause)
         {"TAVRIN_StartAlarmListen stopping what does not listen",
          [] { return TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr); }, TAVRIN_E_NULL_POINT},
         // The device is registered but has no service addresses: each request fails before it is sent.
-        {"TAVRIN_GetSystemTimeCfg", [&] { return TAVRIN_GetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
-        {"TAVRIN_SetSystemTimeCfg", [&] { return TAVRIN_SetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
+        {"TAVRIN_GetSystemTimeCfg", [&] { return TAVRIN_GetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_NOT_SUPPORTED},
+        {"TAVRIN_SetSystemTimeCfg", [&] { return TAVRIN_SetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_NOT_SUPPORTED},
         // It has no channel 1 either.
         {"TAVRIN_MakeKeyFrame", [&] { return TAVRIN_MakeKeyFrame(handle(), 1, 0); }, TAVRIN_E_INVALID_PARAM},
     };
