@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/lock.h"
+#include "base/text_copy.h"
 
 using ns_OstrelDEV::FileRotator;
 
@@ -55,36 +56,6 @@ std::string defaultPathLocked()
     if (sm_LogPath.empty())
         return sm_LogName.empty() ? std::string("common.log") : sm_LogName;
     return sm_LogPath + "/" + sm_LogName;
-}
-
-// The length of the well-formed UTF-8 sequence that starts `pucText`, or 0 when none does there: no overlong form,
-// no surrogate, nothing above U+10FFFF.
-int utf8Length(const unsigned char* pucText)
-{
-    const unsigned char ucLead = pucText[0];
-    if (ucLead < 0x80)
-        return 1;
-    int iLength = 0;
-    unsigned char ucLow = 0x80, ucHigh = 0xBF; // the range of the second byte
-    if (ucLead >= 0xC2 && ucLead <= 0xDF) {
-        iLength = 2;
-    } else if (ucLead >= 0xE0 && ucLead <= 0xEF) {
-        iLength = 3;
-        ucLow = ucLead == 0xE0 ? 0xA0 : 0x80;
-        ucHigh = ucLead == 0xED ? 0x9F : 0xBF;
-    } else if (ucLead >= 0xF0 && ucLead <= 0xF4) {
-        iLength = 4;
-        ucLow = ucLead == 0xF0 ? 0x90 : 0x80;
-        ucHigh = ucLead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (pucText[1] < ucLow || pucText[1] > ucHigh)
-        return 0;
-    for (int i = 2; i < iLength; ++i)
-        if (pucText[i] < 0x80 || pucText[i] > 0xBF)
-            return 0;
-    return iLength;
 }
 
 // Log lines quote what devices sent and may be cut inside a character; a byte that is not part of a well-formed

@@ -21,8 +21,6 @@ constexpr char kJsonType[] = "Content-Type: application/json";
 constexpr char kNoExpect[] = "Expect:";
 constexpr long kAuthRequired = 401;
 constexpr int kAuthFailed = 34;
-// What a reply may hold in memory, as a SOAP reply may: a peer that sends more ends its own exchange.
-constexpr unsigned long long kMaxBodyInMemory = 16ULL << 20;
 // A response's header: real devices send a few dozen short lines.
 constexpr std::size_t kMaxHeaderLines = 100;
 constexpr std::size_t kMaxHeaderBytes = 64 << 10;
@@ -91,7 +89,7 @@ std::size_t OnWriteData(char* pData, std::size_t size, std::size_t count, void* 
     if (sink->pFile)
         return std::fwrite(pData, 1, bytes, sink->pFile);
     if (sink->pText) {
-        if (sink->pText->size() + bytes > kMaxBodyInMemory) {
+        if (sink->pText->size() + bytes > CHttp::kMaxBodyInMemory) {
             *sink->pbTooLong = true;
             return 0;
         }

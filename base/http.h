@@ -72,6 +72,9 @@ struct HttpReply {
 
 class CHttp {
 public:
+    /** What a reply body may hold in memory, as a SOAP reply may: a peer that sends more ends its own exchange. */
+    static constexpr unsigned long long kMaxBodyInMemory = 16ULL << 20;
+
     /**
      * Runs one exchange on a handle of its own. The challenge is taken from header lines only: the last line
      * holding "WWW-Authenticate:", except that a Digest challenge is never replaced by another scheme's.

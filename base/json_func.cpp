@@ -4,11 +4,12 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "base/bp_log.h"
+#include "base/text_copy.h"
 
 namespace {
 
@@ -44,12 +45,9 @@ const char* printable(const char* pszItemName)
     return pszItemName ? pszItemName : "";
 }
 
-// How many members this thread found present but unreadable as what was asked of them.
-thread_local unsigned long tl_ulUnreadable = 0;
-
+// A member that is there but cannot be read as what was asked of it.
 int unreadable(const char* pszReader, const char* pszItemName, const cJSON* pItem)
 {
-    ++tl_ulUnreadable;
     TLOG(4, "%s. Unreadable value, pszItemName : %s, json type : %d", pszReader, printable(pszItemName),
          typeCode(pItem));
     return -1;
@@ -101,7 +99,10 @@ int CJsonFunc::GetString(const cJSON* pJson, const char* pszItemName, char* pszV
     std::string text;
     if (GetStdString(pJson, pszItemName, text) != 0 || !pszValue || iSize <= 0)
         return -1;
-    std::snprintf(pszValue, static_cast<std::size_t>(iSize), "%s", text.c_str());
+    // A device's text is taken as it comes; a cut falls between two characters.
+    const std::size_t length = fittingLength(text.c_str(), static_cast<std::size_t>(iSize) - 1);
+    std::memcpy(pszValue, text.data(), length);
+    pszValue[length] = '\0';
     return 0;
 }
 
@@ -217,11 +218,6 @@ int CJsonFunc::GetBool(const cJSON* pJson, const char* pszItemName, int& iValue)
         return unreadable("Get BOOL", pszItemName, item);
     iValue = static_cast<int>(static_cast<std::uint32_t>(static_cast<long long>(dValue)));
     return 0;
-}
-
-unsigned long CJsonFunc::UnreadableMembers()
-{
-    return tl_ulUnreadable;
 }
 
 std::uint32_t CJsonFunc::GetUIntFromJson(const cJSON* pItem)

@@ -10,16 +10,17 @@ struct cJSON;
  * Each reader looks the member up by name without regard to letter case (the first member of that name), converts
  * it and writes the output only on success: 0, or -1 with the output untouched and the reason logged. A null
  * object has no members, and a member whose value is null counts as missing. A member that is there but is not of the
- * reader's type, or whose value lies outside the output's range (infinities and NaN included), is unreadable: -1, and
- * counted for UnreadableMembers, so that a caller who reads it as optional can still refuse the reply. Numbers are
- * taken from their double value, whose integer part the integer readers keep.
+ * reader's type, or whose value lies outside the output's range (infinities and NaN included), is unreadable: -1,
+ * with a line that names the member. Replies are read leniently: a caller that finds a member missing or unreadable
+ * keeps its field as it was and goes on. Numbers are taken from their double value, whose integer part the integer
+ * readers keep.
  */
 class CJsonFunc {
 public:
     /** A string member's text. */
     static int GetStdString(const cJSON* pJson, const char* pszItemName, std::string& strValue);
 
-    /** A string member's text, cut to `iSize` - 1 bytes and terminated. */
+    /** A string member's text, cut to `iSize` - 1 bytes (never inside a UTF-8 character) and terminated. */
     static int GetString(const cJSON* pJson, const char* pszItemName, char* pszValue, int iSize);
 
     /** A number, or a string read as a decimal floating-point number; finite and within the float range. */
@@ -39,9 +40,6 @@ public:
 
     /** A flag: a number (from -2147483648 to 4294967295, the low 32 bits kept), or true (1) and false (0). */
     static int GetBool(const cJSON* pJson, const char* pszItemName, int& iValue);
-
-    /** How many members the calling thread has found unreadable so far; a caller compares two readings. */
-    static unsigned long UnreadableMembers();
 
     /**
      * A number's integer part in 32-bit two's complement (the low 32 bits of larger values); 0 for every other

@@ -37,13 +37,13 @@ static inline const char* reason(int32_t code)
         int32_t code;
         const char* words;
     } known[] = {
-        {TAVRIN_E_FAILED, "no closer reason: no such service, no answer over HTTP or an incomplete reply"},
+        {TAVRIN_E_FAILED, "no closer reason: no answer over HTTP or an incomplete reply"},
         {TAVRIN_E_COMMON_FAIL, "a cloud-device login failed"},
         {TAVRIN_E_NULL_POINT, "something that the call needs does not exist, as before TAVRIN_Init()"},
         {TAVRIN_E_INVALID_PARAM, "an argument is empty, out of range or too long, or the device rejected a value"},
         {6, "the cloud service did not answer"},
         {TAVRIN_E_NO_MEMORY, "out of memory, or the cloud service did not answer"},
-        {TAVRIN_E_NOT_SUPPORTED, "the device does not support the operation"},
+        {TAVRIN_E_NOT_SUPPORTED, "the device does not support the operation, or has no service for it"},
         {TAVRIN_E_SOCKET_BIND, "a listening port could not be opened"},
         {TAVRIN_E_BUFFER_TOO_SMALL, "the array or buffer is too short"},
         {TAVRIN_E_SDK_INTERNAL, "the name could not be resolved, or a credential could not be encrypted"},

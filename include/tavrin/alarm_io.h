@@ -76,7 +76,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINOutputSwitchesManualAlarmInfo, 392);
  * Finds a device's alarm inputs (see find.h), one record per input that has a token, in the device's order.
  *
  * @return a find handle, also for a device without inputs; NULL: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         #TAVRIN_E_FAILED for a device without the I/O service, else the device's code.
+ *         #TAVRIN_E_NOT_SUPPORTED for a device without the I/O service, else the device's code.
  */
 TAVRIN_API void* TAVRIN_FindAlarmInputList(void* lpUserID);
 /** Copies the next alarm input out. */

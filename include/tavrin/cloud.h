@@ -281,8 +281,9 @@ TAVRIN_API void* TAVRIN_LoginCloud(const char* pszCloudSrvUrl, const char* pszUs
 TAVRIN_API int32_t TAVRIN_GetCloudDevConfigURL(void* lpUserID, const char* pszDevUserName, int32_t* pdwUrlLen,
                                                char* pszJumpUrl);
 
-/** Sets the largest chunk, in bytes, that a relayed cloud connection carries (1 to 65535): #TAVRIN_TRUE, or
- *  #TAVRIN_FALSE with #TAVRIN_E_INVALID_PARAM for a value out of range. Works before TAVRIN_Init(). */
+/** Sets the largest chunk, in bytes, that a relayed cloud connection carries (1 to 65535). The cloud library's
+ *  result as it gives it: #TAVRIN_TRUE, or #TAVRIN_FALSE for a value out of range, which neither logs nor stores a
+ *  last error. Works before TAVRIN_Init(). */
 TAVRIN_API int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad);
 /**
  * The NAT type that the cloud service at `lpUserID` (its address) sees for this host: 0 open, 1 behind NAT.

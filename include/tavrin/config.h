@@ -63,8 +63,8 @@ TAVRIN_BEGIN_DECLS
  * service where the device has them there only (codes 151 and 152 then write them there too). Any other channel
  * must be one of the device's (else #TAVRIN_E_INVALID_PARAM, with nothing sent); its own outputs come from the
  * device's own SOAP service by the channel's video source: each entry's token, idle state and delay, stored empty
- * or 0 where the device leaves them out. #TAVRIN_E_FAILED for a device without that service or a channel without
- * outputs.
+ * or 0 where the device leaves them out. #TAVRIN_E_NOT_SUPPORTED for a device without that service,
+ * #TAVRIN_E_FAILED for a channel without outputs.
  */
 #define TAVRIN_GET_ALARM_OUTPUTCFG 150
 /**
@@ -125,14 +125,14 @@ TAVRIN_BEGIN_DECLS
 /** Writes a channel's intrusion rule (tagTAVRINIntrusionAlarmInfo, smart.h); ONVIF devices with analytics. */
 #define TAVRIN_SET_INTRUSIONALARM 205
 /** Reads the device's disks (tagTAVRINDiskInfoList, disk.h), at most 256, over its own SOAP service; the channel is
- *  not used. #TAVRIN_E_FAILED for a device without that service. */
+ *  not used. #TAVRIN_E_NOT_SUPPORTED for a device without that service. */
 #define TAVRIN_GET_DISKSINFO 210
 /** Reads a channel's PTZ position and state (tagTAVRINPTZStatus, ptz.h); ONVIF devices with PTZ. */
 #define TAVRIN_GET_PTZSTATUS 220
 /*
  * Focus mode, IR-cut filter and defogging of a channel (imaging.h) live in an ONVIF device's imaging settings of the
  * channel's video source. Each write reads those settings, changes only its own item and writes them all back;
- * #TAVRIN_E_FAILED when the device has no imaging service or does not report the item.
+ * #TAVRIN_E_NOT_SUPPORTED when the device has no imaging service, #TAVRIN_E_FAILED when it does not report the item.
  */
 /** Reads a channel's focus mode (tagTAVRINFocusInfo). */
 #define TAVRIN_GET_FOCUSINFO 230

@@ -14,7 +14,8 @@
  * gives #TAVRIN_E_INVALID_PARAM with nothing sent.
  *
  * Each function returns #TAVRIN_TRUE, or #TAVRIN_FALSE with the reason in TAVRIN_GetLastError(): beside the common
- * failures (errors.h), #TAVRIN_E_FAILED when the controller has no plus service or a reply lacks what the call
+ * failures (errors.h), #TAVRIN_E_NOT_SUPPORTED when the controller has no plus service, #TAVRIN_E_FAILED when a
+ * reply lacks what the call
  * needs, #TAVRIN_E_NO_RESULT for a list that the controller reports empty, #TAVRIN_E_SOAP_TRANSPORT for a reply that
  * cannot be read, and the codes of a refused request.
  */

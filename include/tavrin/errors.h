@@ -17,17 +17,20 @@
 
 /** Error codes, in numerical order. */
 enum {
-    TAVRIN_E_FAILED = -1,       /**< No closer reason: no such service, no answer over HTTP, an incomplete reply. */
+    TAVRIN_E_FAILED = -1,       /**< No closer reason: no answer over HTTP, an incomplete reply. */
     TAVRIN_E_SUCCEED = 0,       /**< Success; never stored as the last error. */
     TAVRIN_E_COMMON_FAIL = 1,   /**< A cloud-device login failed. */
     TAVRIN_E_NULL_POINT = 4,    /**< Something that the call needs does not exist, as before TAVRIN_Init(). */
     TAVRIN_E_INVALID_PARAM = 5, /**< An argument is null, out of range or too long, or the device rejected a value. */
     TAVRIN_E_NO_MEMORY = 7,     /**< Out of memory. */
-    TAVRIN_E_NOT_SUPPORTED = 8, /**< The device does not support the operation. */
-    TAVRIN_E_SOCKET_BIND = 9,   /**< A listening port could not be opened. */
+    /** The device does not support the operation: it refused it as such, lists no service for it, or has no channel
+     *  of its own for it (a decoder or wall controller asked for live view or PTZ). */
+    TAVRIN_E_NOT_SUPPORTED = 8,
+    TAVRIN_E_SOCKET_BIND = 9,              /**< A listening port could not be opened. */
     TAVRIN_E_BUFFER_TOO_SMALL = 16,        /**< The caller's array or buffer is too short. */
     TAVRIN_E_SDK_INTERNAL = 17,            /**< A name could not be resolved, or a credential could not be encrypted. */
-    TAVRIN_E_SOAP_TRANSPORT = 19,          /**< A SOAP request got no answer, or one that cannot be read. */
+    TAVRIN_E_SOAP_TRANSPORT = 19,          /**< A SOAP request got no answer, or a reply that cannot be read (also a
+                                                HYLA reply larger than 16 MB). */
     TAVRIN_E_NO_OPTIONS = 20,              /**< The device reported no options for the feature. */
     TAVRIN_E_CREATE_THREAD = 25,           /**< A thread could not be started. */
     TAVRIN_E_STRING_TOO_LONG = 26,         /**< A text does not fit its field of the record. */

@@ -8,9 +8,9 @@
  * main stream, but for focus moves and stops, which go to the imaging service on the channel's video source.
  *
  * Each function returns #TAVRIN_TRUE, or #TAVRIN_FALSE with the reason in TAVRIN_GetLastError(): beside the common
- * failures (errors.h), #TAVRIN_E_INVALID_PARAM for a channel without a main stream, #TAVRIN_E_FAILED when the
- * device has no PTZ (or imaging, or plus) service, #TAVRIN_E_NOT_AUTHORIZED, #TAVRIN_E_SOAP_TRANSPORT and the other
- * codes of a refused or failed request.
+ * failures (errors.h), #TAVRIN_E_INVALID_PARAM for a channel without a main stream, #TAVRIN_E_NOT_SUPPORTED when
+ * the device has no PTZ (or imaging, or plus) service or is a decoder or wall controller, #TAVRIN_E_NOT_AUTHORIZED,
+ * #TAVRIN_E_SOAP_TRANSPORT and the other codes of a refused or failed request.
  */
 #ifndef TAVRIN_PTZ_H
 #define TAVRIN_PTZ_H
@@ -206,7 +206,7 @@ TAVRIN_API int32_t TAVRIN_PTZPreset_Other(void* lpUserID, int32_t dwChannelID, i
  * @param lpUserID the device handle.
  * @param dwChannelID the channel.
  * @param dwPTZCommand a command code; another fails with #TAVRIN_E_INVALID_PARAM and sends nothing. The focus
- *        codes go to the imaging service (#TAVRIN_E_FAILED without one, as the file's head says); the auxiliary
+ *        codes go to the imaging service (#TAVRIN_E_NOT_SUPPORTED without one, as the file's head says); the auxiliary
  *        switches that the channel does not list fail with #TAVRIN_E_FUNCTION_UNAVAILABLE.
  * @param dwSpeed the speed of a move, 9 for full speed; ignored by the stops and switches.
  * @return #TAVRIN_TRUE or #TAVRIN_FALSE.

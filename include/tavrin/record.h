@@ -75,7 +75,9 @@ TAVRIN_BEGIN_DECLS
  * @param pstFindCond the condition; read only
  * @return a find handle for TAVRIN_FindNextFile() and TAVRIN_FindClose(), or NULL: #TAVRIN_E_INVALID_PARAM for a
  *         null argument or a file type outside 0 to 12 (or 0 with stream type 2); #TAVRIN_E_USER_NOT_ONLINE for an
- *         unknown handle; #TAVRIN_E_RECORD_SEARCH_FAILED when the device's search failed or did not complete.
+ *         unknown handle; #TAVRIN_E_NOT_SUPPORTED for a device without a recording search (it lists no search
+ *         service, or has no video channels, as a decoder); #TAVRIN_E_RECORD_SEARCH_FAILED when the device's
+ *         search failed or did not complete.
  */
 TAVRIN_API void* TAVRIN_FindFile(void* lpUserID, tagTAVRINFindCond* pstFindCond);
 
@@ -83,6 +85,7 @@ TAVRIN_API void* TAVRIN_FindFile(void* lpUserID, tagTAVRINFindCond* pstFindCond)
  * Searches one channel's recordings for several record types.
  *
  * @return a find handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null argument; #TAVRIN_E_USER_NOT_ONLINE;
+ *         #TAVRIN_E_NOT_SUPPORTED for a device without that search (no plus service);
  *         #TAVRIN_E_RECORD_SEARCH_FAILED when the search could not be started (unknown channel, a type count
  *         outside 0 to 128 or a record type outside 1 to 12 among them); the device's code when the results could
  *         not be collected.

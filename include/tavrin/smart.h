@@ -9,9 +9,9 @@
  * The smart-alarm records travel through TAVRIN_GetDevConfig() and TAVRIN_SetDevConfig() with the codes
  * #TAVRIN_GET_TAMPERALARM to #TAVRIN_SET_INTRUSIONALARM (config.h). A read fills only the fields whose items the
  * device has; the others keep what the application put there. Switches read as 1 only for the device's "true".
- * Their failures besides those of config.h: -1 for a device without an analytics service or a channel without a
- * rule or module of the kind, #TAVRIN_E_INVALID_PARAM for a channel that the device does not have, else the
- * device's code.
+ * Their failures besides those of config.h: #TAVRIN_E_NOT_SUPPORTED for a device without an analytics service, -1
+ * for a channel without a rule or module of the kind, #TAVRIN_E_INVALID_PARAM for a channel that the device does not
+ * have, else the device's code.
  */
 #ifndef TAVRIN_SMART_H
 #define TAVRIN_SMART_H
@@ -120,7 +120,8 @@ TAVRIN_ASSERT_SIZE(tagTAVRINTrafficStatisticsReportTime, 8);
  * count-aggregation engine; a field whose rule, module or item is missing keeps its value.
  *
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM for a null pointer or a
- *         channel that the device does not have, #TAVRIN_E_USER_NOT_ONLINE, -1 without an analytics service, else
+ *         channel that the device does not have, #TAVRIN_E_USER_NOT_ONLINE, #TAVRIN_E_NOT_SUPPORTED without an
+ *         analytics service, else
  *         the device's code.
  */
 TAVRIN_API int32_t TAVRIN_GetTrafficStatisticReportTime(void* lpUserID, int32_t dwChannelID,

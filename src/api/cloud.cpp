@@ -210,11 +210,8 @@ int32_t TAVRIN_GetCloudDevConfigURL(void* lpUserID, const char* pszDevUserName, 
 
 int32_t TAVRIN_SetT2UPayLoad(uint32_t dwPayLoad)
 {
-    if (CIRRA_SetT2UPayLoad(static_cast<std::int32_t>(dwPayLoad)) == 1)
-        return TAVRIN_TRUE;
-    TLOG(4, "TAVRIN_SetT2UPayLoad. Invalid param, dwPayLoad : %u", dwPayLoad);
-    setLastError(TAVRIN_E_INVALID_PARAM);
-    return TAVRIN_FALSE;
+    // The cloud library checks the value and keeps its own reason.
+    return CIRRA_SetT2UPayLoad(static_cast<std::int32_t>(dwPayLoad));
 }
 
 int32_t TAVRIN_GetNATType(const char* lpUserID, int32_t* pdwNatType)

@@ -16,8 +16,6 @@
 #include <string>
 #include <utility>
 
-#include "base/bp_log.h"
-#include "base/json_func.h"
 #include "base/library_code.h"
 #include "device/VavUzeice.h"
 #include "session/sigleObject.h"
@@ -214,14 +212,7 @@ bool withDevice(const Frame& frame, std::initializer_list<Arg> args, Op&& fnOp, 
         frame.deviceNotFound(pvHandle);
         return false;
     }
-    // A member of a reply that was there but could not be read as what it is fails a call that would otherwise
-    // succeed: its value was not taken, and the caller must not be told that it was.
-    const unsigned long ulUnreadable = CJsonFunc::UnreadableMembers();
     result = fnOp(*registry, *device.get());
-    if (result.iCode == 0 && CJsonFunc::UnreadableMembers() != ulUnreadable) {
-        TLOG(4, "%s. Unreadable reply, userID : %p", frame.name(), pvHandle);
-        result = OpResult(-1);
-    }
     return true;
 }
 

@@ -61,7 +61,8 @@ const FindFamily<CRecordQryList> gstSmartRecords = [] {
     return family;
 }();
 
-// A plus search by record types or by motion: start it, then collect it into the list. Starting fails with 254.
+// A plus search by record types or by motion: start it, then collect it into the list. Starting fails with 254, or
+// with 8 where the device has no such search.
 template <class Start>
 OpResult startAndCollect(CVavUzeice& device, int iChannel, CRecordQryList& oList, Start&& fnStart,
                          const char* pszStartFail, const char* pszCollectFail)
@@ -70,7 +71,7 @@ OpResult startAndCollect(CVavUzeice& device, int iChannel, CRecordQryList& oList
     int iRet = fnStart(strToken);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "%s fail, retcode : %d, userID : %p, chl : %d", pszStartFail, iRet, device.handle(), iChannel);
-        return OpResult::logged(TAVRIN_E_RECORD_SEARCH_FAILED);
+        return OpResult::logged(searchFailure(iRet));
     }
     iRet = device.findEventFileList(iChannel, strToken, oList);
     if (iRet != TAVRIN_E_SUCCEED) {
@@ -95,7 +96,7 @@ void* TAVRIN_FindFile(void* lpUserID, tagTAVRINFindCond* pstFindCond)
                                            "TAVRIN_FindFile. Get record file list fail, retcode : %d, userID : %p, "
                                            "chl : %d",
                                            iRet, lpUserID, stCond.dwChannelID);
-                                      return OpResult::logged(TAVRIN_E_RECORD_SEARCH_FAILED);
+                                      return OpResult::logged(searchFailure(iRet));
                                   }
                                   if (stCond.dwFileType < 1 || stCond.dwFileType > 12) {
                                       TLOG(4, "TAVRIN_FindFile. Invalid param, dwFileType : %d", stCond.dwFileType);

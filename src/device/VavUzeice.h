@@ -28,6 +28,7 @@
 #include "tavrin/device_time.h"
 #include "tavrin/disk.h"
 #include "tavrin/dmc.h"
+#include "tavrin/errors.h"
 #include "tavrin/imaging.h"
 #include "tavrin/login.h"
 #include "tavrin/network.h"
@@ -50,6 +51,12 @@ enum class FindTake {
     Foreign, // it holds one of another kind, which stays
     Taken,   // the list is out and belongs to the caller
 };
+
+/** What a failed recording search gives: 8 where the device does not offer the search, else 254. */
+inline int searchFailure(int iRet) noexcept
+{
+    return iRet == TAVRIN_E_NOT_SUPPORTED ? iRet : TAVRIN_E_RECORD_SEARCH_FAILED;
+}
 
 class CVavUzeice : public CRefObject {
 public:

@@ -209,18 +209,22 @@ CRecordingToken* CVavUzeice::getChnRecordingToken(int iChannel)
 
 int CVavUzeice::getProfileToken(int iChannel, int iStreamType, std::string& strToken)
 {
+    // A decoder or a wall controller shows streams: it has no stream of its own to view or to steer.
+    const int iMissing = m_iDevType == TAVRIN_DEVICE_DECODER || m_iDevType == TAVRIN_DEVICE_DMC
+                             ? TAVRIN_E_NOT_SUPPORTED
+                             : TAVRIN_E_INVALID_PARAM;
     JReadAutoLock guard(m_oVideoInLock);
     CVideoIn* pVideoIn = getChnVideoIn(iChannel);
     if (!pVideoIn)
-        return TAVRIN_E_INVALID_PARAM;
+        return iMissing;
     const CVideoInParam* pParam = getVideoInParam(*pVideoIn, iStreamType);
     if (!pParam)
-        return TAVRIN_E_INVALID_PARAM;
+        return iMissing;
     strToken = pParam->m_strProfileToken;
     if (strToken.empty()) {
         TLOG(4, "Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, userID : %p",
              m_strAddr.c_str(), iChannel, iStreamType, handle());
-        return TAVRIN_E_INVALID_PARAM;
+        return iMissing;
     }
     return 0;
 }

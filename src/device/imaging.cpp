@@ -1,5 +1,6 @@
 // A channel's picture: the picture values on the application's scale of 0 to 255, the focus mode, the IR-cut
 // filter and defogging over the ONVIF imaging service, and the image enhancement of HYLA devices.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,21 +25,17 @@ constexpr int kDefogOff = 1;
 constexpr char kDefogOnText[] = "ON";
 constexpr char kDefogOffText[] = "OFF";
 
-// The device's value on the application's scale; the field stays when the range is empty. False for a value outside
-// the device's own range, which no field of the scale can stand for.
-bool readScaled(float fValue, const COnvifFloatRange& oRange, std::int32_t& iField)
+// The device's value on the application's scale; the field stays when the range is empty. A value outside the
+// device's own range (sharpness -1 of 0 to 100) stands for the range's nearer end.
+void readScaled(float fValue, const COnvifFloatRange& oRange, std::int32_t& iField)
 {
-    const float fWidth = oRange.m_fMax - oRange.m_fMin;
-    if (!(fWidth > 0.0F))
-        return true;
-    if (!CSoapClient::inRange(fValue, oRange.m_fMin, oRange.m_fMax))
-        return false;
-    const float fScaled = std::trunc(fValue / fWidth * kScale);
-    if (!std::isfinite(fScaled) || fScaled < static_cast<float>(std::numeric_limits<std::int32_t>::min()) ||
-        fScaled >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
-        return false;
-    iField = static_cast<std::int32_t>(fScaled);
-    return true;
+    const double dWidth = static_cast<double>(oRange.m_fMax) - oRange.m_fMin;
+    if (!(dWidth > 0.0) || std::isnan(fValue))
+        return;
+    const double dValue = std::clamp<double>(fValue, oRange.m_fMin, oRange.m_fMax);
+    const double dScaled = std::trunc(dValue / dWidth * kScale);
+    iField = static_cast<std::int32_t>(std::clamp<double>(dScaled, std::numeric_limits<std::int32_t>::min(),
+                                                          std::numeric_limits<std::int32_t>::max()));
 }
 
 // The application's value in the device's units: scaled by the range's width, with no offset.
@@ -135,17 +132,10 @@ int CVavUzeice::getImagingCfg(int iChannel, tagTAVRINImagingSetting& stSetting)
              iChannel, handle());
         return iRet;
     }
-    tagTAVRINImagingSetting stRead = stSetting;
-    for (const PictureValue& stValue : kPictureValues) {
-        if (!readScaled(oInfo.*stValue.pfDevice, oOptions.*stValue.poRange, stRead.*stValue.piField)) {
-            TLOG(4, "Get imaging settings, a value lies outside its range, IP : %s, chl : %d, userID : %p",
-                 m_strAddr.c_str(), iChannel, static_cast<void*>(this));
-            return TAVRIN_E_SOAP_TRANSPORT;
-        }
-    }
-    stSetting = stRead;
+    for (const PictureValue& stValue : kPictureValues)
+        readScaled(oInfo.*stValue.pfDevice, oOptions.*stValue.poRange, stSetting.*stValue.piField);
     std::lock_guard<std::mutex> guard(m_oPictureMutex);
-    m_mapPictureRead[iChannel] = CPictureRead{oInfo, stRead};
+    m_mapPictureRead[iChannel] = CPictureRead{oInfo, stSetting};
     return 0;
 }
 

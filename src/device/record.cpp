@@ -170,13 +170,13 @@ int CVavUzeice::getRecordFileListByEventType(const tagTAVRINFindCond& stCond, CR
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get search token by event type fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
              m_strAddr.c_str(), iChannel, pvThis);
-        return TAVRIN_E_RECORD_SEARCH_FAILED;
+        return searchFailure(iRet);
     }
     iRet = findEventFileList(iChannel, strToken, oList);
     if (iRet != TAVRIN_E_SUCCEED) {
         TLOG(4, "Get search file list by event type fail, retcode : %d, IP : %s, chl : %d, userID : %p", iRet,
              m_strAddr.c_str(), iChannel, pvThis);
-        return TAVRIN_E_RECORD_SEARCH_FAILED;
+        return searchFailure(iRet);
     }
     return TAVRIN_E_SUCCEED;
 }

@@ -151,6 +151,15 @@ bool bodyOf(const HylaCall& stCall, std::string& strBody)
     return true;
 }
 
+// A payload that outgrew the limit that the caller set for it fails as the caller's argument (5); any reply that
+// outgrew the bound of a reply in memory is the device's, which could not be read (19).
+int tooLongCode(const HylaCall& stCall)
+{
+    const bool bCallerLimit = stCall.bDownload && stCall.llMaxDownload >= 0 &&
+                              static_cast<unsigned long long>(stCall.llMaxDownload) < CHttp::kMaxBodyInMemory;
+    return bCallerLimit ? 5 : 19;
+}
+
 } // namespace
 
 // ---- The reply
@@ -362,7 +371,7 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
     HttpReply stReply;
     if (oAttempt.send("", false, stReply) != 0) {
         if (stReply.bBodyTooLong)
-            return Reply(5, strUrl, {});
+            return Reply(tooLongCode(stCall), strUrl, {});
         Reply oFailed(-1, strUrl, std::move(stReply.strBody));
         oFailed.fail(-1, stCall.pszFirstFail);
         return oFailed;
@@ -382,7 +391,7 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
         }
         if (oAttempt.send(strAuth, true, stReply) != 0) {
             if (stReply.bBodyTooLong)
-                return Reply(5, strUrl, {});
+                return Reply(tooLongCode(stCall), strUrl, {});
             Reply oFailed(-1, strUrl, std::move(stReply.strBody));
             oFailed.fail(-1, stCall.pszRepeatFail ? stCall.pszRepeatFail : stCall.pszFirstFail);
             return oFailed;

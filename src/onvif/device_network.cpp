@@ -163,10 +163,11 @@ int CDevice::setNetworkDefaultGateway(const std::string& strGateway, bool* pbFau
         _tds__SetNetworkDefaultGateway stRequest;
         stRequest.IPv4Address.push_back(strGateway);
         _tds__SetNetworkDefaultGatewayResponse stResponse;
-        if (soap_call___tds__SetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) != SOAP_OK &&
-            pbFault)
+        if (soap_call___tds__SetNetworkDefaultGateway(pstSoap, pszUrl, nullptr, &stRequest, stResponse) == SOAP_OK)
+            return TAVRIN_E_SUCCEED;
+        if (pbFault)
             *pbFault = deviceFault(pstSoap);
-        return TAVRIN_E_SUCCEED;
+        return TAVRIN_E_FAILED; // the frame answers with the exchange's code
     });
 }
 

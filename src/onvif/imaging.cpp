@@ -13,6 +13,19 @@ namespace ns_OstrelDEV {
 
 namespace {
 
+// An element's value where it is there and a number; one that is no number leaves the field as an absent element
+// does, and is logged. The device's own ranges, which bound the values, come from its options.
+void copyNumber(const float* pfValue, float& fField, const char* pszName, const char* pszUrl)
+{
+    if (!pfValue)
+        return;
+    if (std::isnan(*pfValue)) {
+        TLOG(4, "Get imageSettings, %s is no number, url : %s", pszName, CCommonFuncDEV::MaskUrl(pszUrl).c_str());
+        return;
+    }
+    fField = *pfValue;
+}
+
 // The longest defogging mode that devices take.
 constexpr std::size_t kMaxDefogMode = 15;
 
@@ -118,30 +131,19 @@ int CImaging::getImagingSettings(const std::string& strToken, COnvifImageInfo& o
             TLOG(4, "Response ImageSettings is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
             return TAVRIN_E_FAILED;
         }
-        if (pstSettings->Brightness)
-            oInfo.m_fBrightness = *pstSettings->Brightness;
-        if (pstSettings->ColorSaturation)
-            oInfo.m_fColorSaturation = *pstSettings->ColorSaturation;
-        if (pstSettings->Contrast)
-            oInfo.m_fContrast = *pstSettings->Contrast;
+        copyNumber(pstSettings->Brightness, oInfo.m_fBrightness, "Brightness", pszUrl);
+        copyNumber(pstSettings->ColorSaturation, oInfo.m_fColorSaturation, "ColorSaturation", pszUrl);
+        copyNumber(pstSettings->Contrast, oInfo.m_fContrast, "Contrast", pszUrl);
         if (pstSettings->IrCutFilter)
             oInfo.m_iIrCutFilter = static_cast<std::int32_t>(*pstSettings->IrCutFilter);
-        if (pstSettings->Sharpness)
-            oInfo.m_fSharpness = *pstSettings->Sharpness;
+        copyNumber(pstSettings->Sharpness, oInfo.m_fSharpness, "Sharpness", pszUrl);
         if (pstSettings->Focus)
             oInfo.m_oFocus.m_iAutoFocusMode = static_cast<std::int32_t>(pstSettings->Focus->AutoFocusMode);
         if (const tt__Defogging* pstDefogging = defoggingOf(*pstSettings)) {
             COnvifDefogging& oDefogging = oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging;
             oDefogging.m_strMode = pstDefogging->Mode;
-            if (pstDefogging->Level)
-                oDefogging.m_fLevel = *pstDefogging->Level;
+            copyNumber(pstDefogging->Level, oDefogging.m_fLevel, "Defogging Level", pszUrl);
         }
-        // The device's own ranges, which bound them, come from its options; a value is at least a finite number.
-        const float afValues[] = {oInfo.m_fBrightness, oInfo.m_fColorSaturation, oInfo.m_fContrast, oInfo.m_fSharpness,
-                                  oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging.m_fLevel};
-        for (const float fValue : afValues)
-            if (!std::isfinite(fValue))
-                return unreadableReply(pstSoap);
         return TAVRIN_E_SUCCEED;
     });
 }

@@ -1,5 +1,6 @@
 // The PTZ client: moves, status, presets, home position and auxiliary commands.
 #include <algorithm>
+#include <cmath>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
@@ -8,6 +9,23 @@
 #include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
+
+namespace {
+
+// A position that the status reports: a number is held to its space's range; one that is no number leaves the field
+// as an absent position would, and is logged.
+void holdToRange(float& fValue, float fBefore, float fMin, float fMax, const char* pszName, const char* pszUrl)
+{
+    if (std::isnan(fValue)) {
+        TLOG(4, "Get PTZ status, the %s position is no number, url : %s", pszName,
+             CCommonFuncDEV::MaskUrl(pszUrl).c_str());
+        fValue = fBefore;
+        return;
+    }
+    fValue = std::clamp(fValue, fMin, fMax);
+}
+
+} // namespace
 
 int CPTZTwo::absoluteMovePTZ(const std::string& strProfileToken, const COnvifPTZAbsoluteMove& oMove)
 {
@@ -81,13 +99,16 @@ int CPTZTwo::getPTZStatus(const std::string& strProfileToken, COnvifPTZStatus& o
             TLOG(4, "PTZStatus is null, url : %s", CCommonFuncDEV::MaskUrl(pszUrl).c_str());
             return TAVRIN_E_FAILED;
         }
-        if (pstStatus->Position)
-            readVector(pstStatus->Position->PanTilt, pstStatus->Position->Zoom, oStatus.m_oPosition);
-        // The status reports the generic spaces: pan and tilt from -1 to 1, zoom from 0 to 1.
-        const COnvifVectorSpeed& oPosition = oStatus.m_oPosition;
-        if (!inRange(oPosition.m_fPan, -1, 1) || !inRange(oPosition.m_fTilt, -1, 1) ||
-            !inRange(oPosition.m_fZoom, 0, 1))
-            return unreadableReply(pstSoap);
+        if (pstStatus->Position) {
+            // The status reports the generic spaces: pan and tilt from -1 to 1, zoom from 0 to 1. A camera that
+            // gives degrees there is held to the space's ends.
+            const COnvifVectorSpeed oBefore = oStatus.m_oPosition;
+            COnvifVectorSpeed& oPosition = oStatus.m_oPosition;
+            readVector(pstStatus->Position->PanTilt, pstStatus->Position->Zoom, oPosition);
+            holdToRange(oPosition.m_fPan, oBefore.m_fPan, -1, 1, "pan", pszUrl);
+            holdToRange(oPosition.m_fTilt, oBefore.m_fTilt, -1, 1, "tilt", pszUrl);
+            holdToRange(oPosition.m_fZoom, oBefore.m_fZoom, 0, 1, "zoom", pszUrl);
+        }
         if (const tt__PTZMoveStatus* pstMove = pstStatus->MoveStatus) {
             if (pstMove->PanTilt)
                 oStatus.m_oMoveStatus.m_iPanTiltStatus = *pstMove->PanTilt;

@@ -351,9 +351,10 @@ int CSoapClient::run(const CSoapFailure& failure, const CSoapCallOptions& option
         if (options.m_eSecurity == ESoapSecurity::kDeviceClock)
             stRequest.strClock = m_strDeviceClock;
     }
+    // A device that lists no address for the service does not offer it.
     if (stRequest.strUrl.empty()) {
         REQUEST_LOG(stRequest, 4, "No Support.");
-        return TAVRIN_E_FAILED;
+        return TAVRIN_E_NOT_SUPPORTED;
     }
 
     CAutoSoap oSoap(CSoapFunc::NewContext());

@@ -14,7 +14,6 @@
 //     }
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -187,13 +186,6 @@ public:
         return true;
     }
 
-    /** Whether a reply value is a finite number from `dMin` to `dMax`: one that a field documented with that range
-     *  can hold. A reader gives unreadableReply for one that is not. */
-    static bool inRange(double dValue, double dMin, double dMax) noexcept
-    {
-        return std::isfinite(dValue) && dValue >= dMin && dValue <= dMax;
-    }
-
     /**
      * The local address of the request's last connection, as the callback sees it: dotted IPv4 text or IPv6 text,
      * empty when no connection was made.
@@ -216,7 +208,8 @@ protected:
     void setDeviceClock(const std::string& strClock);
 
     /**
-     * Runs one request: "No Support." and -1 for an empty service address; a fresh heap context set up by
+     * Runs one request: "No Support." and 8 for an empty service address, which the device does not list; a fresh
+     * heap context set up by
      * CSoapFunc::SoapInit with the client's table and `options` (its result after "Init stDevSoap fail."); the
      * security header (-1 when it cannot be made); then `fn(soap*, const char* url)`, which makes the call and
      * reads the reply. A device that answers 401 with a Digest challenge that can be answered gets `fn` once more,

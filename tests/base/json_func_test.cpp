@@ -147,9 +147,18 @@ TEST(JsonFunc, UnsignedReadersTakeTheIntegerPartOfNumbersInTheirRange)
     EXPECT_EQ(CJsonFunc::GetUIntFromJson(nullptr), 0u);
 }
 
+// The lines that say that the member "v" could not be read.
+std::size_t unreadableLines(const LogCapture& log)
+{
+    std::size_t count = 0;
+    for (const std::string& line : log.all())
+        count += line.find(". Unreadable value, pszItemName : v,") != std::string::npos ? 1 : 0;
+    return count;
+}
+
 // A value that is there but is not of the reader's type, or lies outside the output's range, is neither taken nor
-// turned into some other value: the reader fails, leaves the output and counts the member as unreadable.
-TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndCounted)
+// turned into some other value: the reader fails, leaves the output and writes a line that names the member.
+TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndNamed)
 {
     enum Reader { Int32, Int64, Uint32, Int16, Flag, Real };
     struct Case {
@@ -166,7 +175,7 @@ TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndCounted)
     const LogCapture log;
     for (const Case& c : cases) {
         const Json json = with(c.json);
-        const unsigned long before = CJsonFunc::UnreadableMembers();
+        const std::size_t before = unreadableLines(log);
         std::int32_t int32 = 9;
         std::int64_t int64 = 9;
         std::uint32_t uint32 = 9;
@@ -195,7 +204,7 @@ TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndCounted)
             break;
         }
         EXPECT_EQ(result, -1) << c.reader << " " << c.json;
-        EXPECT_EQ(CJsonFunc::UnreadableMembers(), before + 1) << c.reader << " " << c.json;
+        EXPECT_EQ(unreadableLines(log), before + 1) << c.reader << " " << c.json;
         EXPECT_TRUE(int32 == 9 && int64 == 9 && uint32 == 9 && int16 == 9 && flag == 9 && real == 9.0f)
             << c.reader << " " << c.json;
     }
@@ -204,11 +213,11 @@ TEST(JsonFunc, AValueOfAnotherTypeOrOutOfRangeIsRefusedAndCounted)
     // A missing member, or one whose value is null, is no unreadable one: optional members stay optional.
     for (const char* text : {"{}", R"({"v": null})"}) {
         const Json json = parse(text);
-        const unsigned long before = CJsonFunc::UnreadableMembers();
+        const std::size_t before = unreadableLines(log);
         std::uint32_t uint32 = 9;
         EXPECT_EQ(CJsonFunc::GetUINT32(json.get(), "v", uint32), -1) << text;
         EXPECT_EQ(uint32, 9U) << text;
-        EXPECT_EQ(CJsonFunc::UnreadableMembers(), before) << text;
+        EXPECT_EQ(unreadableLines(log), before) << text;
     }
 }
 

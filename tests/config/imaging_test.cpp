@@ -301,8 +301,8 @@ TEST_F(ImagingTest, ADeviceWithoutImagingFailsWithNoRequest)
     stConfig.imaging = false;
     startCamera(stConfig);
     tagTAVRINImagingSetting stSetting{};
-    EXPECT_EQ(get(TAVRIN_GET_IMAGECFG, stSetting), TAVRIN_E_FAILED);
-    EXPECT_TRUE(logged(m_oLog, "Get imaging setting. Get image options fail, retcode : -1"));
+    EXPECT_EQ(get(TAVRIN_GET_IMAGECFG, stSetting), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_TRUE(logged(m_oLog, "Get imaging setting. Get image options fail, retcode : 8"));
     EXPECT_TRUE(sent().empty());
     // A failed option read caches nothing: the next call asks again.
     ns_OstrelDEV::readStreamEntry(device(), 1, ns_OstrelDEV::kMainStream,

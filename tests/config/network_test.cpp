@@ -130,6 +130,33 @@ TEST_F(NetworkTest, TheInterfaceIsWrittenOverTheDevicesCurrentSettingsAndReadBac
     EXPECT_EQ(stRead.byRes[0], 0x5a);
 }
 
+// The gateway goes first; a reply to it that cannot be read ends the write with that reply's code before the
+// interface is sent, while a device that refuses it with a fault still has its interface set.
+TEST_F(NetworkTest, AGatewayReplyThatCannotBeReadEndsTheWrite)
+{
+    start(sim::DeviceKind::Camera, kCamera);
+    answerInterface("127.0.0.1", 8, false, "127.0.0.254");
+    m_pOnvif->setReply("SetNetworkInterfaces", soapOk("<tds:SetNetworkInterfacesResponse><tds:RebootNeeded>false"
+                                                      "</tds:RebootNeeded></tds:SetNetworkInterfacesResponse>"));
+    tagTAVRINNetworkInterfaces stInfo = interfaceRecord(0, "192.0.2.20", "255.255.255.0", "192.0.2.1");
+
+    sim::SoapReply stGarbled;
+    stGarbled.body = "<env:Envelope";
+    stGarbled.label = "garbled";
+    m_pOnvif->setReply("SetNetworkDefaultGateway", stGarbled);
+    EXPECT_EQ(setConfig(TAVRIN_SET_NETWORKCFG, &stInfo, sizeof stInfo), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+    EXPECT_TRUE(sent("SetNetworkInterfaces").empty());
+
+    // This device takes the gateway from the interface's extension, and then reports it.
+    m_pOnvif->clearRequests();
+    answerInterface("127.0.0.1", 8, false, "192.0.2.1");
+    m_pOnvif->setReply("SetNetworkDefaultGateway",
+                       sim::fault("env:Receiver", {"ter:ActionNotSupported"}, "the gateway is set with the interface"));
+    ASSERT_EQ(setConfig(TAVRIN_SET_NETWORKCFG, &stInfo, sizeof stInfo), TAVRIN_TRUE);
+    EXPECT_EQ(sent("SetNetworkInterfaces").size(), 1U);
+}
+
 TEST_F(NetworkTest, BasicInformationTakesTheTextsOfThreeReadsAndLeavesTheRest)
 {
     start(sim::DeviceKind::Camera, kCamera);

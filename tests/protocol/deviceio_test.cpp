@@ -252,12 +252,13 @@ TEST(DeviceIO, WithoutAnAddressNothingIsSent)
     std::vector<std::string> vecExtensions;
     std::string strExtension;
     unsigned int uiType = 0;
-    EXPECT_EQ(oDeviceIO.getAlarmInputInfo(oInputs), -1);
-    EXPECT_EQ(oDeviceIO.getVideoOutput(vecTokens, vecExtensions), -1);
-    EXPECT_EQ(oDeviceIO.getVideoOutputCfg("VideoOutput_1", strExtension), -1);
-    EXPECT_EQ(oDeviceIO.setVideoOutputCfg("VideoOutput_1", "<tt:SupportStandard>1</tt:SupportStandard>"), -1);
-    EXPECT_EQ(oDeviceIO.getComList(vecTokens), -1);
-    EXPECT_EQ(oDeviceIO.getComCfgInfo("COM1", uiType), -1);
+    EXPECT_EQ(oDeviceIO.getAlarmInputInfo(oInputs), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oDeviceIO.getVideoOutput(vecTokens, vecExtensions), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oDeviceIO.getVideoOutputCfg("VideoOutput_1", strExtension), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oDeviceIO.setVideoOutputCfg("VideoOutput_1", "<tt:SupportStandard>1</tt:SupportStandard>"),
+              TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oDeviceIO.getComList(vecTokens), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oDeviceIO.getComCfgInfo("COM1", uiType), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(oLog.has("No Support."));
 }
 

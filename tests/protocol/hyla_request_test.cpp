@@ -7,6 +7,7 @@
 #include "base/common_func.h"
 #include "base/log_capture.h"
 #include "hyla_fixture.h"
+#include "simulator/hyla_table.h"
 #include "soap/soap_func.h"
 
 using ns_OstrelDEV::CHYLAPlus;
@@ -488,4 +489,36 @@ TEST(HylaIpv6Test, RequestsReachABracketedAddress)
     EXPECT_EQ(adapter.getDeviceInfo(info), 0);
     EXPECT_EQ(info.m_strSerialNumber, "SIM0000816");
     curl_global_cleanup();
+}
+
+// A device that writes its texts in another encoding is read as it writes them, and a text that its field cannot
+// hold whole ends between two UTF-8 characters.
+TEST_F(HylaTest, TextsComeAsTheDeviceSentThemAndACutEndsAtACharacter)
+{
+    struct Case {
+        const char* pszName;
+        const char* pszNote;
+        const char* pszWantedName;
+    };
+    const Case astCases[] = {
+        {"ab\xc3\xa9\xc3\xa9\xc3\xa9", "UTF-8", "ab\xc3\xa9\xc3\xa9"}, // the third "é" would be cut in two
+        {"abc\xe2\x82\xac\xe2\x82\xac", "UTF-8", "abc\xe2\x82\xac"},   // the same for a three-byte character
+        {"Caf\xe9 noir", "Caf\xe9 cr\xe8me", "Caf\xe9 no"},            // Latin-1 bytes kept, cut at the bound
+        {"\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9", "\xff\xfe", "\xe9\xe9\xe9\xe9\xe9\xe9\xe9"}, // no UTF-8 lead counts
+    };
+    for (const Case& stCase : astCases) {
+        sim::Reply stReply;
+        stReply.body = std::string(R"({"Response":{"StatusCode":0,"Data":{"Level":4,"Name":")") + stCase.pszName +
+                       R"(","Note":")" + stCase.pszNote + R"("}}})";
+        m_device.server().setReply("GET", "/HYLA/V1.0/System/Thing", sim::hylaOffTable(stReply));
+        HylaCall stCall;
+        stCall.strPath = "/HYLA/V1.0/System/Thing";
+        const Reply oReply = m_adapter.request(stCall);
+        ASSERT_TRUE(oReply.ok()) << stCase.pszName;
+        Sample stRead{};
+        oReply.read(stRead, kSampleFields);
+        EXPECT_EQ(stRead.iLevel, 4) << stCase.pszName;
+        EXPECT_STREQ(stRead.szName, stCase.pszWantedName);
+        EXPECT_EQ(stRead.strNote, stCase.pszNote);
+    }
 }

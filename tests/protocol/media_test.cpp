@@ -11,6 +11,7 @@
 #include "onvif/media.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_services.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::CMedia;
 
@@ -328,13 +329,13 @@ TEST(Media, WithoutAnAddressNothingIsSent)
     std::vector<std::string> vecTokens;
     std::vector<tagTAVRINFishEyeInfo> vecConfigurations;
     std::string strUrl = "unchanged";
-    EXPECT_EQ(oMedia.getProfiles(vecProfiles), -1);
-    EXPECT_EQ(oMedia.getStreamUrl("Profile_1", 0, 1, strUrl), -1);
-    EXPECT_EQ(oMedia.getSnapshotUrl("Profile_1", strUrl), -1);
-    EXPECT_EQ(oMedia.setSynchronizationPoint("Profile_1"), -1);
-    EXPECT_EQ(oMedia.getVideoSources(vecTokens), -1);
-    EXPECT_EQ(oMedia.getAudioSources(vecTokens), -1);
-    EXPECT_EQ(oMedia.getVideoSourceConfigurations(vecConfigurations), -1);
+    EXPECT_EQ(oMedia.getProfiles(vecProfiles), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.getStreamUrl("Profile_1", 0, 1, strUrl), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.getSnapshotUrl("Profile_1", strUrl), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.setSynchronizationPoint("Profile_1"), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.getVideoSources(vecTokens), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.getAudioSources(vecTokens), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oMedia.getVideoSourceConfigurations(vecConfigurations), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_EQ(strUrl, "unchanged");
     EXPECT_TRUE(oLog.has("No Support."));
 }

@@ -9,6 +9,7 @@
 
 #include "onvif/onvifmanage.h"
 #include "simulator/onvif_device.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::COnvif;
 
@@ -124,10 +125,10 @@ TEST(ManagerMedia, BeforeLoginEveryServiceIsMissing)
     std::vector<std::string> vecExtensions;
     CAlarmInputQryList oInputs;
     std::string strUrl;
-    EXPECT_EQ(oOnvif.getProfiles(vecProfiles), -1);
-    EXPECT_EQ(oOnvif.getStreamUrl("Profile_1", 0, 1, strUrl), -1);
-    EXPECT_EQ(oOnvif.getAlarmInputInfo(oInputs), -1);
-    EXPECT_EQ(oOnvif.getVideoOutput(vecTokens, vecExtensions), -1);
+    EXPECT_EQ(oOnvif.getProfiles(vecProfiles), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oOnvif.getStreamUrl("Profile_1", 0, 1, strUrl), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oOnvif.getAlarmInputInfo(oInputs), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(oOnvif.getVideoOutput(vecTokens, vecExtensions), TAVRIN_E_NOT_SUPPORTED);
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, ManagerMediaTest, ::testing::Values(LoginCase{"127.0.0.1", 0}, LoginCase{"::1", 1}),

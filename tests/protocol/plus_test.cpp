@@ -10,6 +10,7 @@
 #include "onvif/onvifmanage.h"
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::COnvif;
 
@@ -172,7 +173,7 @@ TEST(PlusAddress, AMediaAddressWithoutMediaMeansNoPlusService)
     oDevice.clearRequests();
     LogCapture oLog;
     std::vector<COnvifDisksInfo> vecDisks;
-    EXPECT_EQ(oOnvif.getDisksInfo(vecDisks), -1);
+    EXPECT_EQ(oOnvif.getDisksInfo(vecDisks), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(oLog.has("No Support."));
     EXPECT_TRUE(oDevice.requests().empty());
     EXPECT_TRUE(vecDisks.empty());

@@ -16,6 +16,7 @@
 #include "soap/http_digest.h"
 #include "soap/namespaces.h"
 #include "soap/soap_request.h"
+#include "tavrin/errors.h"
 
 namespace {
 
@@ -232,7 +233,7 @@ TEST(SoapRequest, FailuresAndTheirLines)
 {
     LogCapture log;
     FrameClient nowhere("");
-    EXPECT_EQ(nowhere.deviceInfo(), -1);
+    EXPECT_EQ(nowhere.deviceInfo(), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(log.has("No Support."));
 
     SoapResponder refused(soapFault("ter:NotAuthorized"));

@@ -83,9 +83,9 @@ TEST_F(FocusTest, ADeviceWithoutImagingOrAnUnknownChannelSendsNothing)
     config.imaging = false;
     login(config);
     EXPECT_EQ(TAVRIN_PTZControl_Other(m_pvHandle, 1, TAVRIN_PTZ_FOCUS_NEAR, 5), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_EQ(TAVRIN_PTZControl_Other(m_pvHandle, 1, TAVRIN_PTZ_FOCUS_STOP, 0), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_EQ(TAVRIN_PTZControl_Other(m_pvHandle, 4, TAVRIN_PTZ_FOCUS_FAR, 5), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_INVALID_PARAM);
     EXPECT_TRUE(m_pDevice->requests().empty());

@@ -470,11 +470,11 @@ TEST_F(PtzAbsentTest, TheChannelListHasNoPTZ)
 
 TEST_F(PtzAbsentTest, ADeviceWithoutPTZServiceSendsNothing)
 {
-    expectRefused(TAVRIN_PTZControl_Other(m_pvHandle, 1, TAVRIN_PTZ_LEFT_UP, 3), TAVRIN_E_FAILED);
+    expectRefused(TAVRIN_PTZControl_Other(m_pvHandle, 1, TAVRIN_PTZ_LEFT_UP, 3), TAVRIN_E_NOT_SUPPORTED);
     tagTAVRINPTZAbsoluteMove stMove = {0, 0, 0};
-    expectRefused(TAVRIN_PTZAbsoluteMove(m_pvHandle, 1, &stMove), TAVRIN_E_FAILED);
+    expectRefused(TAVRIN_PTZAbsoluteMove(m_pvHandle, 1, &stMove), TAVRIN_E_NOT_SUPPORTED);
     char szName[] = "gate";
-    expectRefused(TAVRIN_PTZPreset_Other(m_pvHandle, 1, TAVRIN_PTZ_PRESET_SET, szName, 7), TAVRIN_E_FAILED);
+    expectRefused(TAVRIN_PTZPreset_Other(m_pvHandle, 1, TAVRIN_PTZ_PRESET_SET, szName, 7), TAVRIN_E_NOT_SUPPORTED);
 }
 
 } // namespace

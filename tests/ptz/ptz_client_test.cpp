@@ -9,6 +9,7 @@
 #include "base/log_capture.h"
 #include "onvif/onvifmanage.h"
 #include "simulator/onvif_device.h"
+#include "tavrin/errors.h"
 
 namespace {
 
@@ -417,11 +418,11 @@ TEST(PtzClient, ADeviceWithoutPTZSendsNothing)
     oDevice.clearRequests();
     LogCapture log;
     COnvifPTZContinuousMove oMove;
-    EXPECT_EQ(oOnvif.continuousMovePTZ("Profile_1", oMove), -1);
+    EXPECT_EQ(oOnvif.continuousMovePTZ("Profile_1", oMove), TAVRIN_E_NOT_SUPPORTED);
     COnvifPTZAllPresets oPresets;
-    EXPECT_EQ(oOnvif.getPTZPresets("Profile_1", oPresets), -1);
+    EXPECT_EQ(oOnvif.getPTZPresets("Profile_1", oPresets), TAVRIN_E_NOT_SUPPORTED);
     std::string strToken;
-    EXPECT_EQ(oOnvif.createPTZPresetTour("Profile_1", strToken), -1);
+    EXPECT_EQ(oOnvif.createPTZPresetTour("Profile_1", strToken), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(log.has("No Support."));
     EXPECT_TRUE(oDevice.requests().empty());
 }

@@ -8,6 +8,7 @@
 
 #include "base/log_capture.h"
 #include "recording/recorder.h"
+#include "tavrin/errors.h"
 
 namespace {
 
@@ -176,9 +177,9 @@ TEST(RecordingSearch, ADeviceWithoutTheServicesSendsNothing)
     LogCapture log;
     std::string strValue = "kept";
     CRecordQryList oList;
-    EXPECT_EQ(onvif.findEvents("VideoSource_1", 0, 1, strValue), -1);
-    EXPECT_EQ(onvif.getEventSearchResult("Search_1", oList), -1);
-    EXPECT_EQ(onvif.getRePlayUri("Rec_A", 2, 0, strValue), -1);
+    EXPECT_EQ(onvif.findEvents("VideoSource_1", 0, 1, strValue), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(onvif.getEventSearchResult("Search_1", oList), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(onvif.getRePlayUri("Rec_A", 2, 0, strValue), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_EQ(strValue, "kept");
     EXPECT_TRUE(log.has("No Support."));
     EXPECT_TRUE(device.requests().empty());

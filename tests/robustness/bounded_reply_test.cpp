@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -332,16 +333,18 @@ TEST_F(BoundedReply, AReplyBeyondSixteenMegabytesFails)
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-TEST_F(BoundedReply, APtzPositionOutsideItsRangeFails)
+// A position is passed on, held to its space (a camera that reports degrees there gives its ends); one that is no
+// number stays 0, as an absent one does; the move status is read either way.
+TEST_F(BoundedReply, APtzPositionIsHeldToItsSpaceAndTheStatusIsRead)
 {
     struct Row {
         float fPan, fTilt, fZoom;
-        bool bRead;
+        float fWantedPan, fWantedTilt, fWantedZoom;
     };
     const Row astRows[] = {
-        {1, -1, 1, true},         {0, 0, 0, true},       {kNaN, 0, 0, false},
-        {kInfinity, 0, 0, false}, {2.1e9F, 0, 0, false}, {0, -1.5F, 0, false},
-        {0, 0, 1.5F, false},      {0, 0, -0.5F, false},  {0, -kInfinity, 0, false},
+        {1, -1, 1, 1, -1, 1},       {0.25F, 0, 0.5F, 0.25F, 0, 0.5F}, {kNaN, 0.5F, 0.25F, 0, 0.5F, 0.25F},
+        {180, -90, 0, 1, -1, 0},    {kInfinity, 0, 0, 1, 0, 0},       {2.1e9F, -kInfinity, 0, 1, -1, 0},
+        {0, -1.5F, 1.5F, 0, -1, 1}, {0, 0, -0.5F, 0, 0, 0},           {0, kNaN, kNaN, 0, 0, 0},
     };
     for (const Row& stRow : astRows) {
         SCOPED_TRACE(testing::Message() << stRow.fPan << " " << stRow.fTilt << " " << stRow.fZoom);
@@ -351,39 +354,67 @@ TEST_F(BoundedReply, APtzPositionOutsideItsRangeFails)
         stConfig.model.ptz.pan = stRow.fPan;
         stConfig.model.ptz.tilt = stRow.fTilt;
         stConfig.model.ptz.zoom = stRow.fZoom;
+        stConfig.model.ptz.panTiltMoving = true;
         device(stConfig);
         ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
-        tagTAVRINPTZStatus stStatus{};
-        EXPECT_EQ(get(TAVRIN_GET_PTZSTATUS, stStatus), stRow.bRead ? TAVRIN_TRUE : TAVRIN_FALSE);
-        if (stRow.bRead)
-            EXPECT_EQ(stStatus.fPanTiltX, stRow.fPan);
-        else
-            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
+        tagTAVRINPTZStatus stStatus;
+        std::memset(&stStatus, 0x5a, sizeof stStatus);
+        ASSERT_EQ(get(TAVRIN_GET_PTZSTATUS, stStatus), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(stStatus.fPanTiltX, stRow.fWantedPan);
+        EXPECT_EQ(stStatus.fPanTiltY, stRow.fWantedTilt);
+        EXPECT_EQ(stStatus.fZoomX, stRow.fWantedZoom);
+        EXPECT_EQ(stStatus.iPanTiltMoveStatus, 1);
+        EXPECT_EQ(stStatus.iZoomMoveStatus, 0);
     }
 }
 
-TEST_F(BoundedReply, AnImagingOrEncoderValueOutsideItsRangeFails)
+// A picture value outside the device's own range stands for its nearer end and one that is no number for an absent
+// one (0), and the other values are read all the same. Ranges that bound nothing, and encoder values that no field
+// can hold, still make the reply unreadable.
+TEST_F(BoundedReply, AnImagingValueOutsideItsRangeIsHeldToItAndTheRestIsRead)
 {
+    struct Value {
+        const char* pszName;
+        std::function<void(sim::DeviceModel&)> fnSpoil;
+        tagTAVRINImagingSetting stWanted; // contrast, brightness, saturation, sharpness
+    };
+    const Value astValues[] = {
+        {"brightness NaN", [](sim::DeviceModel& m) { m.imaging.brightness = kNaN; }, {127, 0, 127, 127, {}}},
+        {"contrast INF", [](sim::DeviceModel& m) { m.imaging.contrast = kInfinity; }, {255, 127, 127, 127, {}}},
+        {"saturation above its range",
+         [](sim::DeviceModel& m) { m.imaging.colorSaturation = 2.1e9F; },
+         {127, 127, 255, 127, {}}},
+        {"sharpness below its range", [](sim::DeviceModel& m) { m.imaging.sharpness = -1; }, {127, 127, 127, 0, {}}},
+    };
+    for (const Value& stValue : astValues) {
+        SCOPED_TRACE(stValue.pszName);
+        if (m_pvUser)
+            TAVRIN_Logout(m_pvUser);
+        sim::OnvifConfig stConfig(sim::DeviceKind::PlainCamera);
+        stValue.fnSpoil(stConfig.model);
+        device(stConfig);
+        ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+        tagTAVRINImagingSetting stRead;
+        std::memset(&stRead, 0x5a, sizeof stRead);
+        ASSERT_EQ(get(TAVRIN_GET_IMAGECFG, stRead), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(stRead.dwContrast, stValue.stWanted.dwContrast);
+        EXPECT_EQ(stRead.dwBrightness, stValue.stWanted.dwBrightness);
+        EXPECT_EQ(stRead.dwSaturation, stValue.stWanted.dwSaturation);
+        EXPECT_EQ(stRead.dwSharpness, stValue.stWanted.dwSharpness);
+        EXPECT_EQ(stRead.byRes[0], 0x5a);
+    }
+
     const auto read = [this](std::uint32_t uiCommand) {
         tagTAVRINImagingSetting stImaging{};
         tagTAVRINVideoStreamInfo stStream{};
         return uiCommand == TAVRIN_GET_IMAGECFG ? get(uiCommand, stImaging) : get(uiCommand, stStream);
     };
-    device();
-    ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
-    EXPECT_EQ(read(TAVRIN_GET_IMAGECFG), TAVRIN_TRUE);
-    EXPECT_EQ(read(TAVRIN_GET_STREAMCFG), TAVRIN_TRUE);
     struct Row {
         const char* pszName;
         std::function<void(sim::DeviceModel&)> fnSpoil;
         std::uint32_t uiCommand;
     };
     const Row astRows[] = {
-        {"brightness NaN", [](sim::DeviceModel& m) { m.imaging.brightness = kNaN; }, TAVRIN_GET_IMAGECFG},
-        {"contrast INF", [](sim::DeviceModel& m) { m.imaging.contrast = kInfinity; }, TAVRIN_GET_IMAGECFG},
-        {"saturation above its range", [](sim::DeviceModel& m) { m.imaging.colorSaturation = 2.1e9F; },
-         TAVRIN_GET_IMAGECFG},
-        {"sharpness below its range", [](sim::DeviceModel& m) { m.imaging.sharpness = -1; }, TAVRIN_GET_IMAGECFG},
         {"a range from NaN", [](sim::DeviceModel& m) { m.imaging.brightnessRange.min = kNaN; }, TAVRIN_GET_IMAGECFG},
         {"a range to minus infinity", [](sim::DeviceModel& m) { m.imaging.contrastRange.max = -kInfinity; },
          TAVRIN_GET_IMAGECFG},

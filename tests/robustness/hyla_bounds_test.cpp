@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/http.h"
@@ -30,6 +32,8 @@ TEST_P(EndlessReply, EndsTheCallOnceTheReplyOutgrowsItsBound)
     std::uint32_t udwStrategy = 9;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_FALSE);
+    // The device's reply could not be read: no argument of the caller's was wrong.
+    EXPECT_EQ(TAVRIN_GetLastError(), GetParam() == sim::Fault::EndlessBody ? TAVRIN_E_SOAP_TRANSPORT : TAVRIN_E_FAILED);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(udwStrategy, 9U);
     EXPECT_LT(m_pHyla->server().endlessBytesSent(), kBound + kBuffered);
@@ -42,9 +46,9 @@ TEST_P(EndlessReply, EndsTheCallOnceTheReplyOutgrowsItsBound)
     EXPECT_LT(m_pHyla->server().endlessBytesSent() - uBefore, kBound + kBuffered);
 }
 
-// A value that the reader cannot take as what it is fails the call, rather than reaching the caller as some other
-// value.
-TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
+// A member that the reader cannot take as what it is leaves its field as it was, rather than reaching the caller as
+// some other value, and the call goes on: the line names the member.
+TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeLeavesItsField)
 {
     start(sim::DeviceKind::Recorder, session_test::kRecorder);
     const nlohmann::json aBad[] = {-1, 4294967296ULL, true, "2", nlohmann::json::array({2})};
@@ -54,8 +58,7 @@ TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
         m_pHyla->server().setReply("GET", "/HYLA/V1.0/Storage/StoreStrategy",
                                    sim::hylaOffTable(sim::hylaReply({{"StoreStrategy", bad}})));
         std::uint32_t udwStrategy = 9;
-        EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_FALSE) << bad;
-        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED) << bad;
+        EXPECT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_TRUE) << bad;
         EXPECT_EQ(udwStrategy, 9U) << bad;
         // The reply reached the reader, which refused the value (not the envelope, nor the simulator's table).
         const auto unreadable = [](const std::string& strLine) {
@@ -68,6 +71,45 @@ TEST_F(HylaDeviceTest, ANumberOfAnotherTypeOrOutOfRangeFailsTheCall)
     std::uint32_t udwStrategy = 9;
     ASSERT_EQ(TAVRIN_GetFullStrategy(handle(), &udwStrategy), TAVRIN_TRUE);
     EXPECT_EQ(udwStrategy, 4294967295U);
+}
+
+// Two cameras answer at once with one member of the wrong type beside the others: each call gives its own device's
+// good members, whatever the other thread's reply held.
+TEST_F(HylaDeviceTest, AnUnreadableMemberFailsNoCallOnAnyThread)
+{
+    start(sim::DeviceKind::Camera, session_test::kCamera);
+    sim::CHylaDevice oSecond;
+    auto* pSecond = new ns_OstrelDEV::CVavUzeice;
+    pSecond->hyla().setlogininfo("127.0.0.1", static_cast<std::uint16_t>(oSecond.port()), "admin", "admin",
+                                 TAVRIN_DEVICE_IPC);
+    pSecond->setDevType(TAVRIN_DEVICE_IPC);
+    CSingleObjectDEV::current()->addDevice(pSecond);
+
+    const auto serve = [](sim::CHylaDevice& oDevice, std::uint32_t udwBase) {
+        oDevice.server().setReply("GET", "/HYLA/V1.0/Channels/0/Image/Enhance",
+                                  sim::hylaOffTable(sim::hylaReply({{"Brightness", "bright"},
+                                                                    {"Contrast", udwBase + 1},
+                                                                    {"Saturation", udwBase + 2},
+                                                                    {"Sharpness", -3},
+                                                                    {"ImageRotation", udwBase + 4}})));
+    };
+    serve(*m_pHyla, 10);
+    serve(oSecond, 20);
+    const auto read = [](void* pvHandle, std::uint32_t udwBase) {
+        for (int i = 0; i < 20; ++i) {
+            tagTAVRINImagingEnhance stRead = {7, 7, 7, 7, 7, 7, 7};
+            EXPECT_EQ(TAVRIN_GetChnImgEnhance(pvHandle, 1, &stRead), TAVRIN_TRUE);
+            const tagTAVRINImagingEnhance stWanted = {7, udwBase + 1, udwBase + 2, 7, udwBase + 4, 7, 7};
+            EXPECT_EQ(std::memcmp(&stRead, &stWanted, sizeof stRead), 0) << stRead.udwContrast;
+        }
+    };
+    std::thread oOther(read, pSecond->handle(), 20U);
+    read(handle(), 10U);
+    oOther.join();
+    const std::vector<std::string> vecLines = m_oLog.all();
+    EXPECT_TRUE(std::any_of(vecLines.begin(), vecLines.end(), [](const std::string& strLine) {
+        return strLine.find("Unreadable value, pszItemName : Brightness") != std::string::npos;
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(BodyAndHeader, EndlessReply,

@@ -9,6 +9,7 @@
 
 #include "onvif/analysis.h"
 #include "simulator/onvif_device.h"
+#include "tavrin/errors.h"
 
 namespace {
 
@@ -77,12 +78,12 @@ TEST_F(AnalysisClient, NoAddressSendsNothing)
     std::vector<COnvifAnalysisInfo> vecInfo;
     COnvifSupportedRules stRules;
     COnvifSupportedAnalyticModules stModules;
-    EXPECT_EQ(m_oClient.getRules("t", vecInfo), -1);
-    EXPECT_EQ(m_oClient.getAnalyticsModules("t", vecInfo), -1);
-    EXPECT_EQ(m_oClient.modifyRules("t", vecInfo), -1);
-    EXPECT_EQ(m_oClient.modifyAnalyticsModules("t", vecInfo), -1);
-    EXPECT_EQ(m_oClient.getSupportedRules("t", stRules), -1);
-    EXPECT_EQ(m_oClient.getSupportedAnalyticsModeles("t", stModules), -1);
+    EXPECT_EQ(m_oClient.getRules("t", vecInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oClient.getAnalyticsModules("t", vecInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oClient.modifyRules("t", vecInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oClient.modifyAnalyticsModules("t", vecInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oClient.getSupportedRules("t", stRules), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oClient.getSupportedAnalyticsModeles("t", stModules), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(m_pDevice->requests().empty());
 }
 

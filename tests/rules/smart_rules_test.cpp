@@ -411,10 +411,10 @@ TEST_F(SmartRules, DeviceWithoutAnalytics)
 {
     start({}, {}, sim::DeviceKind::Camera, false);
     tagTAVRINTamperAlarmInfo stTamper{};
-    EXPECT_EQ(get(TAVRIN_GET_TAMPERALARM, stTamper), -1);
+    EXPECT_EQ(get(TAVRIN_GET_TAMPERALARM, stTamper), TAVRIN_E_NOT_SUPPORTED);
     tagTAVRINTrafficStatisticsReportTime stReport{};
     EXPECT_FALSE(TAVRIN_GetTrafficStatisticReportTime(m_pvUser, kChannel, &stReport));
-    EXPECT_EQ(TAVRIN_GetLastError(), -1);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(operations().empty());
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/last_error.h"
+#include "base/log_capture.h"
 #include "gsoap/soapH.h"
 #include "session_support.h"
 #include "simulator/http_server.h"
@@ -350,14 +351,13 @@ TEST_F(AddressCheck, EveryFailureStoresItsCause)
         int iCode;
     } cases[] = {
         {"TAVRIN_SetMaxDecChlNum after Init", [] { return TAVRIN_SetMaxDecChlNum(4); }, TAVRIN_E_FAILED},
-        {"TAVRIN_SetT2UPayLoad(0)", [] { return TAVRIN_SetT2UPayLoad(0); }, TAVRIN_E_INVALID_PARAM},
         {"TAVRIN_StartAlarmListen with a negative port",
          [] { return TAVRIN_StartAlarmListen("127.0.0.1", -1, &onListen, nullptr); }, TAVRIN_E_INVALID_PARAM},
         {"TAVRIN_StartAlarmListen stopping what does not listen",
          [] { return TAVRIN_StartAlarmListen(nullptr, 0, nullptr, nullptr); }, TAVRIN_E_NULL_POINT},
         // The device is registered but has no service addresses: each request fails before it is sent.
-        {"TAVRIN_GetSystemTimeCfg", [&] { return TAVRIN_GetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
-        {"TAVRIN_SetSystemTimeCfg", [&] { return TAVRIN_SetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_FAILED},
+        {"TAVRIN_GetSystemTimeCfg", [&] { return TAVRIN_GetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_NOT_SUPPORTED},
+        {"TAVRIN_SetSystemTimeCfg", [&] { return TAVRIN_SetSystemTimeCfg(handle(), &stTime); }, TAVRIN_E_NOT_SUPPORTED},
         // It has no channel 1 either.
         {"TAVRIN_MakeKeyFrame", [&] { return TAVRIN_MakeKeyFrame(handle(), 1, 0); }, TAVRIN_E_INVALID_PARAM},
     };
@@ -366,6 +366,25 @@ TEST_F(AddressCheck, EveryFailureStoresItsCause)
         EXPECT_EQ(item.fnCall(), TAVRIN_FALSE) << item.pszCall;
         EXPECT_EQ(TAVRIN_GetLastError(), item.iCode) << item.pszCall;
     }
+}
+
+// The relay's chunk size is the cloud library's to check: its result comes back as it gives it, and the last error
+// stays the one before.
+TEST(CloudPayload, TheCloudLibrarysResultComesBackAsItIs)
+{
+    const LogCapture oLog;
+    const struct {
+        std::uint32_t udwPayload;
+        std::int32_t iResult;
+    } astCases[] = {
+        {0, TAVRIN_FALSE}, {65536, TAVRIN_FALSE}, {1, TAVRIN_TRUE}, {65535, TAVRIN_TRUE}, {1400, TAVRIN_TRUE}};
+    for (const auto& stCase : astCases) {
+        ns_OstrelDEV::setLastError(kUnset);
+        EXPECT_EQ(TAVRIN_SetT2UPayLoad(stCase.udwPayload), stCase.iResult) << stCase.udwPayload;
+        EXPECT_EQ(TAVRIN_GetLastError(), kUnset) << stCase.udwPayload;
+    }
+    for (const std::string& strLine : oLog.all())
+        EXPECT_EQ(strLine.find("SetT2UPayLoad"), std::string::npos) << strLine;
 }
 
 } // namespace

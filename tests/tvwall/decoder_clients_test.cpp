@@ -12,6 +12,7 @@
 #include "onvif/receiver.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_services.h"
+#include "tavrin/errors.h"
 
 using ns_OstrelDEV::CDisplay;
 using ns_OstrelDEV::CReceiver;
@@ -108,12 +109,12 @@ TEST_F(DecoderClients, APaneWithoutReceiverKeepsTheRecordAndAnEmptyAddressSendsN
     COnvifLayoutInfo oLayout;
     COnvifReceiverInfo oInfo;
     COnvifReceiversInfo oList;
-    EXPECT_EQ(m_oDisplay.getLayout("VideoOutput_1", oLayout), -1);
-    EXPECT_EQ(m_oReceiver.getReceiver(oInfo), -1);
-    EXPECT_EQ(m_oReceiver.getReceivers(oList), -1);
-    EXPECT_EQ(m_oReceiver.createReceiver(oInfo), -1);
-    EXPECT_EQ(m_oReceiver.deleteReceiver("R"), -1);
-    EXPECT_EQ(m_oReceiver.setReceiverCfg(oInfo), -1);
+    EXPECT_EQ(m_oDisplay.getLayout("VideoOutput_1", oLayout), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oReceiver.getReceiver(oInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oReceiver.getReceivers(oList), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oReceiver.createReceiver(oInfo), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oReceiver.deleteReceiver("R"), TAVRIN_E_NOT_SUPPORTED);
+    EXPECT_EQ(m_oReceiver.setReceiverCfg(oInfo), TAVRIN_E_NOT_SUPPORTED);
     EXPECT_TRUE(m_oDecoder.requests().empty());
     EXPECT_TRUE(m_oLog.has("No Support."));
 }
