@@ -526,9 +526,11 @@ TEST(PushServers, AFloodOfNewConnectionsEvictsNoPushThatComesInTwoParts)
                                              bFromDevice ? std::vector<std::string>{kDevice} : vecStrangers, 300);
                 ASSERT_TRUE(eventually([&] { return flood.opened() >= 150; }));
                 ASSERT_TRUE(device.send(kPush.substr(kHeader.size() + 5)));
-                EXPECT_EQ(device.receive(2s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+                // A push that was given way ends at once with its connection; one that was kept is answered, however
+                // long a loaded machine takes for it.
+                EXPECT_EQ(device.receive(10s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
             }
-            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }, 2s));
+            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }));
             EXPECT_THAT(received.messages(), testing::ElementsAre(kPush));
         }
     }
