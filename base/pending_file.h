@@ -8,33 +8,36 @@
 namespace ns_OstrelDEV {
 
 /**
- * The pending file of a download or a recording: created empty, next to the target, under a short hidden name of its
- * own (never the target's name with a suffix, so that any target name that fits its folder has one, and never a
- * name that exists, so that nothing is written over). `commit` gives it the target's name, replacing what had it;
- * until then the target stays as it was, and a file that is not committed is removed.
+ * The output file of a download, a recording or a snapshot. The target is taken through any symbolic links to the
+ * name that they lead to, and then:
+ * - nothing or a regular file there: a new file is created empty, next to it, under a short hidden name of its own
+ *   (never the target's name with a suffix, so that any target name that fits its folder has one, and never a name
+ *   that exists, so that nothing is written over). `commit` gives it the target's name, replacing the file that had
+ *   it; until then the target stays as it was, and a file that is not committed is removed.
+ * - a character device or a FIFO: it is written directly, as any tool writes to an output path, and stays what it
+ *   is. A FIFO must have its reader when the file is reserved: the reservation does not wait for one.
+ * - anything else (a folder, a socket, a block device): the target is not taken, and is left as it was.
  */
 class PendingFile {
 public:
-    /** Creates the file; null when the target's folder takes no file. */
+    /** Opens the file; null, with errno set, when the target cannot be taken or its folder takes no file. */
     static std::unique_ptr<PendingFile> reserve(const std::string& strTarget);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
 
-    const std::string& path() const { return m_strPath; }
-    /** The created file, opened for writing; it stays the pending file's own and closes at the commit. */
+    /** The file opened for writing; it stays the pending file's own and closes at the commit. */
     std::FILE* stream() const { return m_pFile; }
-    /** Closes the file, for a writer that opens it by its path. */
-    void close();
-    /** Closes the file and gives it the target's name; false, with nothing left behind, when either fails. */
+    /** Closes the file and puts it in place; false, with nothing of its own left behind, when either fails. */
     bool commit();
 
 private:
-    PendingFile(std::string strTarget, std::string strPath, std::FILE* pFile);
+    PendingFile(std::string strTarget, std::string strPath, std::FILE* pFile, bool bDirect);
 
-    std::string m_strTarget;
-    std::string m_strPath;
+    std::string m_strTarget; // the name that the file takes, with no link left in its last part
+    std::string m_strPath;   // the file written: the target itself when it is written directly
     std::FILE* m_pFile = nullptr;
+    bool m_bDirect = false;
     bool m_bCommitted = false;
 };
 

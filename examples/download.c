@@ -104,7 +104,9 @@ int main(int argc, char** argv)
             if (alarm != 201)
                 fprintf(stderr, "the download was cut off (alarm %d); the file holds what arrived\n", alarm);
             /* The file is finished and put in place when the download is stopped. */
-            if (TAVRIN_StopGetFile(download) && alarm == 201)
+            if (!TAVRIN_StopGetFile(download))
+                sayFailed("finishing the file");
+            else if (alarm == 201)
                 status = EXIT_SUCCESS;
         }
     }

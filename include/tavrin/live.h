@@ -199,8 +199,9 @@ TAVRIN_API int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dw
 /**
  * Records the stream into `pszSaveFileName` from its next key frame, without decoding: format 0 QuickTime/MP4, 1
  * Matroska. The path is used as given; 5 for one of 260 bytes or more. The recording is written beside the file
- * (under a short hidden name of its own, ".tavrin-" and eight hex digits) and takes the file's name, replacing what had
- * it, when TAVRIN_StopSaveRealData or the stop of the play handle has completed it. A write that fails (a full disk)
+ * (under a short hidden name of its own, ".tavrin-" and eight hex digits) and takes the file's name, replacing the
+ * regular file that had it, when TAVRIN_StopSaveRealData or the stop of the play handle has completed it; a FIFO or a
+ * device is written directly, and a link leads to what it names (see sdk.h). A write that fails (a full disk)
  * comes at once as an alarm of the device of type 1809; the stop then returns 1809, removes the incomplete recording
  * and leaves the file that had the name as it was.
  */

@@ -103,11 +103,13 @@ TAVRIN_API void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl,
 /**
  * Downloads the recording `name` into the file `pszSaveFileName`: dwFileFormat 0 is QuickTime/MP4, 1 Matroska. The
  * file holds the range from its first key frame with the recording's own times, and is written under a temporary
- * name beside it: an existing file of that name is replaced only when the download has been finished by
- * TAVRIN_StopGetFile(). The end of the range is reported as alarm 201, a connection lost before as 200. The
- * record's downloadSpeed: 0 and 7 at the recording's pace, any other value as fast as the device sends.
+ * name beside it: an existing regular file of that name is replaced only when the download has been finished by
+ * TAVRIN_StopGetFile(); a FIFO or a device is written directly, and a link leads to what it names (see sdk.h). The
+ * end of the range is reported as alarm 201, a connection lost before as 200. The record's downloadSpeed: 0 and 7
+ * at the recording's pace, any other value as fast as the device sends.
  * @return the download handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null or empty name, a name of 260 bytes or
- *         more, or a null record; the device's or the stream's code.
+ *         more, or a null record; 1809 for a path that cannot be taken (a folder, a socket, a FIFO without its
+ *         reader, a missing folder); the device's or the stream's code.
  */
 TAVRIN_API void* TAVRIN_GetFileByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInfo,
                                       const char* pszSaveFileName, int32_t dwFileFormat);
@@ -119,7 +121,7 @@ TAVRIN_API void* TAVRIN_GetFileByTime(void* lpUserID, tagTAVRINPlayBackCond* pst
 TAVRIN_API int32_t TAVRIN_StopPlayBack(void* lpPlayHandle);
 /**
  * Finishes a download's file, puts it in place and ends the handle. A file that cannot be finished or put in place
- * (a full disk, a folder or a missing folder as its path) is removed, the file that had the name is left as it was,
+ * (a full disk, a path that has become a folder meanwhile) is removed, the file that had the name is left as it was,
  * and the stop fails with 1809; the handle has ended all the same.
  */
 TAVRIN_API int32_t TAVRIN_StopGetFile(void* lpPlayHandle);

@@ -7,6 +7,13 @@
  *
  * A function that fails stores its reason, one of the codes of errors.h, as the last error of the process; a
  * function that succeeds leaves the last error as it was.
+ *
+ * A file written to a path that the application gives (a download, a recording, a snapshot, a backup) goes to what
+ * the path leads to through its symbolic links, which stay links. Nothing or a regular file there is replaced only
+ * by a complete new file, written beside it under a short hidden name of its own. A FIFO or a character device (such
+ * as /dev/null) is written directly and stays what it is; a FIFO must have its reader when the writing starts. A
+ * folder, a socket or a block device is not taken: it is left as it was, and the function fails with its code for
+ * a file that cannot be written.
  */
 #ifndef TAVRIN_SDK_H
 #define TAVRIN_SDK_H

@@ -76,7 +76,7 @@ std::shared_ptr<Recorder> Recorder::start(std::unique_ptr<PendingFile> file, int
     // The muxer's pads are named: its caps are not known when the description is linked.
     std::string description = "appsrc name=video format=time ! " + std::string(videoParserOf(videoCodec)) +
                               " ! mux.video_%u " + (format == 0 ? "qtmux" : "matroskamux") +
-                              " name=mux ! filesink name=file";
+                              " name=mux ! fdsink name=file";
     if (audioCaps)
         description += " appsrc name=audio format=time ! mux.audio_%u";
     std::string text;
@@ -90,7 +90,8 @@ std::shared_ptr<Recorder> Recorder::start(std::unique_ptr<PendingFile> file, int
     recorder->m_pPipeline = pipeline;
     recorder->m_uiPort = port;
     GstElement* sink = gst_bin_get_by_name(GST_BIN(pipeline), "file");
-    g_object_set(sink, "location", file->path().c_str(), nullptr);
+    // The pending file's own descriptor, which stays open until the commit: a FIFO's reader sees one writer.
+    g_object_set(sink, "fd", fileno(file->stream()), nullptr);
     gst_object_unref(sink);
     recorder->m_file = std::move(file);
     recorder->m_pVideo = gst_bin_get_by_name(GST_BIN(pipeline), "video");
@@ -268,7 +269,6 @@ int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, 
     std::unique_ptr<PendingFile> file = PendingFile::reserve(pszPath);
     if (!file)
         return fail(TRPLAYER_ERR_FILE);
-    file->close(); // the recorder's file sink writes it by its path
     if (!formatKnown(*port)) {
         // Nothing parsed yet: the file starts with the first key frame that comes.
         port->bRecordPending = true;

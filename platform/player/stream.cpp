@@ -106,16 +106,19 @@ void buildTrack(Port& port, Track& track)
         trgst::dropPipeline(pipeline);
         return;
     }
-    // The stream's events are kept on the feed and go ahead of its first packet, on the thread that pushes it.
+    // The stream's events are kept on the feed and go ahead of its first packet, on the thread that pushes it. The
+    // feed takes a reference of its own to each.
     gst_pad_set_active(feed, TRUE);
     gchar* streamId = g_strdup_printf("%u/%c", port.uiId, track.bVideo ? 'v' : 'a');
-    gst_pad_store_sticky_event(feed, gst_event_new_stream_start(streamId));
-    g_free(streamId);
-    gst_pad_store_sticky_event(feed, gst_event_new_caps(parsedCaps));
-    gst_caps_unref(parsedCaps);
     GstSegment segment;
     gst_segment_init(&segment, GST_FORMAT_TIME);
-    gst_pad_store_sticky_event(feed, gst_event_new_segment(&segment));
+    for (GstEvent* event :
+         {gst_event_new_stream_start(streamId), gst_event_new_caps(parsedCaps), gst_event_new_segment(&segment)}) {
+        gst_pad_store_sticky_event(feed, event);
+        gst_event_unref(event);
+    }
+    g_free(streamId);
+    gst_caps_unref(parsedCaps);
     startTimes(port, track);
     track.pFeed = feed;
     track.pPipeline = pipeline;

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/bp_log.h"
 #include "base/common_func.h"
 #include "base/network_param.h"
+#include "base/pending_file.h"
 #include "gsoap/soapH.h"
 #include "onvif/device.h"
 #include "tavrin/errors.h"
@@ -28,10 +30,8 @@ constexpr long long kMaxAttachment = 0x7fffffffLL; // the attachment's byte coun
  */
 struct CBackupTarget {
     std::string strTarget;
-    std::string strPending;
-    std::FILE* pFile = nullptr;
-    bool bWritten = false; // an attachment was opened
-    bool bFailed = false;  // a write or close failed
+    std::unique_ptr<PendingFile> pending; // the last attachment's
+    bool bFailed = false;                 // a write failed
 };
 thread_local CBackupTarget* t_pstBackup = nullptr;
 
@@ -42,16 +42,15 @@ void* ConfigFile_Write_Open(soap* pstSoap, void*, const char*, const char*, cons
         return nullptr;
     if (CCommonFuncDEV::CreateDirectory(pstTarget->strTarget.c_str()) != 0)
         soap_receiver_fault(pstSoap, "Cannot Create Directory ", pstTarget->strTarget.c_str());
-    if (pstTarget->pFile && std::fclose(pstTarget->pFile) != 0)
-        pstTarget->bFailed = true;
     // Every attachment starts the file afresh: the last one stays.
-    pstTarget->pFile = std::fopen(pstTarget->strPending.c_str(), "wb");
-    if (!pstTarget->pFile) {
+    pstTarget->pending.reset();
+    pstTarget->pending = PendingFile::reserve(pstTarget->strTarget);
+    if (!pstTarget->pending) {
+        pstTarget->bFailed = true; // the file, not the device, ends the transfer
         soap_receiver_fault(pstSoap, "Cannot save data to file", pstTarget->strTarget.c_str());
         return nullptr;
     }
-    pstTarget->bWritten = true;
-    return pstTarget->pFile;
+    return pstTarget->pending->stream();
 }
 
 constexpr char kSysLogPrefix[] = "C:\\log\\";
@@ -115,12 +114,12 @@ int File_Write(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLeng
 
 void File_Write_Close(soap*, void* pvHandle)
 {
+    // The file is closed when it is put in place, after the whole reply; what it holds is written out now.
     CBackupTarget* pstTarget = t_pstBackup;
-    if (!pvHandle || !pstTarget || pvHandle != pstTarget->pFile)
+    if (!pvHandle || !pstTarget || !pstTarget->pending || pvHandle != pstTarget->pending->stream())
         return;
-    if (std::fclose(pstTarget->pFile) != 0)
+    if (std::fflush(pstTarget->pending->stream()) != 0)
         pstTarget->bFailed = true;
-    pstTarget->pFile = nullptr;
 }
 
 /** One file being sent: how much of it was read, and whether a read failed. */
@@ -180,7 +179,6 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
 {
     CBackupTarget stTarget;
     stTarget.strTarget = strPath;
-    stTarget.strPending = strPath + ".part~";
     t_pstBackup = &stTarget;
     const int iRet = call(
         "Get System Backup fail",
@@ -196,13 +194,9 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
         },
         fileOptions());
     t_pstBackup = nullptr;
-    if (stTarget.pFile && std::fclose(stTarget.pFile) != 0)
-        stTarget.bFailed = true;
-    if (iRet == 0 && stTarget.bWritten && !stTarget.bFailed &&
-        std::rename(stTarget.strPending.c_str(), strPath.c_str()) == 0)
+    if (iRet == 0 && stTarget.pending && !stTarget.bFailed && stTarget.pending->commit())
         return 0;
-    if (stTarget.bWritten)
-        unlink(stTarget.strPending.c_str());
+    stTarget.pending.reset();
     // A write that failed (a full disk) also ends the transfer; the file, not the device, is the cause.
     if (iRet != 0 && !stTarget.bFailed)
         return iRet;

@@ -121,11 +121,14 @@ protected:
     std::unique_ptr<sim::OnvifDevice> m_pDevice;
     void* m_pvHandle = nullptr;
     nlohmann::json m_jLast;
+    // The fixture's, so that a push that comes before the clean-up (one of another process's simulator to a
+    // subscriber that once had the listener's port) finds it still there.
+    CHylaCollector m_oCollector;
 };
 
 TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
 {
-    CHylaCollector collector;
+    CHylaCollector& collector = m_oCollector;
     ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
     const int iPort = subscribedPort();
     ASSERT_GE(iPort, 55000) << "the first subscription already names a live port";
@@ -238,7 +241,7 @@ TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
 {
     const std::vector<std::pair<int, std::string>> vecTypes = sim::hylaNames("AlarmTypes");
     ASSERT_FALSE(vecTypes.empty());
-    CHylaCollector collector;
+    CHylaCollector& collector = m_oCollector;
     ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
     const int iPort = subscribedPort();
     for (std::size_t i = 0; i < vecTypes.size(); ++i)
@@ -298,7 +301,7 @@ TEST(HylaDevicePushes, EveryAlarmThatTheDevicePushesReachesTheCallbackWithItsTyp
 // come.
 TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
 {
-    CHylaCollector collector;
+    CHylaCollector& collector = m_oCollector;
     ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
     const int iPort = subscribedPort();
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOthers;
@@ -432,7 +435,7 @@ TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivere
 TEST_F(HylaAlarms, ARefusedSubscriptionGivesTheDevicesCode)
 {
     m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply(nullptr, 7));
-    CHylaCollector collector;
+    CHylaCollector& collector = m_oCollector;
     EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_FALSE);
     EXPECT_NE(TAVRIN_GetLastError(), 0);
     EXPECT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, nullptr, nullptr), TAVRIN_TRUE) << "nothing to cancel";

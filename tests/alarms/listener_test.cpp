@@ -29,27 +29,27 @@ using ns_OstrelDEV::CPeer;
 namespace {
 
 /**
- * Starts the alarm-listen server on a free port of a band in which no other test listens (below the ephemeral
- * range, so that the port can be bound again at once after a stop); null when the band is full.
+ * Starts a push server, with the framing and bounds of `param`, on a free port of a band in which no other test
+ * listens (below the ephemeral range, so that the port can be bound again at once after a stop); null when the band
+ * is full. Not on the server's own range: a simulator elsewhere on the machine may still push there, to a subscriber
+ * that once had the port.
  */
-std::unique_ptr<CListener> listenInOwnBand(CListener::Handler fnHandler)
+std::unique_ptr<CListener> startServer(CListenerParam param, const CListener::Handler& fnHandler)
 {
     const int iFirst = 28000 + static_cast<int>(getpid() % 1000) * 2;
     for (int iPort = iFirst; iPort < 30000; ++iPort) {
-        auto pListener = std::make_unique<CListener>(ns_OstrelDEV::alarmListenParam("127.0.0.1", iPort), fnHandler);
+        param.iPort = iPort;
+        auto pListener = std::make_unique<CListener>(param, fnHandler);
         if (pListener->start() == 0)
             return pListener;
     }
     return nullptr;
 }
 
-/** Starts a push server on its own port range, or the alarm-listen one in its band; null when it cannot start. */
-std::unique_ptr<CListener> startServer(const CListenerParam& param, const CListener::Handler& fnHandler)
+/** The alarm-listen server on a port of the test's band. */
+std::unique_ptr<CListener> listenInOwnBand(const CListener::Handler& fnHandler)
 {
-    if (param.iFirstPort == 0)
-        return listenInOwnBand(fnHandler);
-    auto pListener = std::make_unique<CListener>(param, fnHandler);
-    return pListener->start() == 0 ? std::move(pListener) : nullptr;
+    return startServer(ns_OstrelDEV::alarmListenParam("127.0.0.1", 0), fnHandler);
 }
 
 /** Every message that a server's handler got. */
@@ -424,9 +424,13 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
         CListenerParam param = c.param;
         std::mutex oMutex;
         std::vector<std::string> vecMessages;
-        const auto fnHandler = [&](const CPeer&, const std::string& strMessage) {
+        std::atomic<int> iOwnPort{-1};
+        // On a server's own range a simulator elsewhere may still push to a subscriber that once had the port: only
+        // what the test's peer sent counts.
+        const auto fnHandler = [&](const CPeer& peer, const std::string& strMessage) {
             std::lock_guard<std::mutex> lock(oMutex);
-            vecMessages.push_back(strMessage);
+            if (peer.iPort == iOwnPort)
+                vecMessages.push_back(strMessage);
         };
         // The alarm-listen server takes the port it is given: a band of its own keeps other tests off it.
         std::unique_ptr<CListener> pListener =
@@ -442,6 +446,7 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
         }
         {
             CTestPeer peer(listener.port());
+            iOwnPort = peer.localPort();
             ASSERT_TRUE(peer.send(c.strSent));
         }
         const std::string strExpected = c.strReceived.empty() ? c.strSent : c.strReceived;
@@ -609,9 +614,11 @@ TEST(PushServers, AFloodOfNewConnectionsEvictsNoPushThatComesInTwoParts)
                                              bFromDevice ? std::vector<std::string>{kDevice} : vecStrangers, 300);
                 ASSERT_TRUE(eventually([&] { return flood.opened() >= 150; }));
                 ASSERT_TRUE(device.send(kPush.substr(kHeader.size() + 5)));
-                EXPECT_EQ(device.receive(2s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
+                // A push that was given way ends at once with its connection; one that was kept is answered, however
+                // long a loaded machine takes for it.
+                EXPECT_EQ(device.receive(10s, "\r\n\r\n").substr(0, 17), "HTTP/1.1 200 OK\r\n");
             }
-            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }, 2s));
+            ASSERT_TRUE(eventually([&] { return !received.messages().empty(); }));
             EXPECT_THAT(received.messages(), testing::ElementsAre(kPush));
         }
     }

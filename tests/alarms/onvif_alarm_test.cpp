@@ -49,6 +49,12 @@ struct CAlarm {
     std::string strText;
 };
 
+/** An alarm's text, which an alarm of another kind (a HYLA push) does not have. */
+std::string textOf(const char* pszText)
+{
+    return pszText ? pszText : "";
+}
+
 /** Collects the alarms that reach it; its address is the user data. */
 class CCollector {
 public:
@@ -57,12 +63,12 @@ public:
     {
         EXPECT_EQ(pBuf, nullptr);
         EXPECT_EQ(dwBufLen, 0);
-        static_cast<CCollector*>(pUser)->add({lpUserID, 0, dwChannel, stInfo, stInfo.pszInputToken});
+        static_cast<CCollector*>(pUser)->add({lpUserID, 0, dwChannel, stInfo, textOf(stInfo.pszInputToken)});
     }
     static void v2(void* lpUserID, tagTAVRINAlarmInfoV2 stInfo, void* pUser)
     {
         static_cast<CCollector*>(pUser)->add(
-            {lpUserID, stInfo.dwInfoType, -1, stInfo.stAlarmInfo, stInfo.stAlarmInfo.pszInputToken});
+            {lpUserID, stInfo.dwInfoType, -1, stInfo.stAlarmInfo, textOf(stInfo.stAlarmInfo.pszInputToken)});
     }
 
     std::vector<CAlarm> alarms()

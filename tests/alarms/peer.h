@@ -50,6 +50,15 @@ public:
     CTestPeer& operator=(const CTestPeer&) = delete;
 
     bool connected() const { return m_iSocket >= 0; }
+    /** The port that the connection comes from; -1 when it is not connected. */
+    int localPort() const
+    {
+        sockaddr_in local{};
+        socklen_t size = sizeof local;
+        if (m_iSocket < 0 || getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+            return -1;
+        return ntohs(local.sin_port);
+    }
     bool send(const std::string& strData) const
     {
         return m_iSocket >= 0 &&

@@ -113,8 +113,18 @@ TEST_F(StreamErrors, LibraryErrorsGoToTheClassicCallbackAndPlayerErrorsPreferV2)
     StreamErrorReportCallBack(error(StreamErrorSource::kPlayer, pvBoth, 1005));
     StreamErrorReportCallBack(error(StreamErrorSource::kPlayer, &first, 1005)); // no such device
     StreamErrorReportCallBack(error(StreamErrorSource::kPlayer, pvV2Only, 1006));
-    ASSERT_TRUE(eventually([] { return heard().size() >= 4; }));
-    const std::vector<CHeard> vecHeard = heard();
+    // Only the errors that the test reported count: a simulator elsewhere on this address may still push an alarm
+    // to a subscriber that once had the event server's port.
+    const auto reported = [] {
+        std::vector<CHeard> vecReported;
+        for (const CHeard& stHeard : heard())
+            if (stHeard.stInfo.dwAlarmType == 202 || stHeard.stInfo.dwAlarmType == 203 ||
+                stHeard.stInfo.dwAlarmType == 1005 || stHeard.stInfo.dwAlarmType == 1006)
+                vecReported.push_back(stHeard);
+        return vecReported;
+    };
+    ASSERT_TRUE(eventually([&] { return reported().size() >= 4; }));
+    const std::vector<CHeard> vecHeard = reported();
     ASSERT_EQ(vecHeard.size(), 4u);
     // Each device's in order; the devices take turns.
     std::vector<std::tuple<void*, int, int>> vecBoth;

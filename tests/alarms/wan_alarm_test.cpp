@@ -278,15 +278,27 @@ TEST_F(NatReport, PushesComeOverThePermanentChannelAndItsLossIsReported)
     EXPECT_EQ(nlohmann::json::parse(permanent.seen().back().strBody), nlohmann::json({{"Type", 5}}));
     EXPECT_TRUE(m_pDevice->subscription().consumer.empty()) << "no ONVIF subscription beside it";
 
-    ASSERT_TRUE(permanent.push(push("MotionAlarmOn", 1) + "\r\n", true));
-    permanent.glueToNextRenewal(push("MotionAlarmOff", 2));
-    ASSERT_TRUE(eventually([&] { return alarms.alarms().size() >= 2; })) << "renewals: " << permanent.count("PUT");
-    for (const auto& alarm : alarms.alarms()) {
+    // Only the pushes of this test count, known by their numbers: a simulator elsewhere on the machine may still push
+    // from this address to a subscriber that once had a port of this process's listeners.
+    constexpr int kFirst = 470001;
+    constexpr int kSecond = 470002;
+    const auto ours = [&] {
+        std::vector<std::pair<void*, tagTAVRINAlarmInfoV2>> vecOurs;
+        for (const auto& alarm : alarms.alarms())
+            if (alarm.second.stAlarmDataEx.dwAlarmSeq == kFirst || alarm.second.stAlarmDataEx.dwAlarmSeq == kSecond)
+                vecOurs.push_back(alarm);
+        return vecOurs;
+    };
+    ASSERT_TRUE(permanent.push(push("MotionAlarmOn", kFirst) + "\r\n", true));
+    permanent.glueToNextRenewal(push("MotionAlarmOff", kSecond));
+    ASSERT_TRUE(eventually([&] { return ours().size() >= 2; })) << "renewals: " << permanent.count("PUT");
+    const auto vecOurs = ours();
+    for (const auto& alarm : vecOurs) {
         EXPECT_EQ(alarm.first, pvHandle);
         EXPECT_EQ(alarm.second.dwInfoType, TAVRIN_ALARM_INFO_HYLA);
     }
-    EXPECT_EQ(alarms.alarms()[0].second.stAlarmDataEx.dwAlarmSeq, 1);
-    EXPECT_EQ(alarms.alarms()[1].second.stAlarmDataEx.dwAlarmSeq, 2);
+    EXPECT_EQ(vecOurs[0].second.stAlarmDataEx.dwAlarmSeq, kFirst);
+    EXPECT_EQ(vecOurs[1].second.stAlarmDataEx.dwAlarmSeq, kSecond);
 
     // Registering again cancels and subscribes anew at once, on a new connection.
     ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(pvHandle, &CAlarms::v2, &stSubscribe, &alarms), TAVRIN_TRUE);

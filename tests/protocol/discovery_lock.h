@@ -1,6 +1,6 @@
-// Probes send from UDP port 3702, where only one socket of this computer receives the answers, and the simulated
-// devices answer on port 3702 of fixed loopback addresses: test programs that probe or answer take this lock for the
-// length of a test.
+// Probes send from UDP port 3702, where only one socket of a network receives the answers, and the simulated devices
+// answer on port 3702 of fixed loopback addresses: a test that probes or answers does so in a network namespace of
+// its own, or, where it cannot make one, takes this computer's lock for its length.
 #pragma once
 
 #include <fcntl.h>
@@ -13,12 +13,17 @@
 #include <filesystem>
 
 #include "platform/discovery/discovery.h"
+#include "support/own_namespace.h"
 #include "tavrin/TavrinSDK.h"
 
 class DiscoveryTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // Where it can, the test has a network namespace of its own, whose port 3702 nobody else holds; threads
+        // that the test starts from here on are in it too. Elsewhere the tests of this computer take turns.
+        if (test_support::enterOwnNetworkNamespace(false) == 0)
+            return;
         const std::string path = (std::filesystem::temp_directory_path() / "tavrin-discovery-port.lock").string();
         m_iLock = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         ASSERT_GE(m_iLock, 0);

@@ -20,6 +20,7 @@
 #include "recording/recorder.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+#include "support/fifo_reader.h"
 #include "support/frame_count.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
@@ -349,6 +350,44 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
 
     // Every frame of the recording, once, in a file that an ordinary player reads.
     EXPECT_EQ(frameCount(strPath), 250);
+}
+
+// A download through a link replaces the file that the link names, and one into a FIFO streams the file to its
+// reader; the link and the FIFO stay what they were.
+TEST_F(Playback, ADownloadThroughALinkOrIntoAFifoWritesWhatItLeadsTo)
+{
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 8;
+    const std::filesystem::path link = s_oRecording.dir / "link.mp4";
+    const std::filesystem::path real = s_oRecording.dir / "real.mp4";
+    std::ofstream(real) << "an older file";
+    std::filesystem::create_symlink("real.mp4", link);
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, link.c_str(), 0);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(frameCount(real.string()), 250);
+
+    const std::filesystem::path fifo = s_oRecording.dir / "pipe.mkv";
+    test_support::FifoReader oReader(fifo.string());
+    ASSERT_TRUE(oReader.ready());
+    {
+        std::lock_guard<std::mutex> lock(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
+    pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, fifo.c_str(), 1);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+    ASSERT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::string strRead = oReader.take();
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    const std::filesystem::path piped = s_oRecording.dir / "piped.mkv";
+    std::ofstream(piped, std::ios::binary) << strRead;
+    EXPECT_EQ(frameCount(piped.string()), 250) << strRead.size() << " bytes read";
+    for (const auto& entry : std::filesystem::directory_iterator(s_oRecording.dir))
+        EXPECT_NE(entry.path().filename().string().rfind(".tavrin-", 0), 0u) << "left beside it: " << entry.path();
 }
 
 // A download pauses its first PLAY and plays again from the range's start; packets of the first PLAY that the server

@@ -21,9 +21,11 @@
 #include <vector>
 
 #include "live/live_fixture.h"
+#include "robustness/backup_reply.h"
 #include "session/device_fixture.h"
 
 using namespace session_test;
+using robustness_test::backupReply;
 
 namespace {
 
@@ -75,28 +77,6 @@ std::string bytes(std::size_t uiSize)
     for (std::size_t i = 0; i < uiSize; ++i)
         strBytes[i] = static_cast<char>((i * 131 + 7) % 251);
     return strBytes;
-}
-
-/** A GetSystemBackup reply with one MTOM attachment. */
-sim::SoapReply backupReply(const std::string& strAttachment)
-{
-    const std::string strBoundary = "sim-boundary-full";
-    const std::string strBody = "<tds:GetSystemBackupResponse><tds:BackupFiles><tt:Name>cfg.bin</tt:Name><tt:Data>"
-                                "<xop:Include xmlns:xop=\"http://www.w3.org/2004/08/xop/include\" href=\"cid:part0\"/>"
-                                "</tt:Data></tds:BackupFiles></tds:GetSystemBackupResponse>";
-    sim::SoapReply stReply;
-    stReply.body = "--" + strBoundary +
-                   "\r\nContent-Type: application/xop+xml; charset=UTF-8; type=\"application/soap+xml\"\r\n"
-                   "Content-Transfer-Encoding: binary\r\nContent-ID: <root>\r\n\r\n" +
-                   sim::envelope(strBody) + "\r\n--" + strBoundary +
-                   "\r\nContent-Type: application/octet-stream\r\nContent-Transfer-Encoding: binary\r\n"
-                   "Content-ID: <part0>\r\n\r\n" +
-                   strAttachment + "\r\n--" + strBoundary + "--\r\n";
-    stReply.contentType = "multipart/related; type=\"application/xop+xml\"; start=\"<root>\"; "
-                          "start-info=\"application/soap+xml\"; boundary=\"" +
-                          strBoundary + "\"";
-    stReply.label = "MtomAttachments";
-    return stReply;
 }
 
 class FullDisk : public SimulatedDevice {

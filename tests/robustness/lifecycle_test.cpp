@@ -7,11 +7,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "robustness/reviving_camera.h"
 #include "simulator/rtsp_server.h"
@@ -119,7 +121,27 @@ void round(CRevivingCamera& camera, bool bPlay)
     ASSERT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
 }
 
-/** Runs the rounds and checks that the last leaves the process as the warm-up left it. */
+/**
+ * What each round adds to `vecValues`, one sample a round, on the whole: the least value of the last rounds less the
+ * least of the first, over the rounds between them. The least value of a stretch is what stays; what load moves
+ * (memory of threads that have not yet ended, of frames still in flight) only ever adds to a sample.
+ */
+double growthPerRound(const std::vector<long long>& vecValues)
+{
+    constexpr std::size_t kStretch = 20;
+    if (vecValues.size() < 2 * kStretch)
+        return 0;
+    const auto first = std::min_element(vecValues.begin(), vecValues.begin() + kStretch);
+    const auto last = std::min_element(vecValues.end() - kStretch, vecValues.end());
+    return static_cast<double>(*last - *first) / static_cast<double>(last - first);
+}
+
+/**
+ * Runs the rounds and checks what load cannot move: that the last round leaves as many threads and descriptors as the
+ * warm-up left, and that the heap does not grow from round to round after the warm-up. The heap is taken as its
+ * growth across the rounds, not as the difference of two moments, which a busy machine moves; the resident size,
+ * which also holds the stacks that glibc keeps for threads to come and the arenas that they touched, is printed.
+ */
 void expectFlatAfterRounds(bool bPlay)
 {
     // What the streaming threads free stays resident in the malloc arenas they took, one a thread up to eight times
@@ -135,22 +157,29 @@ void expectFlatAfterRounds(bool bPlay)
     const CWatchdog watchdog(110s, "the rounds of Init and Cleanup");
 
     // The first rounds load GStreamer's plugins and fill the caches of glib, libcurl and gSOAP for good.
-    constexpr int kWarmUp = 3;
+    constexpr int kWarmUp = 5;
     constexpr int kRounds = 100;
     Holdings stBefore{};
+    std::vector<long long> vecHeap;
+    std::vector<long long> vecResident;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) {
-        if (i == kWarmUp) {
-            malloc_trim(0);
+        if (i == kWarmUp)
             stBefore = holdings();
-        }
         SCOPED_TRACE("round " + std::to_string(i + 1));
+        // Each round has a fresh camera on the same port: what the simulator remembers of the last (requests, the
+        // nonces that it has seen, subscriptions) is no memory of the library's. It has served a round whenever the
+        // process is looked at, so that its threads are there each time.
+        ASSERT_TRUE(i == 0 || camera.revive());
         round(camera, bPlay);
-        camera.clearRequests(); // the simulator's record of them is no memory of the library's
         if (testing::Test::HasFatalFailure())
             return;
+        if (i >= kWarmUp) {
+            const Holdings stNow = holdings();
+            vecHeap.push_back(stNow.llHeap);
+            vecResident.push_back(stNow.lResident);
+        }
     }
-    malloc_trim(0);
     // The RTSP server's sessions for the last round end on their own once the client has gone.
     Holdings stAfter = holdings();
     waitFor(
@@ -160,22 +189,24 @@ void expectFlatAfterRounds(bool bPlay)
         },
         5s);
     const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double dHeapGrowth = growthPerRound(vecHeap);
     std::printf("%d rounds in %.1f s; after round %d and after round %d: %ld and %ld threads, %ld and %ld "
-                "descriptors, %ld and %ld KiB resident, %lld and %lld KiB on the heap\n",
+                "descriptors, %ld and %ld KiB resident, %lld and %lld KiB on the heap; a round adds %.0f bytes to "
+                "the heap and %.0f to the resident size\n",
                 kRounds, dSeconds, kWarmUp, kRounds, stBefore.lThreads, stAfter.lThreads, stBefore.lDescriptors,
                 stAfter.lDescriptors, stBefore.lResident / 1024, stAfter.lResident / 1024, stBefore.llHeap / 1024,
-                stAfter.llHeap / 1024);
+                stAfter.llHeap / 1024, dHeapGrowth, growthPerRound(vecResident));
 
-    // Threads and descriptors come back exactly: a round that kept one would show as 97 of them.
+    // Threads and descriptors come back exactly: a round that kept one would show as 95 of them.
     EXPECT_LE(stAfter.lThreads, stBefore.lThreads);
     EXPECT_LE(stAfter.lDescriptors, stBefore.lDescriptors);
-    // Memory may move by allocator slack and caches that fill slowly; 2 MiB over 97 rounds is about 21 KiB a
-    // round, below what one leaked play session or login (a SOAP context, a pipeline) would cost each round.
-    constexpr long long kSlack = 2LL << 20;
     if (kSanitizerAllocator)
         return;
-    EXPECT_LE(stAfter.llHeap - stBefore.llHeap, kSlack);
-    EXPECT_LE(stAfter.lResident - stBefore.lResident, 4 * kSlack);
+    // As measured here, a round adds under 100 bytes without a stream and 7 to 9 KiB with one (with a fresh RTSP
+    // server each round, too). The bounds lie below what a round that kept a SOAP context, a login's buffers or a
+    // pipeline would add.
+    const double dLeakPerRound = bPlay ? 16 * 1024 : 1024;
+    EXPECT_LE(dHeapGrowth, dLeakPerRound) << "bytes a round";
 }
 
 // Without a stream, so that ThreadSanitizer can follow every thread of the rounds.

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The set-up scripts' decisions, with apt-get, dpkg-query, sudo, cmake and ctest replaced by fakes that record how
+# they were called: nothing is installed, upgraded or built.
+#
+#   check-scripts.sh SOURCE-DIR
+set -euo pipefail
+source_dir=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+chmod 755 "$work"
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+# The fakes: dpkg-query knows the packages listed in installed; apt-get's trial run prints trial.
+fake=$work/bin
+mkdir -p "$fake"
+cat >"$fake/dpkg-query" <<'FAKE'
+#!/usr/bin/env bash
+grep -qx "${!#}" "$FAKE_DIR/installed" && echo installed
+FAKE
+cat >"$fake/apt-get" <<'FAKE'
+#!/usr/bin/env bash
+echo "apt-get $*" >>"$FAKE_DIR/calls"
+[[ " $* " != *" -s "* ]] || cat "$FAKE_DIR/trial"
+FAKE
+for tool in cmake ctest; do
+    printf '#!/usr/bin/env bash\necho "%s $*" >>"$FAKE_DIR/calls"\n' "$tool" >"$fake/$tool"
+done
+cat >"$fake/sudo" <<'FAKE'
+#!/usr/bin/env bash
+echo "sudo" >>"$FAKE_DIR/calls"
+exec "$@"
+FAKE
+chmod 755 "$fake"/*
+
+# A copy of the install script with a package list of its own.
+mkdir -p "$work/tree/scripts"
+cp "$source_dir/scripts/install-packages" "$work/tree/scripts/"
+printf '# a comment\nold-one\nnew-one # why\nnew-two\n' >"$work/tree/scripts/packages.txt"
+
+# Runs the install script as the user given (empty: as this one), with `installed` and `trial` as given; leaves
+# its output in $work/out, its calls in $work/calls and its status in $status.
+run() {
+    local user=$1 installed=$2 trial=$3
+    shift 3
+    printf '%s\n' $installed >"$work/installed"
+    printf '%b' "$trial" >"$work/trial"
+    : >"$work/calls"
+    chmod 666 "$work/calls" "$work/installed" "$work/trial"
+    local as=()
+    [[ -z $user ]] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
+    status=0
+    "${as[@]}" env PATH="$fake:$PATH" FAKE_DIR="$work" "$@" bash "$work/tree/scripts/install-packages" \
+        >"$work/out" 2>&1 || status=$?
+}
+
+trial_new=$'Inst new-one (1.0 Debian:12.8/stable [amd64])\nInst new-two (2.0 Debian:12.8/stable [amd64])\n'
+trial_upgrades=$'Inst libfoo1 [1.0-1] (1.0-2 Debian:12.8/stable [amd64])\nInst new-one (1.0 Debian:12.8/stable [amd64])\nInst systemd [252.12-1] (252.30-1 Debian:12.8/stable [amd64])\nInst new-two (2.0 Debian:12.8/stable [amd64])\n'
+
+# Nothing missing: apt is not asked.
+run "" "old-one new-one new-two" ""
+((status == 0)) || fail "nothing missing: status $status"
+[[ ! -s $work/calls ]] || fail "nothing missing, yet: $(cat "$work/calls")"
+
+users=("")
+# Root also runs it as another user, who needs sudo.
+((EUID != 0)) || ! command -v setpriv >/dev/null || users+=(65534)
+for user in "${users[@]}"; do
+    who=${user:-$(id -un)}
+    if [[ -n $user || $EUID != 0 ]]; then sudo=sudo; else sudo=; fi
+
+    # Missing packages that need nothing upgraded are installed.
+    run "$user" "old-one" "$trial_new"
+    ((status == 0)) || fail "$who, new packages only: status $status: $(cat "$work/out")"
+    grep -q "apt-get install -y .*new-one new-two$" "$work/calls" ||
+        fail "$who, new packages only: not installed: $(cat "$work/calls")"
+    ! grep -q Upgraded "$work/out" || fail "$who, new packages only: told of an upgrade: $(cat "$work/out")"
+
+    # Missing packages that need newer installed ones are installed, and the upgrades named.
+    run "$user" "old-one" "$trial_upgrades"
+    ((status == 0)) || fail "$who, with upgrades: status $status: $(cat "$work/out")"
+    grep -q "apt-get update" "$work/calls" && grep -q "apt-get install -y .*new-one new-two$" "$work/calls" ||
+        fail "$who, with upgrades: not installed: $(cat "$work/calls")"
+    grep -qx "Upgraded, as the new packages need: libfoo1 systemd" "$work/out" ||
+        fail "$who, with upgrades: the upgrades not named: $(cat "$work/out")"
+    if [[ -n $sudo ]]; then
+        [[ $(grep -c '^sudo$' "$work/calls") == 2 ]] || fail "$who: the update and install not run with sudo"
+    else
+        ! grep -q sudo "$work/calls" "$work/out" || fail "root: sudo used or named: $(cat "$work/calls" "$work/out")"
+    fi
+
+    # Asked not to upgrade: nothing is installed, and the upgrades and the command that would make them are named.
+    run "$user" "old-one" "$trial_upgrades" TAVRIN_NO_UPGRADES=1
+    ((status == 1)) || fail "$who, no upgrades: status $status"
+    ! grep -q "install -y" "$work/calls" || fail "$who, no upgrades: installed all the same"
+    grep -q "upgrade these installed packages: libfoo1 systemd\.$" "$work/out" ||
+        fail "$who, no upgrades: the upgrades not named: $(cat "$work/out")"
+    grep -qx "  ${sudo:+sudo }apt-get install --no-install-recommends new-one new-two" "$work/out" ||
+        fail "$who, no upgrades: the command not given as $who runs it: $(cat "$work/out")"
+done
+
+# Usage first: a call for help, a preset or a fuzzer that does not exist builds nothing and installs nothing.
+for call in "test --help" "test -h" "test nopreset" "fuzz --help" "fuzz 5 nofuzzer" "fuzz soap_reply nofuzzer"; do
+    : >"$work/calls"
+    status=0
+    # shellcheck disable=SC2086
+    env PATH="$fake:$PATH" FAKE_DIR="$work" bash "$source_dir/scripts/"$call >"$work/out" 2>&1 || status=$?
+    [[ ! -s $work/calls ]] || fail "scripts/$call ran: $(cat "$work/calls")"
+    grep -q "scripts/${call%% *} \[" "$work/out" || grep -q "no fuzzer" "$work/out" ||
+        fail "scripts/$call printed no usage: $(cat "$work/out")"
+    case $call in
+    *help | *-h) ((status == 0)) || fail "scripts/$call: status $status" ;;
+    *) ((status == 2)) || fail "scripts/$call: status $status" ;;
+    esac
+done
+
+((failures == 0)) || exit 1
+echo "The set-up scripts decide as they should."
