@@ -72,8 +72,9 @@ void addNetworkSettings(CHttpServer& server);
 struct HylaEvents;
 /** The event subscription of a device of the vendor's (hyla_events.cpp): POST System/Event/Subscription with
  *  "AddressType", "IPAddress", "Port" (1 to 65535) and "Duration" (above 0) answers the new subscription's "ID" (from
- *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A body without
- *  those keys answers status 60001, a subscription that does not stand 60002. */
+ *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A subscription
+ *  ends when its duration in seconds has run out since it was made or last renewed. A body without those keys
+ *  answers status 60001, a subscription that does not stand 60002. */
 std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server);
 /** Pushes an alarm of `type`, a name of the table's "AlarmTypes", from the channel or input `source` named
  *  `sourceName`, to every standing subscriber on a loopback address: a JSON "Reference" and "AlarmInfo" in an HTTP
