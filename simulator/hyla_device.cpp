@@ -122,6 +122,8 @@ void CHylaDevice::addRoutes(HylaRoutes routes)
     // Writes that the device accepts: an envelope with empty "Data". The passenger-flow paths carry a channel.
     const auto accepted = [](const Request&) { return hylaReply(nlohmann::json::object()); };
     m_oServer.setHandler("PUT", std::string(kPrefix) + "IO/OutputSwitches/ManualAlarm", accepted);
+    // Clearing the device's information takes no body; what it clears is not kept here.
+    m_oServer.setHandler("PUT", std::string(kPrefix) + "System/Private/CleanInformation", accepted);
     for (int channel = 0; channel <= kMaxChannel; ++channel) {
         const std::string base = std::string(kPrefix) + "Channels/" + std::to_string(channel) + "/Smart/";
         m_oServer.setHandler("PUT", base + "PassengerFlow/Reset", accepted);

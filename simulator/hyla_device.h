@@ -136,8 +136,8 @@ public:
     /** What GET `path` answers as "Data", read at each request. The main road's paths have values from the start:
      *  System/DeviceInfo, Manage/Channel, Network/BandWidth, Channels/System/DeviceInfos,
      *  Channels/System/ChannelDetailInfos, System/IntegrationInfo and IO/OutputSwitches/AlarmStatus. PUT
-     *  IO/OutputSwitches/ManualAlarm and Channels/<n>/Smart/PassengerFlow/Reset and .../PeopleCount (n 0 to 64)
-     *  are accepted. */
+     *  IO/OutputSwitches/ManualAlarm, System/Private/CleanInformation and Channels/<n>/Smart/PassengerFlow/Reset and
+     *  .../PeopleCount (n 0 to 64) are accepted. */
     void setData(const std::string& path, nlohmann::json data);
     nlohmann::json data(const std::string& path) const;
 

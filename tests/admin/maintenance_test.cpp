@@ -162,6 +162,16 @@ TEST_F(MaintenanceTest, TheCustomisationFileGoesWithItsMd5Text)
     EXPECT_TRUE(stLast.parts[0].content == strBytes);
 }
 
+TEST_F(MaintenanceTest, CleaningTheConfigurationIsAnAuthenticatedPutWithoutABody)
+{
+    requireLogin();
+    ASSERT_EQ(TAVRIN_CleanDevConfig(handle()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::vector<sim::Request> vecSent = hylaRequests("/HYLA/V1.0/System/Private/CleanInformation");
+    ASSERT_FALSE(vecSent.empty());
+    EXPECT_EQ(vecSent.back().method, "PUT");
+    EXPECT_TRUE(vecSent.back().body.empty());
+}
+
 TEST_F(MaintenanceTest, UpgradeStatusesAreFoundByChannel)
 {
     hyla().setHandler("GET", "/HYLA/V1.0/Channels/System/UpgradeStatuses", [](const sim::Request&) {
