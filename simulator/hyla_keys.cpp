@@ -610,7 +610,8 @@ const char* const kHylaKeys[] = {
       "Font": "u", "Size": "u", "ReferFontSize": "u", "Gap": "u", "Color": "u", "LeftRightAlignment": "u",
       "UpDownAlignment": "u", "ScrollType": "u", "ScrollSpeed": "u"},
     "Content": "s"},
-  "POST reply": {"LastChange": "u", "ID": "u"}, "DELETE reply": {"LastChange": "u"}},
+  "POST reply": {"LastChange": "u", "ID": "u"}, "DELETE reply": {"LastChange": "u"},
+  "GET": {"Num": "u", "VirtualLEDInfos": ["o"]}},
  "System/Displayer/TVWalls/{n}/Scenes/VirtualLEDs/{n}": {
   "GET": {
     "ID": "u", "Enable": "b", "Type": "u",
