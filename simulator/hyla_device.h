@@ -137,7 +137,10 @@ public:
      *  System/DeviceInfo, Manage/Channel, Network/BandWidth, Channels/System/DeviceInfos,
      *  Channels/System/ChannelDetailInfos, System/IntegrationInfo and IO/OutputSwitches/AlarmStatus. PUT
      *  IO/OutputSwitches/ManualAlarm, System/Private/CleanInformation and Channels/<n>/Smart/PassengerFlow/Reset and
-     *  .../PeopleCount (n 0 to 64) are accepted. */
+     *  .../PeopleCount (n 0 to 64) are accepted. With all routes, GET Channels/<n>/System/DeviceInfo answers the
+     *  entry of Channels/System/DeviceInfos with that "ID" (60002 without one), Channels/System/UpgradeStatuses a
+     *  status for each channel of Channels/System/ChannelDetailInfos, and System/UpgradeInfo and
+     *  System/UpgradeStatus that nothing is pending. */
     void setData(const std::string& path, nlohmann::json data);
     nlohmann::json data(const std::string& path) const;
 
@@ -151,6 +154,7 @@ private:
     struct Key;
 
     void addRoutes(HylaRoutes routes);
+    void addChannelInfo();
 
     std::unique_ptr<CHttpServer> m_pOwnServer;
     CHttpServer& m_oServer;
