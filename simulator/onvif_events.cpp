@@ -400,10 +400,11 @@ SoapReply pullMessages(Exchange& x)
               messages + "</tev:PullMessagesResponse>");
 }
 
-// The topics that the device's events name, with the items of their messages.
+// The topics that the device's events name, with the items of their messages: what every device with the event
+// service of a conformant camera answers, the standard camera and the live one.
 SoapReply getEventProperties(Exchange& x)
 {
-    if (!x.model.standard)
+    if (!x.model.standard && !x.model.pullPointService)
         return actionNotSupported();
     const auto simpleItem = [](const char* name, const char* type) {
         return std::string("<tt:SimpleItemDescription Name=\"") + name + "\" Type=\"" + type + "\"/>";

@@ -828,17 +828,21 @@ TEST(OnvifDevice, PullPointsTakeSlotsUntilTheyEndAndAnswerTheirOwnRenewAndUnsubs
     EXPECT_EQ(late.status, 400) << late.body;
 }
 
-TEST(OnvifDevice, AStandardCameraDescribesItsEvents)
+TEST(OnvifDevice, TheStandardAndTheLiveCameraDescribeTheirEvents)
 {
-    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
-    const Token token = goodToken(device);
-    Reply properties;
-    simtest::post(mediaUrl(device, "/onvif/event_service"),
-                  simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), properties);
-    ASSERT_EQ(properties.status, 200) << properties.body;
-    EXPECT_TRUE(properties.find("MotionAlarm"));
-    EXPECT_TRUE(properties.find("DigitalInput"));
-    EXPECT_STREQ(properties.find("FixedTopicSet").text().get(), "true");
+    sim::OnvifConfig live(sim::DeviceKind::Camera);
+    live.model.pullPointService = true;
+    for (const sim::OnvifConfig& config : {sim::OnvifConfig(sim::DeviceKind::StandardCamera), live}) {
+        sim::OnvifDevice device{config};
+        const Token token = goodToken(device);
+        Reply properties;
+        simtest::post(mediaUrl(device, "/onvif/event_service"),
+                      simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), properties);
+        ASSERT_EQ(properties.status, 200) << properties.body;
+        EXPECT_TRUE(properties.find("MotionAlarm"));
+        EXPECT_TRUE(properties.find("DigitalInput"));
+        EXPECT_STREQ(properties.find("FixedTopicSet").text().get(), "true");
+    }
 }
 
 /** The texts of every element of that local name in the reply, in document order. */
