@@ -139,7 +139,9 @@ void CHylaDevice::addRoutes(HylaRoutes routes)
     addStoredSettings(m_oServer);
     addImageSettings(m_oServer);
     addXWWalls(m_oServer);
-    addXWScenes(m_oServer, addXWBinds(m_oServer));
+    const std::shared_ptr<XWBinds> binds = addXWBinds(m_oServer);
+    binds->decryptPin = [this](const std::string& pin) { return decryptPin(pin); };
+    addXWScenes(m_oServer, binds);
     addNetworkSettings(m_oServer);
     addXWPlayback(*this);
     addChannelInfo();

@@ -45,11 +45,15 @@ struct XWBinds {
     std::map<std::tuple<unsigned, unsigned, unsigned>, nlohmann::json> live; // by wall, window and pane
     std::map<std::pair<unsigned, unsigned>, nlohmann::json> sequences;       // by wall and window
     std::map<std::pair<unsigned, unsigned>, unsigned> states;                // the last operation sent
+    /** The password of a PIN encrypted with the device's key, or nullopt; empty: the device has no key. */
+    std::function<std::optional<std::string>(const std::string&)> decryptPin;
 };
 /** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 to 4, windows
  *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
- *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
- *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
+ *  delete one; a sequence's "LoginName" and "PIN" come scrambled, or with the PIN encrypted with the device's key
+ *  when the body carries that key (60068 when it does not decrypt), and are answered scrambled; .../Windows/LiveBind
+ * and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores a window's "Operation" as the
+ * "Status" that .../Windows/Sequence lists (0 after the bind), and
  *  .../Windows/ModifySequenceInterval sets the interval of every source of the window; .../Windows/Panes/StreamInfos
  *  lists the stream that each bound pane decodes. A bind or window that is not there answers status 60002. */
 std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server);
