@@ -563,7 +563,7 @@ NotifyCount OnvifDevice::notifications() const
     return impl_->notified;
 }
 
-int OnvifDevice::signalMotion(bool state)
+int OnvifDevice::signalMotion(bool state, const std::string& source)
 {
     std::string message;
     bool standard = false;
@@ -571,7 +571,10 @@ int OnvifDevice::signalMotion(bool state)
         std::lock_guard<std::mutex> guard(impl_->lock);
         DeviceModel& model = impl_->model;
         standard = model.standard;
-        message = motionMessage(state, eventTimeNow(), model.videoSources.empty() ? "000" : model.videoSources.front());
+        const std::string named = !source.empty()              ? source
+                                  : model.videoSources.empty() ? "000"
+                                                               : model.videoSources.front();
+        message = motionMessage(state, eventTimeNow(), named);
     }
     queueForPullPoints(notificationMessage("", kMotionTopic, message));
     int result = -1;

@@ -617,8 +617,9 @@ public:
      * standard camera, where a pull that waits gets it at once, and posted to every push subscription whose filter
      * takes the motion topic as `notify` does, by a standard camera with WS-Addressing headers that are marked
      * mustUnderstand. The result is that of the first post that failed, else of the last; -1 without a subscriber.
+     * The message names `source` as its video source, or the first video source when that is empty.
      */
-    int signalMotion(bool state);
+    int signalMotion(bool state, const std::string& source = std::string());
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;
