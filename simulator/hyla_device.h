@@ -50,7 +50,7 @@ struct XWBinds {
 };
 /** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 to 4, windows
  *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
- *  delete one; a sequence's "LoginName" and "PIN" come scrambled, or with the PIN encrypted with the device's key
+ *  delete one; a source's "LoginName" and "PIN" come scrambled, or with the PIN encrypted with the device's key
  *  when the body carries that key (60068 when it does not decrypt), and are answered scrambled; .../Windows/LiveBind
  * and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores a window's "Operation" as the
  * "Status" that .../Windows/Sequence lists (0 after the bind), and

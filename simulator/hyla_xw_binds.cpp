@@ -36,33 +36,6 @@ unsigned number(const nlohmann::json& object, const char* key)
     return found != object.end() && found->is_number_unsigned() ? found->get<unsigned>() : 0;
 }
 
-void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window, unsigned pane)
-{
-    const auto key = std::make_tuple(wall, window, pane);
-    const std::string path = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows/" +
-                             std::to_string(window) + "/Panes/" + std::to_string(pane) + "/LiveBind";
-    server.setHandler("PUT", path, [binds, key](const Request& request) {
-        nlohmann::json bind = parsed(request);
-        if (!bind.is_object() || !bind["VideoInSource"].is_object())
-            return hylaReply(nullptr, kHylaBadRequest);
-        bind["VideoInSource"].erase("RSAPublicKey");
-        const std::lock_guard<std::mutex> lock(binds->mutex);
-        binds->live[key] = std::move(bind);
-        return hylaReply({{"LastChange", ++binds->lastChange}});
-    });
-    server.setHandler("GET", path, [binds, key](const Request&) {
-        const std::lock_guard<std::mutex> lock(binds->mutex);
-        const auto found = binds->live.find(key);
-        return found == binds->live.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
-    });
-    server.setHandler("DELETE", path, [binds, key](const Request&) {
-        const std::lock_guard<std::mutex> lock(binds->mutex);
-        if (binds->live.erase(key) == 0)
-            return hylaReply(nullptr, kHylaNoSuchObject);
-        return hylaReply({{"LastChange", ++binds->lastChange}});
-    });
-}
-
 // The scramble that the vendor's walls apply to the credentials of a source: pairs of characters swapped, each byte
 // shifted by its position's row of the table, then Base64. A byte that a shift makes zero ends the text.
 constexpr int kScramble[][2] = {TAVRIN_SCRAMBLE_TABLE};
@@ -106,36 +79,77 @@ std::optional<std::string> unscrambled(const std::string& coded)
     return text;
 }
 
-/** Takes the credentials of each source of a sequence in the clear and keeps them scrambled, as the device answers
- *  them; false when one cannot be read. With the device's key in the body the PIN comes encrypted with it and the
- *  name as it is, else both come scrambled. */
-bool keepCredentials(nlohmann::json& bind, const Binds& binds)
+/** Whether `object` carries the device's key: the credentials beside it come with the PIN encrypted with that key
+ *  and the name as it is, else both scrambled. */
+bool withKey(const nlohmann::json& object)
 {
-    const nlohmann::json key = bind.value("RSAPublicKey", nlohmann::json::object());
-    const bool encrypted = key.is_object() && !key.value("RSAPublicKeyN", std::string()).empty();
-    for (nlohmann::json& source : bind["VideoInSourceList"]) {
-        if (!source.is_object())
+    const nlohmann::json key = object.value("RSAPublicKey", nlohmann::json::object());
+    return key.is_object() && !key.value("RSAPublicKeyN", std::string()).empty();
+}
+
+/** Takes the credentials of a source in the clear and keeps them scrambled, as the device answers them; false when
+ *  one cannot be read. */
+bool keepCredentials(nlohmann::json& source, bool encrypted, const Binds& binds)
+{
+    if (!source.is_object())
+        return false;
+    for (const char* item : {"LoginName", "PIN"}) {
+        const auto found = source.find(item);
+        if (found == source.end())
+            continue;
+        if (!found->is_string())
             return false;
-        for (const char* item : {"LoginName", "PIN"}) {
-            const auto found = source.find(item);
-            if (found == source.end())
-                continue;
-            if (!found->is_string())
-                return false;
-            const std::string text = found->get<std::string>();
-            std::optional<std::string> plain;
-            if (!encrypted)
-                plain = unscrambled(text);
-            else if (std::string(item) == "LoginName")
-                plain = text;
-            else if (binds.decryptPin)
-                plain = binds.decryptPin(text);
-            if (!plain)
-                return false;
-            *found = scrambled(*plain);
-        }
+        const std::string text = found->get<std::string>();
+        std::optional<std::string> plain;
+        if (!encrypted)
+            plain = unscrambled(text);
+        else if (std::string(item) == "LoginName")
+            plain = text;
+        else if (binds.decryptPin)
+            plain = binds.decryptPin(text);
+        if (!plain)
+            return false;
+        *found = scrambled(*plain);
     }
     return true;
+}
+
+bool keepSequenceCredentials(nlohmann::json& bind, const Binds& binds)
+{
+    const bool encrypted = withKey(bind);
+    for (nlohmann::json& source : bind["VideoInSourceList"])
+        if (!keepCredentials(source, encrypted, binds))
+            return false;
+    return true;
+}
+
+void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window, unsigned pane)
+{
+    const auto key = std::make_tuple(wall, window, pane);
+    const std::string path = "/HYLA/V1.0/System/Displayer/TVWalls/" + std::to_string(wall) + "/Scenes/Windows/" +
+                             std::to_string(window) + "/Panes/" + std::to_string(pane) + "/LiveBind";
+    server.setHandler("PUT", path, [binds, key](const Request& request) {
+        nlohmann::json bind = parsed(request);
+        if (!bind.is_object() || !bind["VideoInSource"].is_object())
+            return hylaReply(nullptr, kHylaBadRequest);
+        if (!keepCredentials(bind["VideoInSource"], withKey(bind["VideoInSource"]), *binds))
+            return hylaReply(nullptr, kKeyRequired);
+        bind["VideoInSource"].erase("RSAPublicKey");
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        binds->live[key] = std::move(bind);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
+    server.setHandler("GET", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        const auto found = binds->live.find(key);
+        return found == binds->live.end() ? hylaReply(nullptr, kHylaNoSuchObject) : hylaReply(found->second);
+    });
+    server.setHandler("DELETE", path, [binds, key](const Request&) {
+        const std::lock_guard<std::mutex> lock(binds->mutex);
+        if (binds->live.erase(key) == 0)
+            return hylaReply(nullptr, kHylaNoSuchObject);
+        return hylaReply({{"LastChange", ++binds->lastChange}});
+    });
 }
 
 void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window)
@@ -147,7 +161,7 @@ void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigne
         nlohmann::json bind = parsed(request);
         if (!bind.is_object() || !bind["VideoInSourceList"].is_array())
             return hylaReply(nullptr, kHylaBadRequest);
-        if (!keepCredentials(bind, *binds))
+        if (!keepSequenceCredentials(bind, *binds))
             return hylaReply(nullptr, kKeyRequired);
         bind.erase("RSAPublicKey");
         const std::lock_guard<std::mutex> lock(binds->mutex);

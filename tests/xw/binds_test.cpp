@@ -346,10 +346,18 @@ TEST_F(BindTest, A60068BringsOneKeyFetchAndAResendWithTheRowsEncrypted)
     EXPECT_EQ(m_pHyla->decryptPin(stLive["PIN"]), std::optional<std::string>("source-pw"));
 }
 
-TEST_F(BindTest, ASequenceWrittenWithTheDevicesKeyReadsBackItsCredentials)
+TEST_F(BindTest, BindsWrittenWithTheDevicesKeyReadBackTheirCredentials)
 {
     // In RSA mode the name goes plain and the password encrypted; the device answers both scrambled, as always.
     fetchKey();
+    tagTAVRINXWVideoSource stSource = videoSource();
+    ASSERT_EQ(TAVRIN_XW_CreateLiveBind(handle(), &m_stPane, &stSource, &m_udwLastChange), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    tagTAVRINXWVideoSource stLive{};
+    ASSERT_EQ(TAVRIN_XW_GetLiveBind(handle(), &m_stPane, &stLive), TAVRIN_TRUE);
+    EXPECT_STREQ(stLive.szLoginName, "viewer");
+    EXPECT_STREQ(stLive.szPassword, "source-pw");
+
     const auto pstList = sequence(3);
     ASSERT_EQ(TAVRIN_XW_CreateSequenceBind(handle(), 1, pstList.get(), &m_udwLastChange), TAVRIN_TRUE)
         << TAVRIN_GetLastError();
