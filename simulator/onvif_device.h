@@ -129,8 +129,8 @@ struct Recording {
 struct SearchJob {
     std::vector<std::string> results;
     std::size_t next = 0;
-    /** How long it is kept after each request for it, in milliseconds; 0: until it is ended. */
-    long long keepAliveMs = 0;
+    /** How long it is kept after each request for it, in milliseconds; -1: until it is ended. */
+    long long keepAliveMs = -1;
     /** When the device drops it unless asked for it again, in milliseconds of the steady clock. */
     long long idleEndMs = 0;
 };

@@ -131,7 +131,7 @@ SearchJob* searchAt(Exchange& x)
 {
     const long long now = steadyMs();
     for (auto it = x.model.searches.begin(); it != x.model.searches.end();)
-        it = it->second.keepAliveMs > 0 && it->second.idleEndMs <= now ? x.model.searches.erase(it) : std::next(it);
+        it = it->second.keepAliveMs >= 0 && it->second.idleEndMs <= now ? x.model.searches.erase(it) : std::next(it);
     const auto found = x.model.searches.find(elementAt(x.request, "SearchToken").text().get());
     if (found == x.model.searches.end())
         return nullptr;
@@ -139,10 +139,10 @@ SearchJob* searchAt(Exchange& x)
     return &found->second;
 }
 
-/** Starts a search with these results, kept `keepAliveMs` after each request for it (0: until it is ended), and
+/** Starts a search with these results, kept `keepAliveMs` after each request for it (-1: until it is ended), and
  *  answers with its token under `response` of `prefix`. */
 SoapReply start(Exchange& x, std::vector<std::string> results, const std::string& prefix, const std::string& ns,
-                const std::string& response, long long keepAliveMs = 0)
+                const std::string& response, long long keepAliveMs = -1)
 {
     const std::string token = "Search_" + std::to_string(++x.model.searchCount);
     x.model.searches[token] = SearchJob{std::move(results), 0, keepAliveMs, steadyMs() + keepAliveMs};
@@ -191,8 +191,7 @@ SoapReply end(Exchange& x, const std::string& prefix, const std::string& ns, con
 /** The keep-alive of a search request in milliseconds, or -1 when it names none. */
 long long keepAlive(const Exchange& x)
 {
-    const long long ms = durationMs(elementAt(x.request, "KeepAliveTime").text().get());
-    return ms > 0 ? ms : -1;
+    return durationMs(elementAt(x.request, "KeepAliveTime").text().get());
 }
 
 SoapReply noKeepAlive()

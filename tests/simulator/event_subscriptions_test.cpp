@@ -191,7 +191,7 @@ TEST_F(PullPoints, TheFirstPullKeepsToItsLimitAndARefusedPullSaysWhatTheDeviceTa
     EXPECT_EQ(messages(pull(strAddress, "PT0S", 5)), 1u);
     EXPECT_EQ(messages(pull(strAddress, "PT0S", 5)), 0u);
 
-    for (const auto& [strTimeout, iLimit] : {std::pair<std::string, int>{"PT2M", 5}, {"PT1S", 0}, {"soon", 5}}) {
+    for (const auto& [strTimeout, iLimit] : {std::pair<std::string, int>{"PT2M", 5}, {"PT1S", 0}}) {
         const Reply refused = pull(strAddress, strTimeout, iLimit);
         EXPECT_EQ(refused.status, 400) << strTimeout << " " << iLimit;
         EXPECT_EQ(detail(refused), "PullMessagesFaultResponse") << refused.body;

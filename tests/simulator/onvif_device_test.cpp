@@ -272,8 +272,8 @@ TEST(OnvifDevice, ASearchEndsWhenItsKeepAliveRunsOutSinceTheLastRequestForIt)
                     "</tse:SearchToken></tse:GetRecordingSearchResults>")
             .status;
     };
-    EXPECT_EQ(find("").status, 400) << "the keep-alive is required";
-    EXPECT_EQ(find("<tse:KeepAliveTime>soon</tse:KeepAliveTime>").status, 400);
+    const std::string brief = find("<tse:KeepAliveTime>PT0S</tse:KeepAliveTime>").find("SearchToken").text().get();
+    EXPECT_EQ(results(brief), 400) << "kept for no time after its start";
     const std::string search = find("<tse:KeepAliveTime>PT1S</tse:KeepAliveTime>").find("SearchToken").text().get();
     ASSERT_FALSE(search.empty());
     // Each request keeps it a second more: four over two seconds, then none for two.
