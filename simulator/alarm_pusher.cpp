@@ -1,38 +1,18 @@
 #include "simulator/alarm_pusher.h"
 
-#include <ctime>
 #include <string>
 #include <utility>
 
 #include "simulator/hyla_device.h"
 #include "simulator/onvif_device.h"
-#include "simulator/onvif_events.h"
 
 namespace sim {
 
-namespace {
-
-std::string utcNow()
-{
-    const std::time_t tNow = std::time(nullptr);
-    std::tm stTime{};
-    gmtime_r(&tNow, &stTime);
-    char szText[32] = {};
-    std::strftime(szText, sizeof szText, "%Y-%m-%dT%H:%M:%SZ", &stTime);
-    return szText;
-}
-
-} // namespace
-
 MotionPush onvifMotion(OnvifDevice& device)
 {
-    return [&device](bool state) {
-        const std::string strMessage = motionMessage(state, utcNow());
-        device.queueForPullPoints(notificationMessage("", "tns1:VideoSource/MotionAlarm", strMessage));
-        const EventSubscription subscription = device.subscription();
-        if (!subscription.consumer.empty())
-            device.notify({notificationMessage(subscription.reference, "tns1:VideoSource/MotionAlarm", strMessage)});
-    };
+    // Every pull point and every subscriber that takes the motion topic gets it, each subscriber under its own
+    // reference.
+    return [&device](bool state) { device.signalMotion(state, "000"); };
 }
 
 MotionPush hylaMotion(std::shared_ptr<HylaEvents> events, unsigned channel, std::string name)

@@ -1,5 +1,7 @@
 #include "simulator/hyla_device.h"
 
+#include "simulator/hyla_table.h"
+
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
@@ -122,6 +124,8 @@ void CHylaDevice::addRoutes(HylaRoutes routes)
     // Writes that the device accepts: an envelope with empty "Data". The passenger-flow paths carry a channel.
     const auto accepted = [](const Request&) { return hylaReply(nlohmann::json::object()); };
     m_oServer.setHandler("PUT", std::string(kPrefix) + "IO/OutputSwitches/ManualAlarm", accepted);
+    // Clearing the device's information takes no body; what it clears is not kept here.
+    m_oServer.setHandler("PUT", std::string(kPrefix) + "System/Private/CleanInformation", accepted);
     for (int channel = 0; channel <= kMaxChannel; ++channel) {
         const std::string base = std::string(kPrefix) + "Channels/" + std::to_string(channel) + "/Smart/";
         m_oServer.setHandler("PUT", base + "PassengerFlow/Reset", accepted);
@@ -135,9 +139,38 @@ void CHylaDevice::addRoutes(HylaRoutes routes)
     addStoredSettings(m_oServer);
     addImageSettings(m_oServer);
     addXWWalls(m_oServer);
-    addXWScenes(m_oServer, addXWBinds(m_oServer));
+    const std::shared_ptr<XWBinds> binds = addXWBinds(m_oServer);
+    binds->decryptPin = [this](const std::string& pin) { return decryptPin(pin); };
+    addXWScenes(m_oServer, binds);
     addNetworkSettings(m_oServer);
     addXWPlayback(*this);
+    addChannelInfo();
+}
+
+// What the device tells of its channels one by one and of its upgrades, from the channel lists as they are now.
+void CHylaDevice::addChannelInfo()
+{
+    setData("System/UpgradeInfo", {{"HasNewVersion", 0}, {"NewFirmwareVersion", ""}});
+    setData("System/UpgradeStatus", {{"Status", 0}, {"Percent", 0}});
+    m_oServer.setHandler("GET", std::string(kPrefix) + "Channels/System/UpgradeStatuses", [this](const Request&) {
+        nlohmann::json statuses = nlohmann::json::array();
+        for (const nlohmann::json& channel :
+             data("Channels/System/ChannelDetailInfos").value("DetailInfos", nlohmann::json::array()))
+            statuses.push_back({{"ID", channel.value("ID", 0)}, {"Status", 0}, {"Percent", 0}});
+        return hylaReply({{"UpgradeStatuses", statuses}});
+    });
+    for (int channel = 0; channel <= kMaxChannel; ++channel) {
+        const std::string path = std::string(kPrefix) + "Channels/" + std::to_string(channel) + "/System/DeviceInfo";
+        m_oServer.setHandler("GET", path, [this, channel](const Request&) {
+            for (nlohmann::json info :
+                 data("Channels/System/DeviceInfos").value("DeviceInfos", nlohmann::json::array()))
+                if (info.value("ID", -1) == channel) {
+                    info.erase("ID");
+                    return hylaReply(info);
+                }
+            return hylaReply(nullptr, kHylaNoSuchObject);
+        });
+    }
 }
 
 CHylaDevice::~CHylaDevice() = default;

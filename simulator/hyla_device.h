@@ -45,11 +45,15 @@ struct XWBinds {
     std::map<std::tuple<unsigned, unsigned, unsigned>, nlohmann::json> live; // by wall, window and pane
     std::map<std::pair<unsigned, unsigned>, nlohmann::json> sequences;       // by wall and window
     std::map<std::pair<unsigned, unsigned>, unsigned> states;                // the last operation sent
+    /** The password of a PIN encrypted with the device's key, or nullopt; empty: the device has no key. */
+    std::function<std::optional<std::string>(const std::string&)> decryptPin;
 };
 /** A video wall's binds (hyla_xw_binds.cpp), kept as written without their "RSAPublicKey", on walls 1 to 4, windows
  *  1 to 8 and panes 0 to 15: .../Windows/<w>/Panes/<p>/LiveBind and .../Windows/<w>/SequenceBind create, read and
- *  delete one, .../Windows/LiveBind and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores
- *  a window's "Operation" as the "Status" that .../Windows/Sequence lists (0 after the bind), and
+ *  delete one; a source's "LoginName" and "PIN" come scrambled, or with the PIN encrypted with the device's key
+ *  when the body carries that key (60068 when it does not decrypt), and are answered scrambled; .../Windows/LiveBind
+ * and .../Windows/SequenceBind list a wall's binds; .../Windows/SequenceCtrl stores a window's "Operation" as the
+ * "Status" that .../Windows/Sequence lists (0 after the bind), and
  *  .../Windows/ModifySequenceInterval sets the interval of every source of the window; .../Windows/Panes/StreamInfos
  *  lists the stream that each bound pane decodes. A bind or window that is not there answers status 60002. */
 std::shared_ptr<XWBinds> addXWBinds(CHttpServer& server);
@@ -72,8 +76,9 @@ void addNetworkSettings(CHttpServer& server);
 struct HylaEvents;
 /** The event subscription of a device of the vendor's (hyla_events.cpp): POST System/Event/Subscription with
  *  "AddressType", "IPAddress", "Port" (1 to 65535) and "Duration" (above 0) answers the new subscription's "ID" (from
- *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A body without
- *  those keys answers status 60001, a subscription that does not stand 60002. */
+ *  1, at most 64 standing); PUT Subscription/<ID> renews one with a "Duration" and DELETE cancels it. A subscription
+ *  ends when its duration in seconds has run out since it was made or last renewed. A body without those keys
+ *  answers status 60001, a subscription that does not stand 60002. */
 std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server);
 /** Pushes an alarm of `type`, a name of the table's "AlarmTypes", from the channel or input `source` named
  *  `sourceName`, to every standing subscriber on a loopback address: a JSON "Reference" and "AlarmInfo" in an HTTP
@@ -135,8 +140,11 @@ public:
     /** What GET `path` answers as "Data", read at each request. The main road's paths have values from the start:
      *  System/DeviceInfo, Manage/Channel, Network/BandWidth, Channels/System/DeviceInfos,
      *  Channels/System/ChannelDetailInfos, System/IntegrationInfo and IO/OutputSwitches/AlarmStatus. PUT
-     *  IO/OutputSwitches/ManualAlarm and Channels/<n>/Smart/PassengerFlow/Reset and .../PeopleCount (n 0 to 64)
-     *  are accepted. */
+     *  IO/OutputSwitches/ManualAlarm, System/Private/CleanInformation and Channels/<n>/Smart/PassengerFlow/Reset and
+     *  .../PeopleCount (n 0 to 64) are accepted. With all routes, GET Channels/<n>/System/DeviceInfo answers the
+     *  entry of Channels/System/DeviceInfos with that "ID" (60002 without one), Channels/System/UpgradeStatuses a
+     *  status for each channel of Channels/System/ChannelDetailInfos, and System/UpgradeInfo and
+     *  System/UpgradeStatus that nothing is pending. */
     void setData(const std::string& path, nlohmann::json data);
     nlohmann::json data(const std::string& path) const;
 
@@ -150,6 +158,7 @@ private:
     struct Key;
 
     void addRoutes(HylaRoutes routes);
+    void addChannelInfo();
 
     std::unique_ptr<CHttpServer> m_pOwnServer;
     CHttpServer& m_oServer;

@@ -1,6 +1,7 @@
-// The event subscription of a device of the vendor's: where it pushes its alarms, and for how long; and the alarms
-// that it pushes there, one message to a connection.
+// The event subscription of a device of the vendor's: where it pushes its alarms, until its duration runs out unless
+// a renewal gives it another; and the alarms that it pushes there, one message to a connection.
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,13 @@ constexpr unsigned kMaxID = 64;
 struct Subscriber {
     std::string address;
     unsigned port = 0;
-    unsigned duration = 0;
+    long long end = 0; // seconds since 1970 when it ends, unless a renewal moves it
 };
+
+long long endOf(const nlohmann::json& body)
+{
+    return static_cast<long long>(std::time(nullptr)) + body["Duration"].get<long long>();
+}
 
 bool unsignedIn(const nlohmann::json& body, const char* key, unsigned low, unsigned high)
 {
@@ -47,6 +53,16 @@ struct HylaEvents {
     unsigned nextID = 1;
     std::map<unsigned, Subscriber> standing;
     unsigned sequence = 0;
+
+    /** The subscription `id` if it has not ended, after dropping those that have. */
+    Subscriber* live(unsigned id)
+    {
+        const long long now = std::time(nullptr);
+        for (auto it = standing.begin(); it != standing.end();)
+            it = it->second.end <= now ? standing.erase(it) : std::next(it);
+        const auto found = standing.find(id);
+        return found == standing.end() ? nullptr : &found->second;
+    }
 };
 
 std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server)
@@ -64,7 +80,7 @@ std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server)
         if (subscriptions->nextID > kMaxID)
             return hylaReply(nullptr, kHylaBadRequest);
         const unsigned id = subscriptions->nextID++;
-        subscriptions->standing[id] = {body["IPAddress"], body["Port"], body["Duration"]};
+        subscriptions->standing[id] = {body["IPAddress"], body["Port"], endOf(body)};
         return hylaReply({{"ID", id}});
     });
     for (unsigned id = 1; id <= kMaxID; ++id) {
@@ -74,16 +90,18 @@ std::shared_ptr<HylaEvents> addEventSubscription(CHttpServer& server)
             if (!body.is_object() || !unsignedIn(body, "Duration", 1, 0xffffffffU))
                 return hylaReply(nullptr, kHylaBadRequest);
             const std::lock_guard<std::mutex> lock(subscriptions->mutex);
-            const auto found = subscriptions->standing.find(id);
-            if (found == subscriptions->standing.end())
+            Subscriber* found = subscriptions->live(id);
+            if (!found)
                 return hylaReply(nullptr, kHylaNoSuchObject);
-            found->second.duration = body["Duration"];
+            found->end = endOf(body);
             return hylaReply(nlohmann::json::object());
         });
         server.setHandler("DELETE", path, [subscriptions, id](const Request&) {
             const std::lock_guard<std::mutex> lock(subscriptions->mutex);
-            return subscriptions->standing.erase(id) == 0 ? hylaReply(nullptr, kHylaNoSuchObject)
-                                                          : hylaReply(nlohmann::json::object());
+            if (!subscriptions->live(id))
+                return hylaReply(nullptr, kHylaNoSuchObject);
+            subscriptions->standing.erase(id);
+            return hylaReply(nlohmann::json::object());
         });
     }
     return subscriptions;
@@ -100,6 +118,7 @@ int pushHylaAlarm(HylaEvents& events, const std::string& type, unsigned source, 
     unsigned sequence = 0;
     {
         const std::lock_guard<std::mutex> lock(events.mutex);
+        events.live(0);
         for (const auto& entry : events.standing)
             if (loopback(entry.second.address))
                 subscribers.push_back(entry.second);

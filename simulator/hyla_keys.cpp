@@ -610,7 +610,8 @@ const char* const kHylaKeys[] = {
       "Font": "u", "Size": "u", "ReferFontSize": "u", "Gap": "u", "Color": "u", "LeftRightAlignment": "u",
       "UpDownAlignment": "u", "ScrollType": "u", "ScrollSpeed": "u"},
     "Content": "s"},
-  "POST reply": {"LastChange": "u", "ID": "u"}, "DELETE reply": {"LastChange": "u"}},
+  "POST reply": {"LastChange": "u", "ID": "u"}, "DELETE reply": {"LastChange": "u"},
+  "GET": {"Num": "u", "VirtualLEDInfos": ["o"]}},
  "System/Displayer/TVWalls/{n}/Scenes/VirtualLEDs/{n}": {
   "GET": {
     "ID": "u", "Enable": "b", "Type": "u",
@@ -644,6 +645,17 @@ const char* const kHylaKeys[] = {
     "AlarmInfo": {
       "AlarmType": "s", "TimeStamp?": "u", "AlarmSeq?": "u", "AlarmSrcType?": "u", "AlarmSrcID?": "u",
       "AlarmSrcName?": "s"}}}}})json",
+    // The requests without a JSON body: triggers and clean-ups that send none, or a blank, and file uploads.
+    R"json({"Paths": {
+ "System/Private/CleanInformation": {"PUT": "-"},
+ "System/Private/CustomizeCfg": {"POST": "-"},
+ "System/UploadFirmware": {"POST": "-"},
+ "Channels/System/UploadFirmware": {"POST": "-"},
+ "Channels/{n}/Smart/FaceRecognition/FeatureGalleyFile": {"POST": "-", "DELETE": "-"},
+ "Channels/{n}/Smart/PassengerFlow/Reset": {"PUT": "-"},
+ "Network/Cloud/Distribution/Trigger": {"PUT": "-"},
+ "System/Displayer/DeleteAllConfigure": {"DELETE": "-"},
+ "System/Displayer/TVWalls/{n}/Scenes/Windows/{n}/Panes/{n}/StopLiveForInter": {"PUT": "-"}}})json",
 };
 
 const std::size_t kHylaKeyParts = sizeof(kHylaKeys) / sizeof(kHylaKeys[0]);

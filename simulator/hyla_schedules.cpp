@@ -1,6 +1,6 @@
 // The settings that a HYLA device keeps as written: week plans and their switches, recording schedules, the
-// audio input, and each channel's video mode and stream settings. A PUT stores its body, which the simulator's HTTP
-// core has held to the path's keys, and the GET of the same path answers it as "Data".
+// audio input, and each channel's video mode, stream settings and which of its streams decode sound. A PUT stores its
+// body, which the simulator's HTTP core has held to the path's keys, and the GET of the same path answers it as "Data".
 #include <map>
 #include <memory>
 #include <mutex>
@@ -21,7 +21,10 @@ struct Store {
     std::map<std::string, nlohmann::json> values;
 };
 
-void serveStoredValue(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path)
+/** Serves `path` as a stored value, `initial` before the first PUT (null: every key of the path, each with a value of
+ *  its type). */
+void serveStoredValue(CHttpServer& server, const std::shared_ptr<Store>& store, const std::string& path,
+                      const nlohmann::json& initial = nullptr)
 {
     server.setHandler("PUT", kPrefix + path, [store, path](const Request& request) {
         nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
@@ -31,11 +34,12 @@ void serveStoredValue(CHttpServer& server, const std::shared_ptr<Store>& store, 
         store->values[path] = std::move(body);
         return hylaReply(nlohmann::json::object());
     });
-    server.setHandler("GET", kPrefix + path, [store, path](const Request&) {
+    server.setHandler("GET", kPrefix + path, [store, path, initial](const Request&) {
         const std::lock_guard<std::mutex> lock(store->mutex);
         const auto found = store->values.find(path);
-        // Before the first PUT the device answers every key of the path, each with a value of its type.
-        return hylaReply(found == store->values.end() ? hylaSample(path) : found->second);
+        if (found != store->values.end())
+            return hylaReply(found->second);
+        return hylaReply(initial.is_null() ? hylaSample(path) : initial);
     });
 }
 
@@ -50,6 +54,11 @@ void addStoredSettings(CHttpServer& server)
         serveStoredValue(server, store, "Channels/" + number + "/Storage/Schedule/Record");
         serveStoredValue(server, store, "Channels/" + number + "/Media/Video/Mode");
         serveStoredValue(server, store, "Channels/" + number + "/Media/Video/Streams/DetailInfos");
+        // Two streams, the first of which decodes the sound that comes with it.
+        serveStoredValue(
+            server, store, "Channels/" + number + "/Media/Video/Streams/AudioDecodeStatuses",
+            {{"Nums", 2},
+             {"Statuses", {{{"StreamID", 1}, {"IsDecodeAudio", 1}}, {{"StreamID", 2}, {"IsDecodeAudio", 0}}}}});
         for (const auto& [code, event] : hylaNames("WeekPlanEvents")) {
             serveStoredValue(server, store, "Channel/" + number + "/Plan/WeekPlan/" + event);
             serveStoredValue(server, store, "Channel/" + number + "/Plan/WeekPlanStatus/" + event);

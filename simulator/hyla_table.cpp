@@ -2,7 +2,8 @@
 // (integer), "b" (a flag: 0 or 1, or a JSON boolean), "n" (any number), "s" (text), "o" (any object), "a" (any
 // array) or "*" (anything), alternatives joined by "|"; an object lists its keys, a key ending in "?" may be left out;
 // a list is an array of the type of its one element. A path segment "{n}" stands for a number, "{s}" for any text.
-// A method whose keys are another's of the same path names it: "PUT": "=GET".
+// A method whose keys are another's of the same path names it: "PUT": "=GET"; one whose request carries no JSON (no
+// body, a blank or a file) is "-".
 #include "simulator/hyla_table.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@ using nlohmann::json;
 
 constexpr char kPrefix[] = "/HYLA/V1.0/";
 constexpr char kOffTable[] = "X-Tavrin-Sim-Off-Table"; // stripped before the reply goes out
+constexpr char kNoJson[] = "-";                        // a method that takes no JSON: no body, a blank or a file
 
 const json& table()
 {
@@ -69,8 +71,8 @@ const json* schemaOf(std::string path, const std::string& method)
         if (!matches(segments(pattern), asked))
             continue;
         auto found = methods.find(method);
-        if (found != methods.end() && found->is_string()) // the same keys as another method: "=GET"
-            found = methods.find(found->get<std::string>().substr(1));
+        if (found != methods.end() && found->is_string() && found->get<std::string>().rfind('=', 0) == 0)
+            found = methods.find(found->get<std::string>().substr(1)); // the same keys as another method
         return found == methods.end() ? nullptr : &*found;
     }
     return nullptr;
@@ -164,7 +166,8 @@ const json* hylaSchema(const std::string& method, const std::string& path)
 std::string hylaMismatch(const std::string& method, const std::string& path, const json& value, bool request)
 {
     const json* schema = schemaOf(path, method == "GET" || request ? method : method + " reply");
-    return schema ? offTable(*schema, value, request ? "the body" : "\"Data\"", request) : std::string();
+    return schema && *schema != kNoJson ? offTable(*schema, value, request ? "the body" : "\"Data\"", request)
+                                        : std::string();
 }
 
 json hylaSample(const std::string& path)
@@ -186,7 +189,8 @@ std::vector<std::pair<int, std::string>> hylaNames(const std::string& list)
 std::optional<Reply> hylaRefusal(const Request& request)
 {
     const std::string path = hylaPath(request);
-    if (path.empty() || request.method == "GET" || !schemaOf(path, request.method))
+    const json* schema = path.empty() || request.method == "GET" ? nullptr : schemaOf(path, request.method);
+    if (!schema || *schema == kNoJson)
         return std::nullopt;
     const json body = json::parse(request.body, nullptr, false);
     std::string why = body.is_discarded() ? "the body is no JSON" : hylaMismatch(request.method, path, body, true);

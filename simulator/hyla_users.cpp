@@ -47,6 +47,8 @@ CHylaUsers::CHylaUsers(CHylaDevice& device) : m_oDevice(device)
     server.setHandler("PUT", kUserPath, [this](const Request& request) { return modify(request); });
     server.setHandler("GET", kUserPath, [this](const Request& request) { return read(request); });
     server.setHandler("DELETE", kUserPath, [this](const Request& request) { return remove(request); });
+    server.setHandler("GET", std::string(kUserPath) + "/ChannelPermission",
+                      [this](const Request& request) { return permissions(request); });
 }
 
 std::optional<nlohmann::json> CHylaUsers::user(const std::string& name) const
@@ -126,6 +128,16 @@ Reply CHylaUsers::read(const Request& request) const
     nlohmann::json user = publicView(found->second);
     user["PIN"] = "stored";
     return hylaReply(user);
+}
+
+Reply CHylaUsers::permissions(const Request& request) const
+{
+    const std::lock_guard<std::mutex> lock(m_oMutex);
+    const auto found = m_mapUsers.find(queryName(request));
+    if (found == m_mapUsers.end())
+        return hylaReply(nullptr, kHylaNoSuchObject);
+    const nlohmann::json list = found->second.value("ChannelPermissionList", nlohmann::json::array());
+    return hylaReply({{"Num", list.size()}, {"ChannelPermissionList", list}});
 }
 
 Reply CHylaUsers::remove(const Request& request)

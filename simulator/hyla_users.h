@@ -1,5 +1,6 @@
 // The user accounts of a simulated HYLA device: created, read, modified and deleted over
-// /HYLA/V1.0/System/Security/User, with every password item decrypted by the device's own key. A password item
+// /HYLA/V1.0/System/Security/User, their channel permissions read at .../ChannelPermission?UserName=, with every
+// password item decrypted by the device's own key. A password item
 // that does not decrypt is answered with 60068, as a device does after changing its key.
 #pragma once
 
@@ -28,6 +29,8 @@ private:
     Reply create(const Request& request);
     Reply modify(const Request& request);
     Reply read(const Request& request) const;
+    /** The channel permissions of the user that the query names. */
+    Reply permissions(const Request& request) const;
     Reply remove(const Request& request);
     /** The password in `item` of the body, or nullopt when it does not decrypt. */
     std::optional<std::string> password(const nlohmann::json& body, const char* item) const;

@@ -1,14 +1,18 @@
 // A video wall's binds as the device keeps them: the live source of each pane, the sequence of each window and the
 // state of that sequence; the streams list what the bound panes decode.
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 
 #include "simulator/hyla_device.h"
 #include "simulator/hyla_table.h"
+#include "simulator/wsse.h"
+#include "tavrin_settings.h"
 
 namespace sim {
 
@@ -16,7 +20,8 @@ namespace {
 
 constexpr unsigned kWalls = 4;
 constexpr unsigned kWindows = 8;
-constexpr unsigned kPanes = 15; // panes 0 to 15
+constexpr unsigned kPanes = 15;     // panes 0 to 15
+constexpr int kKeyRequired = 60068; // credentials that do not decode: the device wants them encrypted with its key
 
 using Binds = XWBinds;
 
@@ -31,6 +36,93 @@ unsigned number(const nlohmann::json& object, const char* key)
     return found != object.end() && found->is_number_unsigned() ? found->get<unsigned>() : 0;
 }
 
+// The scramble that the vendor's walls apply to the credentials of a source: pairs of characters swapped, each byte
+// shifted by its position's row of the table, then Base64. A byte that a shift makes zero ends the text.
+constexpr int kScramble[][2] = {TAVRIN_SCRAMBLE_TABLE};
+constexpr std::size_t kScrambleRows = sizeof kScramble / sizeof kScramble[0];
+
+unsigned char shiftAt(std::size_t position)
+{
+    const int* row = kScramble[position % kScrambleRows];
+    return static_cast<unsigned char>((row[0] * static_cast<long long>(position) + row[1]) & 0xff);
+}
+
+void swapPairs(std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+        std::swap(text[i], text[i + 1]);
+}
+
+std::string scrambled(std::string text)
+{
+    swapPairs(text);
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        text[j] = static_cast<char>(static_cast<unsigned char>(text[j]) + shiftAt(j));
+        if (text[j] == '\0')
+            text.resize(j);
+    }
+    return base64Encode(text);
+}
+
+std::optional<std::string> unscrambled(const std::string& coded)
+{
+    std::string text;
+    if (!base64Decode(coded, text))
+        return std::nullopt;
+    text.resize(std::min(text.find('\0'), text.size()));
+    for (std::size_t j = 0; j < text.size(); ++j) {
+        text[j] = static_cast<char>(static_cast<unsigned char>(text[j]) - shiftAt(j));
+        if (text[j] == '\0')
+            text.resize(j);
+    }
+    swapPairs(text);
+    return text;
+}
+
+/** Whether `object` carries the device's key: the credentials beside it come with the PIN encrypted with that key
+ *  and the name as it is, else both scrambled. */
+bool withKey(const nlohmann::json& object)
+{
+    const nlohmann::json key = object.value("RSAPublicKey", nlohmann::json::object());
+    return key.is_object() && !key.value("RSAPublicKeyN", std::string()).empty();
+}
+
+/** Takes the credentials of a source in the clear and keeps them scrambled, as the device answers them; false when
+ *  one cannot be read. */
+bool keepCredentials(nlohmann::json& source, bool encrypted, const Binds& binds)
+{
+    if (!source.is_object())
+        return false;
+    for (const char* item : {"LoginName", "PIN"}) {
+        const auto found = source.find(item);
+        if (found == source.end())
+            continue;
+        if (!found->is_string())
+            return false;
+        const std::string text = found->get<std::string>();
+        std::optional<std::string> plain;
+        if (!encrypted)
+            plain = unscrambled(text);
+        else if (std::string(item) == "LoginName")
+            plain = text;
+        else if (binds.decryptPin)
+            plain = binds.decryptPin(text);
+        if (!plain)
+            return false;
+        *found = scrambled(*plain);
+    }
+    return true;
+}
+
+bool keepSequenceCredentials(nlohmann::json& bind, const Binds& binds)
+{
+    const bool encrypted = withKey(bind);
+    for (nlohmann::json& source : bind["VideoInSourceList"])
+        if (!keepCredentials(source, encrypted, binds))
+            return false;
+    return true;
+}
+
 void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned wall, unsigned window, unsigned pane)
 {
     const auto key = std::make_tuple(wall, window, pane);
@@ -40,6 +132,8 @@ void addPane(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigned 
         nlohmann::json bind = parsed(request);
         if (!bind.is_object() || !bind["VideoInSource"].is_object())
             return hylaReply(nullptr, kHylaBadRequest);
+        if (!keepCredentials(bind["VideoInSource"], withKey(bind["VideoInSource"]), *binds))
+            return hylaReply(nullptr, kKeyRequired);
         bind["VideoInSource"].erase("RSAPublicKey");
         const std::lock_guard<std::mutex> lock(binds->mutex);
         binds->live[key] = std::move(bind);
@@ -67,6 +161,8 @@ void addWindow(CHttpServer& server, const std::shared_ptr<Binds>& binds, unsigne
         nlohmann::json bind = parsed(request);
         if (!bind.is_object() || !bind["VideoInSourceList"].is_array())
             return hylaReply(nullptr, kHylaBadRequest);
+        if (!keepSequenceCredentials(bind, *binds))
+            return hylaReply(nullptr, kKeyRequired);
         bind.erase("RSAPublicKey");
         const std::lock_guard<std::mutex> lock(binds->mutex);
         binds->sequences[key] = std::move(bind);

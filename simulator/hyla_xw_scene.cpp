@@ -1,6 +1,7 @@
 // The scenes of a video wall as the device keeps them: created on a wall, one made current, and the windows,
 // virtual LEDs written while it is current; a scene reads back in full, with the binds of its windows. The current
-// scene's windows are listed, read, changed, deleted and zoomed one by one.
+// scene's windows are listed, read, changed, deleted and zoomed one by one, its LEDs listed, read, changed and
+// deleted, and the current scene itself deleted.
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ constexpr char kWalls[] = "/HYLA/V1.0/System/Displayer/TVWalls/";
 constexpr unsigned kMaxWall = 4;
 constexpr unsigned kMaxScene = 16;
 constexpr unsigned kMaxWindow = 32; // the highest window ID that a wall hands out
+constexpr unsigned kMaxLed = 32;    // the highest virtual LED ID that a wall hands out
 
 struct Scene {
     nlohmann::json name;
@@ -198,6 +200,67 @@ void addWindows(CHttpServer& server, const std::shared_ptr<Scenes>& scenes, unsi
     }
 }
 
+nlohmann::json* findLed(Scene& scene, unsigned ledID)
+{
+    for (nlohmann::json& led : scene.leds)
+        if (led.value("ID", 0U) == ledID)
+            return &led;
+    return nullptr;
+}
+
+// The virtual LEDs of a wall's current scene: listed, deleted all at once, and read, changed and deleted one by one.
+void addLeds(CHttpServer& server, const std::shared_ptr<Scenes>& scenes, unsigned wallID, const std::string& base)
+{
+    const std::string path = base + "/Scenes/VirtualLEDs";
+    server.setHandler("POST", path, addToCurrent(scenes, wallID, &Scene::leds, &Wall::nextLED, kMaxLed));
+    server.setHandler("GET", path, [scenes, wallID](const Request&) {
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        const Scene* scene = currentScene(scenes->walls[wallID]);
+        if (!scene)
+            return hylaReply(nullptr, kHylaNoSuchObject);
+        return hylaReply({{"Num", scene->leds.size()}, {"VirtualLEDInfos", scene->leds}});
+    });
+    server.setHandler("DELETE", path, [scenes, wallID](const Request&) {
+        const std::lock_guard<std::mutex> lock(scenes->mutex);
+        Scene* scene = currentScene(scenes->walls[wallID]);
+        if (!scene)
+            return hylaReply(nullptr, kHylaNoSuchObject);
+        scene->leds.clear();
+        return hylaReply({{"LastChange", ++scenes->lastChange}});
+    });
+    for (unsigned ledID = 1; ledID <= kMaxLed; ++ledID) {
+        // The LED `ledID` of the current scene, given to `act` under the lock; 60002 when there is none.
+        const auto onLed = [scenes, wallID, ledID](std::function<Reply(Scene&, nlohmann::json&)> act) {
+            return [scenes, wallID, ledID, act](const Request&) {
+                const std::lock_guard<std::mutex> lock(scenes->mutex);
+                Scene* scene = currentScene(scenes->walls[wallID]);
+                nlohmann::json* led = scene ? findLed(*scene, ledID) : nullptr;
+                return led ? act(*scene, *led) : hylaReply(nullptr, kHylaNoSuchObject);
+            };
+        };
+        const std::string one = path + "/" + std::to_string(ledID);
+        server.setHandler("GET", one, onLed([](Scene&, nlohmann::json& led) { return hylaReply(led); }));
+        server.setHandler("PUT", one, [scenes, wallID, ledID, onLed](const Request& request) {
+            const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+            if (!body.is_object())
+                return hylaReply(nullptr, kHylaBadRequest);
+            return onLed([&](Scene&, nlohmann::json& led) {
+                led.update(body);
+                led["ID"] = ledID;
+                return hylaReply({{"LastChange", ++scenes->lastChange}});
+            })(request);
+        });
+        server.setHandler("DELETE", one, onLed([scenes, ledID](Scene& scene, nlohmann::json&) {
+                              scene.leds.erase(std::remove_if(scene.leds.begin(), scene.leds.end(),
+                                                              [ledID](const nlohmann::json& led) {
+                                                                  return led.value("ID", 0U) == ledID;
+                                                              }),
+                                               scene.leds.end());
+                              return hylaReply({{"LastChange", ++scenes->lastChange}});
+                          }));
+    }
+}
+
 } // namespace
 
 void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
@@ -236,6 +299,15 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
             const Scene* scene = currentScene(scenes->walls[wallID]);
             return scene ? hylaReply(detail(wallID, *scene, *binds)) : hylaReply(nullptr, kHylaNoSuchObject);
         });
+        // The current scene is deleted, and the wall shows none until another is made current.
+        server.setHandler("DELETE", base + "/CurrentScene", [scenes, wallID](const Request&) {
+            const std::lock_guard<std::mutex> lock(scenes->mutex);
+            Wall& wall = scenes->walls[wallID];
+            if (wall.scenes.erase(wall.current) == 0)
+                return hylaReply(nullptr, kHylaNoSuchObject);
+            wall.current = 0;
+            return hylaReply({{"LastChange", ++scenes->lastChange}});
+        });
         for (unsigned sceneID = 1; sceneID <= kMaxScene; ++sceneID) {
             server.setHandler("GET", base + "/Scenes/" + std::to_string(sceneID),
                               [scenes, binds, wallID, sceneID](const Request&) {
@@ -249,8 +321,7 @@ void addXWScenes(CHttpServer& server, std::shared_ptr<XWBinds> binds)
         server.setHandler("POST", base + "/Scenes/Windows",
                           addToCurrent(scenes, wallID, &Scene::windows, &Wall::nextWindow, kMaxWindow));
         addWindows(server, scenes, wallID, base);
-        server.setHandler("POST", base + "/Scenes/VirtualLEDs",
-                          addToCurrent(scenes, wallID, &Scene::leds, &Wall::nextLED, 0));
+        addLeds(server, scenes, wallID, base);
     }
 }
 

@@ -87,12 +87,16 @@ struct RelayOutput {
     std::string logicalState;       ///< the last state that was set: "active", "inactive" or empty
 };
 
-/** The device's one base subscription, as the last Subscribe or Unsubscribe left it. */
+/** A push subscription of the event service, from its Subscribe until its termination time or its Unsubscribe. */
 struct EventSubscription {
-    std::string consumer;    ///< where notifications go; empty without a subscription
+    std::string consumer;    ///< where notifications go, as the Subscribe gave it; empty without a subscription
     std::string termination; ///< the initial termination time asked for
     std::string reference;   ///< the subscription reference handed out
-    int number = 0;          ///< the subscriptions made so far
+    int number = 0;          ///< its number in the reference: the subscriptions made so far when it was made
+    long long end = 0;       ///< seconds since 1970 when the device drops it, which a Renew moves
+    /** The topics of its filter without their prefixes ("VideoSource/MotionAlarm"), a trailing "//." for a topic
+     *  and all below it; empty: every topic. */
+    std::vector<std::string> topics;
 };
 
 /** The Notify deliveries of a device so far: a delivery that no 2xx answer acknowledged has failed. */
@@ -109,6 +113,8 @@ struct PullPoint {
     bool initialSent = false;
     /** NotificationMessages of changes not pulled yet, in order. */
     std::vector<std::string> pending;
+    /** The topics of its filter, as EventSubscription's; empty: every topic. */
+    std::vector<std::string> topics;
 };
 
 /** A recording that the search, replay and plus services know. */
@@ -124,6 +130,10 @@ struct Recording {
 struct SearchJob {
     std::vector<std::string> results;
     std::size_t next = 0;
+    /** How long it is kept after each request for it, in milliseconds; -1: until it is ended. */
+    long long keepAliveMs = -1;
+    /** When the device drops it unless asked for it again, in milliseconds of the steady clock. */
+    long long idleEndMs = 0;
 };
 
 /** One preset of the PTZ service. */
@@ -445,7 +455,9 @@ struct DeviceModel {
     std::string snapshotHost;
     /** Whether the web server gives "/Version.html" and the port-mapping page it names. */
     bool webPages = true;
-    EventSubscription subscription;
+    /** The push subscriptions that have not ended, by the number that their reference carries. */
+    std::map<int, EventSubscription> subscriptions;
+    int subscriptionCount = 0; ///< push subscriptions made so far, for the next number
     /** Whether the event service makes pull points (a standard camera's does, and the live camera's). */
     bool pullPointService = false;
     /** The pull points that have not ended, by the number that their address carries. */
@@ -455,6 +467,10 @@ struct DeviceModel {
     std::size_t maxSubscriptions = 8;
     /** The longest life in seconds that a pull point is given, however long it asks for; 0: as asked. */
     long long maxPullPointLife = 0;
+    /** The longest wait that a pull may ask for, in seconds; a longer one is refused. */
+    long long maxPullTimeout = 60;
+    /** The most messages that one pull hands out, however many it asks for. */
+    long long maxPullMessages = 100;
     /** What a search finds, in the order it hands them out. */
     std::vector<Recording> recordings;
     /** At most this many results in one reply of a search; 0: all at once. */
@@ -587,12 +603,15 @@ public:
     std::vector<std::string> operations() const;
     void clearRequests();
 
-    /** The base subscription as it is now. */
+    /** The newest push subscription that has not ended; without one, an empty one whose number is the count of
+     *  subscriptions made so far. */
     EventSubscription subscription() const;
+    /** Every push subscription that has not ended, oldest first. */
+    std::vector<EventSubscription> subscriptions() const;
     /**
-     * Sends `messages` in one Notify to the base subscription's consumer as the device writes its pushes (from
-     * its own address; a standard camera in chunks, as its HTTP client does), and waits for the answer: its HTTP
-     * status, 0 when none came, -1 without a consumer or a connection.
+     * Sends `messages` in one Notify to the consumer of the newest push subscription whose topic filter takes them
+     * all, as the device writes its pushes (from its own address; a standard camera in chunks, as its HTTP client
+     * does), and waits for the answer: its HTTP status, 0 when none came, -1 without a consumer or a connection.
      */
     int notify(const std::vector<std::string>& messages);
     NotifyCount notifications() const;
@@ -604,11 +623,12 @@ public:
 
     /**
      * Motion starts (true) or ends on the first video source: the changed state is kept for every pull point of a
-     * standard camera, where a pull that waits gets it at once, and posted to the subscriber as `notify` does, by a
-     * standard camera with WS-Addressing headers that are marked mustUnderstand. The result is that of the post, -1
-     * without a subscriber.
+     * standard camera, where a pull that waits gets it at once, and posted to every push subscription whose filter
+     * takes the motion topic as `notify` does, by a standard camera with WS-Addressing headers that are marked
+     * mustUnderstand. The result is that of the first post that failed, else of the last; -1 without a subscriber.
+     * The message names `source` as its video source, or the first video source when that is empty.
      */
-    int signalMotion(bool state);
+    int signalMotion(bool state, const std::string& source = std::string());
 
     /** The relay outputs as they are now. */
     std::vector<RelayOutput> relays() const;

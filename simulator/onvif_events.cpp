@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
+#include <optional>
 
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_services.h"
@@ -23,6 +25,8 @@ namespace {
 constexpr const char* kNotification = "http://docs.oasis-open.org/wsn/b-2";
 constexpr const char* kAddressing10 = "http://www.w3.org/2005/08/addressing";
 constexpr const char* kEvents = "http://www.onvif.org/ver10/events/wsdl";
+constexpr const char* kBaseFaults = "http://docs.oasis-open.org/wsrf/bf-2";
+constexpr const char* kResources = "http://docs.oasis-open.org/wsrf/r-2";
 
 std::string declarations()
 {
@@ -50,12 +54,14 @@ std::string eventTime(long long seconds)
 
 /**
  * The termination time that a request asks for, in seconds since 1970: a duration from now ("PT1M") or a time
- * ("2019-03-01T08:00:00Z"), a minute from now when it names none, -1 when it cannot be read or lies in the past.
+ * ("2019-03-01T08:00:00Z"), the device's own short choice when it names none, -1 when it cannot be read or lies in
+ * the past.
  */
 long long askedTermination(const std::string& text, long long now)
 {
+    constexpr long long kUnnamedLife = 10;
     if (text.empty())
-        return now + 60;
+        return now + kUnnamedLife;
     const long long ms = durationMs(text);
     if (ms >= 0)
         return now + (ms + 999) / 1000;
@@ -69,36 +75,76 @@ long long askedTermination(const std::string& text, long long now)
     return at > now ? at : -1;
 }
 
-/** The termination time that the device grants: what was asked, within the device's longest life. */
+/** The termination time that the device grants a pull point: what was asked, within the device's longest life. */
 long long grantedTermination(const DeviceModel& model, long long asked, long long now)
 {
     return model.maxPullPointLife > 0 ? std::min(asked, now + model.maxPullPointLife) : asked;
 }
 
-SoapReply unacceptableTermination()
+/** A fault that carries `detail`, the fault element that the service's description declares for it. */
+SoapReply faultWith(std::string_view code, const std::vector<std::string>& subcodes, std::string_view reason,
+                    const std::string& detail)
 {
-    return fault("env:Sender", {"ter:InvalidArgVal"}, "The termination time cannot be accepted");
+    SoapReply reply = fault(code, subcodes, reason);
+    const std::size_t end = reply.body.find("</env:Fault>");
+    reply.body.insert(end, "<env:Detail>" + detail + "</env:Detail>");
+    return reply;
 }
 
-/** Drops the pull points whose termination time has come. */
+/** A WS-BaseNotification fault element `name` with its time stamp and then `content`. */
+std::string baseFault(const std::string& name, const std::string& content = std::string())
+{
+    return "<wsnt:" + name + declarations() + " xmlns:wsrf-bf=\"" + kBaseFaults + "\"><wsrf-bf:Timestamp>" +
+           eventTimeNow() + "</wsrf-bf:Timestamp>" + content + "</wsnt:" + name + ">";
+}
+
+SoapReply unacceptableTermination(const char* name)
+{
+    return faultWith("env:Sender", {"ter:InvalidArgVal"}, "The termination time cannot be accepted",
+                     baseFault(name, "<wsnt:MinimumTime>" + eventTimeNow() + "</wsnt:MinimumTime>"));
+}
+
+/** The refusal of a request to a subscription or pull point that the device does not have, or no longer. */
+SoapReply resourceUnknown()
+{
+    return faultWith("env:Sender", {"ter:InvalidArgVal"}, "No such subscription",
+                     std::string("<wsrf-r:ResourceUnknownFault xmlns:wsrf-r=\"") + kResources + "\" xmlns:wsrf-bf=\"" +
+                         kBaseFaults + "\"><wsrf-bf:Timestamp>" + eventTimeNow() +
+                         "</wsrf-bf:Timestamp></wsrf-r:ResourceUnknownFault>");
+}
+
+/** Drops the subscriptions and pull points whose termination time has come. */
 void dropEnded(DeviceModel& model, long long now)
 {
     for (auto it = model.pullPoints.begin(); it != model.pullPoints.end();)
         it = it->second.termination <= now ? model.pullPoints.erase(it) : std::next(it);
+    for (auto it = model.subscriptions.begin(); it != model.subscriptions.end();)
+        it = it->second.end <= now ? model.subscriptions.erase(it) : std::next(it);
 }
 
-/** Whether a device that keeps a few subscriptions at once has none free for another. */
+/** Whether a device that keeps a few subscriptions at once, of either kind, has no slot free for another. */
 bool subscriptionsFull(DeviceModel& model)
 {
+    dropEnded(model, std::time(nullptr));
     if (!model.pullPointService)
         return false;
-    dropEnded(model, std::time(nullptr));
-    return model.pullPoints.size() + (model.subscription.consumer.empty() ? 0 : 1) >= model.maxSubscriptions;
+    return model.pullPoints.size() + model.subscriptions.size() >= model.maxSubscriptions;
 }
 
 SoapReply noFreeSubscription()
 {
-    return fault("env:Receiver", {}, "The device keeps no more subscriptions");
+    return faultWith("env:Receiver", {}, "The device keeps no more subscriptions",
+                     baseFault("SubscribeCreationFailedFault"));
+}
+
+/** The number that a request target "<path>?Idx=<n>" names, or 0. */
+int numberAt(const std::string& target, const char* path)
+{
+    const std::size_t query = target.find('?');
+    if (query == std::string::npos || target.compare(0, query, path) != 0)
+        return 0;
+    const std::size_t index = target.find("Idx=", query);
+    return index == std::string::npos ? 0 : std::atoi(target.c_str() + index + 4);
 }
 
 /** The live pull point that a request's target names, or null after dropping those that have ended. */
@@ -109,15 +155,85 @@ PullPoint* pullPointAt(Exchange& x)
     return found == x.model.pullPoints.end() ? nullptr : &found->second;
 }
 
-SoapReply noSuchPullPoint()
+/** The live push subscription that a request's target names, or null after dropping those that have ended. */
+EventSubscription* subscriptionAt(Exchange& x)
 {
-    return fault("env:Sender", {"ter:InvalidArgVal"}, "No such pull point");
+    dropEnded(x.model, std::time(nullptr));
+    const auto found = x.model.subscriptions.find(numberAt(x.target, kSubscriptionPath));
+    return found == x.model.subscriptions.end() ? nullptr : &found->second;
 }
 
-/** Whether the request is sent to a pull point rather than to the push subscription's manager. */
+/** Whether the request is sent to a pull point rather than to a push subscription's manager. */
 bool atPullPoint(const Exchange& x)
 {
     return x.model.pullPointService && pullPointNumber(x.target) != 0;
+}
+
+// The topic expressions that the device takes: the concrete set of the event service (alternatives joined by "|",
+// each a concrete topic or one ending in "//." for it and every topic below it), whose subsets the WS-Topics
+// dialects are. An expression without a dialect is taken as the concrete set, as the vendor's devices take it.
+constexpr const char* kTopicDialects[] = {
+    "http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet",
+    "http://docs.oasis-open.org/wsn/t-1/TopicExpression/ConcreteSet",
+    "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Concrete",
+    "http://docs.oasis-open.org/wsn/t-1/TopicExpression/Simple",
+};
+
+/** A topic path without the prefixes of its steps ("tns1:VideoSource/tns1:MotionAlarm" is "VideoSource/MotionAlarm"),
+ *  a trailing "/" dropped; empty when a step is empty or holds what no name holds. */
+std::string plainTopic(std::string_view topic)
+{
+    if (!topic.empty() && topic.back() == '/')
+        topic.remove_suffix(1);
+    std::string out;
+    std::size_t from = 0;
+    while (from <= topic.size()) {
+        const std::size_t slash = std::min(topic.find('/', from), topic.size());
+        std::string_view step = topic.substr(from, slash - from);
+        step = localName(step);
+        if (step.empty() || step.find_first_of(" \t\r\n*|:.") != std::string_view::npos)
+            return std::string();
+        out += (out.empty() ? "" : "/") + std::string(step);
+        from = slash + 1;
+    }
+    return out;
+}
+
+/** Reads a subscription's filter into `topics`; a refusal when it holds what the device does not take. */
+std::optional<SoapReply> readFilter(const pugi::xml_node& filter, std::vector<std::string>& topics)
+{
+    for (const pugi::xml_node& part : filter.children()) {
+        if (part.type() != pugi::node_element)
+            continue;
+        const std::string_view name = localName(part.name());
+        if (name == "MessageContent")
+            continue; // taken, and not applied: every message of a topic that the filter names goes
+        if (name != "TopicExpression")
+            return faultWith("env:Sender", {"ter:InvalidArgVal"}, "The filter is not one that the device takes",
+                             baseFault("InvalidFilterFault",
+                                       "<wsnt:UnknownFilter>wsnt:" + std::string(name) + "</wsnt:UnknownFilter>"));
+        const pugi::xml_attribute dialect = part.attribute("Dialect");
+        if (dialect && std::none_of(std::begin(kTopicDialects), std::end(kTopicDialects),
+                                    [&](const char* known) { return std::string_view(dialect.value()) == known; }))
+            return faultWith("env:Sender", {"ter:InvalidArgVal"}, "The topic expression's dialect is unknown",
+                             baseFault("TopicExpressionDialectUnknownFault"));
+        const std::string expression = part.text().get();
+        std::size_t from = 0;
+        do {
+            const std::size_t bar = std::min(expression.find('|', from), expression.size());
+            std::string_view alternative = std::string_view(expression).substr(from, bar - from);
+            const bool below = alternative.size() > 3 && alternative.substr(alternative.size() - 3) == "//.";
+            if (below)
+                alternative.remove_suffix(3);
+            const std::string topic = plainTopic(alternative);
+            if (topic.empty())
+                return faultWith("env:Sender", {"ter:InvalidArgVal"}, "The topic expression cannot be read",
+                                 baseFault("InvalidTopicExpressionFault"));
+            topics.push_back(below ? topic + "//." : topic);
+            from = bar + 1;
+        } while (from <= expression.size());
+    }
+    return std::nullopt;
 }
 
 SoapReply subscribe(Exchange& x)
@@ -125,38 +241,51 @@ SoapReply subscribe(Exchange& x)
     const std::string consumer = elementAt(x.request, "ConsumerReference/Address").text().get();
     if (consumer.empty())
         return fault("env:Sender", {"ter:InvalidArgVal"}, "No consumer address");
-    EventSubscription& subscription = x.model.subscription;
-    // A subscription in place is replaced, so it takes no slot of its own.
-    if (subscription.consumer.empty() && subscriptionsFull(x.model))
-        return noFreeSubscription();
+    std::vector<std::string> topics;
+    if (std::optional<SoapReply> refused = readFilter(elementAt(x.request, "Filter"), topics))
+        return *refused;
     const long long now = std::time(nullptr);
     const std::string asked = elementAt(x.request, "InitialTerminationTime").text().get();
     const long long end = askedTermination(asked, now);
     if (end < 0)
-        return unacceptableTermination();
+        return unacceptableTermination("UnacceptableInitialTerminationTimeFault");
+    if (subscriptionsFull(x.model))
+        return noFreeSubscription();
+    EventSubscription subscription;
     subscription.consumer = consumer;
     subscription.termination = asked;
-    ++subscription.number;
+    subscription.number = ++x.model.subscriptionCount;
     subscription.reference = x.serviceBase + kSubscriptionPath + "?Idx=" + std::to_string(subscription.number);
+    subscription.end = end;
+    subscription.topics = std::move(topics);
+    x.model.subscriptions[subscription.number] = subscription;
     return ok("<wsnt:SubscribeResponse" + declarations() + "><wsnt:SubscriptionReference><wsa5:Address>" +
               xmlEscape(subscription.reference) + "</wsa5:Address></wsnt:SubscriptionReference><wsnt:CurrentTime>" +
               eventTime(now) + "</wsnt:CurrentTime><wsnt:TerminationTime>" + eventTime(end) +
               "</wsnt:TerminationTime></wsnt:SubscribeResponse>");
 }
 
-// A Renew or Unsubscribe sent to a pull point's address is that pull point's; any other is the push subscription's.
+// A Renew or Unsubscribe sent to a pull point's address is that pull point's; any other is that of the push
+// subscription that its address names.
 SoapReply renew(Exchange& x)
 {
     const long long now = std::time(nullptr);
     long long end = askedTermination(elementAt(x.request, "TerminationTime").text().get(), now);
-    if (end < 0)
-        return unacceptableTermination();
     if (atPullPoint(x)) {
         PullPoint* point = pullPointAt(x);
         if (!point)
-            return noSuchPullPoint();
+            return resourceUnknown();
+        if (end < 0)
+            return unacceptableTermination("UnacceptableTerminationTimeFault");
         end = grantedTermination(x.model, end, now);
         point->termination = end;
+    } else {
+        EventSubscription* subscription = subscriptionAt(x);
+        if (!subscription)
+            return resourceUnknown();
+        if (end < 0)
+            return unacceptableTermination("UnacceptableTerminationTimeFault");
+        subscription->end = end;
     }
     return ok("<wsnt:RenewResponse" + declarations() + "><wsnt:TerminationTime>" + eventTime(end) +
               "</wsnt:TerminationTime><wsnt:CurrentTime>" + eventTime(now) +
@@ -167,12 +296,14 @@ SoapReply unsubscribe(Exchange& x)
 {
     if (atPullPoint(x)) {
         if (!pullPointAt(x))
-            return noSuchPullPoint();
+            return resourceUnknown();
         x.model.pullPoints.erase(pullPointNumber(x.target));
-        return ok("<wsnt:UnsubscribeResponse" + declarations() + "/>");
+    } else {
+        const EventSubscription* subscription = subscriptionAt(x);
+        if (!subscription)
+            return resourceUnknown();
+        x.model.subscriptions.erase(subscription->number);
     }
-    x.model.subscription.consumer.clear();
-    x.model.subscription.reference.clear();
     return ok("<wsnt:UnsubscribeResponse" + declarations() + "/>");
 }
 
@@ -185,15 +316,19 @@ SoapReply createPullPoint(Exchange& x)
 {
     if (!x.model.pullPointService)
         return actionNotSupported();
-    if (subscriptionsFull(x.model))
-        return noFreeSubscription();
+    std::vector<std::string> topics;
+    if (std::optional<SoapReply> refused = readFilter(elementAt(x.request, "Filter"), topics))
+        return *refused;
     const long long now = std::time(nullptr);
     const long long asked = askedTermination(elementAt(x.request, "InitialTerminationTime").text().get(), now);
     if (asked < 0)
-        return unacceptableTermination();
+        return unacceptableTermination("UnacceptableInitialTerminationTimeFault");
+    if (subscriptionsFull(x.model))
+        return noFreeSubscription();
     const int number = ++x.model.pullPointCount;
     PullPoint point;
     point.termination = grantedTermination(x.model, asked, now);
+    point.topics = std::move(topics);
     x.model.pullPoints[number] = point;
     const std::string address = x.serviceBase + kPullPointPath + "?Idx=" + std::to_string(number);
     return ok("<tev:CreatePullPointSubscriptionResponse" + declarations() +
@@ -203,27 +338,36 @@ SoapReply createPullPoint(Exchange& x)
               "</wsnt:TerminationTime></tev:CreatePullPointSubscriptionResponse>");
 }
 
-std::string initializedStates(const DeviceModel& model)
+std::vector<std::string> initializedStates(const DeviceModel& model, const std::vector<std::string>& topics)
 {
     const std::string time = eventTimeNow();
-    std::string out;
+    std::vector<std::string> out;
+    const auto state = [&](const char* topic, const char* sourceItem, const std::string& source, const char* dataItem) {
+        if (!topicTaken(topics, topic))
+            return;
+        out.push_back(notificationMessage("", topic,
+                                          "<tt:Message UtcTime=\"" + time +
+                                              "\" PropertyOperation=\"Initialized\"><tt:Source><tt:SimpleItem "
+                                              "Name=\"" +
+                                              sourceItem + "\" Value=\"" + xmlEscape(source) +
+                                              "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"" + dataItem +
+                                              "\" Value=\"false\"/></tt:Data></tt:Message>"));
+    };
     for (const std::string& source : model.videoSources)
-        out += notificationMessage("", kMotionTopic,
-                                   "<tt:Message UtcTime=\"" + time +
-                                       "\" PropertyOperation=\"Initialized\"><tt:Source><tt:SimpleItem "
-                                       "Name=\"Source\" Value=\"" +
-                                       xmlEscape(source) +
-                                       "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"State\" "
-                                       "Value=\"false\"/></tt:Data></tt:Message>");
+        state(kMotionTopic, "Source", source, "State");
     for (const std::string& input : model.digitalInputs)
-        out += notificationMessage("", "tns1:Device/Trigger/DigitalInput",
-                                   "<tt:Message UtcTime=\"" + time +
-                                       "\" PropertyOperation=\"Initialized\"><tt:Source><tt:SimpleItem "
-                                       "Name=\"InputToken\" Value=\"" +
-                                       xmlEscape(input) +
-                                       "\"/></tt:Source><tt:Data><tt:SimpleItem Name=\"LogicalState\" "
-                                       "Value=\"false\"/></tt:Data></tt:Message>");
+        state("tns1:Device/Trigger/DigitalInput", "InputToken", input, "LogicalState");
     return out;
+}
+
+/** The refusal of a pull whose wait or message limit the device does not take, with the most that it takes. */
+SoapReply refusedPull(const DeviceModel& model)
+{
+    return faultWith("env:Sender", {"ter:InvalidArgVal"}, "The pull asks for more than the device gives",
+                     "<tev:PullMessagesFaultResponse" + declarations() + "><tev:MaxTimeout>PT" +
+                         std::to_string(model.maxPullTimeout) + "S</tev:MaxTimeout><tev:MaxMessageLimit>" +
+                         std::to_string(model.maxPullMessages) +
+                         "</tev:MaxMessageLimit></tev:PullMessagesFaultResponse>");
 }
 
 SoapReply pullMessages(Exchange& x)
@@ -232,31 +376,35 @@ SoapReply pullMessages(Exchange& x)
         return actionNotSupported();
     PullPoint* found = pullPointAt(x);
     if (!found)
-        return noSuchPullPoint();
+        return resourceUnknown();
+    const long long wait = pullWaitMs(x.model, x.request);
     const long long limit = std::atoll(elementAt(x.request, "MessageLimit").text().get());
-    if (limit < 1)
-        return fault("env:Sender", {"ter:InvalidArgVal"}, "The message limit is below 1");
+    if (wait < 0 || limit < 1)
+        return refusedPull(x.model);
     PullPoint& point = *found;
-    std::string messages;
     if (!point.initialSent) {
+        // The current states come first, as many as the limit takes; the rest wait for the next pulls.
         point.initialSent = true;
-        messages = initializedStates(x.model);
-    } else {
-        const std::size_t count = std::min(point.pending.size(), static_cast<std::size_t>(limit));
-        for (std::size_t i = 0; i < count; ++i)
-            messages += point.pending[i];
-        point.pending.erase(point.pending.begin(), point.pending.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<std::string> states = initializedStates(x.model, point.topics);
+        point.pending.insert(point.pending.begin(), states.begin(), states.end());
     }
+    const std::size_t count =
+        std::min(point.pending.size(), static_cast<std::size_t>(std::min(limit, x.model.maxPullMessages)));
+    std::string messages;
+    for (std::size_t i = 0; i < count; ++i)
+        messages += point.pending[i];
+    point.pending.erase(point.pending.begin(), point.pending.begin() + static_cast<std::ptrdiff_t>(count));
     return ok("<tev:PullMessagesResponse" + declarations() +
               " xmlns:tns1=\"http://www.onvif.org/ver10/topics\"><tev:CurrentTime>" + eventTimeNow() +
               "</tev:CurrentTime><tev:TerminationTime>" + eventTime(point.termination) + "</tev:TerminationTime>" +
               messages + "</tev:PullMessagesResponse>");
 }
 
-// The topics that the device's events name, with the items of their messages.
+// The topics that the device's events name, with the items of their messages: what every device with the event
+// service of a conformant camera answers, the standard camera and the live one.
 SoapReply getEventProperties(Exchange& x)
 {
-    if (!x.model.standard)
+    if (!x.model.standard && !x.model.pullPointService)
         return actionNotSupported();
     const auto simpleItem = [](const char* name, const char* type) {
         return std::string("<tt:SimpleItemDescription Name=\"") + name + "\" Type=\"" + type + "\"/>";
@@ -308,11 +456,34 @@ Operation findEventOperation(std::string_view ns, std::string_view name)
 
 int pullPointNumber(const std::string& target)
 {
-    const std::size_t query = target.find('?');
-    if (target.compare(0, query, kPullPointPath) != 0 || query == std::string::npos)
-        return 0;
-    const std::size_t index = target.find("Idx=", query);
-    return index == std::string::npos ? 0 : std::atoi(target.c_str() + index + 4);
+    return numberAt(target, kPullPointPath);
+}
+
+long long pullWaitMs(const DeviceModel& model, const pugi::xml_node& pull)
+{
+    const long long wait = durationMs(elementAt(pull, "Timeout").text().get());
+    return wait > model.maxPullTimeout * 1000 ? -1 : wait;
+}
+
+bool topicTaken(const std::vector<std::string>& topics, const std::string& topic)
+{
+    if (topics.empty())
+        return true;
+    const std::string plain = plainTopic(topic);
+    return std::any_of(topics.begin(), topics.end(), [&](const std::string& taken) {
+        if (taken.size() < 3 || taken.compare(taken.size() - 3, 3, "//.") != 0)
+            return plain == taken;
+        const std::string root = taken.substr(0, taken.size() - 3);
+        return plain == root || plain.compare(0, root.size() + 1, root + "/") == 0;
+    });
+}
+
+std::string messageTopic(const std::string& notificationMessage)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer(notificationMessage.data(), notificationMessage.size()))
+        return std::string();
+    return childByLocalName(document.document_element(), "Topic").text().get();
 }
 
 std::string eventTimeNow()

@@ -4,7 +4,13 @@
 #include <string>
 #include <vector>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace sim {
+
+struct DeviceModel;
 
 /** Where the device's subscription manager is reached; the reference adds "?Idx=<number>". */
 inline constexpr const char* kSubscriptionPath = "/onvif/Subscription";
@@ -14,6 +20,15 @@ inline constexpr const char* kPullPointPath = "/onvif/PullPoint";
 
 /** The number of the pull point that a request target "/onvif/PullPoint?Idx=<n>" names, or 0. */
 int pullPointNumber(const std::string& target);
+
+/** The wait in milliseconds that a pull asks for, or -1 when it names none or more than the device takes. */
+long long pullWaitMs(const DeviceModel& model, const pugi::xml_node& pull);
+
+/** Whether a subscription whose filter names `topics` (see EventSubscription) takes a message of `topic`. */
+bool topicTaken(const std::vector<std::string>& topics, const std::string& topic);
+
+/** The topic of a wsnt:NotificationMessage, or empty. */
+std::string messageTopic(const std::string& notificationMessage);
 
 /** The time now as an event's UtcTime, "2019-03-01T08:00:00Z". */
 std::string eventTimeNow();

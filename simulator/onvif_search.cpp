@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -118,12 +120,32 @@ bool fromSource(const Recording& recording, const std::vector<std::string>& want
     return wanted.empty() || std::find(wanted.begin(), wanted.end(), recording.source) != wanted.end();
 }
 
-/** Starts a search with these results and answers with its token under `response` of `prefix`. */
+long long steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+/** The search that a request's token names, kept for its keep-alive again; null after dropping those left idle. */
+SearchJob* searchAt(Exchange& x)
+{
+    const long long now = steadyMs();
+    for (auto it = x.model.searches.begin(); it != x.model.searches.end();)
+        it = it->second.keepAliveMs >= 0 && it->second.idleEndMs <= now ? x.model.searches.erase(it) : std::next(it);
+    const auto found = x.model.searches.find(elementAt(x.request, "SearchToken").text().get());
+    if (found == x.model.searches.end())
+        return nullptr;
+    found->second.idleEndMs = now + found->second.keepAliveMs;
+    return &found->second;
+}
+
+/** Starts a search with these results, kept `keepAliveMs` after each request for it (-1: until it is ended), and
+ *  answers with its token under `response` of `prefix`. */
 SoapReply start(Exchange& x, std::vector<std::string> results, const std::string& prefix, const std::string& ns,
-                const std::string& response)
+                const std::string& response, long long keepAliveMs = -1)
 {
     const std::string token = "Search_" + std::to_string(++x.model.searchCount);
-    x.model.searches[token] = SearchJob{std::move(results), 0};
+    x.model.searches[token] = SearchJob{std::move(results), 0, keepAliveMs, steadyMs() + keepAliveMs};
     return ok("<" + prefix + ":" + response + " xmlns:" + prefix + "=\"" + ns + "\">" +
               el(prefix + ":SearchToken", token) + "</" + prefix + ":" + response + ">");
 }
@@ -135,10 +157,10 @@ SoapReply start(Exchange& x, std::vector<std::string> results, const std::string
 SoapReply pass(Exchange& x, const std::string& prefix, const std::string& ns, const std::string& response,
                const std::string& statePrefix)
 {
-    const auto found = x.model.searches.find(elementAt(x.request, "SearchToken").text().get());
-    if (found == x.model.searches.end())
+    SearchJob* found = searchAt(x);
+    if (!found)
         return invalidToken();
-    SearchJob& job = found->second;
+    SearchJob& job = *found;
     std::size_t count = job.results.size() - job.next;
     if (x.model.resultsPerPass != 0)
         count = std::min(count, x.model.resultsPerPass);
@@ -156,16 +178,32 @@ SoapReply pass(Exchange& x, const std::string& prefix, const std::string& ns, co
 SoapReply end(Exchange& x, const std::string& prefix, const std::string& ns, const std::string& response,
               const std::string& content)
 {
-    if (x.model.searches.erase(elementAt(x.request, "SearchToken").text().get()) == 0)
+    if (!searchAt(x))
         return invalidToken();
+    x.model.searches.erase(elementAt(x.request, "SearchToken").text().get());
     return ok("<" + prefix + ":" + response + " xmlns:" + prefix + "=\"" + ns + "\">" + content + "</" + prefix + ":" +
               response + ">");
 }
 
-// Search service.
+// Search service. A search is kept for the KeepAliveTime that started it after each request for it, and then ends;
+// the time is required, and one that is missing or no duration is refused.
+
+/** The keep-alive of a search request in milliseconds, or -1 when it names none. */
+long long keepAlive(const Exchange& x)
+{
+    return durationMs(elementAt(x.request, "KeepAliveTime").text().get());
+}
+
+SoapReply noKeepAlive()
+{
+    return fault("env:Sender", {"ter:InvalidArgVal"}, "The search names no keep-alive time");
+}
 
 SoapReply findRecordings(Exchange& x)
 {
+    const long long keep = keepAlive(x);
+    if (keep < 0)
+        return noKeepAlive();
     const std::vector<std::string> wanted = sources(elementAt(x.request, "Scope"));
     std::vector<std::string> results;
     for (const Recording& r : x.model.recordings) {
@@ -178,7 +216,7 @@ SoapReply findRecordings(Exchange& x)
                           el("tt:LatestRecording", utc(r.end)) + el("tt:Content", "") +
                           el("tt:RecordingStatus", "Stopped") + "</tt:RecordingInformation>");
     }
-    return start(x, std::move(results), "tse", kSearchNs, "FindRecordingsResponse");
+    return start(x, std::move(results), "tse", kSearchNs, "FindRecordingsResponse", keep);
 }
 
 std::string eventResult(const Recording& r, long long time, bool recording)
@@ -192,6 +230,9 @@ std::string eventResult(const Recording& r, long long time, bool recording)
 // Each recording gives two events, each found when it lies in the search's span: it began and it ended.
 SoapReply findEvents(Exchange& x)
 {
+    const long long keep = keepAlive(x);
+    if (keep < 0)
+        return noKeepAlive();
     const std::vector<std::string> wanted = sources(elementAt(x.request, "Scope"));
     const Span span = spanOf(x.request);
     std::vector<std::string> results;
@@ -203,7 +244,7 @@ SoapReply findEvents(Exchange& x)
         if (span.holds(r.end))
             results.push_back(eventResult(r, r.end, false));
     }
-    return start(x, std::move(results), "tse", kSearchNs, "FindEventsResponse");
+    return start(x, std::move(results), "tse", kSearchNs, "FindEventsResponse", keep);
 }
 
 SoapReply getRecordingSearchResults(Exchange& x)

@@ -1,5 +1,5 @@
-// Firmware upgrade, customisation file, channel permissions, diagnosis files and face galleries of a HYLA device,
-// through the exported functions against the simulated device.
+// Firmware upgrade, customisation file, channel permissions, diagnosis files, face galleries and what a HYLA device
+// tells of its channels, through the exported functions against the simulated device.
 
 #include <gtest/gtest.h>
 
@@ -160,6 +160,51 @@ TEST_F(MaintenanceTest, TheCustomisationFileGoesWithItsMd5Text)
     ASSERT_EQ(stLast.parts.size(), 1U);
     EXPECT_EQ(stLast.parts[0].name, "file");
     EXPECT_TRUE(stLast.parts[0].content == strBytes);
+}
+
+TEST_F(MaintenanceTest, CleaningTheConfigurationIsAnAuthenticatedPutWithoutABody)
+{
+    requireLogin();
+    ASSERT_EQ(TAVRIN_CleanDevConfig(handle()), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::vector<sim::Request> vecSent = hylaRequests("/HYLA/V1.0/System/Private/CleanInformation");
+    ASSERT_FALSE(vecSent.empty());
+    EXPECT_EQ(vecSent.back().method, "PUT");
+    EXPECT_TRUE(vecSent.back().body.empty());
+}
+
+TEST_F(MaintenanceTest, TheDeviceTellsOfItsChannelsUpgradesAndSoundWithoutARouteOfTheTests)
+{
+    tagTAVRINChlDeviceInfo stChannel{};
+    ASSERT_EQ(TAVRIN_GetDeviceChlInfo(handle(), 1, &stChannel), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_STREQ(stChannel.szDeviceModel, "IPC-200");
+    EXPECT_STREQ(stChannel.szSerialNumber, "CAM1");
+    EXPECT_EQ(TAVRIN_GetDeviceChlInfo(handle(), 7, &stChannel), TAVRIN_FALSE) << "no device behind channel 7";
+    EXPECT_EQ(TAVRIN_GetLastError(), sim::kHylaNoSuchObject);
+
+    tagTAVRINUpgradeInfo stUpgrade{};
+    stUpgrade.bHasNewVersion = 5;
+    ASSERT_EQ(TAVRIN_GetUpgradeInfo(handle(), 0, &stUpgrade), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(stUpgrade.bHasNewVersion, 0);
+    void* lpFind = TAVRIN_FindUpgradeStatuses(handle());
+    ASSERT_NE(lpFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINUpgradeStatus stStatus{};
+    ASSERT_EQ(TAVRIN_FindNextUpgradeStatus(lpFind, &stStatus), TAVRIN_TRUE);
+    EXPECT_EQ(stStatus.iChannelID, 1);
+    ASSERT_EQ(TAVRIN_FindNextUpgradeStatus(lpFind, &stStatus), TAVRIN_TRUE);
+    EXPECT_EQ(stStatus.iChannelID, 2);
+    EXPECT_EQ(TAVRIN_FindNextUpgradeStatus(lpFind, &stStatus), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseUpgradeStatuses(lpFind), TAVRIN_TRUE);
+
+    tagTAVRINAudioDecodeStatusList stSound{};
+    ASSERT_EQ(TAVRIN_GetChnAudioDecodeStatus(handle(), 1, &stSound), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(stSound.iNum, 2);
+    EXPECT_EQ(stSound.astStatus[0].bDecodeAudio, 1);
+    stSound.astStatus[1].bDecodeAudio = 1;
+    ASSERT_EQ(TAVRIN_SetChnAudioDecodeStatus(handle(), 1, &stSound), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    tagTAVRINAudioDecodeStatusList stRead{};
+    ASSERT_EQ(TAVRIN_GetChnAudioDecodeStatus(handle(), 1, &stRead), TAVRIN_TRUE);
+    EXPECT_EQ(stRead.astStatus[1].iStreamID, 2);
+    EXPECT_EQ(stRead.astStatus[1].bDecodeAudio, 1) << "kept as written";
 }
 
 TEST_F(MaintenanceTest, UpgradeStatusesAreFoundByChannel)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "session/device_fixture.h"
+#include "simulator/hyla_table.h"
 #include "simulator/hyla_users.h"
 
 using namespace session_test;
@@ -84,6 +85,20 @@ TEST_F(UsersTest, AUserIsCreatedReadListedAndDeletedWithoutItsPasswordInTheLog)
     ASSERT_EQ(pstRead->udwNum, 2U);
     EXPECT_EQ(pstRead->astChnPermission[1].iChannelID, 2);
     EXPECT_EQ(pstRead->astChnPermission[1].iPermission, 3);
+
+    // The device tells the user's channel permissions on their own path, as it stores them.
+    void* pvPermissions = TAVRIN_FindChnPermission(handle(), "op 1");
+    ASSERT_NE(pvPermissions, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINChnPermissionInfo stPermission{};
+    ASSERT_EQ(TAVRIN_FindNextChnPermission(pvPermissions, &stPermission), TAVRIN_TRUE);
+    EXPECT_EQ(stPermission.iChannelID, 1);
+    EXPECT_EQ(stPermission.iPermission, 7);
+    ASSERT_EQ(TAVRIN_FindNextChnPermission(pvPermissions, &stPermission), TAVRIN_TRUE);
+    EXPECT_EQ(stPermission.iChannelID, 2);
+    EXPECT_EQ(TAVRIN_FindNextChnPermission(pvPermissions, &stPermission), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_FindCloseChnPermission(pvPermissions), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_FindChnPermission(handle(), "nobody"), nullptr);
+    EXPECT_EQ(TAVRIN_GetLastError(), sim::kHylaNoSuchObject);
 
     const std::unique_ptr<tagTAVRINUserDetailList> pstList(new tagTAVRINUserDetailList{});
     ASSERT_EQ(TAVRIN_GetUserDetailList(handle(), pstList.get()), TAVRIN_TRUE);

@@ -126,6 +126,22 @@ TEST_F(StandardEvents, TheSessionKeepsOnePullPointAndGivesItBackAtLogout)
     EXPECT_TRUE(m_oDevice.subscription().consumer.empty());
 }
 
+TEST_F(StandardEvents, TheDeviceKeepsPullPointAndSubscriptionForTheTimesTheyWereAskedFor)
+{
+    // A device gives a request that names no time a life of its own choice, far shorter than either.
+    const long long llBefore = std::time(nullptr);
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    std::int32_t dwCount = 4;
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 1, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
+    EXPECT_GE(m_oDevice.pullPoints().begin()->second.termination, llBefore + 60) << "a minute beyond the wait";
+    EXPECT_EQ(countOf(m_oDevice.operations(), "Renew"), 0u) << "the life that it was given outlasts the wait";
+
+    const TAVRINAlarmCallBack pfnAlarm = [](void*, int32_t, tagTAVRINAlarmInfo, void*, int32_t, void*) {};
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvHandle, pfnAlarm, nullptr), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GE(m_oDevice.subscription().end, llBefore + 3600) << "an hour";
+}
+
 class ShortLivedPullPoints : public StandardEvents {
 protected:
     static sim::OnvifConfig shortLived()

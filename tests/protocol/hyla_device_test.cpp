@@ -125,7 +125,7 @@ TEST_F(HylaTest, AChannelDeviceIsAskedByTheDevicesNumberAndReportsTheApplication
     EXPECT_EQ(info.m_iChannelID, 1);
     EXPECT_EQ(info.m_strDeviceModel, "IPC-9");
     EXPECT_EQ(requests().back().path, "/HYLA/V1.0/Channels/0/System/DeviceInfo");
-    EXPECT_EQ(m_adapter.getChlDeviceInfo(5, info), -1); // the device has no channel 4
+    EXPECT_EQ(m_adapter.getChlDeviceInfo(5, info), sim::kHylaNoSuchObject); // the device has no channel 4
     EXPECT_EQ(info.m_iChannelID, 1);
 }
 

@@ -1,6 +1,7 @@
 // The simulated ONVIF device, driven with raw requests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "simulator/http_server.h"
 #include "simulator/onvif_device.h"
@@ -251,6 +253,40 @@ TEST(OnvifDevice, SearchesFindOnlyWhatMeetsTheirSpan)
     EXPECT_EQ(recordings("1970-01-01T00:16:40Z", "1970-01-01T00:33:20Z"), 0u);
     EXPECT_EQ(recordings("1970-01-12T13:47:00Z", "1970-01-24T03:33:00Z"), 1u) << "the end of the first";
     EXPECT_EQ(recordings("1970-01-01T00:00:00Z", "1970-02-01T00:00:00Z"), 2u);
+}
+
+TEST(OnvifDevice, ASearchEndsWhenItsKeepAliveRunsOutSinceTheLastRequestForIt)
+{
+    sim::OnvifConfig config(sim::DeviceKind::Recorder);
+    config.search = true;
+    config.model.recordings = {sim::Recording{"Rec_1", "VideoSource_1", 1000000, 1000060, {"Normal"}}};
+    sim::OnvifDevice device{config};
+    const std::string url = mediaUrl(device, "/onvif/search_service");
+    const auto send = [&](const std::string& content) {
+        const Token token = goodToken(device);
+        Reply reply;
+        simtest::post(url, simtest::envelope(content, &token, kSearchDeclarations), reply);
+        return reply;
+    };
+    const auto find = [&](const std::string& keepAlive) {
+        return send("<tse:FindRecordings><tse:Scope/>" + keepAlive + "</tse:FindRecordings>");
+    };
+    const auto results = [&](const std::string& search) {
+        return send("<tse:GetRecordingSearchResults><tse:SearchToken>" + search +
+                    "</tse:SearchToken></tse:GetRecordingSearchResults>")
+            .status;
+    };
+    const std::string brief = find("<tse:KeepAliveTime>PT0S</tse:KeepAliveTime>").find("SearchToken").text().get();
+    EXPECT_EQ(results(brief), 400) << "kept for no time after its start";
+    const std::string search = find("<tse:KeepAliveTime>PT1S</tse:KeepAliveTime>").find("SearchToken").text().get();
+    ASSERT_FALSE(search.empty());
+    // Each request keeps it a second more: four over two seconds, then none for two.
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(results(search), 200) << i;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_EQ(results(search), 400) << "left idle past its keep-alive";
 }
 
 TEST(OnvifDevice, WebPagesNameThePortsItListensOn)
@@ -964,17 +1000,21 @@ TEST(OnvifDevice, PullPointsTakeSlotsUntilTheyEndAndAnswerTheirOwnRenewAndUnsubs
     EXPECT_EQ(late.status, 400) << late.body;
 }
 
-TEST(OnvifDevice, AStandardCameraDescribesItsEvents)
+TEST(OnvifDevice, TheStandardAndTheLiveCameraDescribeTheirEvents)
 {
-    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
-    const Token token = goodToken(device);
-    Reply properties;
-    simtest::post(mediaUrl(device, "/onvif/event_service"),
-                  simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), properties);
-    ASSERT_EQ(properties.status, 200) << properties.body;
-    EXPECT_TRUE(properties.find("MotionAlarm"));
-    EXPECT_TRUE(properties.find("DigitalInput"));
-    EXPECT_STREQ(properties.find("FixedTopicSet").text().get(), "true");
+    sim::OnvifConfig live(sim::DeviceKind::Camera);
+    live.model.pullPointService = true;
+    for (const sim::OnvifConfig& config : {sim::OnvifConfig(sim::DeviceKind::StandardCamera), live}) {
+        sim::OnvifDevice device{config};
+        const Token token = goodToken(device);
+        Reply properties;
+        simtest::post(mediaUrl(device, "/onvif/event_service"),
+                      simtest::envelope("<tev:GetEventProperties/>", &token, kEventDeclarations), properties);
+        ASSERT_EQ(properties.status, 200) << properties.body;
+        EXPECT_TRUE(properties.find("MotionAlarm"));
+        EXPECT_TRUE(properties.find("DigitalInput"));
+        EXPECT_STREQ(properties.find("FixedTopicSet").text().get(), "true");
+    }
 }
 
 /** The texts of every element of that local name in the reply, in document order. */

@@ -346,6 +346,29 @@ TEST_F(BindTest, A60068BringsOneKeyFetchAndAResendWithTheRowsEncrypted)
     EXPECT_EQ(m_pHyla->decryptPin(stLive["PIN"]), std::optional<std::string>("source-pw"));
 }
 
+TEST_F(BindTest, BindsWrittenWithTheDevicesKeyReadBackTheirCredentials)
+{
+    // In RSA mode the name goes plain and the password encrypted; the device answers both scrambled, as always.
+    fetchKey();
+    tagTAVRINXWVideoSource stSource = videoSource();
+    ASSERT_EQ(TAVRIN_XW_CreateLiveBind(handle(), &m_stPane, &stSource, &m_udwLastChange), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    tagTAVRINXWVideoSource stLive{};
+    ASSERT_EQ(TAVRIN_XW_GetLiveBind(handle(), &m_stPane, &stLive), TAVRIN_TRUE);
+    EXPECT_STREQ(stLive.szLoginName, "viewer");
+    EXPECT_STREQ(stLive.szPassword, "source-pw");
+
+    const auto pstList = sequence(3);
+    ASSERT_EQ(TAVRIN_XW_CreateSequenceBind(handle(), 1, pstList.get(), &m_udwLastChange), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_EQ(lastBody(kSequence)["VideoInSourceList"][2]["LoginName"], "user2");
+    auto pstRead = std::make_unique<tagTAVRINXWSequenceSourceList>();
+    pstRead->udwWindowID = 4;
+    ASSERT_EQ(TAVRIN_XW_GetSequenceBind(handle(), 1, pstRead.get()), TAVRIN_TRUE);
+    EXPECT_STREQ(pstRead->astSources[2].szLoginName, "user2");
+    EXPECT_STREQ(pstRead->astSources[2].szPassword, "pw2");
+}
+
 TEST_F(BindTest, TheResendIsFinalAndAFailedKeyFetchEndsTheWrite)
 {
     m_pHyla->server().setReply("PUT", kSequence, sim::hylaReply(nullptr, 60068));

@@ -1,5 +1,6 @@
-// What the simulated decoder keeps of a wall beyond its layout, through the exported functions: the windows of the
-// current scene listed and zoomed, how the screens are controlled, and the streams that its bound panes decode.
+// What the simulated decoder keeps of a wall beyond its layout, through the exported functions: the windows and
+// virtual LEDs of the current scene, the current scene's deletion, how the screens are controlled, and the streams
+// that its bound panes decode.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,52 @@ TEST_F(KeptWallTest, TheCurrentScenesWindowsAreListedAndZoomedAndOthersRefused)
     EXPECT_EQ(TAVRIN_XW_ModifyWndNameDisplay(handle(), m_udwWall, 1), TAVRIN_TRUE) << TAVRIN_GetLastError();
     // A window that the scene does not hold is no object of the device's.
     EXPECT_EQ(TAVRIN_XW_ZoomScreen(handle(), m_udwWall, stSecond.udwID + 5, &stZoom), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 60002);
+}
+
+TEST_F(KeptWallTest, TheCurrentScenesLedsAreReadChangedListedAndDeletedAndTheSceneWithThem)
+{
+    const auto led = [&](const char* pszContent) {
+        tagTAVRINXWVirtualLEDInfo stLed{};
+        stLed.bEnable = 1;
+        stLed.stArea = {{0, 0}, {960, 100}};
+        std::strcpy(stLed.szContent, pszContent);
+        EXPECT_EQ(TAVRIN_XW_CreateVirtualLED(handle(), m_udwWall, &stLed, &m_udwLastChange), TAVRIN_TRUE)
+            << TAVRIN_GetLastError();
+        return stLed.udwID;
+    };
+    const std::uint32_t udwFirst = led("Welcome");
+    const std::uint32_t udwSecond = led("Exit");
+    tagTAVRINXWVirtualLEDInfo stRead{};
+    stRead.udwID = udwFirst;
+    ASSERT_EQ(TAVRIN_XW_GetVirtualLED(handle(), m_udwWall, &stRead), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_STREQ(stRead.szContent, "Welcome");
+    EXPECT_EQ(stRead.stArea.stBottomRight.udwX, 960U);
+    std::strcpy(stRead.szContent, "Closed");
+    stRead.udwModifyMask = TAVRIN_XW_LED_CONTENT;
+    ASSERT_EQ(TAVRIN_XW_SetVirtualLED(handle(), m_udwWall, &stRead, &m_udwLastChange), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+
+    ASSERT_EQ(TAVRIN_XW_DeleteOneVirtualLED(handle(), m_udwWall, udwSecond, &m_udwLastChange), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    void* lpFind = TAVRIN_XW_FindVirtualLEDList(handle(), m_udwWall);
+    ASSERT_NE(lpFind, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINXWVirtualLEDInfo stFound{};
+    ASSERT_EQ(TAVRIN_XW_FindNextVirtualLED(lpFind, &stFound), TAVRIN_TRUE);
+    EXPECT_EQ(stFound.udwID, udwFirst);
+    EXPECT_STREQ(stFound.szContent, "Closed");
+    EXPECT_EQ(TAVRIN_XW_FindNextVirtualLED(lpFind, &stFound), TAVRIN_FALSE) << "the second is gone";
+    EXPECT_EQ(TAVRIN_XW_FindCloseVirtualLED(lpFind), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_XW_DeleteAllVirtualLED(handle(), m_udwWall, &m_udwLastChange), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_XW_GetVirtualLED(handle(), m_udwWall, &stRead), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_GetLastError(), 60002);
+
+    // The current scene goes, and the wall shows none after it.
+    ASSERT_EQ(TAVRIN_XW_DeleteCurrentSceneInfo(handle(), 10, m_udwWall), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    std::uint32_t udwScene = 99;
+    ASSERT_EQ(TAVRIN_XW_GetCurrentSceneID(handle(), m_udwWall, &udwScene), TAVRIN_TRUE);
+    EXPECT_EQ(udwScene, 0U);
+    EXPECT_EQ(TAVRIN_XW_DeleteCurrentSceneInfo(handle(), 10, m_udwWall), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), 60002);
 }
 
