@@ -12,14 +12,7 @@ void ReorderWindow::push(const std::uint8_t* data, std::size_t length, Clock::ti
     const int delta = static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - static_cast<std::uint16_t>(m_uiNext)));
     if (m_bStarted && delta < -kRestartDistance)
         restart(out);
-    if (!m_bStarted) {
-        m_bStarted = true;
-        m_uiNext = seq;
-        m_uiFirst = seq;
-        m_uiHighest = seq;
-    }
-    const std::uint32_t ext =
-        m_uiNext + static_cast<std::uint32_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - m_uiNext)));
+    const std::uint32_t ext = extend(seq);
     if (static_cast<std::int32_t>(ext - m_uiNext) < 0 || m_waiting.count(ext) != 0)
         return; // late or twice: what came after it went on already
     ++m_uiReceived;
@@ -42,6 +35,28 @@ void ReorderWindow::push(const std::uint8_t* data, std::size_t length, Clock::ti
         skipTo(m_waiting.begin()->first);
         drain(out);
     }
+}
+
+std::uint32_t ReorderWindow::extend(std::uint16_t seq)
+{
+    if (!m_bStarted) {
+        m_bStarted = true;
+        m_uiNext = seq;
+        m_uiFirst = seq;
+        m_uiHighest = seq;
+    }
+    return m_uiNext + static_cast<std::uint32_t>(static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - m_uiNext)));
+}
+
+void ReorderWindow::observe(const std::uint8_t* data, std::size_t length)
+{
+    if (length < 12)
+        return;
+    const std::uint32_t ext = extend(static_cast<std::uint16_t>((data[2] << 8) | data[3]));
+    ++m_uiReceived;
+    if (static_cast<std::int32_t>(ext - m_uiHighest) > 0)
+        m_uiHighest = ext;
+    m_uiNext = ext + 1;
 }
 
 void ReorderWindow::skipTo(std::uint32_t seq)

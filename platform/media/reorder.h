@@ -25,6 +25,8 @@ public:
     void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
     /** Takes an RTP packet (at least its 12 bytes of header) that came at `now`; `out` gets those now in order. */
     void push(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out);
+    /** Counts a packet that needs no window (over TCP, in order by its transport) for the receiver reports. */
+    void observe(const std::uint8_t* data, std::size_t length);
     /** Hands on what waited its while by `now`, giving up the gaps before it. */
     void release(Clock::time_point now, const Out& out);
     /** When the first waiting packet's while is over; Clock::time_point::max() when none waits. */
@@ -46,6 +48,8 @@ private:
         Clock::time_point came;
     };
     void drain(const Out& out);
+    // The packet's extended sequence number; starts the count with the first packet.
+    std::uint32_t extend(std::uint16_t seq);
     void skipTo(std::uint32_t seq);
 
     std::chrono::milliseconds m_latency{100};
