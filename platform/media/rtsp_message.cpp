@@ -224,7 +224,9 @@ StreamReader::Result StreamReader::readMessage(Item& item)
         bool bStart = true;
         bool bLength = false;
         while (uiPos < m_uiHeadSize) {
-            lineEnd(pucHead, m_uiHeadSize, uiPos, uiEnd, uiEndSize);
+            // The whole buffer, not just the head: a CR that ends the head was told from a CRLF by what follows.
+            if (!lineEnd(pucHead, uiHave, uiPos, uiEnd, uiEndSize))
+                return fail(Failure::Malformed);
             const std::string_view strLine(reinterpret_cast<const char*>(pucHead) + uiPos, uiEnd - uiPos);
             uiPos = uiEnd + uiEndSize;
             if (strLine.empty())
