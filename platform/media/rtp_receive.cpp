@@ -138,6 +138,8 @@ void Client::rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t len
             if (m_events.senderReport && !m_bClosed)
                 m_events.senderReport(index, seconds, fraction, read32(part + 16));
         }
+        if (part[1] == 203 && m_events.bye && !m_bClosed) // goodbye: the sender's stream ended
+            m_events.bye(index);
         at += size;
     }
 }

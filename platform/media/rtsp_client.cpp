@@ -316,7 +316,8 @@ bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const
     if (answer.iStatus != 401 || m_config.strUser.empty() || hostOf(pending->strUri) != m_config.strHost)
         return false;
     // Basic only when the server asks for it: chosen only when it is all that the server offers.
-    const Challenge* chosen = chooseChallenge(parseChallenges(answer.headers), true);
+    const std::vector<Challenge> challenges = parseChallenges(answer.headers);
+    const Challenge* chosen = chooseChallenge(challenges, true);
     if (!chosen)
         return false;
     // A request that went without credentials is asked for them once; one that carried them is refused, unless the
@@ -346,7 +347,37 @@ void Client::answer(const Message& message)
     pending->uiTimer = 0;
     if (retryWithCredentials(pending, message))
         return;
-    pending->done(codeOfStatus(message.iStatus), message);
+    const int code = codeOfStatus(message.iStatus);
+    if (code == ZEMP_RM_OK && pending->strMethod == "PLAY")
+        takeRtpInfo(message);
+    pending->done(code, message);
+}
+
+// Where each track's stream starts after a PLAY: a stream named by no URL of ours is taken in the order of the
+// SETUPs. A PLAY answered without RTP-Info leaves each track's as it was.
+void Client::takeRtpInfo(const Message& answer)
+{
+    std::vector<RtpInfo> streams;
+    const std::string* value = answer.headers.find("RTP-Info");
+    if (!value || !parseRtpInfo(*value, streams))
+        return;
+    for (ClientTrack& track : m_tracks)
+        track.bHaveRtpInfo = false;
+    for (std::size_t i = 0; i < streams.size(); ++i) {
+        std::size_t index = i;
+        for (std::size_t t = 0; t < m_tracks.size(); ++t)
+            if (m_tracks[t].strControl == streams[i].strUrl)
+                index = t;
+        if (index >= m_tracks.size() || !streams[i].bSeq)
+            continue;
+        m_tracks[index].bHaveRtpInfo = true;
+        m_tracks[index].usSeq = streams[i].uiSeq;
+        m_tracks[index].uiRtpTime = streams[i].uiRtptime;
+        m_tracks[index].reorder.restart([this, index](const std::uint8_t* data, std::size_t length) {
+            if (m_events.packet && !m_bClosed)
+                m_events.packet(index, data, length);
+        });
+    }
 }
 
 void Client::keepAliveLater()

@@ -49,11 +49,12 @@ struct ClientConfig {
 
 /** A track that the session set up. */
 struct ClientTrack {
-    std::string strMedia; // "video", "audio"
+    std::size_t uiMedia = 0; // its media section in the description
+    std::string strMedia;    // "video", "audio"
     int iPayload = -1;
     std::string strEncoding;
     int iClockRate = 0;
-    int iChannels = 1;
+    int iChannels = 0; // as the rtpmap gave them; 0 when it named none
     std::string strFmtp;
     std::string strControl; // the absolute URL of its SETUP
     bool bSendOnly = false; // the server only receives it: the back channel
@@ -69,6 +70,8 @@ struct ClientTrack {
     sockaddr_storage serverRtcp{};
     socklen_t serverLength = 0;
     std::uint32_t uiServerSsrc = 0; // from the Transport answer, 0 when it named none
+    int iServerRtpPort = -1;        // UDP: the server's ports, as its answer named them
+    int iServerRtcpPort = -1;
     // From the answer to the last PLAY: where the track's stream starts.
     bool bHaveRtpInfo = false;
     std::uint16_t usSeq = 0;
@@ -91,6 +94,8 @@ struct ClientEvents {
     /** A sender report of track `index`: its NTP time (seconds since 1900, and the fraction) and RTP time. */
     std::function<void(std::size_t index, std::uint32_t seconds, std::uint32_t fraction, std::uint32_t rtpTime)>
         senderReport;
+    /** The sender of track `index` said goodbye (an RTCP BYE): its stream has ended. */
+    std::function<void(std::size_t index)> bye;
     /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
     std::function<void(int code)> lost;
 };
@@ -120,6 +125,8 @@ public:
 
     /** Sends one RTP packet on the back channel's interleaved channel; false when it cannot go now. */
     bool sendBackchannel(const std::uint8_t* data, std::size_t length);
+    /** The password that answers the server's next challenge. */
+    void setPassword(const std::string& password) { m_config.strPassword = password; }
     /** Sets how long UDP waits for a packet out of order, from now on. */
     void setReorderLatency(unsigned milliseconds);
 
@@ -159,6 +166,7 @@ private:
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
     std::string authorizationFor(const std::string& method, const std::string& uri);
     void keepAliveLater();
+    void takeRtpInfo(const Message& answer);
 
     // The start's steps (rtsp_setup.cpp).
     void options();

@@ -115,12 +115,13 @@ void Client::onDescribed(const Message& answer)
         if (media.formats.empty())
             continue;
         ClientTrack track;
+        track.uiMedia = static_cast<std::size_t>(&media - m_sdp.media.data());
         const SdpFormat& format = media.formats.front();
         track.strMedia = media.strType;
         track.iPayload = format.iPayloadType;
         track.strEncoding = format.strEncoding;
         track.iClockRate = static_cast<int>(format.uiClockRate);
-        track.iChannels = format.uiChannels > 0 ? static_cast<int>(format.uiChannels) : 1;
+        track.iChannels = static_cast<int>(format.uiChannels);
         track.strFmtp = format.strFmtp;
         track.strControl = resolveControl(m_strBase, media.strControl);
         track.bSendOnly = media.eDirection == Direction::SendOnly;
@@ -264,6 +265,8 @@ void Client::onSetUp(std::size_t index, const Message& answer, bool askedUdp)
         finishStart(ZEMP_RM_ERR_CONNECT); // UDP that was not asked for: there is no socket to take it
         return;
     } else {
+        track.iServerRtpPort = transport.aiServerPort[0];
+        track.iServerRtcpPort = transport.aiServerPort[1];
         if (!serverAddress(m_config.strAddress, transport.aiServerPort[0], track.serverRtp, track.serverLength) ||
             !serverAddress(m_config.strAddress,
                            transport.aiServerPort[1] >= 0 ? transport.aiServerPort[1] : transport.aiServerPort[0] + 1,
