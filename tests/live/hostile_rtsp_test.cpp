@@ -260,6 +260,12 @@ TEST_F(HostileRtsp, AnEndlessAnswerFailsTheStartAtOnceAndHoldsNoMemory)
     expectBoundedFailure(1);
     expectBoundedFailure(0);
     EXPECT_LT(residentBytes() - lBefore, 16L << 20) << "what the starts took stayed";
+    // Nothing of the failed starts is left for the clean-up to wait for.
+    ASSERT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+    m_pvUser = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    EXPECT_LT(secondsSince(started), 1.0);
 }
 
 TEST_F(HostileRtsp, AnEndlessHeaderFailsTheStartAtOnce)
