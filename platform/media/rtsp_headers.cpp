@@ -44,6 +44,17 @@ std::string_view unquoted(std::string_view strValue)
     return strValue;
 }
 
+// An address or a mode: visible characters that do not separate parameters (an unbalanced quotation mark, which
+// would swallow the parameters after it, included).
+bool plainValue(std::string_view strValue, std::string& strOut)
+{
+    for (const char c : strValue)
+        if (c < 0x20 || c >= 0x7f || c == '"' || c == ';')
+            return false;
+    strOut = std::string(strValue);
+    return true;
+}
+
 // "a" or "a-b", each 0 to `iMax`.
 bool readPair(std::string_view strValue, int iMax, int aiPair[2])
 {
@@ -277,11 +288,11 @@ bool parseTransport(std::string_view strValue, Transport& transport)
             bRead = readUnsigned(strParam, 255, uiTtl);
             result.iTtl = static_cast<int>(uiTtl);
         } else if (equalsNoCase(strName, "destination"))
-            result.strDestination = std::string(unquoted(strParam));
+            bRead = plainValue(unquoted(strParam), result.strDestination);
         else if (equalsNoCase(strName, "source"))
-            result.strSource = std::string(unquoted(strParam));
+            bRead = plainValue(unquoted(strParam), result.strSource);
         else if (equalsNoCase(strName, "mode")) {
-            result.strMode = std::string(trim(unquoted(strParam)));
+            bRead = plainValue(trim(unquoted(strParam)), result.strMode);
             for (char& c : result.strMode)
                 c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         }

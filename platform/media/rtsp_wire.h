@@ -291,10 +291,10 @@ struct Sdp {
 bool parseSdp(std::string_view strText, Sdp& sdp);
 
 /**
- * The URL that a control attribute names: an absolute URL as it stands; "*" or an empty control the base itself; a
- * relative one from the base by RFC 3986 when it starts with "/" or ".", and otherwise appended to the whole base
- * with a "/" between when the base does not end in one (what servers whose base lacks the slash expect, RFC 2326
- * C.1.1). The base is the answer's Content-Base, else its Content-Location, else the request URL.
+ * The URL that a control attribute names (RFC 2326 C.1.1): an absolute URL as it stands; "*" or an empty control
+ * the base itself; a relative one resolved against the base by RFC 3986 section 5.2, so that "trackID=1" on a base
+ * of "rtsp://h/stream/" gives "rtsp://h/stream/trackID=1" and on "rtsp://h/stream" gives "rtsp://h/trackID=1". The
+ * base is the answer's Content-Base, else its Content-Location, else the request URL (see describeBase()).
  */
 std::string resolveControl(std::string_view strBase, std::string_view strControl);
 

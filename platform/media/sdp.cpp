@@ -302,21 +302,15 @@ std::string resolveControl(std::string_view strBase, std::string_view strControl
         return strOut + removeDotSegments(control.strPath) + std::string(control.strQuery);
     if (strControl.front() == '?')
         return strOut + std::string(base.strPath) + std::string(strControl);
-    if (strControl.front() == '.') {
-        // RFC 3986 5.2.3: merged with the base path up to its last "/".
-        std::string strMerged;
-        const std::size_t uiLast = base.strPath.rfind('/');
-        if (uiLast != std::string_view::npos)
-            strMerged = std::string(base.strPath.substr(0, uiLast + 1));
-        else if (!base.strAuthority.empty())
-            strMerged = "/";
-        strMerged += control.strPath;
-        return strOut + removeDotSegments(strMerged) + std::string(control.strQuery);
-    }
-    std::string strJoined(strBase.substr(0, strBase.find('#')));
-    if (strJoined.empty() || strJoined.back() != '/')
-        strJoined += '/';
-    return strJoined + std::string(strControl);
+    // RFC 3986 5.2.3: merged with the base path up to its last "/", then without its dot segments.
+    std::string strMerged;
+    const std::size_t uiLast = base.strPath.rfind('/');
+    if (uiLast != std::string_view::npos)
+        strMerged = std::string(base.strPath.substr(0, uiLast + 1));
+    else if (!base.strAuthority.empty())
+        strMerged = "/";
+    strMerged += control.strPath;
+    return strOut + removeDotSegments(strMerged) + std::string(control.strQuery);
 }
 
 std::string describeBase(const Message& answer, std::string_view strRequestUrl)

@@ -203,7 +203,7 @@ TEST(RtspHeaders, ReadsTheTransportsThatServersAnswer)
 {
     Transport udp;
     ASSERT_TRUE(parseTransport("RTP/AVP;unicast;client_port=20000-20001;server_port=6970-6971;ssrc=1234abcd;"
-                               "mode=\"play\"",
+                               "mode=\"play, record\"",
                                udp));
     EXPECT_FALSE(udp.bTcp);
     EXPECT_TRUE(udp.bUnicast);
@@ -213,7 +213,7 @@ TEST(RtspHeaders, ReadsTheTransportsThatServersAnswer)
     EXPECT_EQ(udp.aiServerPort[1], 6971);
     EXPECT_TRUE(udp.bSsrc);
     EXPECT_EQ(udp.uiSsrc, 0x1234abcdU);
-    EXPECT_EQ(udp.strMode, "PLAY");
+    EXPECT_EQ(udp.strMode, "PLAY, RECORD");
 
     Transport tcp;
     ASSERT_TRUE(parseTransport(" rtp/avp/tcp ; interleaved = 6-7 ; unicast , RTP/AVP;unicast", tcp));
@@ -227,9 +227,9 @@ TEST(RtspHeaders, ReadsTheTransportsThatServersAnswer)
     EXPECT_EQ(single.aiInterleaved[0], 4);
     EXPECT_EQ(single.aiInterleaved[1], -1);
 
-    for (const char* bad :
-         {"RTP/AVP;client_port=70000-70001", "RTP/AVP/TCP;interleaved=255-256", "RTP/AVP;ssrc=123456789",
-          "RTP/AVP;ssrc=xyz", "RAW/RAW/UDP;unicast", "RTP/AVP/SCTP", "RTP", "", "RTP/AVP;server_port=-1"}) {
+    for (const char* bad : {"RTP/AVP;client_port=70000-70001", "RTP/AVP/TCP;interleaved=255-256",
+                            "RTP/AVP;ssrc=123456789", "RTP/AVP;ssrc=xyz", "RAW/RAW/UDP;unicast", "RTP/AVP/SCTP", "RTP",
+                            "", "RTP/AVP;server_port=-1", "RTP/AVP;mode=\"PLAY;ssrc=1"}) {
         Transport transport;
         EXPECT_FALSE(parseTransport(bad, transport)) << bad;
     }
@@ -559,8 +559,9 @@ TEST(Sdp, ResolvesControlUrls)
     };
     const Case cases[] = {
         {"rtsp://h/s/", "trackID=1", "rtsp://h/s/trackID=1"},
-        {"rtsp://h/s", "trackID=1", "rtsp://h/s/trackID=1"},
-        {"rtsp://h/s?channel=1", "track1", "rtsp://h/s?channel=1/track1"},
+        {"rtsp://h/s", "trackID=1", "rtsp://h/trackID=1"},
+        {"rtsp://h:554", "trackID=1", "rtsp://h:554/trackID=1"},
+        {"rtsp://h/s?channel=1", "s/track1", "rtsp://h/s/track1"},
         {"rtsp://h/s", "*", "rtsp://h/s"},
         {"rtsp://h/s/", "", "rtsp://h/s/"},
         {"rtsp://h/s", "rtsp://other:8554/x/track", "rtsp://other:8554/x/track"},
