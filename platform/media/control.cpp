@@ -5,6 +5,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -82,8 +83,6 @@ bool refusedByServer(int result)
            result != ZEMP_RM_ERR_CONNECT && result != ZEMP_RM_ERR_PARAM;
 }
 
-void pauseThenPlay(const std::shared_ptr<Session>& session, std::function<void(int)> done, bool rateMustHold);
-
 // The speed, position and clock of before the control come back; a session that was playing plays on from where the
 // server stands, at the old speed. One that cannot even do that has lost its stream.
 void undo(const std::shared_ptr<Session>& session, const Before& was, int result, std::function<void()> then)
@@ -98,8 +97,6 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
     s.uiClockBaseTs = was.uiClockBaseTs;
     s.uiClockSent = was.uiClockSent;
     s.dClockScale = was.dClockScale;
-    for (Track& track : s.tracks)
-        track.bAwaitingAnswer = false;
     // An empty time hands the position back to the stream's own times.
     std::string clock;
     if (was.bClockRunning || was.bClockPending)
@@ -111,22 +108,20 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
         then();
         return;
     }
+    // The session goes on from where the server stands, at the old speed, with a PLAY of no range: a server that
+    // took the PLAY at another rate is asked for the old one again. One that refused the PLAY while it played plays
+    // on as it did (RFC 7826 13.4), whatever it answers this one; one that the control had paused (a download's
+    // start) and that refuses to play on has lost the stream.
     const std::uint32_t id = s.uiId;
-    auto resumed = [id, then](int code) {
-        if (code != ZEMP_RM_OK && code != ZEMP_RM_ERR_SESSION && code != ZEMP_RM_ERR_CONNECT) {
+    const bool stillPlaying = s.bPlaying && result != ZEMP_RM_ERR_UNSUPPORTED;
+    auto resumed = [id, then, stillPlaying](int code) {
+        if (code != ZEMP_RM_OK && code != ZEMP_RM_ERR_SESSION && code != ZEMP_RM_ERR_CONNECT && !stillPlaying) {
             RMLOG(4, "RTSP session %u: the stream does not play on after a refused control, code %d", id, code);
             reportError(id, RM_SESSION_ERR_CONNECTION_LOST);
         }
         then();
     };
-    // A server that took the PLAY at another rate plays: the old speed needs a PAUSE and a PLAY again. One that
-    // refused it was paused by the control's PAUSE, or plays on as before when none was sent.
-    if (result == ZEMP_RM_ERR_UNSUPPORTED && s.bPlaying)
-        pauseThenPlay(session, resumed, false);
-    else if (!s.bPlaying)
-        sendPlayChecked(session, resumed, false);
-    else
-        then(); // the PAUSE itself was refused: the server plays on as before
+    sendPlayChecked(session, resumed, false);
 }
 
 } // namespace
@@ -202,9 +197,11 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
             return;
         }
         Session& played = *held;
-        for (Track& track : played.tracks)
-            track.bAwaitingAnswer = false;
         if (code != ZEMP_RM_OK) {
+            // The server plays on as before: what came meanwhile is its stream.
+            for (Track& track : played.tracks)
+                track.bBaseKnown = false;
+            releaseHeld(played);
             done(code);
             return;
         }
@@ -220,6 +217,7 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
                 track.bBaseKnown = true;
                 track.usBase = set[track.uiClient].usSeq;
             }
+        releaseHeld(played);
         for (Track& track : played.tracks)
             sendCaps(played, track);
         // The position is the server's: the start of the range that it answered.
@@ -246,31 +244,10 @@ void sendPlay(const std::shared_ptr<Session>& session, std::function<void(int)> 
 
 namespace {
 
-void pauseThenPlay(const std::shared_ptr<Session>& session, std::function<void(int)> done, bool rateMustHold)
-{
-    if (!session->client) {
-        done(ZEMP_RM_ERR_SESSION);
-        return;
-    }
-    std::weak_ptr<Session> weak = session;
-    session->client->request("PAUSE", rtsp::Headers(), [weak, done, rateMustHold](int code, const rtsp::Message&) {
-        auto held = weak.lock();
-        if (!held || held->bStopping) {
-            done(ZEMP_RM_ERR_SESSION);
-            return;
-        }
-        if (code != ZEMP_RM_OK) {
-            done(code);
-            return;
-        }
-        held->bPlaying = false;
-        sendPlayChecked(held, done, rateMustHold);
-    });
-}
-
-// Runs a control on the loop: `change` sets what the next PLAY asks for and says whether one is needed; then a
-// PLAY (after a PAUSE when the session plays) goes out, and its outcome comes back. A refusal puts the session back
-// as it was before the control; so does a time-out, without a request more, as the server's state is unknown.
+// Runs a control on the loop: `change` sets what the next PLAY asks for and says whether one is needed; then the
+// PLAY goes out, whether the session plays or is paused (a server takes a new range or Scale while it plays, RFC 7826
+// 13.4, and one that refuses it plays on as before), and its outcome comes back. A refusal puts the session back as
+// it was before the control; so does a time-out, without a request more.
 int runControl(const std::shared_ptr<Session>& session, std::function<bool(Session&)> change)
 {
     if (session->bLost)
@@ -297,10 +274,28 @@ int runControl(const std::shared_ptr<Session>& session, std::function<bool(Sessi
                 else
                     done(code);
             };
-            if (session->bPlaying)
-                pauseThenPlay(session, settle, true);
-            else
+            // A download takes nothing of its first PLAY: the server is paused before the PLAY that starts it, so that
+            // no packet of the first is left to come after the second's answer.
+            const bool downloadStarts = session->bPlaying && std::any_of(session->tracks.begin(), session->tracks.end(),
+                                                                         [](const Track& t) { return t.bWithholding; });
+            if (!downloadStarts) {
                 sendPlay(session, settle);
+                return;
+            }
+            std::weak_ptr<Session> weak = session;
+            session->client->request("PAUSE", rtsp::Headers(), [weak, settle](int code, const rtsp::Message&) {
+                auto paused = weak.lock();
+                if (!paused || paused->bStopping) {
+                    settle(ZEMP_RM_ERR_SESSION);
+                    return;
+                }
+                if (code != ZEMP_RM_OK) {
+                    settle(code);
+                    return;
+                }
+                paused->bPlaying = false;
+                sendPlay(paused, settle);
+            });
         },
         2 * kControlLimit + 1s);
 }

@@ -60,13 +60,18 @@ void followClock(Session& session, const Track& track, const std::uint8_t* data,
     deliverClock(session, seconds);
 }
 
-// Whether a packet belongs to what a PLAY of a new range overtook, or to a download's first PLAY. A server may go on
-// sending a while after it answered the PAUSE; the new range starts with the answer to its PLAY, at the sequence
-// number that the answer's RTP-Info named.
-bool beforeItsRange(Track& track, const std::uint8_t* data)
+// Whether a packet belongs to what a PLAY of a new range overtook, or to a download's first PLAY. Until the answer
+// to the PLAY the packets are held; then those before the sequence number that its RTP-Info named are dropped.
+bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
 {
-    if (track.bWithholding || track.bAwaitingAnswer)
+    if (track.bWithholding)
         return true;
+    if (track.bAwaitingAnswer) {
+        if (track.held.size() >= kHeldPackets)
+            track.held.pop_front();
+        track.held.emplace_back(reinterpret_cast<const char*>(data), length);
+        return true;
+    }
     if (!track.bBaseKnown)
         return false;
     const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
@@ -191,6 +196,17 @@ void sendCaps(Session& session, Track& track)
     deliverRecord(session, trgst::side::kCaps, body);
 }
 
+void releaseHeld(Session& session)
+{
+    for (Track& track : session.tracks) {
+        std::deque<std::string> held;
+        held.swap(track.held);
+        track.bAwaitingAnswer = false;
+        for (const std::string& packet : held)
+            onPacket(session, track.uiClient, reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+    }
+}
+
 thread_local std::uint32_t t_uiDelivering = 0;
 
 void deliver(Session& session, const std::uint8_t* data, std::size_t length)
@@ -240,7 +256,7 @@ void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std
     if (!track.bKnown)
         learnFormat(session, track, data[1] & 0x7f);
     track.bFirstCame = true;
-    if (beforeItsRange(track, data))
+    if (beforeItsRange(track, data, length))
         return;
     sendCaps(session, track);
     bool stepped = false;

@@ -45,6 +45,9 @@ constexpr auto kNoDataTick = 500ms; // how often a playing session is checked fo
 // How long a stop waits for the loop to close the session; the loop never blocks, so it comes at once.
 constexpr auto kStopLimit = 5s;
 
+// The packets of a track that wait for the answer to a PLAY of a new range, to be told old from new by it.
+constexpr std::size_t kHeldPackets = 4096;
+
 constexpr std::uint32_t kSecondsTo1970 = 2208988800U; // clock records count seconds since 1900
 
 // A video or audio track that the session set up, as the description gave it.
@@ -67,6 +70,7 @@ struct Track {
     // nothing before the first sequence number that the answer named; a download delivers nothing of its first PLAY.
     bool bWithholding = false;
     bool bAwaitingAnswer = false;
+    std::deque<std::string> held; // what came meanwhile, at most kHeldPackets
     bool bBaseKnown = false;
     std::uint16_t usBase = 0;
 };
@@ -184,6 +188,8 @@ void deliverRecord(Session& session, trgst::side::Kind kind, const std::string& 
 void deliverClock(Session& session, std::uint32_t seconds);
 void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std::size_t length);
 void sendCaps(Session& session, Track& track);
+/** After the answer to a PLAY of a new range: what each track held meanwhile, told by the answer's first numbers. */
+void releaseHeld(Session& session);
 /** The track's caps as text, for the side record: the description's format, and where the last PLAY starts. */
 std::string capsText(const rtsp::ClientTrack& track, const TrackInfo& info, const rtsp::SdpMedia* media,
                      std::uint32_t ssrc, double rate);

@@ -523,7 +523,7 @@ TEST_F(Playback, ADownloadAndAJumpGoOnWhenLaterPlaysNameNoFirstPacket)
 
 // A server that answers the PAUSE of a control and then never the PLAY: the control fails at its time-out, and the
 // session is not reported lost for it, as its connection still stands and a late answer may yet come. A speed change
-// pauses and plays on its own; a resume follows the caller's pause.
+// and a resume both follow the caller's pause.
 TEST_F(Playback, AControlWhosePlayIsNeverAnsweredFailsWithoutLosingTheSession)
 {
     m_pRtsp->serveClientsApart();
@@ -533,7 +533,7 @@ TEST_F(Playback, AControlWhosePlayIsNeverAnsweredFailsWithoutLosingTheSession)
         int32_t dwControl;
     };
     for (const Case& stCase :
-         {Case{"speed", false, TAVRIN_PLAY_CTRL_SETPLAYSPEED}, Case{"resume", true, TAVRIN_PLAY_CTRL_RESUME}}) {
+         {Case{"speed", true, TAVRIN_PLAY_CTRL_SETPLAYSPEED}, Case{"resume", true, TAVRIN_PLAY_CTRL_RESUME}}) {
         SCOPED_TRACE(stCase.pszName);
         m_pRtsp->holdPlayAfterPause(0);
         g_iFrames = 0;
