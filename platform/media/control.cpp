@@ -218,6 +218,10 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
                 track.usBase = set[track.uiClient].usSeq;
             }
         releaseHeld(played);
+        if (!played.client || played.bStopping) { // a data callback stopped the session
+            done(ZEMP_RM_ERR_SESSION);
+            return;
+        }
         for (Track& track : played.tracks)
             sendCaps(played, track);
         // The position is the server's: the start of the range that it answered.

@@ -293,8 +293,8 @@ void Client::onReadable(std::uint32_t)
                 answer(item.message);
             else
                 serverRequest(item.message);
-            if (m_bClosed)
-                return; // a callback closed the session
+            if (m_bClosed || m_fd < 0)
+                return; // a callback closed the session, or a failed start gave its connection back
         }
     }
 }
