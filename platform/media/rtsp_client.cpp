@@ -492,7 +492,7 @@ void Client::closeSockets()
     m_bConnected = false;
     m_strUnsent.clear();
     m_strUnsent.shrink_to_fit();
-    m_reader = StreamReader();
+    // The reader keeps its bytes until the client goes, a moment later: the packet being handed out lies in them.
 }
 
 void Client::close()
