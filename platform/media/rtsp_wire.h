@@ -85,7 +85,7 @@ public:
     void feed(const std::uint8_t* pucData, std::size_t uiSize);
     /**
      * Room for `uiWant` bytes at the end of the buffer, for a read straight into it; commit() then says how many
-     * came. A single read that is too large for the bound is the caller's to size (kMaxHead + kMaxBody is enough).
+     * came. The caller sizes its reads: the reader holds the item being read and what the last read brought.
      */
     std::uint8_t* space(std::size_t uiWant);
     void commit(std::size_t uiSize);
