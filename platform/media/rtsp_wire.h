@@ -85,7 +85,7 @@ public:
     void feed(const std::uint8_t* pucData, std::size_t uiSize);
     /**
      * Room for `uiWant` bytes at the end of the buffer, for a read straight into it; commit() then says how many
-     * came. A single read that is too large for the bound is the caller's to size (kMaxHead + kMaxBody is enough).
+     * came. The caller sizes its reads: the reader holds the item being read and what the last read brought.
      */
     std::uint8_t* space(std::size_t uiWant);
     void commit(std::size_t uiSize);
@@ -130,7 +130,7 @@ bool writeFrameHeader(std::uint8_t uiChannel, std::size_t uiSize, std::uint8_t a
 
 // --- Header values -----------------------------------------------------------------------------------------------
 
-/** One transport specification of a Transport header. A port or channel of -1 was not given. */
+/** One transport that a Transport header lists. A port or channel of -1 was not given. */
 struct Transport {
     std::string strProtocol = "RTP"; // as written, upper-cased
     std::string strProfile = "AVP";
@@ -150,10 +150,10 @@ struct Transport {
 };
 
 /**
- * Reads the first transport specification of a Transport header's value (a server answers with one; a list's
+ * Reads the first transport that a Transport header's value lists (a server answers with one; a list's
  * later choices are skipped). False when it is not RTP or a parameter that the client acts on is malformed (a port
- * outside 0 to 65535, a channel outside 0 to 255, an ssrc that is not 1 to 8 hex digits); unknown parameters are
- * skipped.
+ * outside 0 to 65535, a channel outside 0 to 255, an ssrc that is not 1 to 8 hex digits, a destination, source or
+ * mode with a control character, a quotation mark or a semicolon); unknown parameters are skipped.
  */
 bool parseTransport(std::string_view strValue, Transport& transport);
 /** The value for a SETUP: profile, lower transport, unicast or multicast, ports or channels, ssrc and mode given. */

@@ -37,6 +37,7 @@ constexpr std::size_t kMaxQueued = 1 << 20; // media waits for a slow client up 
 // taking the memory of the machine that the tests share.
 constexpr std::size_t kEndlessCap = 128u << 20;
 constexpr char kSessionId[] = "4F1A2B3C";
+constexpr std::size_t kGarbageAfterFrames = 25; // a second of valid stream first, so that the start has ended
 constexpr char kRealm[] = "Hostile RTSP";
 
 // Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
@@ -398,7 +399,6 @@ struct HostileRtspServer::Impl {
         int iStatus = 200;
         std::string strHeaders = "CSeq: " + request.header("CSeq") + "\r\n";
         std::string strBody;
-        bool bAfterPlay = false;
         const std::string strRequire = request.header("Require");
         const bool bSession = request.header("Session").substr(0, std::strlen(kSessionId)) == kSessionId;
         if (strMethod != "OPTIONS" && (iStatus = authorise(connection, request, strHeaders)) != 0) {
@@ -433,7 +433,6 @@ struct HostileRtspServer::Impl {
             iStatus = play(connection, request, strHeaders);
             if (iStatus < 0)
                 return; // never answered
-            bAfterPlay = iStatus == 200;
         } else if (strMethod == "PAUSE") {
             iStatus = 200;
             connection.bPlaying = false;
@@ -455,11 +454,6 @@ struct HostileRtspServer::Impl {
         connection.strOut +=
             "RTSP/1.0 " + std::to_string(iStatus) + " " + reason(iStatus) + "\r\n" + strHeaders + "\r\n" + strBody;
         answered(uiIndex, iStatus);
-        if (bAfterPlay && options.bGarbageAfterPlay && connection.bTcp && connection.iPlays == 1) {
-            sendFrame(connection);
-            connection.strOut +=
-                std::string("\x17\x03\x03\x01\x00", 5) + std::string(256, '\xa5') + "HTTP/1.1 400 Bad Request\r\n\r\n";
-        }
     }
 
     static const char* reason(int iStatus)
@@ -574,6 +568,13 @@ struct HostileRtspServer::Impl {
 
     void sendFrame(Connection& connection)
     {
+        if (options.bGarbageAfterPlay && connection.bTcp && connection.uiFrame == kGarbageAfterFrames) {
+            // What no RTSP server sends: neither '$' nor a message.
+            connection.strOut +=
+                std::string("\x17\x03\x03\x01\x00", 5) + std::string(256, '\xa5') + "HTTP/1.1 400 Bad Request\r\n\r\n";
+            ++connection.uiFrame;
+            return;
+        }
         const Clip& media = clip();
         if (media.frames.empty())
             return;

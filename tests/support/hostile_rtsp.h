@@ -38,7 +38,7 @@ public:
         int iRefusePlayFrom = 0;        // the n-th PLAY of a session and all after it get 501 (0: none)
         bool bUngrantedScale = false;   // a PLAY asking Scale x != 1 gets "Scale: 1.000" and "Speed: x"
         bool bSilentJump = false;       // a PLAY with a Range after the session's first is never answered
-        bool bGarbageAfterPlay = false; // the first PLAY's answer is followed by bytes that are not RTSP
+        bool bGarbageAfterPlay = false; // a second after the first PLAY, bytes that are not RTSP
         bool bTcpOnly = false;          // a SETUP for UDP gets 461
         int iChannel = -1;              // interleaved channels answered whatever was asked: iChannel, iChannel + 1
         unsigned uiTimeout = 60;        // the session ends after this many seconds without a request on it
