@@ -338,7 +338,7 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSubscribeInfo, 68);
  * with the user data given here, in the order the device sent them; a V2 callback of the same device takes
  * precedence. Once the call has returned, a callback or user data that it replaced or cancelled is not called
  * again: the device's alarms still queued for it are dropped, and a call of it under way is waited for (unless this
- * is called from inside that callback).
+ * is called from inside a callback of the library's reports).
  *
  * @param lpUserID the device handle.
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription and stops the alarms.
