@@ -215,6 +215,22 @@ void holdPlayAfterPause(RtspServer::Impl& impl, GstRTSPClient* client, GstRTSPCo
         impl.cvHung.wait_for(lock, std::chrono::milliseconds(hold), [&] { return impl.gone; });
 }
 
+// The answer to a PLAY names the rate at which the server plays (RFC 2326 12.34): the media's rate times the rate
+// already applied to its data, which GStreamer's server reports apart (Speed and Scale).
+void answerScale(GstRTSPContext* context, GstRTSPMessage* message)
+{
+    gchar* asked = nullptr;
+    gdouble rate = 1, applied = 1;
+    if (!context->media ||
+        gst_rtsp_message_get_header(context->request, GST_RTSP_HDR_SCALE, &asked, 0) != GST_RTSP_OK ||
+        !gst_rtsp_media_get_rates(context->media, &rate, &applied))
+        return;
+    char scale[G_ASCII_DTOSTR_BUF_SIZE];
+    g_ascii_formatd(scale, sizeof scale, "%.3f", rate * applied);
+    gst_rtsp_message_remove_header(message, GST_RTSP_HDR_SCALE, -1);
+    gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, scale);
+}
+
 // Holds every reply of a hung server back until the server goes. Tells a running mount of each PLAY answered, and
 // keeps its RTP-Info, or, for a server that omits it, drops it from the replies to every PLAY of a client but its
 // first.
@@ -234,6 +250,8 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
         return;
     if (impl.normalSpeedOnly && g_object_get_data(G_OBJECT(client), "sim-scale-asked"))
         gst_rtsp_message_add_header(message, GST_RTSP_HDR_SCALE, "1.000");
+    else
+        answerScale(context, message);
     std::function<void()> played;
     if (context->uri && context->uri->abspath) {
         std::lock_guard<std::mutex> lock(impl.mutex);

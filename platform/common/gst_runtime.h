@@ -92,15 +92,6 @@ void takeStreamThread(GstMessage* message);
  */
 void joinStreamThreads(std::chrono::milliseconds limit);
 
-/**
- * Stops the packets inside an RTP bin (rtpbin) before its pipeline stops: each jitter buffer drops what it would
- * send on from now on, and this waits up to `limit` for a packet that each was sending to have gone by; a jitter
- * buffer that the bin makes from now on drops all that it would send. rtspsrc adds a track's pad when the track's first
- * packet leaves its jitter buffer, and one that it adds while it stops carries events without a sequence number (which
- * GStreamer reports as a critical): once this returns, no pad comes.
- */
-void holdJitterBuffers(GstElement* manager, std::chrono::milliseconds limit);
-
 /** Takes the pipeline to NULL and drops it; waits for its threads. Null does nothing. */
 void dropPipeline(GstElement* pipeline);
 

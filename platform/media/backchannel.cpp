@@ -1,10 +1,7 @@
-// The voice back channel: its codec and the RTP packets of voice sent through rtspsrc.
+// The voice back channel: its codec, and the RTP packets of voice sent on its interleaved channel; and the reorder
+// latency that the player sets.
 
 #include "platform/media/session.h"
-
-namespace trgst::rm {
-
-} // namespace trgst::rm
 
 namespace trgst {
 
@@ -16,31 +13,43 @@ int backchannelCodec(std::uint32_t id)
     if (!session)
         return 0;
     std::lock_guard<std::mutex> lock(session->mutex);
-    return session->iBackchannel >= 0 ? session->iBackchannelCodec : 0;
+    return session->iBackchannelCodec;
 }
 
 bool pushBackchannel(std::uint32_t id, GstSample* sample)
 {
     std::shared_ptr<Session> session = findSession(id);
+    if (!session || session->bStopping || session->bLost || backchannelCodec(id) == 0)
+        return false;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ))
+        return false;
+    std::string packet(reinterpret_cast<const char*>(map.data), map.size);
+    gst_buffer_unmap(buffer, &map);
+    std::weak_ptr<Session> weak = session;
+    // The voice thread sends while the loop owns the connection: the packet goes out from there.
+    return module().loop.post([weak, packet] {
+        if (auto held = weak.lock())
+            if (held->client)
+                held->client->sendBackchannel(reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+    });
+}
+
+bool setReorderLatency(std::uint32_t id, unsigned int milliseconds)
+{
+    std::shared_ptr<Session> session = findSession(id);
     if (!session || session->bStopping)
         return false;
-    int stream;
-    {
-        std::lock_guard<std::mutex> lock(session->mutex);
-        stream = session->iBackchannel;
-    }
-    if (stream < 0)
+    std::weak_ptr<Session> weak = session;
+    if (!module().loop.post([weak, milliseconds] {
+            if (auto held = weak.lock())
+                if (held->client)
+                    held->client->setReorderLatency(milliseconds);
+        }))
         return false;
-    // The voice pipeline's thread sends while a stop of the session may tear rtspsrc down.
-    GstElement* source = sourceRef(*session);
-    if (!source)
-        return false;
-    GstFlowReturn result = GST_FLOW_ERROR;
-    // rtspsrc takes the reference it is given.
-    g_signal_emit_by_name(source, "push-backchannel-sample", static_cast<guint>(stream), gst_sample_ref(sample),
-                          &result);
-    gst_object_unref(source);
-    return result == GST_FLOW_OK;
+    RMLOG(2, "RTSP session %u: reorder latency %u ms", id, milliseconds);
+    return true;
 }
 
 } // namespace trgst

@@ -1,94 +1,218 @@
-// Delivery of a session's packets, side records and clock records to the data callback or the UDP sink.
+// Delivery of a session's packets, side records and clock records to the data callback or the UDP sink, on the
+// loop: the caps of each track, built from the description, before its first packet and whenever they change.
 
 #include "platform/media/session.h"
 
+#include <glib.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace trgst::rm {
 
 namespace {
 
+// A value of the caps' text: quoted, with its quotes and backslashes escaped, unless it is a plain word.
+std::string capsString(const std::string& value)
+{
+    const bool plain = !value.empty() && std::all_of(value.begin(), value.end(), [](unsigned char c) {
+        return g_ascii_isalnum(c) || c == '_' || c == '-' || c == '+' || c == '/' || c == ':' || c == '.';
+    });
+    if (plain)
+        return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+bool isFieldName(const std::string& name)
+{
+    return !name.empty() && g_ascii_isalpha(name[0]) && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.';
+    });
+}
+
 // The recording's time of a video packet, from its RTP time stamp and the one that began the range.
 void followClock(Session& session, const Track& track, const std::uint8_t* data, std::size_t length)
 {
-    if (length < 12 || track.iClockRate <= 0)
+    if (length < 12 || track.info.iClockRate <= 0)
         return;
     const std::uint32_t stamp = (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
                                 (std::uint32_t{data[6]} << 8) | std::uint32_t{data[7]};
-    std::uint32_t seconds;
-    {
-        std::lock_guard<std::mutex> lock(session.mutex);
-        if (session.bClockPending) {
-            session.bClockPending = false;
-            session.bClockRunning = true;
-            session.uiClockBaseTs = stamp;
-            session.uiClockSent = session.uiClockStart;
-        }
-        if (!session.bClockRunning)
-            return;
-        const double elapsed = static_cast<double>(stamp - session.uiClockBaseTs) / track.iClockRate;
-        seconds =
-            session.uiClockStart + static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed * session.dClockScale));
-        if (seconds == session.uiClockSent)
-            return;
-        session.uiClockSent = seconds;
+    if (session.bClockPending) {
+        session.bClockPending = false;
+        session.bClockRunning = true;
+        session.uiClockBaseTs = stamp;
+        session.uiClockSent = session.uiClockStart;
     }
+    if (!session.bClockRunning)
+        return;
+    const double elapsed = static_cast<double>(stamp - session.uiClockBaseTs) / track.info.iClockRate;
+    const std::uint32_t seconds =
+        session.uiClockStart + static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed * session.dClockScale));
+    if (seconds == session.uiClockSent)
+        return;
+    session.uiClockSent = seconds;
     deliverClock(session, seconds);
 }
 
-// Whether a packet still belongs to a PLAY that the latest PLAY of a new range overtook, or to a download's first
-// PLAY. A server may go on sending a while after it answered the PAUSE, and rtspsrc reads what it sent in place of
-// the next reply, so such packets come after the new PLAY was sent and its flush delivered. The new PLAY's first
-// packet is the one that rtspsrc marks as a break in the stream, and bears the sequence number that the PLAY's reply
-// named, which rtspsrc puts in the caps of what follows.
-bool beforeItsRange(Session& session, Track& track, GstSample* sample)
+// Whether a packet belongs to what a PLAY of a new range overtook, or to a download's first PLAY. Until the answer
+// to the PLAY the packets are held; then those before the sequence number that its RTP-Info named are dropped.
+bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
 {
-    guint base = 0;
-    const GstCaps* caps = gst_sample_get_caps(sample);
-    const bool hasBase = caps && gst_structure_get_uint(gst_caps_get_structure(caps, 0), "seqnum-base", &base);
-    const int ranges = session.iNewRanges;
-    if (track.iRangeSeen == ranges) {
-        if (hasBase) {
-            track.bBaseKnown = true;
-            track.uiBase = base;
-        }
-        return track.bWithholding;
+    if (track.bWithholding)
+        return true;
+    if (track.bAwaitingAnswer) {
+        if (track.held.size() >= kHeldPackets)
+            track.held.pop_front();
+        track.held.emplace_back(reinterpret_cast<const char*>(data), length);
+        return true;
     }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const bool brk = buffer && GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DISCONT);
-    // With no sequence number ever named there is nothing better to go by than the PLAY's sending.
-    if (!brk && track.bBaseKnown && hasBase) {
-        std::uint8_t header[4];
-        if (!buffer || gst_buffer_extract(buffer, 0, header, sizeof header) != sizeof header)
-            return true;
-        const std::uint16_t seq = static_cast<std::uint16_t>((header[2] << 8) | header[3]);
-        const bool ahead = static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - base)) >= 0;
-        // A server that numbers every PLAY from the same point shows its new PLAY only by that first number.
-        if (seq != base && (base == track.uiBase || !ahead))
-            return true;
-    }
-    track.iRangeSeen = ranges;
-    track.bWithholding = false;
-    session.bWithholding = false;
-    if (hasBase) {
-        track.bBaseKnown = true;
-        track.uiBase = base;
-    }
+    if (!track.bBaseKnown)
+        return false;
+    const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+    if (static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - track.usBase)) < 0)
+        return true;
+    track.bBaseKnown = false;
     return false;
 }
 
+// A track whose description offered several formats takes the one of its first packet.
+// A track whose description offered several formats takes the one of its first packet.
+void learnFormat(Session& session, Track& track, int payload)
+{
+    track.bKnown = true;
+    const rtsp::ClientTrack& set = session.client->tracks()[track.uiClient];
+    const rtsp::Sdp& sdp = session.client->description();
+    if (set.uiMedia >= sdp.media.size())
+        return;
+    const rtsp::SdpFormat* format = sdp.media[set.uiMedia].format(payload);
+    if (!format)
+        return;
+    track.info.iPayloadType = payload;
+    track.info.iEncodeType = encodeTypeOf(set.strMedia, format->strEncoding);
+    track.info.iClockRate = static_cast<int>(format->uiClockRate);
+    track.info.iChannels = format->uiChannels > 0 ? static_cast<int>(format->uiChannels) : 1;
+    std::lock_guard<std::mutex> lock(session.mutex);
+    for (TrackInfo& info : session.described)
+        if (info.bVideo == track.info.bVideo)
+            info = track.info;
+}
+
 } // namespace
+
+int encodeTypeOf(const std::string& media, const std::string& encoding)
+{
+    struct Row {
+        const char* media;
+        const char* encoding;
+        int code;
+    };
+    static const Row kRows[] = {
+        {"audio", "PCMU", 1}, {"audio", "PCMA", 2}, {"audio", "MPEG4-GENERIC", 3}, {"audio", "MP4A-LATM", 3},
+        {"video", "H264", 4}, {"video", "JPEG", 5}, {"video", "H265", 9},
+    };
+    for (const Row& row : kRows)
+        if (media == row.media && g_ascii_strcasecmp(encoding.c_str(), row.encoding) == 0)
+            return row.code;
+    return 0;
+}
+
+std::string capsText(const rtsp::ClientTrack& track, const TrackInfo& info, const rtsp::SdpMedia* media,
+                     std::uint32_t ssrc, double rate)
+{
+    gchar* upper = g_ascii_strup(track.strEncoding.c_str(), -1);
+    std::string text = "application/x-rtp, media=(string)" + capsString(track.strMedia) + ", payload=(int)" +
+                       std::to_string(info.iPayloadType) + ", clock-rate=(int)" + std::to_string(info.iClockRate) +
+                       ", encoding-name=(string)" + capsString(upper);
+    g_free(upper);
+    if (track.iChannels > 0)
+        text += ", encoding-params=(string)" + std::to_string(info.iChannels);
+    // The format's parameters, each a field of its own with its name in lower case (RFC 4566 fmtp).
+    std::string fmtp = track.strFmtp;
+    if (media)
+        if (const rtsp::SdpFormat* format = media->format(info.iPayloadType))
+            fmtp = format->strFmtp;
+    gchar** parameters = g_strsplit(fmtp.c_str(), ";", -1);
+    for (gchar** parameter = parameters; parameter && *parameter; ++parameter) {
+        const std::string item = g_strstrip(*parameter);
+        const std::size_t equals = item.find('=');
+        if (equals == std::string::npos)
+            continue;
+        gchar* lower = g_ascii_strdown(item.substr(0, equals).c_str(), -1);
+        const std::string name = g_strstrip(lower);
+        g_free(lower);
+        // A value that is not UTF-8 (a camera's name in a legacy encoding) would make the whole caps unreadable.
+        const std::string value = item.substr(equals + 1);
+        if (isFieldName(name) && name != "media" && name != "payload" && name != "clock-rate" &&
+            name != "encoding-name" && name != "encoding-params" &&
+            g_utf8_validate(value.data(), value.size(), nullptr))
+            text += ", " + name + "=(string)" + capsString(value);
+    }
+    g_strfreev(parameters);
+    // The media's own attributes, which some depayloaders read (a frame rate, a picture size).
+    if (media)
+        for (const auto& attribute : media->attributes) {
+            static const char* const kSkipped[] = {"rtpmap",   "fmtp",     "control",  "range",
+                                                   "sendonly", "recvonly", "sendrecv", "inactive"};
+            const bool skipped = std::any_of(std::begin(kSkipped), std::end(kSkipped),
+                                             [&](const char* name) { return attribute.first == name; });
+            if (!skipped && isFieldName(attribute.first) && !attribute.second.empty() &&
+                g_utf8_validate(attribute.second.data(), attribute.second.size(), nullptr))
+                text += ", a-" + attribute.first + "=(string)" + capsString(attribute.second);
+        }
+    if (ssrc != 0)
+        text += ", ssrc=(uint)" + std::to_string(ssrc);
+    if (track.bHaveRtpInfo)
+        text += ", clock-base=(uint)" + std::to_string(track.uiRtpTime) + ", seqnum-base=(uint)" +
+                std::to_string(track.usSeq);
+    char scale[G_ASCII_DTOSTR_BUF_SIZE];
+    g_ascii_formatd(scale, sizeof scale, "%g", rate);
+    text += std::string(", play-speed=(double)1, play-scale=(double)") + scale;
+    return text;
+}
+
+// The track's caps, when they are not what the receiver was told last: before its first packet and after each
+// PLAY, which names where the stream starts.
+void sendCaps(Session& session, Track& track)
+{
+    if (!track.bKnown || !session.client)
+        return;
+    const rtsp::ClientTrack& set = session.client->tracks()[track.uiClient];
+    const rtsp::Sdp& sdp = session.client->description();
+    const std::string caps =
+        capsText(set, track.info, set.uiMedia < sdp.media.size() ? &sdp.media[set.uiMedia] : nullptr, set.uiServerSsrc,
+                 session.dRate);
+    if (caps == track.strSentCaps)
+        return;
+    track.strSentCaps = caps;
+    std::string body(1, static_cast<char>(track.info.iPayloadType | (track.info.bVideo ? 0x80 : 0)));
+    body += caps;
+    body += '\0';
+    deliverRecord(session, trgst::side::kCaps, body);
+}
+
+void releaseHeld(Session& session)
+{
+    for (Track& track : session.tracks) {
+        std::deque<std::string> held;
+        held.swap(track.held);
+        track.bAwaitingAnswer = false;
+        for (const std::string& packet : held)
+            onPacket(session, track.uiClient, reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+    }
+}
 
 thread_local std::uint32_t t_uiDelivering = 0;
 
 void deliver(Session& session, const std::uint8_t* data, std::size_t length)
 {
-    // Counted before the flag is read, so that a stop which set the flag and then sees no delivery sees none later.
-    ++session.iDelivering;
-    if (session.bStopping) {
-        --session.iDelivering;
+    if (session.bStopping)
         return;
-    }
     t_uiDelivering = session.uiId;
     if (!session.bUdp) {
         ZEMP_RM_DATA_CALLBACK callback = session.pfnData;
@@ -104,68 +228,57 @@ void deliver(Session& session, const std::uint8_t* data, std::size_t length)
             session.queue.emplace_back(reinterpret_cast<const char*>(data), length);
     }
     t_uiDelivering = 0;
-    --session.iDelivering;
+}
+
+void deliverRecord(Session& session, trgst::side::Kind kind, const std::string& body)
+{
+    const std::string record = trgst::side::make(kind, body);
+    deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
 }
 
 void deliverClock(Session& session, std::uint32_t seconds)
 {
-    const std::string record = trgst::side::make(trgst::side::kClock, std::to_string(seconds));
-    deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
+    deliverRecord(session, trgst::side::kClock, std::to_string(seconds));
 }
 
-GstFlowReturn onSample(GstAppSink* sink, gpointer user)
+void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std::size_t length)
 {
-    Track& track = *static_cast<Track*>(user);
-    Session& session = *track.pSession;
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (!sample)
-        return GST_FLOW_FLUSHING;
+    auto found = std::find_if(session.tracks.begin(), session.tracks.end(),
+                              [index](const Track& track) { return track.uiClient == index; });
+    if (found == session.tracks.end() || length < 12)
+        return;
+    Track& track = *found;
     session.bPacketCame = true;
     session.bPacketSinceTick = true;
-    if (session.bStopping || beforeItsRange(session, track, sample)) {
-        gst_sample_unref(sample);
-        return GST_FLOW_OK;
-    }
-    GstCaps* caps = gst_sample_get_caps(sample);
-    if (caps && (!track.pSentCaps || !gst_caps_is_equal(caps, track.pSentCaps))) {
-        gst_caps_replace(&track.pSentCaps, caps);
-        gchar* text = gst_caps_to_string(caps);
-        std::string body(1, static_cast<char>(track.iPayloadType | (track.bVideo ? 0x80 : 0)));
-        body += text;
-        body += '\0';
-        g_free(text);
-        const std::string record = trgst::side::make(trgst::side::kCaps, body);
-        deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-    }
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    GstMapInfo map;
+    if (session.bStopping || !session.client)
+        return;
+    // A withheld packet still shows that its track streams, and in which of the formats offered.
+    if (!track.bKnown)
+        learnFormat(session, track, data[1] & 0x7f);
+    track.bFirstCame = true;
+    if (beforeItsRange(track, data, length))
+        return;
+    sendCaps(session, track);
     bool stepped = false;
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        if (track.bVideo) {
-            followClock(session, track, map.data, map.size);
-            // The marker bit ends a frame: a frame step pauses after it.
-            if (map.size >= 2 && (map.data[1] & 0x80) != 0) {
-                std::lock_guard<std::mutex> lock(session.mutex);
-                stepped = session.bStep;
-                session.bStep = false;
-            }
+    if (track.info.bVideo) {
+        followClock(session, track, data, length);
+        // The marker bit ends a frame: a frame step pauses after it.
+        if ((data[1] & 0x80) != 0 && session.bStep) {
+            stepped = true;
+            session.bStep = false;
         }
-        if (session.bOnePayload) {
-            std::string body(1, track.bVideo ? 'V' : 'A');
-            body.append(reinterpret_cast<const char*>(map.data), map.size);
-            const std::string record = trgst::side::make(trgst::side::kPacket, body);
-            deliver(session, reinterpret_cast<const std::uint8_t*>(record.data()), record.size());
-        } else {
-            deliver(session, map.data, map.size);
-        }
-        gst_buffer_unmap(buffer, &map);
     }
-    gst_sample_unref(sample);
+    if (session.bOnePayload) {
+        std::string body(1, track.info.bVideo ? 'V' : 'A');
+        body.append(reinterpret_cast<const char*>(data), length);
+        deliverRecord(session, trgst::side::kPacket, body);
+    } else {
+        deliver(session, data, length);
+    }
     if (stepped) {
         const std::uint32_t id = session.uiId;
         trgst::post([id] { ZEMP_RM_PauseStream(id); });
     }
-    return GST_FLOW_OK;
 }
 
 } // namespace trgst::rm

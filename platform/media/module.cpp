@@ -1,8 +1,14 @@
-// The session table and the ZEMP_RM_* entry points of the media module over rtspsrc.
+// The session table and the ZEMP_RM_* entry points of the media module; the start of a session on the caller's side:
+// its address, its look-up, and the wait for the loop's outcome.
 
 #include "platform/media/session.h"
 
 #include "base/call_deadline.h"
+#include "base/name_lookup.h"
+#include "base/network_param.h"
+
+#include <arpa/inet.h>
+#include <glib.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -58,8 +64,41 @@ struct StartRequest {
     int iMode = 1;
 };
 
-// Both starts: register the session, build its pipeline and wait for DESCRIBE, SETUP and PLAY (and for a playback
-// or download, the first packet of each track).
+// The host and port of an rtsp:// address without credentials.
+bool hostAndPort(const std::string& location, std::string& host, std::uint16_t& port)
+{
+    gchar* hostPart = nullptr;
+    gint number = -1;
+    const bool parsed = g_uri_split(location.c_str(), G_URI_FLAGS_ENCODED, nullptr, nullptr, &hostPart, &number,
+                                    nullptr, nullptr, nullptr, nullptr);
+    host = hostPart ? hostPart : "";
+    g_free(hostPart);
+    if (!parsed || host.empty() || number == 0 || number > 65535)
+        return false;
+    port = number > 0 ? static_cast<std::uint16_t>(number) : 554;
+    return true;
+}
+
+// The numeric address of `host`: as it stands, or looked up (by the library's bounded look-up) until `end`.
+int numericAddress(const std::string& host, std::chrono::steady_clock::time_point end, std::string& address)
+{
+    in6_addr scratch;
+    if (inet_pton(AF_INET, host.c_str(), &scratch) == 1 || inet_pton(AF_INET6, host.c_str(), &scratch) == 1) {
+        address = host;
+        return ZEMP_RM_OK;
+    }
+    switch (LookUpName(host, end, address)) {
+    case ENameLookup::kFound:
+        return address.empty() ? ZEMP_RM_ERR_CONNECT : ZEMP_RM_OK;
+    case ENameLookup::kTimedOut:
+        return ZEMP_RM_ERR_TIMEOUT;
+    default:
+        return ZEMP_RM_ERR_CONNECT;
+    }
+}
+
+// Both starts: register the session, hand it to the loop and wait for DESCRIBE, SETUP and PLAY (and for a
+// playback or download, the first packet of each track).
 int startSession(const StartRequest& request)
 {
     std::string location, user, password, host;
@@ -67,6 +106,11 @@ int startSession(const StartRequest& request)
         return ZEMP_RM_ERR_PARAM;
     if (request.bUdp && request.usLocalPort == 0)
         return ZEMP_RM_ERR_PARAM;
+    rtsp::ClientConfig config;
+    if (!hostAndPort(location, config.strHost, config.usPort))
+        return ZEMP_RM_ERR_PARAM;
+    // A call that found the address first has spent part of the bound: the start takes what is left of it.
+    const auto end = CCallDeadline::cap(CCallDeadline::Clock::now() + startLimit());
 
     auto session = std::make_shared<Session>();
     {
@@ -75,12 +119,13 @@ int startSession(const StartRequest& request)
             return ZEMP_RM_ERR_NOT_INIT;
         if (static_cast<int>(module().sessions.size()) >= module().iMax)
             return ZEMP_RM_ERR_FULL;
+        if (!module().loop.start())
+            return ZEMP_RM_ERR_RESOURCE;
         session->uiId = request.uiId;
         session->bUdp = request.bUdp;
         session->bRanged = request.bRanged;
         session->bClockRange = request.llBegin > 0 || request.llEnd > 0;
         session->bDownload = request.bDownload;
-        session->bWithholding = request.bDownload;
         session->llBegin = request.llBegin;
         session->llEnd = request.llEnd;
         session->strNextRange = session->bClockRange ? rangeFrom(*session, request.llBegin) : std::string();
@@ -90,9 +135,12 @@ int startSession(const StartRequest& request)
         session->usLocalPort = request.usLocalPort;
         session->pfnData = request.pfnData ? request.pfnData : module().pfnData;
         session->strHost = host;
+        // Over TCP packets are neither lost nor reordered; over UDP mode 2 asks for the least latency.
+        session->uiReorderMs = request.iMode == 2 ? 0 : 100;
         module().sessions.emplace(session->uiId, session);
     }
     auto fail = [&](int code) {
+        RMLOG(4, "RTSP session %u did not start, code %d", session->uiId, code);
         {
             std::lock_guard<std::mutex> lock(module().mutex);
             module().sessions.erase(session->uiId);
@@ -100,27 +148,37 @@ int startSession(const StartRequest& request)
         stopSession(session);
         return code;
     };
-    if (!buildPipeline(*session, location, user, password, request.iMode))
-        return fail(ZEMP_RM_ERR_REFUSED);
-    if (!startPipeline(*session))
-        markStarted(*session, ZEMP_RM_ERR_CONNECT);
+    const int found = numericAddress(config.strHost, end, config.strAddress);
+    if (found != ZEMP_RM_OK)
+        return fail(found);
+    config.strUrl = location;
+    config.strUser = user;
+    config.strPassword = password;
+    config.bUdp = request.bUdp;
+    // RTP and RTCP over UDP arrive on even and odd local ports from 20000 to 39999, from the session's own port
+    // up, so that a firewall rule can name them; a pair that is taken is passed over.
+    config.uUdpFrom = request.usLocalPort >= kFirstUdpPort && request.usLocalPort < kLastUdpPort
+                          ? request.usLocalPort & ~1u
+                          : kFirstUdpPort;
+    config.uUdpLowest = kFirstUdpPort;
+    config.uUdpHighest = kLastUdpPort;
+    config.bBackchannel = request.bBackchannel;
+    config.answerLimit = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::seconds(std::max(1, goNetworkParam.getRevTimeOut())));
+    config.uReorderMs = session->uiReorderMs;
+    if (!module().loop.post([session, config] { beginSession(session, config); }))
+        return fail(ZEMP_RM_ERR_RESOURCE);
     int result;
     {
         std::unique_lock<std::mutex> lock(session->mutex);
-        // A call that found the address first has spent part of the bound: the start takes what is left of it.
-        const auto end = CCallDeadline::cap(CCallDeadline::Clock::now() + startLimit());
-        if (!session->cvStart.wait_until(lock, end, [&] { return session->iStartResult != -1; }))
+        if (!session->cv.wait_until(lock, end, [&] { return session->iStartResult != -1; }))
             session->iStartResult = ZEMP_RM_ERR_TIMEOUT;
         result = session->iStartResult;
-        if (result == ZEMP_RM_OK && session->tracks.empty())
-            result = ZEMP_RM_ERR_NO_STREAM;
-        if (result == ZEMP_RM_OK && request.bBackchannel && session->iBackchannel < 0)
+        if (result == ZEMP_RM_OK && request.bBackchannel && session->iBackchannelCodec == 0)
             result = ZEMP_RM_ERR_UNSUPPORTED;
     }
-    if (result != ZEMP_RM_OK) {
-        RMLOG(4, "RTSP session %u did not start, code %d", session->uiId, result);
+    if (result != ZEMP_RM_OK)
         return fail(result);
-    }
     RMLOG(2, "RTSP session %u playing over %s", session->uiId, request.bUdp ? "UDP" : "TCP");
     return ZEMP_RM_OK;
 }
@@ -141,7 +199,6 @@ int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA
     std::lock_guard<std::mutex> lock(module().mutex);
     if (module().bReady)
         return ZEMP_RM_OK;
-    watchConnections(true);
     module().bReady = true;
     module().iMax = iMaxSessions;
     module().pfnError = pfnError;
@@ -163,10 +220,9 @@ int ZEMP_RM_Cleanup()
     for (auto& entry : open)
         stopSession(entry.second);
     trgst::drain();
-    std::unique_lock<std::mutex> lock(module().mutex);
-    // A pipeline left to stop alone gets a last while; one that never stops is given up, not waited for.
-    module().cvStopped.wait_for(lock, kTeardownLimit, [] { return module().iStopping == 0; });
-    watchConnections(false);
+    // No session is left on it: its thread ends and is joined.
+    module().loop.stop();
+    std::lock_guard<std::mutex> lock(module().mutex);
     module().bReady = false;
     module().pfnError = nullptr;
     module().pfnData = nullptr;
@@ -257,9 +313,11 @@ int ZEMP_RM_GetPortWithIP(unsigned long ulSessionID, unsigned short* pusRtpPort,
         return ZEMP_RM_ERR_SESSION;
     if (!session->bUdp || session->strHost.size() >= 64)
         return ZEMP_RM_ERR_UNSUPPORTED;
-    // The sender's ports stay inside rtspsrc; the address is the server's.
-    *pusRtpPort = 0;
-    *pusRtcpPort = 0;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        *pusRtpPort = session->usServerRtp;
+        *pusRtcpPort = session->usServerRtcp;
+    }
     std::snprintf(pszAddress64, 64, "%s", session->strHost.c_str());
     return ZEMP_RM_OK;
 }
@@ -274,7 +332,7 @@ int ZEMP_RM_GetPayloadType(unsigned long ulSessionID, long long* pllCount, tagRM
     std::lock_guard<std::mutex> lock(session->mutex);
     long long written = 0;
     for (bool video : {true, false})
-        for (const Track& track : session->tracks)
+        for (const TrackInfo& track : session->described)
             if (track.bVideo == video && written < *pllCount) {
                 tagRMPayloadType& entry = pstEntries[written++];
                 std::memset(&entry, 0, sizeof entry);
@@ -295,7 +353,7 @@ int ZEMP_RM_GetAudioInfo(unsigned long ulSessionID, tagRMAudioInfo* pstInfo)
         return ZEMP_RM_ERR_SESSION;
     std::memset(pstInfo, 0, sizeof *pstInfo);
     std::lock_guard<std::mutex> lock(session->mutex);
-    for (const Track& track : session->tracks)
+    for (const TrackInfo& track : session->described)
         if (!track.bVideo) {
             pstInfo->byChannels = static_cast<std::uint8_t>(track.iChannels);
             pstInfo->byBitsPerSample = 16;
@@ -312,7 +370,7 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket)
     if (!session)
         return ZEMP_RM_ERR_SESSION;
     std::lock_guard<std::mutex> lock(session->mutex);
-    if (session->iBackchannel < 0)
+    if (session->iBackchannelCodec == 0)
         return ZEMP_RM_ERR_UNSUPPORTED;
     // The back channel travels inside the RTSP connection; its handle is the session's number.
     *pllSocket = session->uiId;
@@ -324,7 +382,7 @@ int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed)
     std::shared_ptr<Session> session = findSession(ulSessionID);
     if (!session)
         return ZEMP_RM_ERR_SESSION;
-    return validSpeed(iSpeed) ? playAtSpeed(*session, iSpeed) : ZEMP_RM_ERR_PARAM;
+    return validSpeed(iSpeed) ? playAtSpeed(session, iSpeed) : ZEMP_RM_ERR_PARAM;
 }
 
 int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long llTime)
@@ -332,19 +390,19 @@ int ZEMP_RM_PlayStreamWithTime(unsigned long ulSessionID, int iSpeed, long long 
     std::shared_ptr<Session> session = findSession(ulSessionID);
     if (!session)
         return ZEMP_RM_ERR_SESSION;
-    return validSpeed(iSpeed) ? playFromAt(*session, iSpeed, llTime) : ZEMP_RM_ERR_PARAM;
+    return validSpeed(iSpeed) ? playFromAt(session, iSpeed, llTime) : ZEMP_RM_ERR_PARAM;
 }
 
 int ZEMP_RM_PauseStream(unsigned long ulSessionID)
 {
     std::shared_ptr<Session> session = findSession(ulSessionID);
-    return session ? pauseSession(*session) : ZEMP_RM_ERR_SESSION;
+    return session ? pauseSession(session) : ZEMP_RM_ERR_SESSION;
 }
 
 int ZEMP_RM_SetPlayTime(unsigned long ulSessionID, unsigned int uiTime)
 {
     std::shared_ptr<Session> session = findSession(ulSessionID);
-    return session ? jumpTo(*session, uiTime) : ZEMP_RM_ERR_SESSION;
+    return session ? jumpTo(session, uiTime) : ZEMP_RM_ERR_SESSION;
 }
 
 int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)
@@ -354,10 +412,12 @@ int ZEMP_RM_SetPassword(unsigned long ulSessionID, const char* pszPassword)
     std::shared_ptr<Session> session = findSession(ulSessionID);
     if (!session)
         return ZEMP_RM_ERR_SESSION;
-    GstElement* source = sourceRef(*session);
-    if (!source)
-        return ZEMP_RM_ERR_SESSION;
-    g_object_set(source, "user-pw", pszPassword, nullptr);
-    gst_object_unref(source);
+    const std::string password = pszPassword;
+    std::weak_ptr<Session> weak = session;
+    module().loop.post([weak, password] {
+        if (auto held = weak.lock())
+            if (held->client)
+                held->client->setPassword(password);
+    });
     return ZEMP_RM_OK;
 }

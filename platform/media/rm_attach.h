@@ -1,5 +1,5 @@
 // How the player reaches the media module's sessions: it takes over the packets of a UDP session (the module
-// owns the sockets), sets the latency of its jitter buffers, and sends voice through a session's back channel.
+// owns the sockets), sets the latency of its reorder window, and sends voice through a session's back channel.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +26,8 @@ int backchannelCodec(std::uint32_t session);
 bool pushBackchannel(std::uint32_t session, GstSample* rtp);
 
 /**
- * Sets how long the jitter buffers of a running session wait for a packet that is missing or comes out of order
- * before they go on without it. False when there is no such session.
+ * Sets how long the reorder window of a running UDP session waits for a packet that is missing or comes out of
+ * order before it goes on without it. False when there is no such session.
  */
 bool setReorderLatency(std::uint32_t session, unsigned int milliseconds);
 

@@ -3,35 +3,32 @@
 //
 // A session lives in the module's table (Module::sessions, under Module::mutex) from its start until its stop or a
 // failed start takes it out; whoever holds its shared_ptr may still read it after that. Its parts are changed by:
-// - the caller of a ZEMP_RM_* entry point (the start, the controls, the stop), under Session::stateMutex for every
-//   state change of the pipeline and under Session::mutex for the fields it guards;
-// - rtspsrc's own thread (the bus handler and before-send), and the streaming threads (the app sinks' samples, pads
-//   added), which never take stateMutex;
-// - the layer's worker thread (errors, the no-data watch, stops begun inside a callback).
-// The atomics are read and written from any of these without a lock; Track's stream-thread fields are its sink's
-// thread's own.
+// - the module's event loop (one thread for every session): the RTSP client, the tracks' delivery state, the clock,
+//   the speed and range of the next PLAY and the no-data watch are the loop's alone, and need no lock;
+// - the caller of a ZEMP_RM_* entry point, which posts its request to the loop and waits for the outcome under
+//   Session::mutex, and reads what the start set there (the tracks' description, the back channel);
+// - the layer's worker thread, which reports errors.
+// The atomics are read and written from any of these without a lock.
 #pragma once
 
 #include "platform/media/zemp_rm.h"
 
 #include "platform/common/gst_runtime.h"
+#include "platform/media/event_loop.h"
 #include "platform/media/rm_attach.h"
-
-#include <gio/gio.h>
-#include <gst/app/gstappsink.h>
-#include <gst/rtsp/gstrtspmessage.h>
+#include "platform/media/rtsp_client.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace trgst::rm {
 
@@ -42,40 +39,44 @@ constexpr std::size_t kUdpQueuePackets = 2000;
 // The local ports that RTP and RTCP over UDP may arrive on.
 constexpr unsigned kFirstUdpPort = 20000;
 constexpr unsigned kLastUdpPort = 39999;
-constexpr auto kControlLimit = 5s;     // for rtspsrc to send a PAUSE, and for the answer to a control's PLAY
-constexpr auto kTeardownLimit = 5s;    // for a pipeline to stop before its stop returns without it
-constexpr auto kNoDataLimit = 5s;      // without a packet while it plays, before the session reports no data
-constexpr auto kNoDataTick = 500ms;    // how often a playing session is checked for packets
-constexpr auto kFirstPadLimit = 300ms; // for a stop right after PLAY, for the first packet to show its track's pad
+constexpr auto kControlLimit = 5s;  // for the answers to a control's PAUSE and PLAY
+constexpr auto kNoDataLimit = 5s;   // without a packet while it plays, before the session reports no data
+constexpr auto kNoDataTick = 500ms; // how often a playing session is checked for packets
+// How long a stop waits for the loop to close the session; the loop never blocks, so it comes at once.
+constexpr auto kStopLimit = 5s;
+
+// The packets of a track that wait for the answer to a PLAY of a new range, to be told old from new by it.
+constexpr std::size_t kHeldPackets = 4096;
 
 constexpr std::uint32_t kSecondsTo1970 = 2208988800U; // clock records count seconds since 1900
 
-struct Session;
-
-// A video or audio track that the session set up: chosen as rtspsrc selects its streams (rtspsrc's thread, under the
-// session's mutex), its pad linked to an app sink of its own when its first packet comes.
-struct Track {
-    Session* pSession = nullptr;
+// A video or audio track that the session set up, as the description gave it.
+struct TrackInfo {
     bool bVideo = false;
     int iPayloadType = 0;
     int iEncodeType = 0;
     int iClockRate = 0;
     int iChannels = 0;
-    // The description names one format for the track, so its payload type is known before a packet comes.
-    bool bDescribed = false;
-    bool bLinked = false;         // rtspsrc has added the track's pad, and its sink takes the packets
-    int iStream = -1;             // rtspsrc's number of the track's stream, which names its RTP session
-    GstCaps* pSentCaps = nullptr; // what the receiver was last told; stream thread only
-    // A track delivers nothing that a PLAY of a new range overtook, and for a download nothing of its first PLAY.
-    // Stream thread only, but for the start, which is set before the track has a pad.
-    bool bWithholding = false; // a download's first PLAY
-    int iRangeSeen = 0;        // the PLAY of a new range whose first packet has come
-    bool bBaseKnown = false;
-    std::uint32_t uiBase = 0; // the first sequence number that the reply to the PLAY of what came so far named
 };
 
-// One RTSP session: its pipeline, what its start and controls await, its clock and its delivery. The start sets
-// what comes before `pPipeline` before it builds the pipeline; none of it changes afterwards.
+// What the loop keeps of a track for its delivery. Loop only.
+struct Track {
+    std::size_t uiClient = 0; // its index among the client's tracks
+    TrackInfo info;
+    bool bKnown = false;     // its format is known: the description offered one, or its first packet came
+    bool bFirstCame = false; // its first packet since the start came
+    std::string strSentCaps; // what the receiver was last told
+    // A track delivers nothing of a PLAY that a PLAY of a new range overtook until that PLAY's answer, and then
+    // nothing before the first sequence number that the answer named; a download delivers nothing of its first PLAY.
+    bool bWithholding = false;
+    bool bAwaitingAnswer = false;
+    std::deque<std::string> held; // what came meanwhile, at most kHeldPackets
+    bool bBaseKnown = false;
+    std::uint16_t usBase = 0;
+};
+
+// One RTSP session. The start sets what comes before `client` before it posts the session to the loop; none of it
+// changes afterwards.
 struct Session {
     std::uint32_t uiId = 0;
     bool bUdp = false;
@@ -93,69 +94,47 @@ struct Session {
     // A playback or download waits for the first packet of each track before its start returns: its controls send
     // PLAYs of a new range at once, and tell the new range's packets from the old one's by what came before.
     bool bAwaitPackets = false;
-    // Written under both mutexes below, read under either.
-    GstElement* pPipeline = nullptr;
-    GstElement* pSource = nullptr;
+    unsigned uiReorderMs = 100;
 
-    // Held across every state change of the pipeline and across its teardown, so that a control which a stop
-    // overtakes finds the session torn down and leaves the pipeline alone. The streaming threads never take it.
-    std::mutex stateMutex;
-    std::mutex mutex; // guards what follows, and the pipeline's pointers while it is torn down
-    bool bTornDown = false;
-    std::condition_variable cvStart;
-    int iStartResult = -1; // -1 while DESCRIBE, SETUP and PLAY are under way
-    std::list<Track> tracks;
-    bool bHaveVideo = false;
-    bool bHaveAudio = false;
-    int iBackchannel = -1; // the stream number of the voice back channel
-    int iBackchannelCodec = 0;
-    int iVideoPayload = -1;
-    int iAudioPayload = -1;
-    // Both tracks have one payload type (each is an RTP session of its own): each packet is handed on with its track.
-    std::atomic<bool> bOnePayload{false};
-    bool bPlayAnswered = false; // the server answered PLAY
-    int iSpeed = 9;             // the speed code that the next PLAY asks for
-    std::string strNextRange;   // the Range of the next PLAY; empty lets the server go on where it is
+    // The loop's own.
+    std::shared_ptr<rtsp::Client> client;
+    std::vector<Track> tracks;
+    bool bOnePayload = false; // both tracks have one payload type: each packet is handed on with its track
+    bool bPlaying = false;    // the server plays: the last PLAY was answered and no PAUSE since
+    int iSpeed = 9;           // the speed code that the next PLAY asks for
+    double dRate = 1;         // the rate that the server plays at, by its last answer's Scale
+    std::string strNextRange; // the Range of the next PLAY; empty lets the server go on where it is
     long long llNextFrom = 0;
-    bool bStep = false;      // one frame, then pause
-    int iPlays = 0;          // PLAY requests sent
-    int iPauses = 0;         // PAUSE requests sent
-    int iPlaysAnswered = 0;  // PLAY requests that the server took
-    int iPlaysFailed = 0;    // PLAY requests that failed
-    int iPlayFailure = 0;    // the code of the last failure
-    int iPlaysOvertaken = 0; // PLAY requests that a later PAUSE overtook
-    // The rate that the last PLAY asked for with Scale (0 for a PLAY without), and the one that the server's answer
-    // gave (its Scale times its Speed; 0 while it is not known).
-    double dAskedRate = 0;
-    double dAnsweredRate = 0;
-    int iControlsAwaiting = 0; // controls that await the answer to their PLAY: a failure meanwhile is theirs to report
-    // A download delivers nothing of its first PLAY: its data starts with the PLAY that the recording waits for.
-    std::atomic<bool> bWithholding{false};
-    std::atomic<int> iNewRanges{0}; // PLAYs of a new range sent after the first
-
+    int iPlays = 0;     // PLAY requests sent
+    bool bStep = false; // one frame, then pause
     // The recording's clock: the time of the range start belongs to the first video packet after a ranged PLAY.
     bool bClockPending = false;
     std::uint32_t uiClockStart = 0; // seconds since 1900 of the range start
     std::uint32_t uiClockBaseTs = 0;
     std::uint32_t uiClockSent = 0;
     bool bClockRunning = false;
-    // Under Scale the RTP time runs at the wall clock's pace and the recording's at the scale's.
-    double dClockScale = 1;
+    double dClockScale = 1; // under Scale the RTP time runs at the wall clock's pace and the recording's at the scale's
+    std::uint64_t uiNoDataTimer = 0;
+    int iQuietTicks = 0;
+    bool bPacketSinceTick = false;
+    bool bStartComplete = false; // the start's outcome is known on the loop
+    int iByes = 0;               // tracks whose sender said goodbye
+    std::size_t uiChosen = 0;    // tracks of the description chosen so far, the back channel's included
 
-    GstElement* pManager = nullptr; // rtspsrc's rtpbin, which passes its latency on to every jitter buffer
-    // The socket of the RTSP connection: a start that fails shuts it, since rtspsrc cannot break off a reply that
-    // never ends.
-    GSocket* pSocket = nullptr;
-    GstClockID pNoDataWatch = nullptr;
-    std::atomic<bool> bPacketCame{false};      // any packet of any track, delivered or held
-    std::atomic<bool> bPacketSinceTick{false}; // a packet since the last check of the no-data watch
-    int iQuietTicks = 0;                       // checks in a row without a packet; the worker's only
-    std::atomic<bool> bEnded{false};           // the stream came to its end
-    std::atomic<bool> bLost{false};            // a control's PLAY went unanswered: the loss is reported already
+    // Under `mutex`: what the start and the callers read.
+    std::mutex mutex;
+    std::condition_variable cv;
+    int iStartResult = -1; // -1 while DESCRIBE, SETUP and PLAY are under way
+    std::vector<TrackInfo> described;
+    int iBackchannelCodec = 0; // 1 mu-law, 2 A-law; 0 without a back channel
+    unsigned short usServerRtp = 0;
+    unsigned short usServerRtcp = 0;
+
+    std::atomic<bool> bPacketCame{false}; // any packet of any track, delivered or held
+    std::atomic<bool> bEnded{false};      // the stream came to its end
+    std::atomic<bool> bLost{false};       // the connection broke: reported once, and every control fails
     std::atomic<bool> bNoDataReported{false};
-
     std::atomic<bool> bStopping{false};
-    std::atomic<int> iDelivering{0}; // threads inside `deliver`, which a stop that gives up on its pipeline awaits
 
     // UDP: the player's sink, and what arrived before it attached.
     std::mutex deliveryMutex;
@@ -163,24 +142,9 @@ struct Session {
     std::deque<std::string> queue;
     std::atomic<bool> bAttached{false};
     std::atomic<bool> bDetached{false};
-
-    ~Session()
-    {
-        for (Track& track : tracks)
-            if (track.pSentCaps)
-                gst_caps_unref(track.pSentCaps);
-        if (pManager)
-            gst_object_unref(pManager);
-        if (pSocket)
-            g_object_unref(pSocket);
-        if (pNoDataWatch) {
-            gst_clock_id_unschedule(pNoDataWatch);
-            gst_clock_id_unref(pNoDataWatch);
-        }
-    }
 };
 
-// The module's state between ZEMP_RM_Init and ZEMP_RM_Cleanup; its mutex guards all of it.
+// The module's state between ZEMP_RM_Init and ZEMP_RM_Cleanup; its mutex guards all of it but the loop.
 struct Module {
     std::mutex mutex;
     bool bReady = false;
@@ -190,8 +154,7 @@ struct Module {
     ZEMP_RM_LOG_CALLBACK pfnLog = nullptr;
     std::unordered_set<std::uint32_t> spare;
     std::unordered_map<std::uint32_t, std::shared_ptr<Session>> sessions;
-    std::condition_variable cvStopped;
-    int iStopping = 0; // pipelines being stopped on threads of their own
+    rtsp::EventLoop loop; // started by the first start, stopped and joined by the clean-up
 };
 
 /** The module's one table of sessions and its callbacks. */
@@ -205,53 +168,48 @@ void logLine(unsigned long level, const char* file, int line, const char* format
     __attribute__((format(printf, 4, 5)));
 #define RMLOG(level, ...) ::trgst::rm::logLine((level), __FILE__, __LINE__, __VA_ARGS__)
 
-// Runs `change(pipeline)` under the state lock while the session has its pipeline; ZEMP_RM_ERR_SESSION once it is
-// torn down.
-template <typename F>
-int onPipeline(Session& session, F change)
-{
-    std::lock_guard<std::mutex> state(session.stateMutex);
-    GstElement* pipeline;
-    {
-        std::lock_guard<std::mutex> lock(session.mutex);
-        pipeline = session.bTornDown ? nullptr : session.pPipeline;
-    }
-    return pipeline ? change(pipeline) : ZEMP_RM_ERR_SESSION;
-}
+/**
+ * Runs `job` on the loop and waits for the outcome that it hands to its argument, until `limit`: the job's code,
+ * or ZEMP_RM_ERR_TIMEOUT. On the loop's own thread (a data callback) nothing can be awaited: ZEMP_RM_ERR_CONTROL.
+ */
+int awaitOnLoop(const std::function<void(std::function<void(int)>)>& job, std::chrono::milliseconds limit);
 
-// Building and tearing down a session's pipeline (pipeline.cpp).
+// The start and the stop (module.cpp, start.cpp).
 bool splitAddress(const char* url, std::string& location, std::string& user, std::string& password, std::string& host);
-bool buildPipeline(Session& session, const std::string& location, const std::string& user, const std::string& password,
-                   int mode);
-bool startPipeline(Session& session);
-void stopSession(const std::shared_ptr<Session>& session);
 std::chrono::seconds startLimit();
-void watchConnections(bool watch);
-void takeConnection(Session& session);
-GstElement* sourceRef(Session& session);
 void markStarted(Session& session, int result);
-void startIfComplete(Session& session);
-void watchForData(Session& session);
+void stopSession(const std::shared_ptr<Session>& session);
+/** On the loop: makes the session's client and starts it, then PLAY. */
+void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig config);
 
-// Delivery to the data callback (delivery.cpp).
+// Delivery to the data callback (delivery.cpp); on the loop.
 void deliver(Session& session, const std::uint8_t* data, std::size_t length);
+void deliverRecord(Session& session, trgst::side::Kind kind, const std::string& body = std::string());
 void deliverClock(Session& session, std::uint32_t seconds);
-GstFlowReturn onSample(GstAppSink* sink, gpointer user);
+void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std::size_t length);
+void sendCaps(Session& session, Track& track);
+/** After the answer to a PLAY of a new range: what each track held meanwhile, told by the answer's first numbers. */
+void releaseHeld(Session& session);
+/** The track's caps as text, for the side record: the description's format, and where the last PLAY starts. */
+std::string capsText(const rtsp::ClientTrack& track, const TrackInfo& info, const rtsp::SdpMedia* media,
+                     std::uint32_t ssrc, double rate);
+int encodeTypeOf(const std::string& media, const std::string& encoding);
 
-// Playback control (control.cpp).
+// Playback control (control.cpp); the requests on the loop, the controls on the caller's thread.
 std::string rangeFrom(const Session& session, long long from);
-gboolean onBeforeSend(GstElement*, GstRTSPMessage* message, gpointer user);
-double answeredRate(Session& session);
-GstState currentState(Session& session);
+/** Sends a PLAY with the session's next range and speed; `done` with the outcome, the answer applied. */
+void sendPlay(const std::shared_ptr<Session>& session, std::function<void(int)> done);
 bool validSpeed(int speed);
-int playAtSpeed(Session& session, int speed);
-int playFromAt(Session& session, int speed, long long from);
-int jumpTo(Session& session, long long seconds);
-int pauseSession(Session& session);
+int playAtSpeed(const std::shared_ptr<Session>& session, int speed);
+int playFromAt(const std::shared_ptr<Session>& session, int speed, long long from);
+int jumpTo(const std::shared_ptr<Session>& session, long long seconds);
+int pauseSession(const std::shared_ptr<Session>& session);
 
-// Errors and the bus (bus.cpp).
+// Errors, the end and the no-data watch (errors.cpp).
 void reportError(std::uint32_t id, tagRMSessionErrorType type);
 void reportNoData(Session& session);
-GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer user);
+void watchForData(const std::shared_ptr<Session>& session);
+void onLost(const std::shared_ptr<Session>& session, int code);
+void onBye(const std::shared_ptr<Session>& session);
 
 } // namespace trgst::rm

@@ -132,13 +132,13 @@ int ZEMP_RM_GetSendSocket(unsigned long ulSessionID, long long* pllSocket);
  * on from where the stream stands.
  *
  * Each control that sends a PLAY returns when the server has answered it (or ZEMP_RM_ERR_TIMEOUT). A PLAY that the
- * server refuses returns the refusal and leaves the session as it was: the old speed and position, and a session
- * that was playing plays on (a PLAY of no range at the old speed); one that cannot is reported as a lost connection.
- * A PLAY whose answer plays at another rate than its Scale asked for (the answer's Scale times its Speed) fails with
+ * server refuses (any answer of 4xx or 5xx) returns the refusal and leaves the session as it was: the old speed and
+ * position, and a session that was playing plays on (a PLAY of no range at the old speed); one that cannot is
+ * reported as a lost connection. A PLAY whose answer's Scale is another than it asked for fails with
  * ZEMP_RM_ERR_UNSUPPORTED and is undone as a refusal is. A PLAY that the server leaves unanswered past the time-out
- * loses the session at once: it is reported as a lost connection and its RTSP connection is shut, as nothing more
- * can be asked on it. (A refusal that rtspsrc takes for a missing feature, 501, 405, 406 and 551, it does not
- * report: such a PLAY counts as answered.)
+ * fails and leaves the session as it was. Once the connection is lost (reported once), every control fails with
+ * ZEMP_RM_ERR_CONNECT. Called from inside a data callback (on the module's event loop), a control cannot await its
+ * answer and fails with ZEMP_RM_ERR_CONTROL.
  */
 int ZEMP_RM_PlayStream(unsigned long ulSessionID, int iSpeed);
 /**

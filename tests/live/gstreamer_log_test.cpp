@@ -60,12 +60,13 @@ bool hostHeard(const std::string& strMessage)
     return false;
 }
 
-// A camera whose stream description names its video in a legacy encoding: GStreamer warns that the text is not
-// UTF-8 while the library starts the stream. GST_DEBUG in the host's environment turns GStreamer's debug log on.
+// A camera whose stream description names its video in a legacy encoding, which must not keep the stream's caps from
+// being read. GST_DEBUG in the host's environment turns GStreamer's debug log on: the player's pipelines, set playing
+// while the library starts the stream, say what they do.
 TEST(GStreamerMessages, TheLibrarysGoToItsLogAndTheHostsGoWhereTheyWouldWithoutIt)
 {
     ASSERT_FALSE(gst_is_initialized()) << "GStreamer is to start inside the library, with the environment below";
-    setenv("GST_DEBUG", "rtspsrc:5", 1);
+    setenv("GST_DEBUG", "GST_STATES:5", 1);
     g_log_set_handler(kHostDomain, G_LOG_LEVEL_MASK, onHostMessage, nullptr);
     std::filesystem::remove_all(kLogFolder);
     const std::string strLogFile = std::string(kLogFolder) + "/tavrinsdk.log";
@@ -91,18 +92,17 @@ TEST(GStreamerMessages, TheLibrarysGoToItsLogAndTheHostsGoWhereTheyWouldWithoutI
     stInfo.dwStreamMode = 2;
     void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
     ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
-    const std::string strWarning = "GStreamer-WARNING: Trying to set string on structure field 'x-name'";
-    EXPECT_TRUE(waitFor([&] { return contains(readFile(strLogFile), strWarning); }))
-        << "the warning is not in the library's log";
-    EXPECT_TRUE(contains(readFile(strLogFile), "GStreamer ")) << "GStreamer's debug log is not in the library's log";
+    EXPECT_TRUE(waitFor([&] { return contains(readFile(strLogFile), "GStreamer "); }))
+        << "GStreamer's debug log is not in the library's log";
+    EXPECT_FALSE(contains(readFile(strLogFile), "caps cannot be read")) << "the legacy text spoilt the caps";
 
     // The host's own messages, from its own thread while the stream plays: to its handler, to GLib's default handler
     // (standard error) and to GStreamer's debug printer (standard error), as without the library.
     g_log(kHostDomain, G_LOG_LEVEL_WARNING, "the host's own message");
     g_log("GStreamer", G_LOG_LEVEL_WARNING, "the host's own GStreamer warning");
-    GstDebugCategory* pstCategory = _gst_debug_get_category("rtspsrc");
+    GstDebugCategory* pstCategory = _gst_debug_get_category("GST_STATES");
     ASSERT_NE(pstCategory, nullptr);
-    GST_CAT_WARNING(pstCategory, "the host's own rtspsrc line");
+    GST_CAT_WARNING(pstCategory, "the host's own state line");
     EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
     EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
@@ -114,9 +114,9 @@ TEST(GStreamerMessages, TheLibrarysGoToItsLogAndTheHostsGoWhereTheyWouldWithoutI
     const std::string strLog = readFile(strLogFile);
     EXPECT_TRUE(hostHeard("the host's own message"));
     EXPECT_FALSE(contains(streams.error(), "x-name")) << streams.error();
-    EXPECT_FALSE(contains(streams.error(), "rtspsrc.c")) << streams.error();
+    EXPECT_FALSE(contains(streams.error(), "gstelement.c")) << streams.error();
     EXPECT_TRUE(contains(streams.error(), "the host's own GStreamer warning")) << streams.error();
-    EXPECT_TRUE(contains(streams.error(), "the host's own rtspsrc line")) << streams.error();
+    EXPECT_TRUE(contains(streams.error(), "the host's own state line")) << streams.error();
     EXPECT_FALSE(contains(strLog, "the host's own")) << "the library's log holds what the host said";
     EXPECT_TRUE(streams.output().empty()) << streams.output();
 }

@@ -560,11 +560,10 @@ TEST_F(Playback, ADownloadAndAJumpGoOnWhenLaterPlaysNameNoFirstPacket)
     EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
 }
 
-// A server that answers the PAUSE of a control and then never the PLAY leaves nothing to play on with: the control
-// fails at its time-out and the session reports its stream lost at once, so that the application can open it again,
-// rather than staying paused for good. A speed change pauses and plays on its own; a resume follows the caller's
-// pause.
-TEST_F(Playback, AControlWhosePlayIsNeverAnsweredReportsTheStreamLost)
+// A server that answers the PAUSE of a control and then never the PLAY: the control fails at its time-out, and the
+// session is not reported lost for it, as its connection still stands and a late answer may yet come. A speed change
+// and a resume both follow the caller's pause.
+TEST_F(Playback, AControlWhosePlayIsNeverAnsweredFailsWithoutLosingTheSession)
 {
     m_pRtsp->serveClientsApart();
     struct Case {
@@ -573,7 +572,7 @@ TEST_F(Playback, AControlWhosePlayIsNeverAnsweredReportsTheStreamLost)
         int32_t dwControl;
     };
     for (const Case& stCase :
-         {Case{"speed", false, TAVRIN_PLAY_CTRL_SETPLAYSPEED}, Case{"resume", true, TAVRIN_PLAY_CTRL_RESUME}}) {
+         {Case{"speed", true, TAVRIN_PLAY_CTRL_SETPLAYSPEED}, Case{"resume", true, TAVRIN_PLAY_CTRL_RESUME}}) {
         SCOPED_TRACE(stCase.pszName);
         m_pRtsp->holdPlayAfterPause(0);
         g_iFrames = 0;
@@ -588,7 +587,7 @@ TEST_F(Playback, AControlWhosePlayIsNeverAnsweredReportsTheStreamLost)
         m_pRtsp->holdPlayAfterPause(-1);
         int32_t dwSpeed = 10;
         EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, stCase.dwControl, &dwSpeed), TAVRIN_FALSE);
-        EXPECT_TRUE(waitFor([&] { return alarmed(m_pvUser, kPlayBackMode, 200); }, 2s))
+        EXPECT_FALSE(waitFor([&] { return alarmed(m_pvUser, kPlayBackMode, 200); }, 2s))
             << "alarms (type/mode/channel): " << alarmsOf(m_pvUser);
         EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
         std::lock_guard<std::mutex> lock(g_oAlarmMutex);

@@ -1,0 +1,94 @@
+// One thread that owns sockets and time: it waits on epoll for the descriptors that are watched, runs the timers
+// that are due and the jobs that other threads post. Every RTSP session of the media module is driven from it, so
+// that a session is a state that changes only on this thread and needs no lock of its own. Private to
+// platform/media/.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+namespace trgst::rtsp {
+
+class EventLoop {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Job = std::function<void()>;
+    /** Called with the epoll events that a watched descriptor has. */
+    using Handler = std::function<void(std::uint32_t events)>;
+
+    EventLoop() = default;
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    /** Starts the thread; true when it runs (also when it ran already). */
+    bool start();
+    /**
+     * Runs what was posted before, then ends the thread and joins it; every watch and timer is dropped without
+     * being called. Not from the loop's own thread. The loop may be started again afterwards.
+     */
+    void stop();
+    /** True on the loop's thread. */
+    bool onLoop() const;
+
+    /** Runs `job` on the loop, after every job posted before it. False when the loop does not run. */
+    bool post(Job job);
+    /**
+     * Runs `job` on the loop and waits until it has run, or until `until`; on the loop's own thread it runs at
+     * once. False when it did not run in time (it may still run later) or the loop does not run.
+     */
+    bool call(const Job& job, Clock::time_point until);
+
+    // The following are for the loop's own thread only.
+
+    /** Watches `fd` for `events` (EPOLLIN, EPOLLOUT, ...); a second call for the same descriptor replaces the first. */
+    bool watch(int fd, std::uint32_t events, Handler handler);
+    /** Stops watching `fd`; its handler is not called again, even within the round that is under way. */
+    void unwatch(int fd);
+    /** Calls `job` once at `when`; the number names the timer for cancel(). Never 0. */
+    std::uint64_t at(Clock::time_point when, Job job);
+    /** Drops the timer `id`; nothing when it ran or was dropped already. */
+    void cancel(std::uint64_t id);
+
+    /** The descriptors watched and the timers set: for tests of what a session gives back. */
+    std::size_t watched() const;
+    std::size_t timers() const;
+
+private:
+    struct Watch {
+        std::uint64_t uiGeneration;
+        std::shared_ptr<Handler> handler;
+    };
+
+    void run();
+    void runJobs();
+    void runTimers();
+    int waitMilliseconds() const;
+
+    int m_iEpoll = -1;
+    int m_iWake = -1; // an eventfd that a post writes to
+    std::thread m_thread;
+    std::thread::id m_loopId;
+
+    std::mutex m_mutex; // guards the jobs and the running flag
+    std::deque<Job> m_jobs;
+    bool m_bRunning = false;
+    bool m_bQuit = false;
+
+    // The loop thread's own.
+    std::unordered_map<int, Watch> m_watches;
+    std::uint64_t m_uiGeneration = 0;
+    std::multimap<Clock::time_point, std::uint64_t> m_due;
+    std::unordered_map<std::uint64_t, std::pair<Clock::time_point, Job>> m_timers;
+    std::uint64_t m_uiNextTimer = 1;
+};
+
+} // namespace trgst::rtsp

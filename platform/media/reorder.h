@@ -1,0 +1,65 @@
+// The reorder window of a track received over UDP: packets that come out of order wait a while for those before
+// them, and a packet that does not come within that while is counted lost. Over bytes and time only, no I/O.
+// Private to platform/media/.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace trgst::rtsp {
+
+// The packets that may wait at most: once full, the oldest gap is given up at once.
+constexpr std::size_t kReorderPackets = 128;
+// A packet this far behind the stream is no late one but a stream that started anew (a server's restart).
+constexpr int kRestartDistance = 3000;
+
+class ReorderWindow {
+public:
+    using Clock = std::chrono::steady_clock;
+    using Out = std::function<void(const std::uint8_t* data, std::size_t length)>;
+
+    /** How long a packet waits for those before it; 0 hands each on as it comes and drops those that come late. */
+    void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
+    /** Takes an RTP packet (at least its 12 bytes of header) that came at `now`; `out` gets those now in order. */
+    void push(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out);
+    /** Counts a packet that needs no window (over TCP, in order by its transport) for the receiver reports. */
+    void observe(const std::uint8_t* data, std::size_t length);
+    /** Hands on what waited its while by `now`, giving up the gaps before it. */
+    void release(Clock::time_point now, const Out& out);
+    /** When the first waiting packet's while is over; Clock::time_point::max() when none waits. */
+    Clock::time_point due() const;
+    /** Forgets the sequence, as a new range starts one: what waits is handed on first. */
+    void restart(const Out& out);
+
+    std::uint64_t lost() const { return m_uiLost; }
+    std::uint64_t received() const { return m_uiReceived; }
+    /** The highest extended sequence number received (RFC 3550 6.4.1), 0 before any packet. */
+    std::uint32_t highest() const { return m_uiHighest; }
+    /** The extended sequence number of the first packet received. */
+    std::uint32_t first() const { return m_uiFirst; }
+    std::size_t waiting() const { return m_waiting.size(); }
+
+private:
+    struct Waiting {
+        std::string data;
+        Clock::time_point came;
+    };
+    void drain(const Out& out);
+    // The packet's extended sequence number; starts the count with the first packet.
+    std::uint32_t extend(std::uint16_t seq);
+    void skipTo(std::uint32_t seq);
+
+    std::chrono::milliseconds m_latency{100};
+    bool m_bStarted = false;
+    std::uint32_t m_uiNext = 0; // the extended number that goes out next
+    std::uint32_t m_uiHighest = 0;
+    std::uint32_t m_uiFirst = 0;
+    std::map<std::uint32_t, Waiting> m_waiting;
+    std::uint64_t m_uiLost = 0;
+    std::uint64_t m_uiReceived = 0;
+};
+
+} // namespace trgst::rtsp

@@ -1,0 +1,223 @@
+// A session's RTP and RTCP: packets over UDP from the server's address only, through each track's reorder window;
+// the server's sender reports; and the receiver reports sent back, over UDP or the interleaved RTCP channel.
+
+#include "platform/media/rtsp_client.h"
+
+#include <arpa/inet.h>
+#include <sys/epoll.h>
+
+#include <cstring>
+
+namespace trgst::rtsp {
+
+namespace {
+
+constexpr int kDatagramsPerRound = 64; // then the other sockets get their turn
+constexpr std::size_t kMaxDatagram = 65536;
+constexpr std::uint32_t kNtpEpochOffset = 2208988800U;
+
+std::uint32_t read32(const std::uint8_t* p)
+{
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+void put32(std::string& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xff);
+}
+
+// Whether a datagram came from the server's host: a stream is taken from the device only, never from whoever
+// guesses the port.
+bool fromServer(const sockaddr_storage& from, const std::string& numeric)
+{
+    char text[INET6_ADDRSTRLEN] = {};
+    if (from.ss_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
+    else if (from.ss_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+    std::uint8_t mine[16], theirs[16];
+    const int family = from.ss_family;
+    return inet_pton(family, text, theirs) == 1 && inet_pton(family, numeric.c_str(), mine) == 1 &&
+           std::memcmp(mine, theirs, family == AF_INET ? 4 : 16) == 0;
+}
+
+} // namespace
+
+void Client::watchUdp(std::size_t index)
+{
+    std::weak_ptr<Client> self = weak_from_this();
+    for (bool rtcp : {false, true}) {
+        const int fd = rtcp ? m_tracks[index].fdRtcp : m_tracks[index].fdRtp;
+        m_loop.watch(fd, EPOLLIN, [self, index, rtcp](std::uint32_t) {
+            if (auto client = self.lock())
+                client->onUdp(index, rtcp);
+        });
+    }
+}
+
+void Client::onUdp(std::size_t index, bool rtcp)
+{
+    static thread_local std::uint8_t buffer[kMaxDatagram];
+    for (int round = 0; round < kDatagramsPerRound && !m_bClosed; ++round) {
+        const int fd = rtcp ? m_tracks[index].fdRtcp : m_tracks[index].fdRtp;
+        sockaddr_storage from{};
+        socklen_t length = sizeof from;
+        const ssize_t got =
+            recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
+        if (got < 0)
+            return;
+        if (!fromServer(from, m_config.strAddress))
+            continue;
+        if (rtcp)
+            rtcpIn(index, buffer, static_cast<std::size_t>(got));
+        else
+            rtpIn(index, buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void Client::rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length)
+{
+    if (length < 12 || (data[0] >> 6) != 2)
+        return;
+    ClientTrack& track = m_tracks[index];
+    track.uiSenderSsrc = read32(data + 8);
+    track.reorder.push(data, length, EventLoop::Clock::now(), [this, index](const std::uint8_t* p, std::size_t n) {
+        if (m_events.packet && !m_bClosed)
+            m_events.packet(index, p, n);
+    });
+    releaseLater();
+}
+
+void Client::releaseLater()
+{
+    EventLoop::Clock::time_point due = EventLoop::Clock::time_point::max();
+    for (const ClientTrack& track : m_tracks)
+        due = std::min(due, track.reorder.due());
+    if (due == m_releaseAt)
+        return;
+    if (m_uiRelease)
+        m_loop.cancel(m_uiRelease);
+    m_uiRelease = 0;
+    m_releaseAt = due;
+    if (due == EventLoop::Clock::time_point::max())
+        return;
+    std::weak_ptr<Client> self = weak_from_this();
+    m_uiRelease = m_loop.at(due, [self] {
+        auto client = self.lock();
+        if (!client || client->m_bClosed)
+            return;
+        client->m_uiRelease = 0;
+        client->m_releaseAt = EventLoop::Clock::time_point::max();
+        const auto now = EventLoop::Clock::now();
+        for (std::size_t index = 0; index < client->m_tracks.size(); ++index)
+            client->m_tracks[index].reorder.release(now, [&client, index](const std::uint8_t* p, std::size_t n) {
+                if (client->m_events.packet && !client->m_bClosed)
+                    client->m_events.packet(index, p, n);
+            });
+        client->releaseLater();
+    });
+}
+
+void Client::rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t length)
+{
+    // A compound packet: each part's length (in 32-bit words, less one) must lie inside what came.
+    std::size_t at = 0;
+    while (at + 4 <= length) {
+        const std::uint8_t* part = data + at;
+        const std::size_t size = (static_cast<std::size_t>((part[2] << 8) | part[3]) + 1) * 4;
+        if ((part[0] >> 6) != 2 || at + size > length)
+            return;
+        if (part[1] == 200 && size >= 28) { // a sender report
+            ClientTrack& track = m_tracks[index];
+            const std::uint32_t seconds = read32(part + 8);
+            const std::uint32_t fraction = read32(part + 12);
+            track.uiSenderSsrc = read32(part + 4);
+            track.uiLastSr = (seconds << 16) | (fraction >> 16);
+            track.lastSrAt = EventLoop::Clock::now();
+            if (m_events.senderReport && !m_bClosed)
+                m_events.senderReport(index, seconds, fraction, read32(part + 16));
+        }
+        if (part[1] == 203 && m_events.bye && !m_bClosed) // goodbye: the sender's stream ended
+            m_events.bye(index);
+        at += size;
+    }
+}
+
+void Client::reportLater()
+{
+    std::weak_ptr<Client> self = weak_from_this();
+    m_uiReports = m_loop.at(EventLoop::Clock::now() + kReceiverReportEvery, [self] {
+        auto client = self.lock();
+        if (!client || client->m_bClosed || client->m_bLost)
+            return;
+        client->m_uiReports = 0;
+        client->sendReports();
+        client->reportLater();
+    });
+}
+
+void Client::sendReports()
+{
+    const auto now = EventLoop::Clock::now();
+    for (ClientTrack& track : m_tracks) {
+        if (track.bSendOnly || track.reorder.received() == 0)
+            continue;
+        // RFC 3550 6.4.2 and A.3: one report block, then the SDES with our CNAME.
+        const std::uint32_t expected = track.reorder.highest() - track.reorder.first() + 1;
+        const std::int64_t lost =
+            static_cast<std::int64_t>(expected) - static_cast<std::int64_t>(track.reorder.received());
+        const std::uint32_t expectedInterval = expected - track.uiExpectedPrior;
+        const std::int64_t receivedInterval =
+            static_cast<std::int64_t>(track.reorder.received() - track.uiReceivedPrior);
+        const std::int64_t lostInterval = static_cast<std::int64_t>(expectedInterval) - receivedInterval;
+        track.uiExpectedPrior = expected;
+        track.uiReceivedPrior = track.reorder.received();
+        const std::uint32_t fraction = expectedInterval == 0 || lostInterval <= 0
+                                           ? 0
+                                           : static_cast<std::uint32_t>((lostInterval << 8) / expectedInterval);
+        const std::int64_t clamped = lost > 0x7fffff ? 0x7fffff : (lost < -0x800000 ? -0x800000 : lost);
+        std::uint32_t delay = 0;
+        if (track.uiLastSr != 0)
+            delay = static_cast<std::uint32_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(now - track.lastSrAt).count() * 65536 / 1000000);
+        std::string packet;
+        packet += static_cast<char>(0x81);
+        packet += static_cast<char>(201);
+        packet += '\0';
+        packet += static_cast<char>(7);
+        put32(packet, m_uiOwnSsrc);
+        put32(packet, track.uiSenderSsrc ? track.uiSenderSsrc : track.uiServerSsrc);
+        put32(packet, (fraction << 24) | (static_cast<std::uint32_t>(clamped) & 0xffffff));
+        put32(packet, track.reorder.highest());
+        put32(packet, 0); // jitter: not kept
+        put32(packet, track.uiLastSr);
+        put32(packet, track.uiLastSr ? delay : 0);
+        // SDES: one chunk, CNAME, then the end and padding to a 32-bit boundary.
+        const std::string cname = "tavrin";
+        std::string chunk;
+        put32(chunk, m_uiOwnSsrc);
+        chunk += static_cast<char>(1);
+        chunk += static_cast<char>(cname.size());
+        chunk += cname;
+        chunk += '\0';
+        while (chunk.size() % 4 != 0)
+            chunk += '\0';
+        packet += static_cast<char>(0x81);
+        packet += static_cast<char>(202);
+        packet += '\0';
+        packet += static_cast<char>(chunk.size() / 4);
+        packet += chunk;
+        if (track.bInterleaved && track.iRtcpChannel >= 0) {
+            std::uint8_t header[4];
+            if (writeFrameHeader(static_cast<std::uint8_t>(track.iRtcpChannel), packet.size(), header) &&
+                m_strUnsent.size() + packet.size() + 4 <= kMaxUnsent)
+                queue(std::string(reinterpret_cast<const char*>(header), 4) + packet);
+        } else if (track.fdRtcp >= 0 && track.serverLength != 0) {
+            (void)!sendto(track.fdRtcp, packet.data(), packet.size(), MSG_DONTWAIT,
+                          reinterpret_cast<const sockaddr*>(&track.serverRtcp), track.serverLength);
+        }
+    }
+}
+
+} // namespace trgst::rtsp

@@ -1,0 +1,229 @@
+// One RTSP session as a state that the event loop drives: its control connection, the requests of the start
+// (OPTIONS, DESCRIBE, SETUP of the chosen tracks) with the server's challenges answered, the requests that the
+// controls send (PLAY, PAUSE), the keep-alive, and the RTP and RTCP of its tracks over UDP or interleaved on the
+// connection. Every member runs on the loop's thread only. Private to platform/media/.
+#pragma once
+
+#include "platform/media/event_loop.h"
+#include "platform/media/reorder.h"
+#include "platform/media/rtsp_wire.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace trgst::rtsp {
+
+// The bytes waiting to be written on the control connection: a server that reads nothing makes a request or a
+// voice packet fail rather than grow this.
+constexpr std::size_t kMaxUnsent = 1024 * 1024;
+// How long before the session's time-out the keep-alive goes out, at most; a short time-out gets half of itself.
+constexpr auto kKeepAliveMargin = std::chrono::seconds(5);
+// How often each track sends the server a receiver report.
+constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
+
+/** What a session is started with. */
+struct ClientConfig {
+    std::string strUrl;     // the request URL: rtsp://host[:port]/path[?query], no credentials
+    std::string strHost;    // the host as the URL names it, which alone is given the credentials
+    std::string strAddress; // its numeric address (IPv4 or IPv6), looked up before
+    std::uint16_t usPort = 554;
+    std::string strUser;
+    std::string strPassword;
+    bool bUdp = false;
+    // The pairs of local ports (RTP even, RTCP odd) that UDP takes: the first free ones from `uUdpFrom` up to
+    // `uUdpHighest`, then from `uUdpLowest` up to `uUdpFrom`.
+    unsigned uUdpFrom = 20000;
+    unsigned uUdpLowest = 20000;
+    unsigned uUdpHighest = 39999;
+    bool bBackchannel = false;                                      // asks for the device's voice back channel
+    std::chrono::milliseconds answerLimit{std::chrono::seconds(5)}; // for each answer
+    unsigned uReorderMs = 100;                                      // how long UDP waits for a packet out of order
+};
+
+/** A track that the session set up. */
+struct ClientTrack {
+    std::size_t uiMedia = 0; // its media section in the description
+    std::string strMedia;    // "video", "audio"
+    int iPayload = -1;
+    std::string strEncoding;
+    int iClockRate = 0;
+    int iChannels = 0; // as the rtpmap gave them; 0 when it named none
+    std::string strFmtp;
+    std::string strControl; // the absolute URL of its SETUP
+    bool bSendOnly = false; // the server only receives it: the back channel
+    bool bSeveralFormats = false;
+    // Transport as the server answered it.
+    bool bInterleaved = false;
+    int iRtpChannel = -1;
+    int iRtcpChannel = -1;
+    int fdRtp = -1;
+    int fdRtcp = -1;
+    std::uint16_t usLocalRtp = 0;
+    sockaddr_storage serverRtp{};
+    sockaddr_storage serverRtcp{};
+    socklen_t serverLength = 0;
+    std::uint32_t uiServerSsrc = 0; // from the Transport answer, 0 when it named none
+    int iServerRtpPort = -1;        // UDP: the server's ports, as its answer named them
+    int iServerRtcpPort = -1;
+    // From the answer to the last PLAY: where the track's stream starts.
+    bool bHaveRtpInfo = false;
+    std::uint16_t usSeq = 0;
+    std::uint32_t uiRtpTime = 0;
+    // Receiver statistics for the reports.
+    ReorderWindow reorder;
+    std::uint32_t uiSenderSsrc = 0;    // of the sender reports and packets
+    std::uint32_t uiExpectedPrior = 0; // at the last receiver report (RFC 3550 A.3)
+    std::uint64_t uiReceivedPrior = 0;
+    std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
+    std::chrono::steady_clock::time_point lastSrAt{};
+};
+
+/** What the session tells its owner; each is called on the loop. */
+struct ClientEvents {
+    /** Whether to set up this track of the description; called in the description's order. */
+    std::function<bool(const ClientTrack&)> select;
+    /** One RTP packet of track `index` (in order, over UDP after the reorder window). */
+    std::function<void(std::size_t index, const std::uint8_t* data, std::size_t length)> packet;
+    /** A sender report of track `index`: its NTP time (seconds since 1900, and the fraction) and RTP time. */
+    std::function<void(std::size_t index, std::uint32_t seconds, std::uint32_t fraction, std::uint32_t rtpTime)>
+        senderReport;
+    /** The sender of track `index` said goodbye (an RTCP BYE): its stream has ended. */
+    std::function<void(std::size_t index)> bye;
+    /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
+    std::function<void(int code)> lost;
+};
+
+class Client : public std::enable_shared_from_this<Client> {
+public:
+    /** Called with the module's code (0 for a success) and the answer, when there is one. */
+    using Done = std::function<void(int code, const Message& answer)>;
+
+    Client(EventLoop& loop, ClientConfig config, ClientEvents events);
+    ~Client();
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+
+    /** Connects and sends OPTIONS, DESCRIBE and a SETUP per chosen track; `done` once all are answered, or at the
+     *  first failure (after which the session has given back its sockets). */
+    void start(std::function<void(int code)> done);
+    /**
+     * Sends `method` (PLAY, PAUSE, GET_PARAMETER...) for the whole session with `headers` beside the session's
+     * own; `done` with the answer, ZEMP_RM_ERR_TIMEOUT when none came within the answer limit (the session goes
+     * on), or ZEMP_RM_ERR_CONNECT once the connection is lost.
+     */
+    void request(const std::string& method, const Headers& headers, Done done);
+    /** Sends TEARDOWN when it has a session, without waiting for the answer, and gives back every socket and timer
+     *  at once. Nothing is called after it. */
+    void close();
+
+    /** Sends one RTP packet on the back channel's interleaved channel; false when it cannot go now. */
+    bool sendBackchannel(const std::uint8_t* data, std::size_t length);
+    /** The password that answers the server's next challenge. */
+    void setPassword(const std::string& password) { m_config.strPassword = password; }
+    /** Sets how long UDP waits for a packet out of order, from now on. */
+    void setReorderLatency(unsigned milliseconds);
+
+    const std::vector<ClientTrack>& tracks() const { return m_tracks; }
+    const Sdp& description() const { return m_sdp; }
+    /** The base URL of the description (Content-Base, then Content-Location, then the request URL). */
+    const std::string& base() const { return m_strBase; }
+    bool lost() const { return m_bLost; }
+    /** Packets that never came within the reorder window, over every track. */
+    std::uint64_t packetsLost() const;
+
+private:
+    // A request sent and not yet answered.
+    struct Pending {
+        std::string strMethod;
+        std::string strUri;
+        Headers headers; // the caller's, without CSeq, Session and Authorization
+        long lCseq = 0;
+        Done done;
+        std::uint64_t uiTimer = 0;
+        bool bSentAuth = false; // the last sending carried credentials
+        bool bAsked = false;    // a challenge came for it without credentials
+        bool bStaleRetried = false;
+    };
+
+    void connect();
+    void onConnected(std::uint32_t events);
+    void onReadable(std::uint32_t events);
+    void onWritable();
+    void fail(int code);
+    void closeSockets();
+    void send(const std::shared_ptr<Pending>& pending);
+    void queue(const std::string& bytes);
+    void answer(const Message& message);
+    void serverRequest(const Message& message);
+    void interleaved(int channel, const std::uint8_t* data, std::size_t length);
+    bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
+    std::string authorizationFor(const std::string& method, const std::string& uri);
+    void keepAliveLater();
+    void takeRtpInfo(const Message& answer);
+
+    // The start's steps (rtsp_setup.cpp).
+    void options();
+    void describe();
+    void onDescribed(const Message& answer);
+    void setupNext();
+    void onSetUp(std::size_t index, const Message& answer, bool askedUdp);
+    bool openUdpPair(ClientTrack& track);
+    Transport transportFor(ClientTrack& track, bool udp);
+    void finishStart(int code);
+
+    // RTP and RTCP (rtp_receive.cpp).
+    void watchUdp(std::size_t index);
+    void onUdp(std::size_t index, bool rtcp);
+    void rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    void rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    void releaseLater();
+    void reportLater();
+    void sendReports();
+
+    EventLoop& m_loop;
+    ClientConfig m_config;
+    ClientEvents m_events;
+    std::function<void(int)> m_started;
+
+    int m_fd = -1;
+    bool m_bConnected = false;
+    bool m_bClosed = false;
+    bool m_bLost = false;
+    std::uint64_t m_uiConnectTimer = 0;
+    StreamReader m_reader;
+    std::string m_strUnsent;
+    int m_iCSeq = 0;
+    std::vector<std::shared_ptr<Pending>> m_pending; // in the order sent
+
+    std::string m_strPublic; // the methods that OPTIONS named
+    Sdp m_sdp;
+    std::string m_strBase;
+    std::vector<ClientTrack> m_tracks;
+    std::size_t m_uiSetUp = 0; // tracks set up so far
+    std::string m_strSession;
+    int m_iSessionTimeout = 60;
+    std::uint64_t m_uiKeepAlive = 0;
+    std::uint64_t m_uiReports = 0;
+    std::uint64_t m_uiRelease = 0; // when the reorder windows next hand on what waited
+    EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
+    unsigned m_uNextUdpPort = 0;
+    bool m_bTcpOnly = false; // the server refused UDP
+    std::uint32_t m_uiOwnSsrc = 0;
+
+    // The challenge that the server last gave, answered on every request from then on.
+    bool m_bHaveChallenge = false;
+    Challenge m_challenge;
+    unsigned m_uiNonceCount = 0;
+};
+
+/** The module's code for an answer's status (2xx gives 0). */
+int codeOfStatus(int status);
+
+} // namespace trgst::rtsp

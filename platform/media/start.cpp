@@ -1,0 +1,248 @@
+// The start of a session on the loop: its client, the choice of its tracks, its first PLAY and what completes the
+// start; the stop; and the wait of a caller for what it asked of the loop.
+
+#include "platform/media/session.h"
+
+#include "base/network_param.h"
+
+#include <glib.h>
+
+namespace trgst::rm {
+
+namespace {
+
+// At most one video and one audio track of a kind that the player can take; metadata is never set up. The sendonly
+// track is the device's ear: only G.711, and only when a voice session asked for it.
+bool chooseTrack(Session& session, const rtsp::ClientTrack& track)
+{
+    const int code = encodeTypeOf(track.strMedia, track.strEncoding);
+    if (track.bSendOnly) {
+        std::lock_guard<std::mutex> lock(session.mutex);
+        if (!session.bWantBackchannel || session.iBackchannelCodec != 0 || (code != 1 && code != 2))
+            return false;
+        session.iBackchannelCodec = code;
+        ++session.uiChosen;
+        return true;
+    }
+    const bool video = track.strMedia == "video";
+    for (const Track& chosen : session.tracks)
+        if (chosen.info.bVideo == video)
+            return false;
+    if (code == 0)
+        return false;
+    Track chosen;
+    chosen.uiClient = session.uiChosen++;
+    chosen.info.bVideo = video;
+    chosen.info.iPayloadType = track.iPayload;
+    chosen.info.iEncodeType = code;
+    chosen.info.iClockRate = track.iClockRate;
+    chosen.info.iChannels = track.iChannels > 0 ? track.iChannels : 1;
+    // With several formats offered, the first packet tells which one the server chose.
+    chosen.bKnown = !track.bSeveralFormats;
+    chosen.bWithholding = session.bDownload;
+    session.tracks.push_back(chosen);
+    return true;
+}
+
+// The start is complete once the server has answered PLAY: every track is set up by then, and its payload type,
+// encoding and clock rate are those that the description gave. A track whose description left its format open,
+// and every track of a session that waits for its packets, completes with its first packet.
+void startIfComplete(Session& session)
+{
+    bool complete = session.bPlaying;
+    for (const Track& track : session.tracks)
+        complete = complete && (track.bFirstCame || (track.bKnown && !session.bAwaitPackets));
+    if (complete) {
+        session.bStartComplete = true;
+        markStarted(session, ZEMP_RM_OK);
+    }
+}
+
+void onSetUp(const std::shared_ptr<Session>& session, int code)
+{
+    if (code != ZEMP_RM_OK || session->bStopping) {
+        markStarted(*session, code != ZEMP_RM_OK ? code : ZEMP_RM_ERR_SESSION);
+        return;
+    }
+    if (session->tracks.empty()) {
+        markStarted(*session, ZEMP_RM_ERR_NO_STREAM);
+        return;
+    }
+    int videoPayload = -1, audioPayload = -1;
+    {
+        std::lock_guard<std::mutex> lock(session->mutex);
+        for (const Track& track : session->tracks) {
+            session->described.push_back(track.info);
+            (track.info.bVideo ? videoPayload : audioPayload) = track.info.iPayloadType;
+            const rtsp::ClientTrack& set = session->client->tracks()[track.uiClient];
+            if (track.info.bVideo && set.iServerRtpPort > 0) {
+                session->usServerRtp = static_cast<unsigned short>(set.iServerRtpPort);
+                session->usServerRtcp = static_cast<unsigned short>(set.iServerRtcpPort > 0 ? set.iServerRtcpPort : 0);
+            }
+        }
+    }
+    session->bOnePayload = videoPayload >= 0 && videoPayload == audioPayload;
+    std::weak_ptr<Session> weak = session;
+    sendPlay(session, [weak](int played) {
+        auto held = weak.lock();
+        if (!held)
+            return;
+        if (played != ZEMP_RM_OK) {
+            markStarted(*held, played); // a refused first PLAY fails the start, whatever the refusal
+            return;
+        }
+        watchForData(held);
+        startIfComplete(*held);
+    });
+}
+
+} // namespace
+
+void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig config)
+{
+    if (session->bStopping) {
+        markStarted(*session, ZEMP_RM_ERR_SESSION);
+        return;
+    }
+    std::weak_ptr<Session> weak = session;
+    rtsp::ClientEvents events;
+    events.select = [weak](const rtsp::ClientTrack& track) {
+        auto held = weak.lock();
+        return held && chooseTrack(*held, track);
+    };
+    events.packet = [weak](std::size_t index, const std::uint8_t* data, std::size_t length) {
+        if (auto held = weak.lock()) {
+            onPacket(*held, index, data, length);
+            if (!held->bStartComplete)
+                startIfComplete(*held);
+        }
+    };
+    events.bye = [weak](std::size_t) {
+        if (auto held = weak.lock())
+            onBye(held);
+    };
+    events.lost = [weak](int code) {
+        if (auto held = weak.lock())
+            onLost(held, code);
+    };
+    session->client = std::make_shared<rtsp::Client>(module().loop, std::move(config), std::move(events));
+    session->client->start([weak](int code) {
+        if (auto held = weak.lock())
+            onSetUp(held, code);
+    });
+}
+
+void markStarted(Session& session, int result)
+{
+    std::lock_guard<std::mutex> lock(session.mutex);
+    if (session.iStartResult == -1) {
+        session.iStartResult = result;
+        session.cv.notify_all();
+    }
+}
+
+// How long a start may take: the connection and the answers to the requests of the start, each within the request
+// time-out of the library.
+std::chrono::seconds startLimit()
+{
+    return std::chrono::seconds(2 * goNetworkParam.getRevTimeOut());
+}
+
+// On the loop, so that no callback of the session runs once it returns; from inside one of the session's own
+// callbacks (on the loop) it closes at once.
+void stopSession(const std::shared_ptr<Session>& session)
+{
+    session->bStopping = true;
+    session->bDetached = true;
+    auto close = [session] {
+        if (session->uiNoDataTimer)
+            module().loop.cancel(session->uiNoDataTimer);
+        session->uiNoDataTimer = 0;
+        if (session->client)
+            session->client->close();
+        session->client.reset();
+    };
+    if (!module().loop.call(close, std::chrono::steady_clock::now() + kStopLimit))
+        RMLOG(4, "RTSP session %u: the loop did not close it in time", session->uiId);
+    markStarted(*session, ZEMP_RM_ERR_SESSION);
+}
+
+int awaitOnLoop(const std::function<void(std::function<void(int)>)>& job, std::chrono::milliseconds limit)
+{
+    if (module().loop.onLoop())
+        return ZEMP_RM_ERR_CONTROL; // inside a data callback: the answer could never be read
+    struct Outcome {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool bDone = false;
+        int iCode = ZEMP_RM_ERR_TIMEOUT;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const bool posted = module().loop.post([job, outcome] {
+        job([outcome](int code) {
+            std::lock_guard<std::mutex> lock(outcome->mutex);
+            if (outcome->bDone)
+                return;
+            outcome->bDone = true;
+            outcome->iCode = code;
+            outcome->cv.notify_all();
+        });
+    });
+    if (!posted)
+        return ZEMP_RM_ERR_SESSION;
+    std::unique_lock<std::mutex> lock(outcome->mutex);
+    outcome->cv.wait_for(lock, limit, [&] { return outcome->bDone; });
+    return outcome->bDone ? outcome->iCode : ZEMP_RM_ERR_TIMEOUT;
+}
+
+// Splits the credentials off an rtsp:// address; the rest, query included, stays as it was written.
+bool splitAddress(const char* url, std::string& location, std::string& user, std::string& password, std::string& host)
+{
+    GError* error = nullptr;
+    gchar* scheme = nullptr;
+    gchar* userPart = nullptr;
+    gchar* passwordPart = nullptr;
+    gchar* hostPart = nullptr;
+    gint port = -1;
+    gchar* path = nullptr;
+    gchar* query = nullptr;
+    gchar* fragment = nullptr;
+    const bool parsed =
+        g_uri_split_with_user(url, static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_HAS_PASSWORD), &scheme,
+                              &userPart, &passwordPart, nullptr, &hostPart, &port, &path, &query, &fragment, &error);
+    bool ok = parsed && scheme && g_ascii_strcasecmp(scheme, "rtsp") == 0 && hostPart && *hostPart;
+    if (ok) {
+        auto decoded = [&ok](const gchar* part) {
+            if (!part)
+                return std::string();
+            gchar* plain = g_uri_unescape_string(part, nullptr);
+            if (!plain) {
+                ok = false;
+                return std::string();
+            }
+            std::string text(plain);
+            g_free(plain);
+            return text;
+        };
+        user = decoded(userPart);
+        password = decoded(passwordPart);
+        host = hostPart;
+        gchar* joined =
+            g_uri_join(G_URI_FLAGS_ENCODED, "rtsp", nullptr, hostPart, port, path ? path : "", query, fragment);
+        location = joined ? joined : "";
+        g_free(joined);
+        ok = ok && !location.empty();
+    }
+    if (error)
+        g_error_free(error);
+    g_free(scheme);
+    g_free(userPart);
+    g_free(passwordPart);
+    g_free(hostPart);
+    g_free(path);
+    g_free(query);
+    g_free(fragment);
+    return ok;
+}
+
+} // namespace trgst::rm

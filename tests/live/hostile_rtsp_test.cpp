@@ -1,0 +1,470 @@
+// Live views and playbacks through the exported functions against an RTSP server that misbehaves as real ones do:
+// each answer past a bound fails its call at once, each refusal fails its call, a speed is what the server grants,
+// a control that fails leaves the stream as it was, a lost connection is reported once, and the unusual but valid
+// answers (control URLs, channels, a refusal of UDP, short sessions, stale nonces) play.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "simulator/onvif_device.h"
+#include "support/hostile_rtsp.h"
+#include "support/wait_for.h"
+#include "tavrin/TavrinSDK.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::HostileRtspServer;
+using test_support::waitFor;
+
+constexpr int kRequestSeconds = 5;
+constexpr long long kBegin = 1796083260; // 2026-12-01 00:01:00 UTC
+constexpr long long kEnd = kBegin + 60;
+constexpr int32_t kNormalSpeed = 9;
+constexpr int32_t kDoubleSpeed = 10;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+long residentBytes()
+{
+    long lPages = 0;
+    long lResident = 0;
+    FILE* pFile = std::fopen("/proc/self/statm", "r");
+    if (pFile) {
+        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
+            lResident = 0;
+        std::fclose(pFile);
+    }
+    return lResident * sysconf(_SC_PAGESIZE);
+}
+
+// The most that the process grew while it lived, sampled every few milliseconds.
+class PeakGrowth {
+public:
+    PeakGrowth() : m_lStart(residentBytes()), m_lPeak(m_lStart)
+    {
+        m_oThread = std::thread([this] {
+            while (!m_bStop) {
+                const long lNow = residentBytes();
+                if (lNow > m_lPeak)
+                    m_lPeak = lNow;
+                std::this_thread::sleep_for(2ms);
+            }
+        });
+    }
+    ~PeakGrowth() { stop(); }
+    long stop()
+    {
+        if (m_oThread.joinable()) {
+            m_bStop = true;
+            m_oThread.join();
+        }
+        return m_lPeak - m_lStart;
+    }
+
+private:
+    long m_lStart;
+    std::atomic<long> m_lPeak;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_oThread;
+};
+
+struct Alarm {
+    int32_t iType;
+    std::chrono::steady_clock::time_point at;
+};
+std::mutex g_oAlarmMutex;
+std::vector<Alarm> g_vecAlarms;
+
+// A camera logged in through the library whose streams come from a hostile server that the test configures.
+class HostileRtsp : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        {
+            std::lock_guard<std::mutex> guard(g_oAlarmMutex);
+            g_vecAlarms.clear();
+        }
+        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+        tagTAVRINRevTimeout stTimeout{};
+        stTimeout.dwRevTimeOut = kRequestSeconds;
+        stTimeout.dwFileReportTimeOut = 60;
+        ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeout), TAVRIN_TRUE);
+    }
+    void TearDown() override
+    {
+        stopPlay();
+        if (m_pvUser) {
+            EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+        }
+        m_pvUser = nullptr;
+        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+        m_pCamera.reset();
+        m_pServer.reset();
+    }
+
+    // The server with `options`, and a camera that names it, logged in.
+    void start(const HostileRtspServer::Options& options)
+    {
+        stopPlay();
+        if (m_pvUser) {
+            EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+        }
+        m_pvUser = nullptr;
+        m_pCamera.reset();
+        m_pServer = std::make_unique<HostileRtspServer>(options);
+        ASSERT_TRUE(m_pServer->running());
+        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+        stConfig.user = options.strUser;
+        stConfig.password = options.strPassword;
+        stConfig.rtspPort = static_cast<std::uint16_t>(m_pServer->port());
+        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
+        ASSERT_TRUE(m_pCamera->running());
+        tagTAVRINDeviceInfo stDevice{};
+        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), options.strUser.c_str(),
+                                options.strPassword.c_str(), &stDevice);
+        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+        ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, &HostileRtsp::onAlarm, nullptr), TAVRIN_TRUE);
+    }
+
+    void* live(int iLinkMode)
+    {
+        tagTAVRINPreviewInfo stInfo{};
+        stInfo.dwChannelID = 1;
+        stInfo.dwLinkMode = iLinkMode;
+        stInfo.dwStreamMode = 2;
+        m_iPackets = 0;
+        m_pvPlay = TAVRIN_RealPlayByUrl(m_pvUser, m_pServer->url().c_str(), &stInfo, &HostileRtsp::onPacket, this);
+        return m_pvPlay;
+    }
+
+    void* playback()
+    {
+        tagTAVRINPlayBackCond stCond{};
+        stCond.channelID = 1;
+        stCond.beginTime = kBegin;
+        stCond.endTime = kEnd;
+        stCond.linkMode = 1;
+        m_iPackets = 0;
+        m_pvPlay = TAVRIN_PlayBackByUrl(m_pvUser, m_pServer->url().c_str(), &stCond);
+        if (m_pvPlay) {
+            EXPECT_EQ(TAVRIN_SetPlayDataCallBack(m_pvPlay, &HostileRtsp::onPacket, 1, this), TAVRIN_TRUE);
+        }
+        return m_pvPlay;
+    }
+
+    void stopPlay()
+    {
+        if (m_pvPlay)
+            TAVRIN_StopRealPlay(m_pvPlay);
+        m_pvPlay = nullptr;
+    }
+
+    // Whether packets are still coming: some arrive within two seconds.
+    bool packetsFlow()
+    {
+        const long lBefore = m_iPackets;
+        return waitFor([&] { return m_iPackets > lBefore + 5; }, 2s);
+    }
+
+    uint32_t position()
+    {
+        uint32_t uiTime = 0;
+        EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &uiTime), TAVRIN_TRUE);
+        return uiTime;
+    }
+
+    int32_t speed()
+    {
+        int32_t iSpeed = 0;
+        EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &iSpeed), TAVRIN_TRUE);
+        return iSpeed;
+    }
+
+    int32_t setSpeed(int32_t iSpeed)
+    {
+        return TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &iSpeed);
+    }
+
+    int32_t jump(long long llTime)
+    {
+        int32_t iTime = static_cast<int32_t>(llTime);
+        return TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &iTime);
+    }
+
+    static std::vector<Alarm> alarmsOf(int32_t iType)
+    {
+        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
+        std::vector<Alarm> vecFound;
+        for (const Alarm& alarm : g_vecAlarms)
+            if (alarm.iType == iType)
+                vecFound.push_back(alarm);
+        return vecFound;
+    }
+
+    // A start that fails as soon as the answer passes its bound: well within the request time-out, without growing
+    // the process by more than the bound's order, and with the connection closed at once.
+    void expectBoundedFailure(int iLinkMode)
+    {
+        PeakGrowth growth;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(live(iLinkMode), nullptr);
+        const double dSeconds = secondsSince(started);
+        const long lGrowth = growth.stop();
+        RecordProperty("seconds", std::to_string(dSeconds));
+        RecordProperty("peak growth", std::to_string(lGrowth));
+        EXPECT_LT(dSeconds, 2.0) << "the answer's bound did not end the start";
+        EXPECT_LT(lGrowth, 32L << 20) << "the process grew by " << lGrowth << " bytes";
+        EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0; }, 1s));
+    }
+
+    static void onAlarm(void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*)
+    {
+        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
+        g_vecAlarms.push_back({stInfo.dwAlarmType, std::chrono::steady_clock::now()});
+    }
+    static void onPacket(void*, const uint8_t*, int32_t, int32_t, void* pvUser)
+    {
+        ++static_cast<HostileRtsp*>(pvUser)->m_iPackets;
+    }
+
+    std::unique_ptr<HostileRtspServer> m_pServer;
+    std::unique_ptr<sim::OnvifDevice> m_pCamera;
+    void* m_pvUser = nullptr;
+    void* m_pvPlay = nullptr;
+    std::atomic<long> m_iPackets{0};
+};
+
+TEST_F(HostileRtsp, AnEndlessAnswerFailsTheStartAtOnceAndHoldsNoMemory)
+{
+    HostileRtspServer::Options options;
+    options.eDescribe = HostileRtspServer::Describe::EndlessBody;
+    start(options);
+    expectBoundedFailure(1);
+    const long lBefore = residentBytes();
+    expectBoundedFailure(1);
+    expectBoundedFailure(0);
+    EXPECT_LT(residentBytes() - lBefore, 16L << 20) << "what the starts took stayed";
+    // Nothing of the failed starts is left for the clean-up to wait for.
+    ASSERT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+    m_pvUser = nullptr;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    EXPECT_LT(secondsSince(started), 1.0);
+}
+
+TEST_F(HostileRtsp, AnEndlessHeaderFailsTheStartAtOnce)
+{
+    HostileRtspServer::Options options;
+    options.eDescribe = HostileRtspServer::Describe::EndlessHeader;
+    start(options);
+    expectBoundedFailure(1);
+}
+
+TEST_F(HostileRtsp, AFirstPlayRefusedFailsTheStartAtOnce)
+{
+    HostileRtspServer::Options options;
+    options.iRefusePlayFrom = 1;
+    start(options);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(live(1), nullptr);
+    EXPECT_LT(secondsSince(started), 2.0);
+    EXPECT_NE(TAVRIN_GetLastError(), 0);
+    ASSERT_EQ(m_pServer->requests("PLAY").size(), 1u);
+    EXPECT_EQ(m_pServer->requests("PLAY")[0].iStatus, 501);
+}
+
+TEST_F(HostileRtsp, ALaterPlayRefusedFailsItsControlAndLeavesThePositionAndSpeed)
+{
+    HostileRtspServer::Options options;
+    options.iRefusePlayFrom = 2;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    EXPECT_EQ(jump(kBegin + 30), TAVRIN_FALSE) << "a jump answered 501";
+    EXPECT_LT(position(), kBegin + 30) << "the refused jump's position";
+    EXPECT_EQ(setSpeed(kDoubleSpeed), TAVRIN_FALSE) << "a speed answered 501";
+    EXPECT_EQ(speed(), kNormalSpeed);
+    EXPECT_TRUE(packetsFlow()) << "the refusals stopped the stream";
+    ASSERT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_RESUME, nullptr), TAVRIN_FALSE)
+        << "a resume answered 501";
+    for (const HostileRtspServer::Request& play : m_pServer->requests("PLAY"))
+        EXPECT_TRUE(play.iStatus == 200 || play.iStatus == 501) << play.iStatus;
+}
+
+TEST_F(HostileRtsp, ASpeedThatTheServerDoesNotGrantFailsAndLeavesTheOneBefore)
+{
+    HostileRtspServer::Options options;
+    options.bUngrantedScale = true;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    EXPECT_EQ(setSpeed(kDoubleSpeed), TAVRIN_FALSE) << "answered Scale 1.000 with Speed 2.000";
+    EXPECT_EQ(speed(), kNormalSpeed);
+    EXPECT_TRUE(packetsFlow());
+}
+
+TEST_F(HostileRtsp, BackToNormalSpeedAsksTheServerForScaleOne)
+{
+    start(HostileRtspServer::Options());
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    ASSERT_EQ(setSpeed(kDoubleSpeed), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(speed(), kDoubleSpeed);
+    ASSERT_EQ(setSpeed(kNormalSpeed), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_EQ(speed(), kNormalSpeed);
+    const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+    ASSERT_GE(plays.size(), 3u);
+    EXPECT_EQ(std::atof(plays[plays.size() - 2].header("Scale").c_str()), 2.0);
+    ASSERT_TRUE(plays.back().has("Scale")) << "without Scale the server keeps its speed";
+    EXPECT_EQ(std::atof(plays.back().header("Scale").c_str()), 1.0);
+}
+
+TEST_F(HostileRtsp, AJumpNeverAnsweredFailsAndLeavesTheSessionPlaying)
+{
+    HostileRtspServer::Options options;
+    options.bSilentJump = true;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(jump(kBegin + 30), TAVRIN_FALSE);
+    EXPECT_LT(secondsSince(started), kRequestSeconds + 2.0);
+    EXPECT_LT(position(), kBegin + 30) << "the unanswered jump's position";
+    EXPECT_TRUE(packetsFlow()) << "the session stopped playing";
+    // A control after it either goes to the server and is answered, or fails: never a success without an answer.
+    const std::size_t uiPlays = m_pServer->requests("PLAY").size();
+    if (setSpeed(kDoubleSpeed) == TAVRIN_TRUE) {
+        const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+        ASSERT_GT(plays.size(), uiPlays) << "a speed reported set that no server was asked for";
+        EXPECT_EQ(plays.back().iStatus, 200);
+    }
+}
+
+TEST_F(HostileRtsp, GarbageAfterPlayIsOneLossAndEveryControlFailsAfterIt)
+{
+    HostileRtspServer::Options options;
+    options.bGarbageAfterPlay = true;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return !alarmsOf(200).empty(); }, 5s)) << "the loss was not reported";
+    std::this_thread::sleep_for(1s); // a second report would come within this
+    EXPECT_EQ(alarmsOf(200).size(), 1u) << "one loss reported more than once";
+    EXPECT_EQ(setSpeed(kDoubleSpeed), TAVRIN_FALSE);
+    EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_PAUSE, nullptr), TAVRIN_FALSE);
+}
+
+TEST_F(HostileRtsp, ControlUrlsResolveFromTheBaseThatTheAnswerGives)
+{
+    const struct {
+        const char* pszWhat;
+        HostileRtspServer::Base eBase;
+        HostileRtspServer::Control eControl;
+    } astCases[] = {
+        {"no Content-Base", HostileRtspServer::Base::None, HostileRtspServer::Control::Relative},
+        {"Content-Location only", HostileRtspServer::Base::ContentLocation, HostileRtspServer::Control::Relative},
+        {"absolute track URL", HostileRtspServer::Base::ContentBase, HostileRtspServer::Control::Absolute},
+        {"aggregate URL of its own", HostileRtspServer::Base::ContentBase, HostileRtspServer::Control::AggregateUrl},
+    };
+    for (const auto& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        options.eBase = stCase.eBase;
+        options.eControl = stCase.eControl;
+        start(options);
+        ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        for (const char* pszMethod : {"SETUP", "PLAY"})
+            for (const HostileRtspServer::Request& request : m_pServer->requests(pszMethod))
+                EXPECT_EQ(request.iStatus, 200) << pszMethod << " " << request.strUri << " of " << m_pServer->url();
+        stopPlay();
+    }
+}
+
+TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
+{
+    HostileRtspServer::Options options;
+    options.bTcpOnly = true;
+    start(options);
+    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow());
+    const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
+    ASSERT_FALSE(setups.empty());
+    EXPECT_EQ(setups.back().iStatus, 200);
+    EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
+}
+
+TEST_F(HostileRtsp, InterleavedChannelsOfTheServersChoosingPlay)
+{
+    HostileRtspServer::Options options;
+    options.iChannel = 6;
+    start(options);
+    ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow());
+}
+
+TEST_F(HostileRtsp, AShortSessionTimeoutIsKeptAlive)
+{
+    HostileRtspServer::Options options;
+    options.uiTimeout = 3;
+    start(options);
+    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    std::this_thread::sleep_for(std::chrono::seconds(3 * options.uiTimeout));
+    EXPECT_EQ(m_pServer->sessionsTimedOut(), 0) << "the session ran out for want of a keep-alive";
+    EXPECT_TRUE(packetsFlow());
+    EXPECT_TRUE(alarmsOf(200).empty());
+}
+
+TEST_F(HostileRtsp, DigestWithAStaleNonceAndSha256AndBasicWhenAsked)
+{
+    const struct {
+        const char* pszWhat;
+        HostileRtspServer::Auth eAuth;
+        bool bStale;
+    } astCases[] = {
+        {"Digest MD5 with a stale nonce", HostileRtspServer::Auth::Digest, true},
+        {"Digest SHA-256 with a stale nonce", HostileRtspServer::Auth::DigestSha256, true},
+        {"Basic", HostileRtspServer::Auth::Basic, false},
+    };
+    for (const auto& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        options.eAuth = stCase.eAuth;
+        options.bStaleNonce = stCase.bStale;
+        start(options);
+        ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        int iAuthorised = 0;
+        int iRefusedWithCredentials = 0; // the stale nonce's answer
+        for (const HostileRtspServer::Request& request : m_pServer->requests()) {
+            const std::string strAuthorization = request.header("Authorization");
+            if (stCase.eAuth != HostileRtspServer::Auth::Basic) {
+                EXPECT_NE(strAuthorization.compare(0, 6, "Basic "), 0) << "Basic sent to a server that asked Digest";
+            }
+            iAuthorised += request.iStatus == 200 && !strAuthorization.empty();
+            iRefusedWithCredentials += request.iStatus == 401 && !strAuthorization.empty();
+        }
+        EXPECT_GT(iAuthorised, 1);
+        EXPECT_EQ(iRefusedWithCredentials, stCase.bStale ? 1 : 0);
+        stopPlay();
+    }
+}
+
+} // namespace

@@ -1,0 +1,102 @@
+// The media module's event loop: jobs in order, timers in time order and cancellable, sockets watched and unwatched
+// from inside their own handlers, and a stop that joins its thread.
+
+#include "platform/media/event_loop.h"
+
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using trgst::rtsp::EventLoop;
+
+TEST(EventLoop, RunsJobsAndTimersInOrderAndDropsCancelledOnes)
+{
+    EventLoop loop;
+    ASSERT_TRUE(loop.start());
+    std::vector<std::string> order;
+    std::atomic<bool> done{false};
+    ASSERT_TRUE(loop.post([&] {
+        const auto now = EventLoop::Clock::now();
+        loop.at(now + 60ms, [&] {
+            order.push_back("t60");
+            done = true;
+        });
+        const std::uint64_t dropped = loop.at(now + 30ms, [&] { order.push_back("dropped"); });
+        loop.at(now + 20ms, [&, dropped] {
+            order.push_back("t20");
+            loop.cancel(dropped);
+        });
+        loop.at(now, [&] { order.push_back("t0"); });
+        order.push_back("job1");
+    }));
+    loop.post([&] { order.push_back("job2"); });
+    ASSERT_TRUE(test_support::waitFor([&] { return done.load(); }, 5s));
+    std::size_t timers = 1;
+    ASSERT_TRUE(loop.call([&] { timers = loop.timers(); }, EventLoop::Clock::now() + 5s));
+    loop.stop();
+    EXPECT_EQ(order, (std::vector<std::string>{"job1", "job2", "t0", "t20", "t60"}));
+    EXPECT_EQ(timers, 0u);
+}
+
+TEST(EventLoop, AHandlerThatUnwatchesItselfOrAnotherReadyOneIsNotCalledAgain)
+{
+    int first[2], second[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, first), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, second), 0);
+    EventLoop loop;
+    ASSERT_TRUE(loop.start());
+    std::atomic<int> calls{0};
+    // Both are ready in the same round; whichever runs first removes both.
+    auto both = [&](std::uint32_t) {
+        ++calls;
+        loop.unwatch(first[0]);
+        loop.unwatch(second[0]);
+    };
+    ASSERT_TRUE(loop.call(
+        [&] {
+            loop.watch(first[0], EPOLLIN, both);
+            loop.watch(second[0], EPOLLIN, both);
+        },
+        EventLoop::Clock::now() + 5s));
+    ASSERT_EQ(write(first[1], "a", 1), 1);
+    ASSERT_EQ(write(second[1], "b", 1), 1);
+    ASSERT_TRUE(test_support::waitFor([&] { return calls.load() > 0; }, 5s));
+    std::size_t watched = 9;
+    // A later round would call a handler that was left in place: level-triggered, both stay readable.
+    ASSERT_TRUE(loop.call([&] { watched = loop.watched(); }, EventLoop::Clock::now() + 5s));
+    ASSERT_TRUE(loop.call([] {}, EventLoop::Clock::now() + 5s));
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_EQ(watched, 0u);
+    loop.stop();
+    for (int fd : {first[0], first[1], second[0], second[1]})
+        close(fd);
+}
+
+TEST(EventLoop, StopJoinsTheThreadAndRefusesLaterJobs)
+{
+    EventLoop loop;
+    ASSERT_TRUE(loop.start());
+    std::atomic<bool> ran{false};
+    loop.post([&] { ran = true; });
+    loop.stop();
+    EXPECT_TRUE(ran); // what was posted before the stop ran
+    EXPECT_FALSE(loop.post([] {}));
+    EXPECT_FALSE(loop.call([] {}, EventLoop::Clock::now() + 1s));
+    // It starts again after a stop, as the module does after a clean-up.
+    ASSERT_TRUE(loop.start());
+    EXPECT_TRUE(loop.call([] {}, EventLoop::Clock::now() + 5s));
+    loop.stop();
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The media module's RTSP session against a real server: the start over TCP and UDP, PLAY and its packets,
+// credentials, the bounds and time limits of the start, and a close that gives back every socket and timer.
+
+#include "platform/media/rtsp_client.h"
+#include "platform/media/zemp_rm.h"
+#include "simulator/mute_rtsp_server.h"
+#include "simulator/rtsp_server.h"
+#include "support/wait_for.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <map>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using trgst::rtsp::Client;
+using trgst::rtsp::ClientConfig;
+using trgst::rtsp::ClientEvents;
+using trgst::rtsp::ClientTrack;
+using trgst::rtsp::EventLoop;
+
+class RtspClientTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new sim::RtspServer;
+        s_server->mount("/av", sim::RtspServer::launch("h264", "pcmu"));
+        s_guarded = new sim::RtspServer;
+        s_guarded->requireCredentials("admin", "secret");
+        s_guarded->mount("/av", sim::RtspServer::launch("h264", ""));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_guarded;
+        s_server = s_guarded = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(m_loop.start()); }
+    void TearDown() override
+    {
+        closeClient();
+        m_loop.stop();
+    }
+
+    static ClientConfig configFor(int port, const std::string& path)
+    {
+        ClientConfig config;
+        config.strUrl = "rtsp://127.0.0.1:" + std::to_string(port) + path;
+        config.strHost = "127.0.0.1";
+        config.strAddress = "127.0.0.1";
+        config.usPort = static_cast<std::uint16_t>(port);
+        config.answerLimit = 5s;
+        return config;
+    }
+
+    // Starts a session on the loop and waits for the start's outcome.
+    int start(ClientConfig config)
+    {
+        ClientEvents events;
+        events.select = [](const ClientTrack& track) { return !track.bSendOnly; };
+        events.packet = [this](std::size_t index, const std::uint8_t*, std::size_t) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_packets[index];
+        };
+        events.lost = [this](int) { ++m_lost; };
+        auto result = std::make_shared<std::promise<int>>();
+        m_loop.call(
+            [&] {
+                m_client = std::make_shared<Client>(m_loop, std::move(config), std::move(events));
+                m_client->start([result](int code) { result->set_value(code); });
+            },
+            EventLoop::Clock::now() + 5s);
+        auto future = result->get_future();
+        if (future.wait_for(20s) != std::future_status::ready)
+            return -1;
+        return future.get();
+    }
+
+    int play()
+    {
+        auto result = std::make_shared<std::promise<int>>();
+        m_loop.post([this, result] {
+            trgst::rtsp::Headers headers;
+            headers.add("Range", "npt=0-");
+            m_client->request("PLAY", headers,
+                              [result](int code, const trgst::rtsp::Message&) { result->set_value(code); });
+        });
+        auto future = result->get_future();
+        return future.wait_for(20s) == std::future_status::ready ? future.get() : -1;
+    }
+
+    int packets(std::size_t index)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_packets[index];
+    }
+
+    void closeClient()
+    {
+        m_loop.call(
+            [this] {
+                if (m_client)
+                    m_client->close();
+                m_client.reset();
+            },
+            EventLoop::Clock::now() + 5s);
+    }
+
+    // What the loop still holds for the session after it was closed.
+    std::pair<std::size_t, std::size_t> heldByLoop()
+    {
+        std::pair<std::size_t, std::size_t> held{99, 99};
+        m_loop.call([&] { held = {m_loop.watched(), m_loop.timers()}; }, EventLoop::Clock::now() + 5s);
+        return held;
+    }
+
+    static sim::RtspServer* s_server;
+    static sim::RtspServer* s_guarded;
+    EventLoop m_loop;
+    std::shared_ptr<Client> m_client;
+    std::mutex m_mutex;
+    std::map<std::size_t, int> m_packets;
+    std::atomic<int> m_lost{0};
+};
+
+sim::RtspServer* RtspClientTest::s_server = nullptr;
+sim::RtspServer* RtspClientTest::s_guarded = nullptr;
+
+TEST_F(RtspClientTest, PlaysBothTracksOverTcpAndUdpAndGivesBackEverythingAtItsClose)
+{
+    for (bool udp : {false, true}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        m_packets.clear();
+        ClientConfig config = configFor(s_server->port(), "/av");
+        config.bUdp = udp;
+        config.uUdpFrom = 31000;
+        ASSERT_EQ(start(config), ZEMP_RM_OK);
+        std::vector<ClientTrack> tracks;
+        m_loop.call([&] { tracks = m_client->tracks(); }, EventLoop::Clock::now() + 5s);
+        ASSERT_EQ(tracks.size(), 2u);
+        EXPECT_EQ(tracks[0].strEncoding, "H264");
+        EXPECT_EQ(tracks[0].iClockRate, 90000);
+        EXPECT_EQ(tracks[1].strEncoding, "PCMU");
+        EXPECT_EQ(tracks[0].bInterleaved, !udp);
+        EXPECT_EQ(play(), ZEMP_RM_OK);
+        EXPECT_TRUE(test_support::waitFor([&] { return packets(0) >= 25 && packets(1) >= 10; }, 20s));
+        closeClient();
+        EXPECT_EQ(heldByLoop(), (std::pair<std::size_t, std::size_t>{0, 0}));
+        EXPECT_EQ(m_lost.load(), 0);
+        const std::vector<std::string> transports = s_server->transports();
+        ASSERT_FALSE(transports.empty());
+        EXPECT_NE(transports.back().find(udp ? "client_port=" : "interleaved="), std::string::npos)
+            << transports.back();
+    }
+}
+
+TEST_F(RtspClientTest, AnswersTheServersChallengeAndFailsOnWrongCredentials)
+{
+    struct Case {
+        const char* user;
+        const char* password;
+        int code;
+    };
+    for (const Case& c : {Case{"admin", "secret", ZEMP_RM_OK}, Case{"admin", "wrong", ZEMP_RM_ERR_AUTH},
+                          Case{"", "", ZEMP_RM_ERR_AUTH}}) {
+        SCOPED_TRACE(std::string(c.user) + ":" + c.password);
+        ClientConfig config = configFor(s_guarded->port(), "/av");
+        config.strUser = c.user;
+        config.strPassword = c.password;
+        EXPECT_EQ(start(config), c.code);
+        closeClient();
+    }
+    // Digest was offered beside Basic: the password never went out in the clear.
+    for (const std::string& authorization : s_guarded->authorizations()) {
+        EXPECT_EQ(authorization.rfind("Basic", 0), std::string::npos) << authorization;
+    }
+}
+
+TEST_F(RtspClientTest, AStartFailsAtOnceOnAnEndlessHeaderAndAtItsLimitOnSilence)
+{
+    sim::MuteRtspServer mute;
+    struct Case {
+        sim::MuteRtspServer::Describe mode;
+        int code;
+        std::chrono::milliseconds within;
+    };
+    for (const Case& c : {Case{sim::MuteRtspServer::Describe::EndlessHeader, ZEMP_RM_ERR_CONNECT, 2000ms},
+                          Case{sim::MuteRtspServer::Describe::Silent, ZEMP_RM_ERR_TIMEOUT, 3000ms}}) {
+        mute.describeAs(c.mode);
+        ClientConfig config = configFor(mute.port(), "/x");
+        config.answerLimit = 1s;
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(start(config), c.code);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, c.within);
+        closeClient();
+        // The failed start gave its connection back: the server sees none left open.
+        EXPECT_TRUE(test_support::waitFor([&] { return mute.openConnections() == 0; }, 5s));
+    }
+}
+
+} // namespace

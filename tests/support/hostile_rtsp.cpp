@@ -1,0 +1,847 @@
+// The hostile RTSP server: requests read and answered as RFC 2326 writes them, on one thread that polls every
+// connection and sends a frame of every playing session each 40 ms.
+
+#include "support/hostile_rtsp.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <mbedtls/md5.h>
+#include <mbedtls/sha256.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+namespace test_support {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr auto kFrameGap = 40ms;
+constexpr std::size_t kMaxQueued = 1 << 20; // media waits for a slow client up to this, then frames are dropped
+// An answer without end stops here and the server falls silent: enough to show a client without a bound, short of
+// taking the memory of the machine that the tests share.
+constexpr std::size_t kEndlessCap = 128u << 20;
+constexpr char kSessionId[] = "4F1A2B3C";
+constexpr std::size_t kGarbageAfterFrames = 25; // a second of valid stream first, so that the start has ended
+constexpr char kRealm[] = "Hostile RTSP";
+
+// Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
+struct Clip {
+    std::vector<std::vector<std::vector<std::uint8_t>>> frames; // each frame's RTP packets
+    std::string strSprop;                                       // sprop-parameter-sets
+};
+
+const Clip& clip()
+{
+    static const Clip s_clip = [] {
+        Clip made;
+        gst_init(nullptr, nullptr);
+        GError* pError = nullptr;
+        GstElement* pPipeline = gst_parse_launch(
+            "videotestsrc num-buffers=50 pattern=ball ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 "
+            "! x264enc key-int-max=25 tune=zerolatency speed-preset=ultrafast "
+            "! video/x-h264,profile=constrained-baseline ! rtph264pay pt=96 mtu=1400 config-interval=-1 "
+            "! appsink name=sink sync=false",
+            &pError);
+        if (!pPipeline) {
+            g_clear_error(&pError);
+            return made;
+        }
+        GstElement* pSink = gst_bin_get_by_name(GST_BIN(pPipeline), "sink");
+        gst_element_set_state(pPipeline, GST_STATE_PLAYING);
+        std::uint32_t uiLastTime = 0;
+        while (GstSample* pSample = gst_app_sink_pull_sample(GST_APP_SINK(pSink))) {
+            if (made.strSprop.empty()) {
+                const GstStructure* pCaps = gst_caps_get_structure(gst_sample_get_caps(pSample), 0);
+                const char* pszSprop = gst_structure_get_string(pCaps, "sprop-parameter-sets");
+                made.strSprop = pszSprop ? pszSprop : "";
+            }
+            GstMapInfo stMap;
+            GstBuffer* pBuffer = gst_sample_get_buffer(pSample);
+            if (gst_buffer_map(pBuffer, &stMap, GST_MAP_READ)) {
+                if (stMap.size >= 12) {
+                    const std::uint32_t uiTime = static_cast<std::uint32_t>(stMap.data[4]) << 24 |
+                                                 static_cast<std::uint32_t>(stMap.data[5]) << 16 |
+                                                 static_cast<std::uint32_t>(stMap.data[6]) << 8 | stMap.data[7];
+                    if (made.frames.empty() || uiTime != uiLastTime)
+                        made.frames.emplace_back();
+                    uiLastTime = uiTime;
+                    made.frames.back().emplace_back(stMap.data, stMap.data + stMap.size);
+                }
+                gst_buffer_unmap(pBuffer, &stMap);
+            }
+            gst_sample_unref(pSample);
+        }
+        gst_element_set_state(pPipeline, GST_STATE_NULL);
+        gst_object_unref(pSink);
+        gst_object_unref(pPipeline);
+        return made;
+    }();
+    return s_clip;
+}
+
+int boundSocket(int iType, unsigned short usPort)
+{
+    const int fd = socket(AF_INET, iType | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in stAddress{};
+    stAddress.sin_family = AF_INET;
+    stAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    stAddress.sin_port = htons(usPort);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&stAddress), sizeof stAddress) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+unsigned short portOf(int fd)
+{
+    sockaddr_in stAddress{};
+    socklen_t uiLength = sizeof stAddress;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&stAddress), &uiLength) != 0)
+        return 0;
+    return ntohs(stAddress.sin_port);
+}
+
+std::string trimmed(const std::string& strText)
+{
+    const std::size_t uiStart = strText.find_first_not_of(" \t");
+    if (uiStart == std::string::npos)
+        return std::string();
+    return strText.substr(uiStart, strText.find_last_not_of(" \t") - uiStart + 1);
+}
+
+std::string hex(const unsigned char* pucBytes, std::size_t uiSize)
+{
+    std::string strHex;
+    char szPair[3];
+    for (std::size_t i = 0; i < uiSize; ++i) {
+        std::snprintf(szPair, sizeof szPair, "%02x", pucBytes[i]);
+        strHex += szPair;
+    }
+    return strHex;
+}
+
+std::string hashOf(bool bSha256, const std::string& strText)
+{
+    unsigned char aucDigest[32] = {};
+    const auto* pucText = reinterpret_cast<const unsigned char*>(strText.data());
+    if (bSha256) {
+        mbedtls_sha256_ret(pucText, strText.size(), aucDigest, 0);
+        return hex(aucDigest, 32);
+    }
+    mbedtls_md5_ret(pucText, strText.size(), aucDigest);
+    return hex(aucDigest, 16);
+}
+
+std::string base64(const std::string& strPlain)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string strOut;
+    for (std::size_t i = 0; i < strPlain.size(); i += 3) {
+        const std::size_t uiLeft = std::min<std::size_t>(3, strPlain.size() - i);
+        std::uint32_t uiGroup = 0;
+        for (std::size_t j = 0; j < 3; ++j)
+            uiGroup = uiGroup << 8 | (j < uiLeft ? static_cast<unsigned char>(strPlain[i + j]) : 0);
+        for (std::size_t j = 0; j < 4; ++j)
+            strOut += j <= uiLeft ? kAlphabet[(uiGroup >> (18 - 6 * j)) & 63] : '=';
+    }
+    return strOut;
+}
+
+// The parameters of a Digest Authorization value (RFC 7616 section 3.4), names lower-cased.
+std::vector<std::pair<std::string, std::string>> digestParams(const std::string& strValue)
+{
+    std::vector<std::pair<std::string, std::string>> vecParams;
+    std::size_t uiPos = 0;
+    while (uiPos < strValue.size()) {
+        while (uiPos < strValue.size() && (strValue[uiPos] == ' ' || strValue[uiPos] == ','))
+            ++uiPos;
+        const std::size_t uiEquals = strValue.find('=', uiPos);
+        if (uiEquals == std::string::npos)
+            break;
+        std::string strName = trimmed(strValue.substr(uiPos, uiEquals - uiPos));
+        for (char& c : strName)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        uiPos = uiEquals + 1;
+        std::string strParam;
+        if (uiPos < strValue.size() && strValue[uiPos] == '"') {
+            for (++uiPos; uiPos < strValue.size() && strValue[uiPos] != '"'; ++uiPos) {
+                if (strValue[uiPos] == '\\' && uiPos + 1 < strValue.size())
+                    ++uiPos;
+                strParam += strValue[uiPos];
+            }
+            ++uiPos;
+        } else {
+            const std::size_t uiEnd = strValue.find(',', uiPos);
+            strParam = trimmed(strValue.substr(uiPos, uiEnd == std::string::npos ? uiEnd : uiEnd - uiPos));
+            uiPos = uiEnd == std::string::npos ? strValue.size() : uiEnd;
+        }
+        vecParams.emplace_back(strName, strParam);
+    }
+    return vecParams;
+}
+
+std::string paramOf(const std::vector<std::pair<std::string, std::string>>& vecParams, const char* pszName)
+{
+    for (const auto& param : vecParams)
+        if (param.first == pszName)
+            return param.second;
+    return std::string();
+}
+
+// A value of "a" or "a-b" after `pszName=` in a Transport header.
+bool pairAfter(const std::string& strTransport, const char* pszName, int& iFirst, int& iSecond)
+{
+    const std::string strKey = std::string(pszName) + "=";
+    std::size_t uiAt = strTransport.find(strKey);
+    if (uiAt == std::string::npos)
+        return false;
+    uiAt += strKey.size();
+    char* pszEnd = nullptr;
+    iFirst = static_cast<int>(std::strtol(strTransport.c_str() + uiAt, &pszEnd, 10));
+    iSecond = *pszEnd == '-' ? static_cast<int>(std::strtol(pszEnd + 1, nullptr, 10)) : iFirst + 1;
+    return pszEnd != strTransport.c_str() + uiAt;
+}
+
+struct Connection {
+    int fd = -1;
+    std::string strIn;
+    std::string strOut;
+    bool bEndless = false; // an answer without end is going out
+    std::size_t uiEndlessSent = 0;
+    // The session (one per connection).
+    bool bSetUp = false;
+    bool bPlaying = false;
+    bool bTcp = false;
+    int iChannel = 0;
+    sockaddr_in stPeer{}; // where RTP goes over UDP
+    int iPlays = 0;
+    double dScale = 1;
+    Clock::time_point lastRequest = Clock::now();
+    std::size_t uiFrame = 0;
+    std::uint16_t usSeq = 1000;
+    std::uint32_t uiTime = 90000;
+    // Digest: the nonce given out, and how many requests it authorised.
+    std::string strNonce;
+    int iNonceUses = 0;
+    bool bNonceRotated = false;
+};
+
+} // namespace
+
+std::string HostileRtspServer::Request::header(const std::string& strName) const
+{
+    for (const auto& item : headers)
+        if (strcasecmp(item.first.c_str(), strName.c_str()) == 0)
+            return item.second;
+    return std::string();
+}
+
+bool HostileRtspServer::Request::has(const std::string& strName) const
+{
+    for (const auto& item : headers)
+        if (strcasecmp(item.first.c_str(), strName.c_str()) == 0)
+            return true;
+    return false;
+}
+
+struct HostileRtspServer::Impl {
+    Options options;
+    int listener = -1;
+    int wake[2] = {-1, -1};
+    int rtp = -1;
+    int rtcp = -1;
+    unsigned short port = 0;
+    bool bRunning = false;
+    std::thread thread;
+    std::vector<Connection> connections;
+    mutable std::mutex mutex;
+    std::vector<Request> requests;
+    std::atomic<int> open{0};
+    std::atomic<int> timedOut{0};
+    std::atomic<long> packets{0};
+    unsigned uiNonces = 0;
+
+    std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(port) + "/stream"; }
+    std::string trackUrl() const { return base() + "/trackID=1"; }
+    std::string aggregateUrl() const { return base() + "/aggregate"; }
+
+    std::string description() const
+    {
+        std::string strSession = "*";
+        // Relative to the base that the answer gives: without Content-Base and Content-Location that is the
+        // request URL, whose last segment a relative reference replaces (RFC 3986 section 5.2.3).
+        std::string strTrack = options.eBase == Base::None ? "stream/trackID=1" : "trackID=1";
+        if (options.eControl == Control::Absolute)
+            strTrack = trackUrl();
+        else if (options.eControl == Control::AggregateUrl)
+            strSession = aggregateUrl();
+        return "v=0\r\n"
+               "o=- 1 1 IN IP4 127.0.0.1\r\n"
+               "s=Hostile\r\n"
+               "c=IN IP4 0.0.0.0\r\n"
+               "t=0 0\r\n"
+               "a=control:" +
+               strSession +
+               "\r\n"
+               "a=range:npt=now-\r\n"
+               "m=video 0 RTP/AVP 96\r\n"
+               "a=rtpmap:96 H264/90000\r\n"
+               "a=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
+               clip().strSprop +
+               "\r\n"
+               "a=control:" +
+               strTrack + "\r\n";
+    }
+
+    std::string challenge(Connection& connection, bool bStale)
+    {
+        if (options.eAuth == Auth::Basic)
+            return std::string("WWW-Authenticate: Basic realm=\"") + kRealm + "\"\r\n";
+        connection.strNonce = "n" + std::to_string(++uiNonces) + "x" + std::to_string(std::rand());
+        connection.iNonceUses = 0;
+        const std::string strStale = bStale ? ", stale=true" : "";
+        if (options.eAuth == Auth::DigestSha256)
+            return std::string("WWW-Authenticate: Digest realm=\"") + kRealm + "\", nonce=\"" + connection.strNonce +
+                   "\", algorithm=SHA-256, qop=\"auth\"" + strStale + "\r\n";
+        return std::string("WWW-Authenticate: Digest realm=\"") + kRealm + "\", nonce=\"" + connection.strNonce + "\"" +
+               strStale + "\r\n";
+    }
+
+    // 0 when the request carries valid credentials, else the status to answer (with `strHeaders` its challenge).
+    int authorise(Connection& connection, const Request& request, std::string& strHeaders)
+    {
+        if (options.eAuth == Auth::None)
+            return 0;
+        const std::string strAuthorization = request.header("Authorization");
+        if (options.eAuth == Auth::Basic) {
+            if (strAuthorization == "Basic " + base64(options.strUser + ":" + options.strPassword))
+                return 0;
+            strHeaders += challenge(connection, false);
+            return 401;
+        }
+        if (strncasecmp(strAuthorization.c_str(), "Digest ", 7) != 0 || connection.strNonce.empty()) {
+            strHeaders += challenge(connection, false);
+            return 401;
+        }
+        const auto params = digestParams(strAuthorization.substr(7));
+        const bool bSha256 = options.eAuth == Auth::DigestSha256;
+        const std::string strAlgorithm = paramOf(params, "algorithm");
+        const std::string strQop = paramOf(params, "qop");
+        const std::string strHa1 = hashOf(bSha256, options.strUser + ":" + kRealm + ":" + options.strPassword);
+        const std::string strHa2 = hashOf(bSha256, request.strMethod + ":" + paramOf(params, "uri"));
+        const std::string strNonce = paramOf(params, "nonce");
+        std::string strExpected;
+        if (bSha256)
+            strExpected = strQop == "auth" ? hashOf(true, strHa1 + ":" + strNonce + ":" + paramOf(params, "nc") + ":" +
+                                                              paramOf(params, "cnonce") + ":auth:" + strHa2)
+                                           : std::string();
+        else
+            strExpected = hashOf(false, strHa1 + ":" + strNonce + ":" + strHa2);
+        const bool bGood = paramOf(params, "username") == options.strUser && paramOf(params, "realm") == kRealm &&
+                           paramOf(params, "uri") == request.strUri && !strExpected.empty() &&
+                           paramOf(params, "response") == strExpected &&
+                           (!bSha256 || strcasecmp(strAlgorithm.c_str(), "SHA-256") == 0);
+        if (!bGood) {
+            strHeaders += challenge(connection, false);
+            return 401;
+        }
+        if (strNonce != connection.strNonce) {
+            // Right credentials with a nonce that is no longer the current one.
+            strHeaders += challenge(connection, true);
+            return 401;
+        }
+        if (options.bStaleNonce && !connection.bNonceRotated && connection.iNonceUses >= 1) {
+            connection.bNonceRotated = true;
+            strHeaders += challenge(connection, true);
+            return 401;
+        }
+        ++connection.iNonceUses;
+        return 0;
+    }
+
+    std::size_t record(const Request& request)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests.push_back(request);
+        return requests.size() - 1;
+    }
+
+    void answered(std::size_t uiIndex, int iStatus)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        requests[uiIndex].iStatus = iStatus;
+    }
+
+    // Records and answers one request (or, as a mode asks, leaves it without an answer).
+    void serve(Connection& connection, const Request& request)
+    {
+        const std::size_t uiIndex = record(request);
+        const std::string strMethod = request.strMethod;
+        int iStatus = 200;
+        std::string strHeaders = "CSeq: " + request.header("CSeq") + "\r\n";
+        std::string strBody;
+        const std::string strRequire = request.header("Require");
+        const bool bSession = request.header("Session").substr(0, std::strlen(kSessionId)) == kSessionId;
+        if (strMethod != "OPTIONS" && (iStatus = authorise(connection, request, strHeaders)) != 0) {
+            // the challenge is in the headers
+        } else if (!strRequire.empty() && strRequire != "onvif-replay") {
+            iStatus = 551;
+            strHeaders += "Unsupported: " + strRequire + "\r\n";
+        } else if (strMethod == "OPTIONS") {
+            iStatus = 200;
+            strHeaders += "Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN, GET_PARAMETER\r\n";
+        } else if (strMethod == "DESCRIBE") {
+            iStatus = 200;
+            if (request.strUri != base() && request.strUri != base() + "/") {
+                iStatus = 404;
+            } else if (options.eDescribe != Describe::Whole) {
+                beginEndless(connection, request);
+                answered(uiIndex, 200);
+                return;
+            } else {
+                strBody = description();
+                strHeaders += "Content-Type: application/sdp\r\n";
+                if (options.eBase == Base::ContentBase)
+                    strHeaders += "Content-Base: " + base() + "/\r\n";
+                else if (options.eBase == Base::ContentLocation)
+                    strHeaders += "Content-Location: " + base() + "/\r\n";
+            }
+        } else if (strMethod == "SETUP") {
+            iStatus = setup(connection, request, strHeaders);
+        } else if (!bSession) {
+            iStatus = strMethod == "GET_PARAMETER" || strMethod == "SET_PARAMETER" ? 200 : 454;
+        } else if (strMethod == "PLAY") {
+            iStatus = play(connection, request, strHeaders);
+            if (iStatus < 0)
+                return; // never answered
+        } else if (strMethod == "PAUSE") {
+            iStatus = 200;
+            connection.bPlaying = false;
+        } else if (strMethod == "TEARDOWN") {
+            iStatus = 200;
+            connection.bSetUp = connection.bPlaying = false;
+        } else if (strMethod == "GET_PARAMETER" || strMethod == "SET_PARAMETER") {
+            iStatus = 200;
+        } else {
+            iStatus = 501;
+        }
+        if (bSession && iStatus < 300)
+            connection.lastRequest = Clock::now();
+        if (connection.bSetUp || strMethod == "TEARDOWN")
+            strHeaders +=
+                std::string("Session: ") + kSessionId + ";timeout=" + std::to_string(options.uiTimeout) + "\r\n";
+        if (!strBody.empty())
+            strHeaders += "Content-Length: " + std::to_string(strBody.size()) + "\r\n";
+        connection.strOut +=
+            "RTSP/1.0 " + std::to_string(iStatus) + " " + reason(iStatus) + "\r\n" + strHeaders + "\r\n" + strBody;
+        answered(uiIndex, iStatus);
+    }
+
+    static const char* reason(int iStatus)
+    {
+        switch (iStatus) {
+        case 200:
+            return "OK";
+        case 401:
+            return "Unauthorized";
+        case 404:
+            return "Not Found";
+        case 454:
+            return "Session Not Found";
+        case 455:
+            return "Method Not Valid in This State";
+        case 460:
+            return "Only Aggregate Operation Allowed";
+        case 461:
+            return "Unsupported Transport";
+        case 501:
+            return "Not Implemented";
+        case 551:
+            return "Option not supported";
+        default:
+            return "Error";
+        }
+    }
+
+    int setup(Connection& connection, const Request& request, std::string& strHeaders)
+    {
+        if (request.strUri != trackUrl())
+            return 404;
+        const std::string strTransport = request.header("Transport");
+        int iFirst = 0;
+        int iSecond = 0;
+        if (strTransport.find("RTP/AVP/TCP") != std::string::npos) {
+            if (!pairAfter(strTransport, "interleaved", iFirst, iSecond)) {
+                iFirst = 0;
+                iSecond = 1;
+            }
+            if (options.iChannel >= 0) {
+                iFirst = options.iChannel;
+                iSecond = options.iChannel + 1;
+            }
+            connection.bTcp = true;
+            connection.iChannel = iFirst;
+            strHeaders += "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(iFirst) + "-" +
+                          std::to_string(iSecond) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+        } else {
+            if (options.bTcpOnly || !pairAfter(strTransport, "client_port", iFirst, iSecond))
+                return 461;
+            connection.bTcp = false;
+            connection.stPeer = {};
+            connection.stPeer.sin_family = AF_INET;
+            connection.stPeer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            connection.stPeer.sin_port = htons(static_cast<unsigned short>(iFirst));
+            strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
+                          std::to_string(iSecond) + ";server_port=" + std::to_string(portOf(rtp)) + "-" +
+                          std::to_string(portOf(rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+        }
+        connection.bSetUp = true;
+        connection.lastRequest = Clock::now();
+        return 200;
+    }
+
+    // The status of a PLAY, or -1 when it is never to be answered.
+    int play(Connection& connection, const Request& request, std::string& strHeaders)
+    {
+        if (!connection.bSetUp)
+            return 455;
+        const std::string strAggregate =
+            options.eControl == Control::AggregateUrl ? aggregateUrl() : std::string(base());
+        if (request.strUri != strAggregate && request.strUri != strAggregate + "/")
+            return request.strUri == trackUrl() ? 460 : 404;
+        ++connection.iPlays;
+        const std::string strRange = request.header("Range");
+        if (options.iRefusePlayFrom > 0 && connection.iPlays >= options.iRefusePlayFrom)
+            return 501;
+        if (options.bSilentJump && connection.iPlays > 1 && !strRange.empty())
+            return -1;
+        const std::string strScale = request.header("Scale");
+        const double dAsked = strScale.empty() ? 1.0 : std::atof(strScale.c_str());
+        char szValue[32];
+        if (options.bUngrantedScale && dAsked != 1.0) {
+            std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
+            strHeaders += std::string("Scale: 1.000\r\nSpeed: ") + szValue + "\r\n";
+            connection.dScale = 1;
+        } else {
+            connection.dScale = dAsked;
+            if (!strScale.empty()) {
+                std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
+                strHeaders += std::string("Scale: ") + szValue + "\r\n";
+            }
+        }
+        strHeaders += "Range: " + (strRange.empty() ? std::string("npt=now-") : strRange) + "\r\n";
+        strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
+                      ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+        connection.bPlaying = true;
+        return 200;
+    }
+
+    void beginEndless(Connection& connection, const Request& request)
+    {
+        connection.bEndless = true;
+        if (options.eDescribe == Describe::EndlessBody)
+            connection.strOut += "RTSP/1.0 200 OK\r\nCSeq: " + request.header("CSeq") +
+                                 "\r\nContent-Type: application/sdp\r\nContent-Length: 2000000000\r\n\r\n" +
+                                 description();
+        else
+            connection.strOut += "RTSP/1.0 200 OK\r\nCSeq: " + request.header("CSeq") + "\r\n";
+    }
+
+    void sendFrame(Connection& connection)
+    {
+        if (options.bGarbageAfterPlay && connection.bTcp && connection.uiFrame == kGarbageAfterFrames) {
+            // What no RTSP server sends: neither '$' nor a message.
+            connection.strOut +=
+                std::string("\x17\x03\x03\x01\x00", 5) + std::string(256, '\xa5') + "HTTP/1.1 400 Bad Request\r\n\r\n";
+            ++connection.uiFrame;
+            return;
+        }
+        const Clip& media = clip();
+        if (media.frames.empty())
+            return;
+        const auto& frame = media.frames[connection.uiFrame % media.frames.size()];
+        ++connection.uiFrame;
+        for (const std::vector<std::uint8_t>& original : frame) {
+            std::vector<std::uint8_t> packet = original;
+            packet[2] = static_cast<std::uint8_t>(connection.usSeq >> 8);
+            packet[3] = static_cast<std::uint8_t>(connection.usSeq);
+            ++connection.usSeq;
+            for (int i = 0; i < 4; ++i)
+                packet[4 + i] = static_cast<std::uint8_t>(connection.uiTime >> (24 - 8 * i));
+            packet[8] = 0x1a;
+            packet[9] = 0x2b;
+            packet[10] = 0x3c;
+            packet[11] = 0x4d;
+            if (connection.bTcp) {
+                if (connection.strOut.size() > kMaxQueued)
+                    continue;
+                connection.strOut += '$';
+                connection.strOut += static_cast<char>(connection.iChannel);
+                connection.strOut += static_cast<char>(packet.size() >> 8);
+                connection.strOut += static_cast<char>(packet.size() & 0xff);
+                connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
+            } else {
+                sendto(rtp, packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&connection.stPeer),
+                       sizeof connection.stPeer);
+            }
+            ++packets;
+        }
+        connection.uiTime += 3600;
+    }
+
+    // Reads every whole request of the connection; false when it is not RTSP and the connection is to close.
+    bool readRequests(Connection& connection)
+    {
+        std::string& strIn = connection.strIn;
+        for (;;) {
+            // What a client sends interleaved (its RTCP reports) is skipped.
+            if (!strIn.empty() && strIn[0] == '$') {
+                if (strIn.size() < 4)
+                    return true;
+                const std::size_t uiLength = static_cast<std::size_t>(static_cast<unsigned char>(strIn[2])) << 8 |
+                                             static_cast<unsigned char>(strIn[3]);
+                if (strIn.size() < 4 + uiLength)
+                    return true;
+                strIn.erase(0, 4 + uiLength);
+                continue;
+            }
+            const std::size_t uiEnd = strIn.find("\r\n\r\n");
+            if (uiEnd == std::string::npos)
+                return strIn.size() < 65536;
+            Request request;
+            std::size_t uiLine = 0;
+            std::size_t uiBody = 0;
+            bool bFirst = true;
+            while (uiLine < uiEnd + 2) {
+                const std::size_t uiLineEnd = strIn.find("\r\n", uiLine);
+                const std::string strLine = strIn.substr(uiLine, uiLineEnd - uiLine);
+                uiLine = uiLineEnd + 2;
+                if (bFirst) {
+                    // Method SP Request-URI SP RTSP-Version
+                    const std::size_t uiSpace = strLine.find(' ');
+                    const std::size_t uiSecond = strLine.rfind(' ');
+                    if (uiSpace == std::string::npos || uiSecond == uiSpace ||
+                        strLine.compare(uiSecond + 1, std::string::npos, "RTSP/1.0") != 0)
+                        return false;
+                    request.strMethod = strLine.substr(0, uiSpace);
+                    request.strUri = strLine.substr(uiSpace + 1, uiSecond - uiSpace - 1);
+                    bFirst = false;
+                    continue;
+                }
+                const std::size_t uiColon = strLine.find(':');
+                if (uiColon == std::string::npos)
+                    return false;
+                request.headers.emplace_back(trimmed(strLine.substr(0, uiColon)), trimmed(strLine.substr(uiColon + 1)));
+                if (strcasecmp(request.headers.back().first.c_str(), "Content-Length") == 0)
+                    uiBody = static_cast<std::size_t>(std::atol(request.headers.back().second.c_str()));
+            }
+            if (strIn.size() < uiEnd + 4 + uiBody)
+                return true;
+            strIn.erase(0, uiEnd + 4 + uiBody);
+            serve(connection, request);
+        }
+    }
+
+    // Writes what is queued; false when the connection is gone.
+    bool flush(Connection& connection)
+    {
+        if (connection.bEndless && connection.uiEndlessSent > kEndlessCap)
+            connection.bEndless = false;
+        if (connection.bEndless && connection.strOut.size() < 65536) {
+            const std::string strLine = options.eDescribe == Describe::EndlessBody
+                                            ? "a=x-filler:" + std::string(100, 'a') + "\r\n"
+                                            : "X-Filler: " + std::string(100, 'a') + "\r\n";
+            while (connection.strOut.size() < 65536)
+                connection.strOut += strLine;
+        }
+        while (!connection.strOut.empty()) {
+            const ssize_t iSent =
+                send(connection.fd, connection.strOut.data(), connection.strOut.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (iSent < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK;
+            connection.strOut.erase(0, static_cast<std::size_t>(iSent));
+            if (connection.bEndless)
+                connection.uiEndlessSent += static_cast<std::size_t>(iSent);
+        }
+        return true;
+    }
+
+    void run()
+    {
+        Clock::time_point nextFrame = Clock::now() + kFrameGap;
+        for (;;) {
+            std::vector<pollfd> fds = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
+            for (const Connection& connection : connections)
+                fds.push_back(
+                    {connection.fd,
+                     static_cast<short>(POLLIN | (connection.strOut.empty() && !connection.bEndless ? 0 : POLLOUT)),
+                     0});
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now());
+            if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, wait.count()))) < 0)
+                continue;
+            if (fds[0].revents != 0)
+                return;
+            std::vector<int> closed;
+            for (std::size_t i = 2; i < fds.size(); ++i) {
+                Connection& connection = connections[i - 2];
+                bool bKeep = true;
+                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    char buffer[16384];
+                    const ssize_t iGot = recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                    if (iGot > 0) {
+                        connection.strIn.append(buffer, static_cast<std::size_t>(iGot));
+                        bKeep = readRequests(connection);
+                    } else if (iGot == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                        bKeep = false;
+                    }
+                }
+                if (bKeep)
+                    bKeep = flush(connection);
+                if (!bKeep)
+                    closed.push_back(connection.fd);
+            }
+            const Clock::time_point now = Clock::now();
+            if (now >= nextFrame) {
+                nextFrame = now + kFrameGap;
+                for (Connection& connection : connections) {
+                    if (connection.bSetUp && now - connection.lastRequest > std::chrono::seconds(options.uiTimeout)) {
+                        // The session ends for want of a keep-alive: no more media, and the connection goes.
+                        ++timedOut;
+                        connection.bSetUp = connection.bPlaying = false;
+                        closed.push_back(connection.fd);
+                        continue;
+                    }
+                    if (connection.bPlaying) {
+                        sendFrame(connection);
+                        if (connection.bTcp && !flush(connection))
+                            closed.push_back(connection.fd);
+                    }
+                }
+            }
+            for (const int fd : closed) {
+                const auto found = std::find_if(connections.begin(), connections.end(),
+                                                [fd](const Connection& connection) { return connection.fd == fd; });
+                if (found == connections.end())
+                    continue;
+                close(fd);
+                --open;
+                connections.erase(found);
+            }
+            if (fds[1].revents != 0) {
+                const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (fd >= 0) {
+                    connections.emplace_back();
+                    connections.back().fd = fd;
+                    ++open;
+                }
+            }
+        }
+    }
+};
+
+HostileRtspServer::HostileRtspServer() : HostileRtspServer(Options()) {}
+
+HostileRtspServer::HostileRtspServer(Options options) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->options = std::move(options);
+    if (clip().frames.empty())
+        return;
+    m_impl->listener = boundSocket(SOCK_STREAM, 0);
+    if (m_impl->listener < 0 || listen(m_impl->listener, 16) != 0 || pipe2(m_impl->wake, O_CLOEXEC) != 0)
+        return;
+    m_impl->port = portOf(m_impl->listener);
+    // An even port for RTP and the next for RTCP.
+    for (int iAttempt = 0; iAttempt < 100 && m_impl->rtcp < 0; ++iAttempt) {
+        if (m_impl->rtp >= 0)
+            close(m_impl->rtp);
+        m_impl->rtp = boundSocket(SOCK_DGRAM, 0);
+        const unsigned short usPort = m_impl->rtp >= 0 ? portOf(m_impl->rtp) : 0;
+        if (usPort != 0 && usPort % 2 == 0 && usPort < 65535)
+            m_impl->rtcp = boundSocket(SOCK_DGRAM, static_cast<unsigned short>(usPort + 1));
+    }
+    if (m_impl->rtcp < 0)
+        return;
+    m_impl->bRunning = true;
+    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+}
+
+HostileRtspServer::~HostileRtspServer()
+{
+    if (m_impl->thread.joinable()) {
+        const char stop = 0;
+        if (write(m_impl->wake[1], &stop, 1) != 1)
+            std::abort(); // the thread could never be joined
+        m_impl->thread.join();
+    }
+    for (const Connection& connection : m_impl->connections)
+        close(connection.fd);
+    for (const int fd : {m_impl->listener, m_impl->wake[0], m_impl->wake[1], m_impl->rtp, m_impl->rtcp})
+        if (fd >= 0)
+            close(fd);
+}
+
+bool HostileRtspServer::running() const
+{
+    return m_impl->bRunning;
+}
+
+int HostileRtspServer::port() const
+{
+    return m_impl->port;
+}
+
+std::string HostileRtspServer::url() const
+{
+    return m_impl->base();
+}
+
+std::vector<HostileRtspServer::Request> HostileRtspServer::requests() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+std::vector<HostileRtspServer::Request> HostileRtspServer::requests(const std::string& strMethod) const
+{
+    std::vector<Request> vecFound;
+    for (Request& request : requests())
+        if (request.strMethod == strMethod)
+            vecFound.push_back(std::move(request));
+    return vecFound;
+}
+
+int HostileRtspServer::openConnections() const
+{
+    return m_impl->open;
+}
+
+int HostileRtspServer::sessionsTimedOut() const
+{
+    return m_impl->timedOut;
+}
+
+long HostileRtspServer::packetsSent() const
+{
+    return m_impl->packets;
+}
+
+} // namespace test_support

@@ -1,0 +1,90 @@
+// A small RTSP 1.0 server on 127.0.0.1 that serves one H.264 stream, interleaved or over UDP, and that can be told
+// to misbehave in the ways that real servers do: answers without end, refusals, speeds it does not grant, answers
+// it never sends, garbage on the connection, unusual control URLs, a refusal of UDP, channels of its own, a short
+// session timeout and stale Digest nonces. It reads requests by RFC 2326 with a reader of its own and records every
+// one, so that a test can check what the client sent.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+class HostileRtspServer {
+public:
+    enum class Describe {
+        Whole,         ///< the description at once
+        EndlessBody,   ///< "Content-Length: 2000000000" and then description lines without end, as fast as taken
+        EndlessHeader, ///< a status line and then header lines without end, as fast as taken
+    };
+    enum class Base {
+        ContentBase,     ///< Content-Base names the stream's URL with a slash
+        ContentLocation, ///< only Content-Location does
+        None,            ///< neither: controls are relative to the request URL
+    };
+    enum class Control {
+        Relative,     ///< session "*", tracks "trackID=1" ("stream/trackID=1" without a base of the answer)
+        Absolute,     ///< session "*", tracks by absolute URLs
+        AggregateUrl, ///< the session's own absolute URL, which PLAY must name (460 for a track's URL)
+    };
+    enum class Auth { None, Basic, Digest, DigestSha256 };
+
+    struct Options {
+        Describe eDescribe = Describe::Whole;
+        Base eBase = Base::ContentBase;
+        Control eControl = Control::Relative;
+        int iRefusePlayFrom = 0;        // the n-th PLAY of a session and all after it get 501 (0: none)
+        bool bUngrantedScale = false;   // a PLAY asking Scale x != 1 gets "Scale: 1.000" and "Speed: x"
+        bool bSilentJump = false;       // a PLAY with a Range after the session's first is never answered
+        bool bGarbageAfterPlay = false; // a second after the first PLAY, bytes that are not RTSP
+        bool bTcpOnly = false;          // a SETUP for UDP gets 461
+        int iChannel = -1;              // interleaved channels answered whatever was asked: iChannel, iChannel + 1
+        unsigned uiTimeout = 60;        // the session ends after this many seconds without a request on it
+        Auth eAuth = Auth::None;
+        bool bStaleNonce = false; // Digest: the first nonce goes stale after one request that it authorised
+        std::string strUser = "admin";
+        std::string strPassword = "Sim-Pa55word";
+    };
+
+    /** One request as the server read it. */
+    struct Request {
+        std::string strMethod;
+        std::string strUri;
+        std::vector<std::pair<std::string, std::string>> headers;
+        int iStatus = 0; // what it was answered; 0 when not (yet, or never)
+
+        /** The value of the first header of that name (any case), or empty. */
+        std::string header(const std::string& strName) const;
+        bool has(const std::string& strName) const;
+    };
+
+    HostileRtspServer();
+    explicit HostileRtspServer(Options options);
+    ~HostileRtspServer();
+    HostileRtspServer(const HostileRtspServer&) = delete;
+    HostileRtspServer& operator=(const HostileRtspServer&) = delete;
+
+    /** False when the server could not start (no free port, no H.264 encoder). */
+    bool running() const;
+    int port() const;
+    /** rtsp://127.0.0.1:port/stream */
+    std::string url() const;
+    /** Every request so far, in order, or those of one method. */
+    std::vector<Request> requests() const;
+    std::vector<Request> requests(const std::string& strMethod) const;
+    /** Connections that clients hold open now. */
+    int openConnections() const;
+    /** Sessions that the server ended because no request came within their timeout. */
+    int sessionsTimedOut() const;
+    /** RTP packets sent so far, over any transport. */
+    long packetsSent() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace test_support
