@@ -61,8 +61,8 @@ bool hostHeard(const std::string& strMessage)
 }
 
 // A camera whose stream description names its video in a legacy encoding, which must not keep the stream's caps from
-// being read. GST_DEBUG in the host's environment turns GStreamer's debug log on: the player's pipelines, set playing
-// while the library starts the stream, say what they do.
+// being read. GST_DEBUG in the host's environment turns GStreamer's debug log on: the player's decoder, set playing
+// as soon as the stream's codec is known and pictures are wanted, says what it does.
 TEST(GStreamerMessages, TheLibrarysGoToItsLogAndTheHostsGoWhereTheyWouldWithoutIt)
 {
     ASSERT_FALSE(gst_is_initialized()) << "GStreamer is to start inside the library, with the environment below";
@@ -92,6 +92,9 @@ TEST(GStreamerMessages, TheLibrarysGoToItsLogAndTheHostsGoWhereTheyWouldWithoutI
     stInfo.dwStreamMode = 2;
     void* pvPlay = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
     ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    ASSERT_EQ(TAVRIN_SetPlayDecodeVideoCB(
+                  pvPlay, [](void*, const tagTAVRINPictureData*, void*) {}, 1, nullptr),
+              TAVRIN_TRUE);
     EXPECT_TRUE(waitFor([&] { return contains(readFile(strLogFile), "GStreamer "); }))
         << "GStreamer's debug log is not in the library's log";
     EXPECT_FALSE(contains(readFile(strLogFile), "caps cannot be read")) << "the legacy text spoilt the caps";
