@@ -103,11 +103,12 @@ constexpr double kGop = 1.0;
 // The steady state, in seconds from a process's start.
 constexpr int kSteadyStart = 5;
 constexpr int kSteadyEnd = 15;
-// The limits of the steady state's ratios, which guard what has been reached.
-constexpr double kSteadyGstLimit = 1.2;
-constexpr double kSteadyCopyLimit = 2.2;
-// The threads of a process that receives one stream: those of the library and of its RTSP client today.
-constexpr long kSteadyThreads = 22;
+// The limits of the steady state's ratios, which guard what has been reached (0.46 and 0.91 with the media
+// module's own RTSP client), beside the goals of 0.4 and 0.8.
+constexpr double kSteadyGstLimit = 0.6;
+constexpr double kSteadyCopyLimit = 1.2;
+// The threads of a process that receives one stream: the program's, the library's and the RTSP client's one loop.
+constexpr long kSteadyThreads = 14;
 
 // Seconds on the monotonic clock, which every process of the machine shares.
 double now()
@@ -708,10 +709,10 @@ int main(int argc, char** argv)
     }
 
     // The sides take turns, each ours beside its reference, so that a change in the machine's load falls on both.
-    // Limits that guard what has been reached; the goal of receiving is the reference's cost.
-    const Limit gstLimit = Limit::atMost(1.5).withGoal(1.05);
-    const Limit copyLimit = Limit::atMost(1.2);
-    const Limit decodedLimit = Limit::atMost(1.4);
+    // Receiving costs no more than either reference; decoding's limit guards what has been reached, beside its goal.
+    const Limit gstLimit = Limit::atMost(1.0);
+    const Limit copyLimit = Limit::atMost(1.0);
+    const Limit decodedLimit = Limit::atMost(1.4).withGoal(1.0);
     Rounds gst, copy, decoded;
     for (int i = 0; i < options.iMost; ++i) {
         if (i >= options.iRuns && gst.clear(gstLimit) && copy.clear(copyLimit) && decoded.clear(decodedLimit))
@@ -758,7 +759,7 @@ int main(int argc, char** argv)
 
     // The many streams in rounds too: ours, one gst-launch-1.0 with a branch a stream, as many ffmpeg copying.
     const Limit manyGstLimit = Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3);
-    const Limit manyCopyLimit = Limit::atMost(2.0);
+    const Limit manyCopyLimit = Limit::atMost(0.6);
     std::string strBranches;
     for (int i = 0; i < options.iStreams; ++i)
         strBranches += "rtspsrc location=" + strSubUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink ";
@@ -810,7 +811,7 @@ int main(int argc, char** argv)
     std::snprintf(szText, sizeof szText, "%.3f s", dAboveGst);
     oTable.absolute("first decoded picture, ours later than gst-launch-1.0 latency=0's, median of the trials' "
                     "differences",
-                    szText, dAboveGst <= 0.030, "≤ 0.030 s", "0.010 s", dAboveGst <= 0.010);
+                    szText, dAboveGst <= 0.010, "≤ 0.010 s", "0 s", dAboveGst <= 0.0);
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";
@@ -820,7 +821,7 @@ int main(int argc, char** argv)
     unsigned long ulReceived = 0;
     int iMinFrames = 1 << 30;
     int iMaxFrames = 0;
-    double dThreads = 0;
+    double dThreads = 0; // the most of the rounds, a stream
     for (const Many& many : vecMany) {
         bOpened = bOpened && many.iOpened == options.iStreams;
         ulLost += many.ulLost;
@@ -839,12 +840,12 @@ int main(int argc, char** argv)
     oTable.judged(strMany + "CPU each, against one gst-launch-1.0 with as many branches", manyGst, 1, "s",
                   manyGstLimit);
     oTable.judged(strMany + "CPU each, against as many ffmpeg -c copy processes", manyCopy, 1, "s", manyCopyLimit);
-    std::snprintf(szText, sizeof szText, "%.1f; gst-launch-1.0: %.1f; ffmpeg: %.1f", dThreads, dThreadsGst,
-                  dThreadsCopy);
-    // A stream has the four threads that gst-launch-1.0 gives it; the process has some twenty of its own.
-    oTable.absolute(strMany + "threads of the process each (the most of the rounds)", szText,
-                    dThreads > 0 && dThreads <= 4.0 + 20.0 / std::max(1, options.iStreams),
-                    "≤ 4 and 20 for the process");
+    // The streams share one event loop: the process has at most 8 threads more than with one stream.
+    const long lThreads = dThreads > 0 ? std::lround(dThreads * options.iStreams) : -1;
+    std::snprintf(szText, sizeof szText, "%ld, against %ld for one stream; each: gst-launch-1.0: %.1f; ffmpeg: %.1f",
+                  lThreads, alThreads[0], dThreadsGst, dThreadsCopy);
+    oTable.absolute(strMany + "threads of the process (the most of the rounds)", szText,
+                    lThreads > 0 && alThreads[0] > 0 && lThreads <= alThreads[0] + 8, "≤ one stream's and 8");
     const double dOpening = median(vecOpening);
     std::snprintf(szText, sizeof szText, "%.2f s, %.0f ms each", dOpening, dOpening * 1e3 / options.iStreams);
     // 3 s for 128 streams: each TAVRIN_RealPlay returns once the server has answered PLAY.
@@ -852,8 +853,8 @@ int main(int argc, char** argv)
                     dOpening >= 0 && dOpening <= 3.0 * options.iStreams / 128, "≤ 3 s for 128");
     const double dMegabytes = median(vecMegabytes);
     std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", dMegabytes, median(vecDescriptors));
-    oTable.absolute(strMany + "growth each, median of the rounds", szText, dMegabytes >= 0 && dMegabytes <= 6.0,
-                    "≤ 6 MB");
+    oTable.absolute(strMany + "growth each, median of the rounds", szText, dMegabytes >= 0 && dMegabytes <= 0.5,
+                    "≤ 0.5 MB");
     endChild(server, true);
     return oTable.past() ? 1 : 0;
 }

@@ -336,7 +336,9 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSubscribeInfo, 68);
  * moves it. The server takes notifications only from the addresses of subscribed devices: the one that a device was
  * logged in by, or the one that its subscription reply names. Each alarm reaches the callback of its own device
  * with the user data given here, in the order the device sent them; a V2 callback of the same device takes
- * precedence.
+ * precedence. Once the call has returned, a callback or user data that it replaced or cancelled is not called
+ * again: the device's alarms still queued for it are dropped, and a call of it under way is waited for (unless this
+ * is called from inside a callback of the library's reports).
  *
  * @param lpUserID the device handle.
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription and stops the alarms.
@@ -362,7 +364,8 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
 /**
  * Receives the alarms that a HYLA device pushes through `pfnAlarmCallBack`. The device is subscribed anew for
  * 3600 s (renewed while it answers) to this host's HYLA alarm listener, which runs from the first registration
- * until TAVRIN_Cleanup() on the first free port from 55000. A V2 callback of the same device takes precedence.
+ * until TAVRIN_Cleanup() on the first free port from 55000. A V2 callback of the same device takes precedence. As
+ * for TAVRIN_SetAlarmCallBack(), a callback that the call replaced or cancelled is not called once it has returned.
  *
  * @param lpUserID the device handle.
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription.

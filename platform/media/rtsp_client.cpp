@@ -514,7 +514,14 @@ void Client::close()
     }
     m_bClosed = true;
     m_started = nullptr;
+    // The requests still awaiting their answers end with the stop, so that no caller waits out its time limit.
+    std::vector<std::shared_ptr<Pending>> pending;
+    pending.swap(m_pending);
     closeSockets();
+    for (const auto& request : pending) {
+        m_loop.cancel(request->uiTimer);
+        request->done(ZEMP_RM_ERR_SESSION, Message());
+    }
 }
 
 void Client::setReorderLatency(unsigned milliseconds)

@@ -62,6 +62,7 @@ OpResult registerAlarm(const char* pszFunction, CVavUzeice& device, bool bSet, i
     if (CAlarmThreads::ensureAlarmReport((strName + ", Alarm report thread not start").c_str()) != 0)
         return threadNotStarted();
     fnStore();
+    CAlarmThreads::dropReplacedAlarms(device);
     return OpResult(TAVRIN_E_SUCCEED);
 }
 
@@ -132,6 +133,7 @@ int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarm
             }
         }
         device.setHylaAlarmCBFunc(pfnAlarmCallBack, pUser);
+        CAlarmThreads::dropReplacedAlarms(device);
         return OpResult(TAVRIN_E_SUCCEED);
     });
 }

@@ -52,8 +52,9 @@ private:
     tt__PTZVector m_stVector;
 };
 
-/** Copies what a reply's vectors hold; what they lack keeps its value. */
-inline void readVector(const tt__Vector2D* pstPanTilt, const tt__Vector1D* pstZoom, COnvifVectorSpeed& oVector)
+/** Copies what a reply's vectors (a PTZVector's or the status's position) hold; what they lack keeps its value. */
+template <class PanTilt, class Zoom>
+void readVector(const PanTilt* pstPanTilt, const Zoom* pstZoom, COnvifVectorSpeed& oVector)
 {
     if (pstPanTilt) {
         oVector.m_fPan = pstPanTilt->x;

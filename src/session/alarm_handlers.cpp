@@ -216,8 +216,12 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& 
             const int iDevType = pDevice->getDevType();
             if (iDevType == 1 || iDevType == 2 || iDevType == 3)
                 stInfo.dwChannelID = 1;
-            const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
-            if (callbacks.m_pfAlarmCBV2 || callbacks.m_pfAlarmCB) {
+            // The callbacks are read where the report is queued, so that one replaced meanwhile is never queued.
+            bool bQueued = false;
+            pDevice->queueReport([&] {
+                const CVavUzeice::CAlarmCallbacks callbacks = pDevice->getAlarmCallbacks();
+                if (!callbacks.m_pfAlarmCBV2 && !callbacks.m_pfAlarmCB)
+                    return;
                 CAlarmReportInfo stItem;
                 stItem.pvHandle = pDevice->handle();
                 stItem.setAlarmInfo(stInfo);
@@ -228,10 +232,12 @@ void EventAlarmMessCallBack_PF(const std::string& strSender, const std::string& 
                     stItem.pfnAlarm = callbacks.m_pfAlarmCB;
                     stItem.pvUser = callbacks.m_pAlarmCBUser;
                 }
-                if (pDevice->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
-                    TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", pDevice->handle(),
-                         stInfo.dwChannelID, stInfo.dwAlarmType);
-            }
+                pReport->reportAlarmEvent(std::move(stItem));
+                bQueued = true;
+            });
+            if (bQueued)
+                TLOG(4, "Report alarm info, userID : %p, chl : %d, alarm type : %d", pDevice->handle(),
+                     stInfo.dwChannelID, stInfo.dwAlarmType);
         }
         CSingleObjectDEV::releaseDeviceRef(pDevice);
     }
@@ -247,19 +253,24 @@ CThrottledLog s_oFlowUnreadable("PassengerFlowServerThread", "Parse passenger fl
 // Queues one parsed HYLA push of `device` with the device's callback, V2 before extended.
 void queueHylaAlarm(CHylaAlarmReportThread& report, CVavUzeice& device, CHylaAlarmReportInfo stItem)
 {
-    const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
-    if (callbacks.m_pfAlarmCBV2) {
-        stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
-        stItem.pvUser = callbacks.m_pAlarmCBUserV2;
-    } else if (callbacks.m_pfHylaAlarmCB) {
-        stItem.pfnAlarmEx = callbacks.m_pfHylaAlarmCB;
-        stItem.pvUser = callbacks.m_pHylaAlarmCBUser;
-    } else {
+    bool bCallback = true;
+    device.queueReport([&] {
+        const CVavUzeice::CAlarmCallbacks callbacks = device.getAlarmCallbacks();
+        if (callbacks.m_pfAlarmCBV2) {
+            stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
+            stItem.pvUser = callbacks.m_pAlarmCBUserV2;
+        } else if (callbacks.m_pfHylaAlarmCB) {
+            stItem.pfnAlarmEx = callbacks.m_pfHylaAlarmCB;
+            stItem.pvUser = callbacks.m_pHylaAlarmCBUser;
+        } else {
+            bCallback = false;
+            return;
+        }
+        stItem.pvHandle = device.handle();
+        report.reportHylaAlarmInfo(std::move(stItem));
+    });
+    if (!bCallback)
         TLOG(3, "Report HYLA Alarm info. HYLAAlarmMessCallBack is NULL, IP: %s", device.getAddr().c_str());
-        return;
-    }
-    stItem.pvHandle = device.handle();
-    device.queueReport([&] { report.reportHylaAlarmInfo(std::move(stItem)); });
 }
 
 } // namespace
@@ -390,18 +401,24 @@ void StreamErrorReportCallBack(const StreamError& stError)
     stItem.stAlarm.llAlarmTime = static_cast<std::int64_t>(std::time(nullptr));
     stItem.stAlarm.dwChannelID = stError.iChannel;
     stItem.stAlarm.dwMode = static_cast<std::int32_t>(stError.uiPlayMode);
-    const CVavUzeice::CAlarmCallbacks callbacks = device.get()->getAlarmCallbacks();
-    if (bPlayer && callbacks.m_pfAlarmCBV2) {
-        stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
-        stItem.pvUser = callbacks.m_pAlarmCBUserV2;
-    } else if (callbacks.m_pfAlarmCB) {
-        stItem.pfnAlarm = callbacks.m_pfAlarmCB;
-        stItem.pvUser = callbacks.m_pAlarmCBUser;
-    } else {
-        return;
-    }
     CAlarmReportThread* pReport = CAlarmReportThread::current();
-    if (!pReport || !device.get()->queueReport([&] { pReport->reportAlarmEvent(std::move(stItem)); }))
+    bool bQueued = false;
+    if (pReport)
+        device.get()->queueReport([&] {
+            const CVavUzeice::CAlarmCallbacks callbacks = device.get()->getAlarmCallbacks();
+            if (bPlayer && callbacks.m_pfAlarmCBV2) {
+                stItem.pfnAlarmV2 = callbacks.m_pfAlarmCBV2;
+                stItem.pvUser = callbacks.m_pAlarmCBUserV2;
+            } else if (callbacks.m_pfAlarmCB) {
+                stItem.pfnAlarm = callbacks.m_pfAlarmCB;
+                stItem.pvUser = callbacks.m_pAlarmCBUser;
+            } else {
+                return;
+            }
+            pReport->reportAlarmEvent(std::move(stItem));
+            bQueued = true;
+        });
+    if (!bQueued)
         return;
     if (bPlayer)
         TLOG(4, "Report TRPlayer error, TRPlayer port : %lu, chl : %d, alarm type : %d, userID : %p, play handle : %p",
@@ -583,6 +600,42 @@ void CAlarmThreads::endDeviceReports(CVavUzeice& device)
     // Its offline reports too: the logout has taken it from the keep-alive threads.
     if (CExceptionReportThread* pReport = CExceptionReportThread::current())
         pReport->queue().discard(ofDevice);
+}
+
+namespace {
+
+// Whether a queued report's classic or extended callback is still the device's; one without a callback (the queue's
+// probe of a source) is.
+bool sameCallback(const CAlarmReportInfo& stItem, const CVavUzeice::CAlarmCallbacks& now)
+{
+    return !stItem.pfnAlarm || (stItem.pfnAlarm == now.m_pfAlarmCB && stItem.pvUser == now.m_pAlarmCBUser);
+}
+
+bool sameCallback(const CHylaAlarmReportInfo& stItem, const CVavUzeice::CAlarmCallbacks& now)
+{
+    return !stItem.pfnAlarmEx || (stItem.pfnAlarmEx == now.m_pfHylaAlarmCB && stItem.pvUser == now.m_pHylaAlarmCBUser);
+}
+
+} // namespace
+
+void CAlarmThreads::dropReplacedAlarms(CVavUzeice& device)
+{
+    const void* pvHandle = device.handle();
+    // Every report queued before this barrier took the callbacks it carries under the same lock, after which the
+    // ones queued carry the new callbacks.
+    device.queueReport([] {});
+    const CVavUzeice::CAlarmCallbacks now = device.getAlarmCallbacks();
+    const auto replaced = [&](const auto& stItem) {
+        if (stItem.pvHandle != pvHandle)
+            return false;
+        if (stItem.pfnAlarmV2)
+            return stItem.pfnAlarmV2 != now.m_pfAlarmCBV2 || stItem.pvUser != now.m_pAlarmCBUserV2;
+        return !sameCallback(stItem, now);
+    };
+    if (CAlarmReportThread* pReport = CAlarmReportThread::current())
+        pReport->queue().discard(replaced);
+    if (CHylaAlarmReportThread* pReport = CHylaAlarmReportThread::current())
+        pReport->queue().discard(replaced);
 }
 
 void CAlarmThreads::stopAll()

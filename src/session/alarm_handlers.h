@@ -76,6 +76,12 @@ public:
      * may get again.
      */
     static void endDeviceReports(CVavUzeice& device);
+    /**
+     * After a device's alarm callback was replaced or cleared: drops the queued alarms of the device whose callback
+     * and user data are no longer the device's, and waits out a delivery of one of them that is under way (unless
+     * the caller is inside a report delivery), so that the old callback is not called once this returns.
+     */
+    static void dropReplacedAlarms(CVavUzeice& device);
     /** Stops the listeners, then the threads that follow port changes, then the report threads. */
     static void stopAll();
     /**

@@ -55,9 +55,22 @@ std::string textOf(const char* pszText)
     return pszText ? pszText : "";
 }
 
-/** Collects the alarms that reach it; its address is the user data. */
+/**
+ * Collects the alarms that reach it; its address is the user data. A test that ends early (a failed wait) destroys
+ * it while its device still has it as callback: it takes its queued alarms out first, and waits out one under way.
+ */
 class CCollector {
 public:
+    CCollector() = default;
+    CCollector(const CCollector&) = delete;
+    CCollector& operator=(const CCollector&) = delete;
+    ~CCollector()
+    {
+        if (ns_OstrelDEV::CAlarmReportThread* pReport = ns_OstrelDEV::CAlarmReportThread::current())
+            pReport->queue().discard(
+                [this](const ns_OstrelDEV::CAlarmReportInfo& stItem) { return stItem.pvUser == this; });
+    }
+
     static void classic(void* lpUserID, int32_t dwChannel, tagTAVRINAlarmInfo stInfo, void* pBuf, int32_t dwBufLen,
                         void* pUser)
     {
@@ -379,6 +392,40 @@ TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
     EXPECT_THAT(first.types(), testing::ElementsAre(1, 1001, 1, 1001, 1, 1001, 1001, 1));
     for (const CAlarm& alarm : first.alarms())
         EXPECT_EQ(alarm.pvHandle, pvFirst);
+}
+
+// Once the callback is replaced, or cleared, the one it replaced is never called again: what is queued for it is
+// dropped, and the new one takes the alarms that come after.
+TEST_F(OnvifAlarms, AReplacedOrClearedCallbackIsNeverCalledAgain)
+{
+    std::unique_ptr<sim::OnvifDevice> pDevice;
+    void* pvHandle = camera(pDevice);
+    CCollector old, fresh;
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &old), TAVRIN_TRUE);
+    ns_OstrelDEV::CAlarmReportThread* pReport = ns_OstrelDEV::CAlarmReportThread::current();
+    ASSERT_NE(pReport, nullptr);
+    pReport->setInterval(300ms); // so that alarms wait in the queue
+    const auto queuedOrDelivered = [&](CCollector& collector, std::size_t nCount) {
+        return eventually([&] { return pReport->queue().pending() + collector.alarms().size() >= nCount; });
+    };
+
+    const std::vector<std::string> vecFour = {motion(*pDevice, true), motion(*pDevice, false), motion(*pDevice, true),
+                                              motion(*pDevice, false)};
+    post(*pDevice, vecFour);
+    ASSERT_TRUE(queuedOrDelivered(old, 4));
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &fresh), TAVRIN_TRUE);
+    const std::size_t nOld = old.alarms().size();
+    ASSERT_TRUE(eventually([&] { return pReport->queue().pending() == 0; }));
+    post(*pDevice, {motion(*pDevice, true)});
+    ASSERT_TRUE(fresh.waitFor(1));
+    EXPECT_EQ(old.alarms().size(), nOld) << "the replaced callback was called";
+
+    post(*pDevice, vecFour);
+    ASSERT_TRUE(queuedOrDelivered(fresh, 5));
+    ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, nullptr, nullptr), TAVRIN_TRUE);
+    const std::size_t nFresh = fresh.alarms().size();
+    ASSERT_TRUE(eventually([&] { return pReport->queue().pending() == 0; }));
+    EXPECT_EQ(fresh.alarms().size(), nFresh) << "the cleared callback was called";
 }
 
 TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)

@@ -17,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,28 @@ protected:
     {
         std::uint32_t uiReturned = 0;
         return TAVRIN_GetDevConfig(m_pvUser, 1, uiCommand, &stRecord, sizeof stRecord, &uiReturned);
+    }
+
+    /**
+     * Makes the device's replies say `to` where they match `from` (a regular expression; `to` may name its groups as
+     * $1); nothing changes while `from` is null.
+     */
+    void sendInstead(const char* from, const char* to)
+    {
+        if (!from)
+            return;
+        m_pDevice->http().setReplyFilter(
+            [oFrom = std::regex(from), strTo = std::string(to)](const sim::Request&, sim::Reply& stReply) {
+                stReply.body = std::regex_replace(stReply.body, oFrom, strTo);
+            });
+    }
+
+    /** Whether a message after the first `uiFrom` holds `text`. */
+    bool loggedSince(std::size_t uiFrom, const std::string& text) const
+    {
+        const std::vector<std::string> vecAll = m_oLog.all();
+        return std::any_of(vecAll.begin() + static_cast<std::ptrdiff_t>(std::min(uiFrom, vecAll.size())), vecAll.end(),
+                           [&](const std::string& strMessage) { return strMessage.find(text) != std::string::npos; });
     }
 
     LogCapture m_oLog;
@@ -334,20 +357,33 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // A position is passed on, held to its space (a camera that reports degrees there gives its ends); one that is no
-// number stays 0, as an absent one does; the move status is read either way.
+// number (NaN, or text in place of the number) stays 0, as an absent one does, and is logged; the move status is
+// read either way.
 TEST_F(BoundedReply, APtzPositionIsHeldToItsSpaceAndTheStatusIsRead)
 {
     struct Row {
         float fPan, fTilt, fZoom;
         float fWantedPan, fWantedTilt, fWantedZoom;
+        const char* pszSent = nullptr; // what the reply says in place of these words (see sendInstead)
+        const char* pszInstead = nullptr;
     };
     const Row astRows[] = {
-        {1, -1, 1, 1, -1, 1},       {0.25F, 0, 0.5F, 0.25F, 0, 0.5F}, {kNaN, 0.5F, 0.25F, 0, 0.5F, 0.25F},
-        {180, -90, 0, 1, -1, 0},    {kInfinity, 0, 0, 1, 0, 0},       {2.1e9F, -kInfinity, 0, 1, -1, 0},
-        {0, -1.5F, 1.5F, 0, -1, 1}, {0, 0, -0.5F, 0, 0, 0},           {0, kNaN, kNaN, 0, 0, 0},
+        {1, -1, 1, 1, -1, 1},
+        {0.25F, 0, 0.5F, 0.25F, 0, 0.5F},
+        {kNaN, 0.5F, 0.25F, 0, 0.5F, 0.25F},
+        {180, -90, 0, 1, -1, 0},
+        {kInfinity, 0, 0, 1, 0, 0},
+        {2.1e9F, -kInfinity, 0, 1, -1, 0},
+        {0, -1.5F, 1.5F, 0, -1, 1},
+        {0, 0, -0.5F, 0, 0, 0},
+        {0, kNaN, kNaN, 0, 0, 0},
+        {0.25F, 0.5F, 0.75F, 0, 0.5F, 0.75F, "x=\"0\\.25\"", "x=\"abc\""},
+        {0.25F, 0.5F, 0.75F, 0.25F, 0, 0.75F, "y=\"0\\.5\"", "y=\"\""},
+        {0.25F, 0.5F, 0.75F, 0.25F, 0.5F, 0, "x=\"0\\.75\"", "x=\"0,75\""},
     };
     for (const Row& stRow : astRows) {
-        SCOPED_TRACE(testing::Message() << stRow.fPan << " " << stRow.fTilt << " " << stRow.fZoom);
+        SCOPED_TRACE(testing::Message() << stRow.fPan << " " << stRow.fTilt << " " << stRow.fZoom << " "
+                                        << (stRow.pszInstead ? stRow.pszInstead : ""));
         if (m_pvUser)
             TAVRIN_Logout(m_pvUser);
         sim::OnvifConfig stConfig(sim::DeviceKind::PlainCamera);
@@ -357,6 +393,9 @@ TEST_F(BoundedReply, APtzPositionIsHeldToItsSpaceAndTheStatusIsRead)
         stConfig.model.ptz.panTiltMoving = true;
         device(stConfig);
         ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+        const RecordingHold oHold; // text is no xs:float
+        sendInstead(stRow.pszSent, stRow.pszInstead);
+        const std::size_t uiLogged = m_oLog.all().size();
         tagTAVRINPTZStatus stStatus;
         std::memset(&stStatus, 0x5a, sizeof stStatus);
         ASSERT_EQ(get(TAVRIN_GET_PTZSTATUS, stStatus), TAVRIN_TRUE) << TAVRIN_GetLastError();
@@ -365,19 +404,25 @@ TEST_F(BoundedReply, APtzPositionIsHeldToItsSpaceAndTheStatusIsRead)
         EXPECT_EQ(stStatus.fZoomX, stRow.fWantedZoom);
         EXPECT_EQ(stStatus.iPanTiltMoveStatus, 1);
         EXPECT_EQ(stStatus.iZoomMoveStatus, 0);
+        if (stRow.pszSent) {
+            EXPECT_TRUE(loggedSince(uiLogged, "position is no number"));
+        }
     }
 }
 
-// A picture value outside the device's own range stands for its nearer end and one that is no number for an absent
-// one (0), and the other values are read all the same. Ranges that bound nothing, and encoder values that no field
-// can hold, still make the reply unreadable.
+// A picture value outside the device's own range stands for its nearer end and one that is no number (NaN, text) for
+// an absent one (0), and the other values are read all the same. Ranges that bound nothing, and encoder values that no
+// field can hold, still make the reply unreadable.
 TEST_F(BoundedReply, AnImagingValueOutsideItsRangeIsHeldToItAndTheRestIsRead)
 {
     struct Value {
         const char* pszName;
         std::function<void(sim::DeviceModel&)> fnSpoil;
         tagTAVRINImagingSetting stWanted; // contrast, brightness, saturation, sharpness
+        const char* pszSent = nullptr;    // what the reply says in place of these words (see sendInstead)
+        const char* pszInstead = nullptr;
     };
+    const auto keep = [](sim::DeviceModel&) {};
     const Value astValues[] = {
         {"brightness NaN", [](sim::DeviceModel& m) { m.imaging.brightness = kNaN; }, {127, 0, 127, 127, {}}},
         {"contrast INF", [](sim::DeviceModel& m) { m.imaging.contrast = kInfinity; }, {255, 127, 127, 127, {}}},
@@ -385,6 +430,10 @@ TEST_F(BoundedReply, AnImagingValueOutsideItsRangeIsHeldToItAndTheRestIsRead)
          [](sim::DeviceModel& m) { m.imaging.colorSaturation = 2.1e9F; },
          {127, 127, 255, 127, {}}},
         {"sharpness below its range", [](sim::DeviceModel& m) { m.imaging.sharpness = -1; }, {127, 127, 127, 0, {}}},
+        // The device picks its own prefixes.
+        {"sharpness as a word", keep, {127, 127, 127, 0, {}}, "(Sharpness>)50<", "$1high<"},
+        {"contrast empty", keep, {0, 127, 127, 127, {}}, "(Contrast>)50<", "$1<"},
+        {"brightness with a unit", keep, {127, 0, 127, 127, {}}, "(Brightness>)50<", "$1 50 %<"},
     };
     for (const Value& stValue : astValues) {
         SCOPED_TRACE(stValue.pszName);
@@ -394,6 +443,9 @@ TEST_F(BoundedReply, AnImagingValueOutsideItsRangeIsHeldToItAndTheRestIsRead)
         stValue.fnSpoil(stConfig.model);
         device(stConfig);
         ASSERT_NE(logIn(), nullptr) << TAVRIN_GetLastError();
+        const RecordingHold oHold; // text is no xs:float
+        sendInstead(stValue.pszSent, stValue.pszInstead);
+        const std::size_t uiLogged = m_oLog.all().size();
         tagTAVRINImagingSetting stRead;
         std::memset(&stRead, 0x5a, sizeof stRead);
         ASSERT_EQ(get(TAVRIN_GET_IMAGECFG, stRead), TAVRIN_TRUE) << TAVRIN_GetLastError();
@@ -402,6 +454,9 @@ TEST_F(BoundedReply, AnImagingValueOutsideItsRangeIsHeldToItAndTheRestIsRead)
         EXPECT_EQ(stRead.dwSaturation, stValue.stWanted.dwSaturation);
         EXPECT_EQ(stRead.dwSharpness, stValue.stWanted.dwSharpness);
         EXPECT_EQ(stRead.byRes[0], 0x5a);
+        if (stValue.pszSent) {
+            EXPECT_TRUE(loggedSince(uiLogged, "is no number"));
+        }
     }
 
     const auto read = [this](std::uint32_t uiCommand) {
