@@ -333,8 +333,10 @@ TAVRIN_ASSERT_SIZE(tagTAVRINSubscribeInfo, 68);
  * Receives the ONVIF alarms of a device through `pfnAlarmCallBack`. The device is subscribed anew (for one hour,
  * renewed while it answers) with this host's event server as consumer; the server runs from the first
  * registration until TAVRIN_Cleanup(), on the first free port from 52000 unless TAVRIN_SetAlarmServerParam()
- * moves it. The server takes notifications only from the addresses of subscribed devices: the one that a device was
- * logged in by, or the one that its subscription reply names. Each alarm reaches the callback of its own device
+ * moves it. Each subscription has a consumer address of its own (a path of 128 random bits), and the server takes a
+ * notification posted to it from any address; from the addresses of subscribed devices (the one that a device was
+ * logged in by, or the one that its subscription reply names) it also takes one posted elsewhere, routed by its
+ * subscription reference. Each alarm reaches the callback of its own device
  * with the user data given here, in the order the device sent them; a V2 callback of the same device takes
  * precedence. Once the call has returned, a callback or user data that it replaced or cancelled is not called
  * again: the device's alarms still queued for it are dropped, and a call of it under way is waited for (unless this
