@@ -238,6 +238,7 @@ SoapReply httpRefusal(int status)
     SoapReply reply;
     reply.status = status;
     reply.contentType = "text/plain";
+    reply.label = "HttpRefusal";
     return reply;
 }
 

@@ -142,7 +142,7 @@ TEST_F(NetworkTest, AGatewayReplyThatCannotBeReadEndsTheWrite)
 
     sim::SoapReply stGarbled;
     stGarbled.body = "<env:Envelope";
-    stGarbled.label = "garbled";
+    stGarbled.label = "JunkReply";
     m_pOnvif->setReply("SetNetworkDefaultGateway", stGarbled);
     EXPECT_EQ(setConfig(TAVRIN_SET_NETWORKCFG, &stInfo, sizeof stInfo), TAVRIN_FALSE);
     EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SOAP_TRANSPORT);
