@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kDatagramsPerRound = 64; // then the other sockets get their turn
 constexpr std::size_t kMaxDatagram = 65536;
-constexpr std::uint32_t kNtpEpochOffset = 2208988800U;
 
 std::uint32_t read32(const std::uint8_t* p)
 {
