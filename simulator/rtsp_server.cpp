@@ -215,23 +215,34 @@ std::string RtspServer::voice() const
 
 namespace {
 
+// What a file's media is made with: the file, and for a recording its times.
+struct FileMedia {
+    std::string file;
+    bool recording = false;
+    RtspServer::Impl::Recording times;
+};
+
 void onRecordingConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer user)
 {
+    const auto& made = *static_cast<const FileMedia*>(user);
     GstElement* bin = gst_rtsp_media_get_element(media);
     GstElement* file = gst_bin_get_by_name(GST_BIN(bin), "file");
     if (file) {
-        g_object_set(file, "location", static_cast<const char*>(user), nullptr);
+        g_object_set(file, "location", made.file.c_str(), nullptr);
         gst_object_unref(file);
     }
     gst_object_unref(bin);
+    if (made.recording)
+        stampReplayTimes(media, made.times);
 }
 
 } // namespace
 
 namespace {
 
-// A factory that plays `file` (an MP4 with H.264) to each client from a position of its own.
-GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth)
+// A factory that plays `file` (an MP4 with H.264) to each client from a position of its own; a recording's (when
+// `times` is given) says the time in the recording of each frame.
+GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth, const RtspServer::Impl::Recording* times)
 {
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(
@@ -240,9 +251,10 @@ GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth)
     if (auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+    auto* made = new FileMedia{file, times != nullptr, times ? *times : RtspServer::Impl::Recording{}};
     g_signal_connect_data(
-        factory, "media-configure", G_CALLBACK(onRecordingConfigure), g_strdup(file.c_str()),
-        [](gpointer data, GClosure*) { g_free(data); }, GConnectFlags(0));
+        factory, "media-configure", G_CALLBACK(onRecordingConfigure), made,
+        [](gpointer data, GClosure*) { delete static_cast<FileMedia*>(data); }, GConnectFlags(0));
     return factory;
 }
 
@@ -250,11 +262,14 @@ GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth)
 
 void RtspServer::mountRecording(const std::string& path, const std::string& file, long long begin)
 {
-    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr);
+    RtspServer::Impl::Recording times;
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
-        m_impl->recordings[path] = begin;
+        times = m_impl->nextGap;
+        times.begin = begin;
+        m_impl->recordings[path] = times;
     }
+    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr, &times);
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
@@ -262,7 +277,7 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
 
 void RtspServer::mountClip(const std::string& path, const std::string& file)
 {
-    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr);
+    GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr, nullptr);
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->clips.push_back(path);
@@ -270,6 +285,13 @@ void RtspServer::mountClip(const std::string& path, const std::string& file)
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
+}
+
+void RtspServer::recordingGap(long long at, unsigned seconds)
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    m_impl->nextGap.gapAt = at;
+    m_impl->nextGap.gapSeconds = seconds;
 }
 
 void RtspServer::serveClientsApart()

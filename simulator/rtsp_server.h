@@ -44,8 +44,17 @@ public:
      * Serves `path` as a recording: the file `file` (QuickTime/MP4 with H.264 video, as writeRecording makes it)
      * that began at `begin` (seconds since 1970). A PLAY's clock range is taken from that begin; its Range, Scale,
      * Speed and Rate-Control are kept for plays(). A backwards Scale is refused (456), as the file cannot play so.
+     * The first packet of each frame carries the replay header extension (profile 0xABAC) with the frame's time in
+     * the recording, whether it is a key frame, whether a gap in the footage follows it, and the low byte of the
+     * CSeq of the PLAY that sent it.
      */
     void mountRecording(const std::string& path, const std::string& file, long long begin);
+    /**
+     * Gives the footage of every recording mounted after the call a gap: nothing was recorded for `seconds` from
+     * `at` (seconds since 1970). The file plays on through it, and what follows it has its time in the recording
+     * that much later, in the replay extension and in the clock ranges that a PLAY names.
+     */
+    void recordingGap(long long at, unsigned seconds);
     /**
      * Serves `path` as a file on demand: the file `file` (as writeRecording makes it) played as RTSP says of a
      * stored clip, with its position in npt from the start of the file. A PLAY's npt Range seeks, a PLAY without

@@ -3,6 +3,7 @@
 
 #include "simulator/rtsp_server_impl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,17 @@ long long clockSeconds(const std::string& text)
     return static_cast<long long>(timegm(&parts));
 }
 
+// A time of the recording as the file's play position: the footage's gap holds nothing of the file.
+long long positionOf(const RtspServer::Impl::Recording& recording, long long clock)
+{
+    long long position = clock - recording.begin;
+    if (recording.gapSeconds > 0 && clock > recording.gapAt)
+        position -= std::min<long long>(clock - recording.gapAt, recording.gapSeconds);
+    return position > 0 ? position : 0;
+}
+
 // The recording's own clock as the file's play position: a clock range becomes the same span in npt.
-std::string nptOf(const std::string& range, long long begin)
+std::string nptOf(const std::string& range, const RtspServer::Impl::Recording& recording)
 {
     const std::size_t dash = range.find('-');
     if (range.compare(0, 6, "clock=") != 0 || dash == std::string::npos)
@@ -44,9 +54,9 @@ std::string nptOf(const std::string& range, long long begin)
     const long long to = clockSeconds(range.substr(dash + 1));
     if (from < 0)
         return range;
-    std::string npt = "npt=" + std::to_string(from > begin ? from - begin : 0) + "-";
+    std::string npt = "npt=" + std::to_string(positionOf(recording, from)) + "-";
     if (to >= 0)
-        npt += std::to_string(to > begin ? to - begin : 0);
+        npt += std::to_string(positionOf(recording, to));
     return npt;
 }
 
@@ -127,6 +137,9 @@ GstRTSPStatusCode onPrePlay(GstRTSPClient* client, GstRTSPContext* context, gpoi
             play.status = GST_RTSP_STS_HEADER_FIELD_NOT_VALID_FOR_RESOURCE;
         if (impl.normalSpeedOnly)
             dropScale(client, context);
+        if (context->media)
+            notePlayCseq(context->media,
+                         static_cast<unsigned>(std::atoi(headerOf(context->request, GST_RTSP_HDR_CSEQ).c_str())));
         impl.plays.push_back(play);
         return static_cast<GstRTSPStatusCode>(play.status);
     }

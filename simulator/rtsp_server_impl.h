@@ -45,7 +45,14 @@ struct RtspServer::Impl {
 
     mutable std::mutex mutex; // guards what follows
     std::string voice;
-    std::map<std::string, long long> recordings; // path to the time its recording began
+    // A recording: when it began, and the gap in its footage (none when its length is 0).
+    struct Recording {
+        long long begin = 0;
+        long long gapAt = 0;
+        unsigned gapSeconds = 0;
+    };
+    std::map<std::string, Recording> recordings; // by path
+    Recording nextGap;                           // what recordingGap() set for the recordings mounted next
     std::vector<std::string> clips;              // paths played on demand, in npt only
     std::vector<Play> plays;
     std::vector<std::string> describes;
@@ -65,5 +72,10 @@ struct RtspServer::Impl {
 
 /** Connects the request hooks to a client of the server as it connects; `user` is the server's Impl. */
 void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user);
+
+/** Puts the replay extension on the first packet of each frame that `media` (a recording's) sends (rtsp_replay.cpp). */
+void stampReplayTimes(GstRTSPMedia* media, const RtspServer::Impl::Recording& recording);
+/** The CSeq of the PLAY that `media` answers now, for the extension of what it sends from then on. */
+void notePlayCseq(GstRTSPMedia* media, unsigned cseq);
 
 } // namespace sim

@@ -52,12 +52,7 @@ struct Before {
     bool bStep = false;
     bool bPlaying = false;
     double dRate = 1;
-    bool bClockPending = false;
-    bool bClockRunning = false;
-    std::uint32_t uiClockStart = 0;
-    std::uint32_t uiClockBaseTs = 0;
-    std::uint32_t uiClockSent = 0;
-    double dClockScale = 1;
+    RecordingClock clock;
 };
 
 Before before(const Session& session)
@@ -67,12 +62,7 @@ Before before(const Session& session)
     was.bStep = session.bStep;
     was.bPlaying = session.bPlaying;
     was.dRate = session.dRate;
-    was.bClockPending = session.bClockPending;
-    was.bClockRunning = session.bClockRunning;
-    was.uiClockStart = session.uiClockStart;
-    was.uiClockBaseTs = session.uiClockBaseTs;
-    was.uiClockSent = session.uiClockSent;
-    was.dClockScale = session.dClockScale;
+    was.clock = session.clock;
     return was;
 }
 
@@ -91,16 +81,11 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
     s.iSpeed = was.iSpeed;
     s.bStep = was.bStep;
     s.strNextRange.clear();
-    s.bClockPending = was.bClockPending;
-    s.bClockRunning = was.bClockRunning;
-    s.uiClockStart = was.uiClockStart;
-    s.uiClockBaseTs = was.uiClockBaseTs;
-    s.uiClockSent = was.uiClockSent;
-    s.dClockScale = was.dClockScale;
+    s.clock = was.clock;
     // An empty time hands the position back to the stream's own times.
     std::string clock;
-    if (was.bClockRunning || was.bClockPending)
-        clock = std::to_string(was.bClockRunning ? was.uiClockSent : was.uiClockStart);
+    if (was.clock.running() || was.clock.pending())
+        clock = std::to_string(was.clock.seconds());
     deliverRecord(s, trgst::side::kClock, clock);
     if (!was.bPlaying || result == ZEMP_RM_ERR_TIMEOUT) {
         s.bPlaying = was.bPlaying;
@@ -173,9 +158,6 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         deliverRecord(s, trgst::side::kFlush);
         headers.add("Range", range);
         deliverClock(s, static_cast<std::uint32_t>(from + kSecondsTo1970));
-        s.bClockPending = true;
-        s.bClockRunning = false;
-        s.uiClockStart = static_cast<std::uint32_t>(from + kSecondsTo1970);
     }
     double asked = 0; // the Scale asked for; 0 for none
     if (asFastAsPossible(speed) || (s.bDownload && rateOf(speed) > 1)) {
@@ -187,7 +169,7 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         headers.add("Scale", g_ascii_formatd(text, sizeof text, "%.2f", asked));
     }
     if (!range.empty())
-        s.dClockScale = asked != 0 ? asked : 1;
+        s.clock.startRange(static_cast<std::uint32_t>(from + kSecondsTo1970), asked != 0 ? asked : 1);
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", s.uiId, range.c_str(), speed);
     std::weak_ptr<Session> weak = session;
     s.client->request("PLAY", headers, [weak, done, asked, rateMustHold](int code, const rtsp::Message& answer) {
@@ -210,6 +192,22 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         if (const std::string* scale = answer.headers.find("Scale"))
             rtsp::parseScale(*scale, granted);
         played.dRate = granted;
+        // The position is the server's: the start of the range that it answered, then the stream's own clock,
+        // which goes on from where the first packet after this PLAY is.
+        std::uint32_t start = 0;
+        rtsp::Range answered;
+        const std::string* value = answer.headers.find("Range");
+        const bool haveStart = value && rtsp::parseRange(*value, answered) &&
+                               answered.eUnit == rtsp::Range::Unit::Clock && answered.bStart;
+        if (haveStart)
+            start = static_cast<std::uint32_t>(static_cast<long long>(answered.dStart) + kSecondsTo1970);
+        const std::uint32_t* rtpTime = nullptr;
+        for (const Track& track : played.tracks) {
+            const rtsp::ClientTrack& set = played.client->tracks()[track.uiClient];
+            if (track.info.bVideo && set.bHaveRtpInfo && set.bHaveRtpTime)
+                rtpTime = &set.uiRtpTime;
+        }
+        played.clock.played(granted, haveStart ? &start : nullptr, rtpTime);
         // Where each track's new stream starts (the client keeps the answer's RTP-Info with its tracks).
         const std::vector<rtsp::ClientTrack>& set = played.client->tracks();
         for (Track& track : played.tracks)
@@ -224,13 +222,6 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         }
         for (Track& track : played.tracks)
             sendCaps(played, track);
-        // The position is the server's: the start of the range that it answered.
-        rtsp::Range answered;
-        if (const std::string* value = answer.headers.find("Range"))
-            if (played.bClockPending && rtsp::parseRange(*value, answered) &&
-                answered.eUnit == rtsp::Range::Unit::Clock && answered.bStart)
-                played.uiClockStart =
-                    static_cast<std::uint32_t>(static_cast<long long>(answered.dStart) + kSecondsTo1970);
         if (rateMustHold && asked != 0 && std::fabs(granted - asked) > 0.01 * std::fabs(asked)) {
             RMLOG(4, "RTSP session %u: the server plays at %.2f, not at the %.2f asked for", played.uiId, granted,
                   asked);
@@ -341,7 +332,7 @@ int jumpTo(const std::shared_ptr<Session>& session, long long seconds)
         s.llNextFrom = seconds;
         if (s.bPlaying)
             return true;
-        s.bClockRunning = false;
+        s.clock.stop();
         deliverClock(s, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
         return false;
     });

@@ -36,28 +36,11 @@ bool isFieldName(const std::string& name)
     });
 }
 
-// The recording's time of a video packet, from its RTP time stamp and the one that began the range.
+// The recording's time of a video packet: a clock record whenever its second changes.
 void followClock(Session& session, const Track& track, const std::uint8_t* data, std::size_t length)
 {
-    if (length < 12 || track.info.iClockRate <= 0)
-        return;
-    const std::uint32_t stamp = (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) |
-                                (std::uint32_t{data[6]} << 8) | std::uint32_t{data[7]};
-    if (session.bClockPending) {
-        session.bClockPending = false;
-        session.bClockRunning = true;
-        session.uiClockBaseTs = stamp;
-        session.uiClockSent = session.uiClockStart;
-    }
-    if (!session.bClockRunning)
-        return;
-    const double elapsed = static_cast<double>(stamp - session.uiClockBaseTs) / track.info.iClockRate;
-    const std::uint32_t seconds =
-        session.uiClockStart + static_cast<std::uint32_t>(static_cast<std::int64_t>(elapsed * session.dClockScale));
-    if (seconds == session.uiClockSent)
-        return;
-    session.uiClockSent = seconds;
-    deliverClock(session, seconds);
+    if (session.clock.packet(data, length, track.info.iClockRate))
+        deliverClock(session, session.clock.seconds());
 }
 
 // Whether a packet belongs to what a PLAY of a new range overtook, or to a download's first PLAY. Until the answer
@@ -81,7 +64,6 @@ bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
     return false;
 }
 
-// A track whose description offered several formats takes the one of its first packet.
 // A track whose description offered several formats takes the one of its first packet.
 void learnFormat(Session& session, Track& track, int payload)
 {
@@ -279,6 +261,13 @@ void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std
         const std::uint32_t id = session.uiId;
         trgst::post([id] { ZEMP_RM_PauseStream(id); });
     }
+}
+
+void onSenderReport(Session& session, std::size_t index, std::uint64_t ntp, std::uint32_t rtpTime)
+{
+    for (const Track& track : session.tracks)
+        if (track.uiClient == index && track.info.bVideo)
+            session.clock.senderReport(ntp, rtpTime, track.info.iClockRate);
 }
 
 } // namespace trgst::rm

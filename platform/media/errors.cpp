@@ -12,9 +12,9 @@ bool reachedEnd(const Session& session)
 {
     if (!session.bRanged)
         return false;
-    if (!session.bClockRunning)
+    if (!session.clock.running())
         return true; // no recording time came with the stream: the server's end is all there is to go by
-    const long long reached = static_cast<long long>(session.uiClockSent) - kSecondsTo1970;
+    const long long reached = static_cast<long long>(session.clock.seconds()) - kSecondsTo1970;
     return reached + 1 >= session.llEnd;
 }
 

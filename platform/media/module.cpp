@@ -128,6 +128,10 @@ int startSession(const StartRequest& request)
         session->bDownload = request.bDownload;
         session->llBegin = request.llBegin;
         session->llEnd = request.llEnd;
+        if (session->bClockRange)
+            session->clock.believeWithin(static_cast<std::uint32_t>(request.llBegin + kSecondsTo1970),
+                                         request.llEnd > 0 ? static_cast<std::uint32_t>(request.llEnd + kSecondsTo1970)
+                                                           : 0);
         session->strNextRange = session->bClockRange ? rangeFrom(*session, request.llBegin) : std::string();
         session->llNextFrom = request.llBegin > 0 ? request.llBegin : 0;
         session->bWantBackchannel = request.bBackchannel;

@@ -372,6 +372,7 @@ void Client::takeRtpInfo(const Message& answer)
             continue;
         m_tracks[index].bHaveRtpInfo = true;
         m_tracks[index].usSeq = streams[i].uiSeq;
+        m_tracks[index].bHaveRtpTime = streams[i].bRtptime;
         m_tracks[index].uiRtpTime = streams[i].uiRtptime;
         m_tracks[index].reorder.restart([this, index](const std::uint8_t* data, std::size_t length) {
             if (m_events.packet && !m_bClosed)

@@ -75,6 +75,7 @@ struct ClientTrack {
     // From the answer to the last PLAY: where the track's stream starts.
     bool bHaveRtpInfo = false;
     std::uint16_t usSeq = 0;
+    bool bHaveRtpTime = false; // the RTP-Info named the time too
     std::uint32_t uiRtpTime = 0;
     // Receiver statistics for the reports.
     ReorderWindow reorder;

@@ -15,6 +15,7 @@
 
 #include "platform/common/gst_runtime.h"
 #include "platform/media/event_loop.h"
+#include "platform/media/recording_clock.h"
 #include "platform/media/rm_attach.h"
 #include "platform/media/rtsp_client.h"
 
@@ -107,13 +108,8 @@ struct Session {
     long long llNextFrom = 0;
     int iPlays = 0;     // PLAY requests sent
     bool bStep = false; // one frame, then pause
-    // The recording's clock: the time of the range start belongs to the first video packet after a ranged PLAY.
-    bool bClockPending = false;
-    std::uint32_t uiClockStart = 0; // seconds since 1900 of the range start
-    std::uint32_t uiClockBaseTs = 0;
-    std::uint32_t uiClockSent = 0;
-    bool bClockRunning = false;
-    double dClockScale = 1; // under Scale the RTP time runs at the wall clock's pace and the recording's at the scale's
+    // The recording's time of the video packets, which the clock records carry.
+    RecordingClock clock;
     std::uint64_t uiNoDataTimer = 0;
     int iQuietTicks = 0;
     bool bPacketSinceTick = false;
@@ -187,6 +183,8 @@ void deliver(Session& session, const std::uint8_t* data, std::size_t length);
 void deliverRecord(Session& session, trgst::side::Kind kind, const std::string& body = std::string());
 void deliverClock(Session& session, std::uint32_t seconds);
 void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std::size_t length);
+/** A sender report of track `index`: the video track's may set the recording's clock. */
+void onSenderReport(Session& session, std::size_t index, std::uint64_t ntp, std::uint32_t rtpTime);
 void sendCaps(Session& session, Track& track);
 /** After the answer to a PLAY of a new range: what each track held meanwhile, told by the answer's first numbers. */
 void releaseHeld(Session& session);

@@ -117,6 +117,11 @@ void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig co
                 startIfComplete(*held);
         }
     };
+    events.senderReport = [weak](std::size_t index, std::uint32_t seconds, std::uint32_t fraction,
+                                 std::uint32_t rtpTime) {
+        if (auto held = weak.lock())
+            onSenderReport(*held, index, (static_cast<std::uint64_t>(seconds) << 32) | fraction, rtpTime);
+    };
     events.bye = [weak](std::size_t) {
         if (auto held = weak.lock())
             onBye(held);

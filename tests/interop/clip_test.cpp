@@ -150,6 +150,32 @@ TEST_F(StandardClip, ARefusedJumpFailsAndTheClipPlaysOnFromWhereItWas)
     EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
 }
 
+// After a jump the position is the clip's own time, and a speed from there (a PLAY of no range) carries it on at the
+// Scale that the server answered: 150 frames of the clip at twice the speed are six seconds of it.
+TEST_F(StandardClip, ThePositionGoesOnAtTheSpeedThatTheServerPlays)
+{
+    void* pvPlay = playClip();
+    ASSERT_NE(pvPlay, nullptr);
+    ASSERT_TRUE(framesGoOn());
+    uint32_t udwTime = 0;
+    auto position = [&] {
+        EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime), TAVRIN_TRUE);
+        return udwTime;
+    };
+    int32_t dwSeek = 1;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    ASSERT_TRUE(framesGoOn(5));
+    int32_t dwSpeed = 10;
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &dwSpeed), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    const uint32_t udwFrom = position();
+    ASSERT_TRUE(framesGoOn(150));
+    EXPECT_GE(position(), udwFrom + 5);
+    EXPECT_LE(udwTime, udwFrom + 7);
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
 // A server that plays at normal speed only answers each Scale with the one it plays at, 1 (RFC 2326 12.34): a speed
 // that it does not give fails, forwards and backwards, and the clip plays on at the speed it had.
 TEST_F(StandardClip, ASpeedThatTheServerAnswersWithAnotherFailsAndTheOldOnePlaysOn)

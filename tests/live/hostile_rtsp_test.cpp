@@ -153,13 +153,13 @@ protected:
         return m_pvPlay;
     }
 
-    void* playback()
+    void* playback(int32_t iLinkMode = 1)
     {
         tagTAVRINPlayBackCond stCond{};
         stCond.channelID = 1;
         stCond.beginTime = kBegin;
         stCond.endTime = kEnd;
-        stCond.linkMode = 1;
+        stCond.linkMode = iLinkMode;
         m_iPackets = 0;
         m_pvPlay = TAVRIN_PlayBackByUrl(m_pvUser, m_pServer->url().c_str(), &stCond);
         if (m_pvPlay) {
@@ -468,3 +468,50 @@ TEST_F(HostileRtsp, DigestWithAStaleNonceAndSha256AndBasicWhenAsked)
 }
 
 } // namespace
+
+// A recorder whose footage has a gap of ten seconds a second into the range: the stream runs on through it and the
+// recording's time skips it, so that the RTP time alone would leave the position ten seconds behind. The position
+// follows the server's clock, from its sender reports (over either transport) or from the replay extension; after
+// a jump it follows the new range's.
+TEST_F(HostileRtsp, ThePositionFollowsTheServersClockThroughAGapInTheFootage)
+{
+    struct Case {
+        const char* pszName;
+        HostileRtspServer::StreamClock eClock;
+        int32_t iLinkMode;
+    };
+    const Case cases[] = {
+        {"sender reports, interleaved", HostileRtspServer::StreamClock::Reports, 1},
+        {"sender reports over UDP", HostileRtspServer::StreamClock::Reports, 0},
+        {"replay extension", HostileRtspServer::StreamClock::ReplayExtension, 1},
+    };
+    for (const Case& stCase : cases) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.eClock = stCase.eClock;
+        options.llGapAt = kBegin + 1;
+        options.uiGapSeconds = 10;
+        start(options);
+        ASSERT_NE(playback(stCase.iLinkMode), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 12; }, 5s)) << position();
+        EXPECT_LE(position(), kBegin + 20);
+        ASSERT_EQ(jump(kBegin + 40), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 42; }, 5s)) << position();
+        EXPECT_LE(position(), kBegin + 48);
+        stopPlay();
+    }
+}
+
+// A server whose sender reports carry its wall clock, as RFC 3550 reads them, says nothing of the recording's time:
+// the position follows the RTP time from the range's start.
+TEST_F(HostileRtsp, SenderReportsOfAWallClockLeaveThePositionToTheRtpTime)
+{
+    HostileRtspServer::Options options;
+    options.eClock = HostileRtspServer::StreamClock::WallClockReports;
+    start(options);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return m_pServer->reportsSent() >= 3 && position() >= kBegin + 2; }, 5s)) << position();
+    const uint32_t uiPosition = position();
+    EXPECT_LE(uiPosition, kBegin + 1 + static_cast<long long>(secondsSince(started)));
+}

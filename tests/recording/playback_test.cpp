@@ -531,6 +531,32 @@ TEST_F(Playback, AJumpTakesNothingThatTheServerSentLateBeforeIt)
     EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
 }
 
+// A recording whose footage has a gap of 30 s two seconds in: the recorder plays on through it and gives each frame
+// its own time in the recording, so the position passes the gap where the RTP time alone would stay behind by it.
+TEST_F(Playback, ThePositionIsTheRecordingsOwnTimeThroughAGapInTheFootage)
+{
+    m_pRtsp->recordingGap(kBegin + 2, 30);
+    search();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd + 30);
+    void* pvPlay = TAVRIN_PlayBackByTime(m_pvUser, &stCond);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    uint32_t udwTime = 0;
+    auto position = [&] {
+        EXPECT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &udwTime), TAVRIN_TRUE);
+        return udwTime;
+    };
+    EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 33; }, 6s)) << udwTime;
+    EXPECT_LE(position(), kEnd + 30);
+    // A jump past the gap starts where it asked, and goes on from there.
+    int32_t dwSeek = static_cast<int32_t>(kBegin + 36);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    EXPECT_GE(position(), kBegin + 36);
+    EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 37; }, 6s)) << udwTime;
+    EXPECT_LE(position(), kEnd + 30);
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+}
+
 // A server may name the first packet of its stream only in the reply to the first PLAY: a download and a jump then
 // go on from the PLAY that followed.
 TEST_F(Playback, ADownloadAndAJumpGoOnWhenLaterPlaysNameNoFirstPacket)

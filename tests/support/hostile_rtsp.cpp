@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +40,9 @@ constexpr std::size_t kEndlessCap = 128u << 20;
 constexpr char kSessionId[] = "4F1A2B3C";
 constexpr std::size_t kGarbageAfterFrames = 25; // a second of valid stream first, so that the start has ended
 constexpr char kRealm[] = "Hostile RTSP";
+constexpr std::uint32_t kSsrc = 0x1A2B3C4D;
+constexpr double kSecondsTo1970 = 2208988800.0; // NTP times count from 1900
+constexpr int kFramesPerSecond = 25;
 
 // Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
 struct Clip {
@@ -221,6 +225,38 @@ bool pairAfter(const std::string& strTransport, const char* pszName, int& iFirst
     return pszEnd != strTransport.c_str() + uiAt;
 }
 
+// The start of a "clock=YYYYMMDDThhmmss[.fraction]Z-..." range in seconds since 1970; false for another range.
+bool clockStart(const std::string& strRange, double& dSeconds)
+{
+    std::tm stParts{};
+    double dFraction = 0;
+    int iUsed = 0;
+    if (std::sscanf(strRange.c_str(), "clock=%4d%2d%2dT%2d%2d%2d%n", &stParts.tm_year, &stParts.tm_mon,
+                    &stParts.tm_mday, &stParts.tm_hour, &stParts.tm_min, &stParts.tm_sec, &iUsed) != 6)
+        return false;
+    if (strRange[static_cast<std::size_t>(iUsed)] == '.')
+        dFraction = std::atof(strRange.c_str() + iUsed);
+    stParts.tm_year -= 1900;
+    stParts.tm_mon -= 1;
+    dSeconds = static_cast<double>(timegm(&stParts)) + dFraction;
+    return true;
+}
+
+void put32(std::string& strOut, std::uint32_t uiValue)
+{
+    for (int iShift = 24; iShift >= 0; iShift -= 8)
+        strOut += static_cast<char>((uiValue >> iShift) & 0xff);
+}
+
+// An NTP time (RFC 3550 4) of seconds since 1970, as its two 32-bit words.
+void putNtp(std::string& strOut, double dSeconds)
+{
+    const double dNtp = dSeconds + kSecondsTo1970;
+    const double dWhole = static_cast<double>(static_cast<std::uint64_t>(dNtp));
+    put32(strOut, static_cast<std::uint32_t>(static_cast<std::uint64_t>(dWhole)));
+    put32(strOut, static_cast<std::uint32_t>((dNtp - dWhole) * 4294967296.0));
+}
+
 struct Connection {
     int fd = -1;
     std::string strIn;
@@ -233,12 +269,20 @@ struct Connection {
     bool bTcp = false;
     int iChannel = 0;
     sockaddr_in stPeer{}; // where RTP goes over UDP
+    sockaddr_in stPeerRtcp{};
     int iPlays = 0;
     double dScale = 1;
     Clock::time_point lastRequest = Clock::now();
     std::size_t uiFrame = 0;
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
+    // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
+    // range's start, and whether that start lay before the gap.
+    bool bRecording = false;
+    double dPosition = 0;
+    std::size_t uiRangeFrames = 0;
+    bool bBeforeGap = false;
+    std::uint8_t ucPlayCseq = 0;
     // Digest: the nonce given out, and how many requests it authorised.
     std::string strNonce;
     int iNonceUses = 0;
@@ -278,6 +322,7 @@ struct HostileRtspServer::Impl {
     std::atomic<int> open{0};
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
+    std::atomic<long> reports{0};
     unsigned uiNonces = 0;
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(port) + "/stream"; }
@@ -510,6 +555,8 @@ struct HostileRtspServer::Impl {
             connection.stPeer.sin_family = AF_INET;
             connection.stPeer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             connection.stPeer.sin_port = htons(static_cast<unsigned short>(iFirst));
+            connection.stPeerRtcp = connection.stPeer;
+            connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(portOf(rtp)) + "-" +
                           std::to_string(portOf(rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
@@ -549,6 +596,14 @@ struct HostileRtspServer::Impl {
             }
         }
         strHeaders += "Range: " + (strRange.empty() ? std::string("npt=now-") : strRange) + "\r\n";
+        double dStart = 0;
+        if (clockStart(strRange, dStart)) {
+            connection.bRecording = true;
+            connection.dPosition = dStart;
+            connection.uiRangeFrames = 0;
+            connection.bBeforeGap = options.uiGapSeconds > 0 && dStart < static_cast<double>(options.llGapAt);
+        }
+        connection.ucPlayCseq = static_cast<std::uint8_t>(std::atoi(request.header("CSeq").c_str()));
         strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
                       ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
         connection.bPlaying = true;
@@ -578,10 +633,35 @@ struct HostileRtspServer::Impl {
         const Clip& media = clip();
         if (media.frames.empty())
             return;
-        const auto& frame = media.frames[connection.uiFrame % media.frames.size()];
+        const std::size_t uiIndex = connection.uiFrame % media.frames.size();
+        const auto& frame = media.frames[uiIndex];
         ++connection.uiFrame;
+        // The recording's time of this frame, and whether the footage breaks off after it.
+        const double dStep = 1.0 / kFramesPerSecond * connection.dScale;
+        const double dGapAt = static_cast<double>(options.llGapAt);
+        const bool bAfterGap = connection.bBeforeGap && connection.dPosition >= dGapAt;
+        const double dRecorded = connection.dPosition + (bAfterGap ? options.uiGapSeconds : 0);
+        const bool bLastBeforeGap =
+            connection.bBeforeGap && connection.dPosition < dGapAt && connection.dPosition + dStep >= dGapAt;
+        const bool bExtension = connection.bRecording && options.eClock == StreamClock::ReplayExtension;
+        bool bFirstPacket = true;
         for (const std::vector<std::uint8_t>& original : frame) {
             std::vector<std::uint8_t> packet = original;
+            if (bExtension && bFirstPacket) {
+                // Profile 0xABAC, 3 words: the frame's NTP time, then C (a key frame), E (the last before a gap),
+                // D and T clear, and the low byte of its PLAY's CSeq.
+                std::string strExtension = "\xAB\xAC";
+                strExtension += '\0';
+                strExtension += '\x03';
+                putNtp(strExtension, dRecorded);
+                strExtension +=
+                    static_cast<char>((uiIndex % kFramesPerSecond == 0 ? 0x80 : 0) | (bLastBeforeGap ? 0x40 : 0));
+                strExtension += static_cast<char>(connection.ucPlayCseq);
+                strExtension += std::string(2, '\0');
+                packet[0] |= 0x10;
+                packet.insert(packet.begin() + 12, strExtension.begin(), strExtension.end());
+            }
+            bFirstPacket = false;
             packet[2] = static_cast<std::uint8_t>(connection.usSeq >> 8);
             packet[3] = static_cast<std::uint8_t>(connection.usSeq);
             ++connection.usSeq;
@@ -605,7 +685,40 @@ struct HostileRtspServer::Impl {
             }
             ++packets;
         }
+        if (connection.bRecording && connection.uiRangeFrames % kFramesPerSecond == 0 &&
+            (options.eClock == StreamClock::Reports || options.eClock == StreamClock::WallClockReports))
+            sendReport(
+                connection,
+                options.eClock == StreamClock::Reports
+                    ? dRecorded
+                    : std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count());
+        connection.dPosition += dStep;
+        ++connection.uiRangeFrames;
         connection.uiTime += 3600;
+    }
+
+    // An RTCP sender report (RFC 3550 6.4.1) that names `dSeconds` (since 1970) the time of the frame just sent.
+    void sendReport(Connection& connection, double dSeconds)
+    {
+        std::string strReport = "\x80\xC8";
+        strReport += '\0';
+        strReport += '\x06';
+        put32(strReport, kSsrc);
+        putNtp(strReport, dSeconds);
+        put32(strReport, connection.uiTime);
+        put32(strReport, static_cast<std::uint32_t>(packets));
+        put32(strReport, 0);
+        if (connection.bTcp) {
+            connection.strOut += '$';
+            connection.strOut += static_cast<char>(connection.iChannel + 1);
+            connection.strOut += '\0';
+            connection.strOut += static_cast<char>(strReport.size());
+            connection.strOut += strReport;
+        } else {
+            sendto(rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(&connection.stPeerRtcp), sizeof connection.stPeerRtcp);
+        }
+        ++reports;
     }
 
     // Reads every whole request of the connection; false when it is not RTSP and the connection is to close.
@@ -842,6 +955,11 @@ int HostileRtspServer::sessionsTimedOut() const
 long HostileRtspServer::packetsSent() const
 {
     return m_impl->packets;
+}
+
+long HostileRtspServer::reportsSent() const
+{
+    return m_impl->reports;
 }
 
 } // namespace test_support

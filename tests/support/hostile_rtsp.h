@@ -30,6 +30,13 @@ public:
         AggregateUrl, ///< the session's own absolute URL, which PLAY must name (460 for a track's URL)
     };
     enum class Auth { None, Basic, Digest, DigestSha256 };
+    /** What the stream says of its recording's time, beside the RTP time (RFC 3550; the replay extension). */
+    enum class StreamClock {
+        None,             ///< nothing: no RTCP at all
+        Reports,          ///< a sender report after each second's first frame, with the recording's time
+        WallClockReports, ///< likewise, with the wall clock, as RFC 3550 reads the NTP time
+        ReplayExtension,  ///< the replay header extension (0xABAC) on each frame's first packet
+    };
 
     struct Options {
         Describe eDescribe = Describe::Whole;
@@ -44,6 +51,12 @@ public:
         unsigned uiTimeout = 60;        // the session ends after this many seconds without a request on it
         Auth eAuth = Auth::None;
         bool bStaleNonce = false; // Digest: the first nonce goes stale after one request that it authorised
+        // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
+        // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
+        // stream goes on and the recording's time skips the gap.
+        StreamClock eClock = StreamClock::None;
+        long long llGapAt = 0;
+        unsigned uiGapSeconds = 0;
         std::string strUser = "admin";
         std::string strPassword = "Sim-Pa55word";
     };
@@ -80,6 +93,8 @@ public:
     int sessionsTimedOut() const;
     /** RTP packets sent so far, over any transport. */
     long packetsSent() const;
+    /** RTCP sender reports sent so far. */
+    long reportsSent() const;
 
     struct Impl;
 
