@@ -53,7 +53,7 @@ run() {
     local as=()
     [[ -z $user ]] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
     status=0
-    "${as[@]}" env PATH="$fake:$PATH" FAKE_DIR="$work" "$@" bash "$work/tree/scripts/install-packages" \
+    "${as[@]}" env PATH="${path:-$fake:$PATH}" FAKE_DIR="$work" "$@" bash "$work/tree/scripts/install-packages" \
         >"$work/out" 2>&1 || status=$?
 }
 
@@ -101,6 +101,24 @@ for user in "${users[@]}"; do
     grep -qx "  ${sudo:+sudo }apt-get install --no-install-recommends new-one new-two" "$work/out" ||
         fail "$who, no upgrades: the command not given as $who runs it: $(cat "$work/out")"
 done
+
+# A user other than root on a machine without sudo is told the commands that root runs, the package lists' update
+# first (a fresh image may have none, or those of an older point release), and nothing is run.
+nosudo=$work/nosudo
+mkdir -p "$nosudo"
+ln -s "$fake/apt-get" "$fake/dpkg-query" "$nosudo/"
+for tool in bash cat dirname grep sed tr; do
+    ln -s "$(command -v "$tool")" "$nosudo/"
+done
+user=
+((EUID != 0)) || ! command -v setpriv >/dev/null || user=65534
+if [[ -n $user || $EUID != 0 ]]; then
+    path=$nosudo run "$user" "old-one" "$trial_new"
+    ((status == 1)) || fail "without sudo: status $status"
+    [[ ! -s $work/calls ]] || fail "without sudo, yet ran: $(cat "$work/calls")"
+    grep -qx "  apt-get update && apt-get install --no-install-recommends new-one new-two" "$work/out" ||
+        fail "without sudo: the commands not given: $(cat "$work/out")"
+fi
 
 # Usage first: a call for help, a preset or a fuzzer that does not exist builds nothing and installs nothing.
 for call in "test --help" "test -h" "test nopreset" "fuzz --help" "fuzz 5 nofuzzer" "fuzz soap_reply nofuzzer"; do
