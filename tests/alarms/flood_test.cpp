@@ -20,6 +20,7 @@
 #include "peer.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
+#include "support/own_address.h"
 #include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -140,8 +141,8 @@ protected:
 
 TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
 {
-    sim::OnvifDevice flooding;
-    sim::OnvifDevice quiet;
+    sim::OnvifDevice flooding(test_support::atOwnAddress());
+    sim::OnvifDevice quiet(test_support::atOwnAddress());
     ASSERT_TRUE(flooding.running() && quiet.running());
     void* pvFlooding = logIn(flooding);
     void* pvQuiet = logIn(quiet);
@@ -224,8 +225,8 @@ TEST_F(Flood, AFloodingDeviceKeepsToItsShareAndTheOthersAlarmsStillComeInOrder)
 // flood's alarms at most.
 TEST_F(Flood, AQuietDevicesAlarmWaitsForOneOfAFloodingDevicesAtMost)
 {
-    sim::OnvifDevice flooding;
-    sim::OnvifDevice quiet;
+    sim::OnvifDevice flooding(test_support::atOwnAddress());
+    sim::OnvifDevice quiet(test_support::atOwnAddress());
     ASSERT_TRUE(flooding.running() && quiet.running());
     void* pvFlooding = logIn(flooding);
     void* pvQuiet = logIn(quiet);

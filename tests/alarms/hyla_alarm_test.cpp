@@ -27,6 +27,7 @@
 #include "simulator/hyla_table.h"
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
+#include "support/own_address.h"
 #include "support/sim_login.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -77,6 +78,12 @@ std::string push(const std::string& strType, int iSeq, const std::string& strRef
            std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
 }
 
+/** Where this process's simulated devices listen, and so where their pushes come from. */
+const char* devicesAddress()
+{
+    return test_support::ownLoopback().c_str();
+}
+
 /** Sends `strData` to 127.0.0.1:iPort from the loopback address `pszFrom`, then closes. */
 bool sendFrom(const char* pszFrom, int iPort, const std::string& strData)
 {
@@ -101,7 +108,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(TAVRIN_Init(), 1);
-        m_pDevice = std::make_unique<sim::OnvifDevice>();
+        m_pDevice = std::make_unique<sim::OnvifDevice>(test_support::atOwnAddress());
         m_pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 4000000000u}}));
         tagTAVRINDeviceInfo stInfo{};
         m_pvHandle = logInTo(*m_pDevice, &stInfo);
@@ -121,8 +128,7 @@ protected:
     std::unique_ptr<sim::OnvifDevice> m_pDevice;
     void* m_pvHandle = nullptr;
     nlohmann::json m_jLast;
-    // The fixture's, so that a push that comes before the clean-up (one of another process's simulator to a
-    // subscriber that once had the listener's port) finds it still there.
+    // The fixture's, so that a push still on its way at the test's end finds it there until the clean-up.
     CHylaCollector m_oCollector;
 };
 
@@ -136,8 +142,8 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
     EXPECT_EQ(m_jLast.value("AddressType", -1), 0);
 
     ASSERT_TRUE(sendFrom("127.0.0.2", iPort, push("MotionAlarmOn", 1))) << "a stranger";
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 2)));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("NoSuchAlarm", 3)));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("MotionAlarmOn", 2)));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("NoSuchAlarm", 3)));
     ASSERT_TRUE(eventually([&] { return collector.alarms().size() >= 2; }));
     const std::vector<CHylaAlarm> vecAlarms = collector.alarms();
     ASSERT_EQ(vecAlarms.size(), 2u);
@@ -150,7 +156,7 @@ TEST_F(HylaAlarms, PushesReachTheDevicesCallbackAndStrangersAreIgnored)
     CHylaCollector v2;
     const tagTAVRINSubscribeInfo stSubscribe{1, {}};
     ASSERT_EQ(TAVRIN_SetAlarmCallBackV2(m_pvHandle, &CHylaCollector::v2, &stSubscribe, &v2), TAVRIN_TRUE);
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOn", 4)));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("InputAlarmOn", 4)));
     ASSERT_TRUE(eventually([&] { return v2.alarms().size() == 1; }));
     EXPECT_EQ(v2.alarms()[0].iInfoType, TAVRIN_ALARM_INFO_HYLA);
     EXPECT_EQ(v2.alarms()[0].stAlarm.dwAlarmType, 12);
@@ -175,7 +181,7 @@ TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort
     std::vector<void*> vecHandles;
     std::vector<std::unique_ptr<CHylaCollector>> vecCollectors;
     for (int i = 0; i < 16; ++i) {
-        auto pDevice = std::make_unique<sim::OnvifDevice>();
+        auto pDevice = std::make_unique<sim::OnvifDevice>(test_support::atOwnAddress());
         pDevice->http().setReply("POST", kSubscription, sim::hylaReply({{"ID", 700 + i}}));
         tagTAVRINDeviceInfo stInfo{};
         vecHandles.push_back(logInTo(*pDevice, &stInfo));
@@ -192,33 +198,25 @@ TEST_F(HylaAlarms, DevicesAtOneAddressAreToldApartByTheirReferenceOrTheirOwnPort
     ASSERT_NE(iPort, 0);
     for (int iRound = 0; iRound < 2; ++iRound)
         for (int i = 15; i >= 0; --i)
-            ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
-    // Only the pushes of this test: another program's devices on this address may push to the same port.
-    const auto mine = [&](std::size_t i) {
-        std::vector<CHylaAlarm> vecMine;
-        for (const CHylaAlarm& alarm : vecCollectors[i]->alarms()) {
-            const std::string strReference = alarm.stAlarm.szReference;
-            if (strReference.rfind("test-", 0) == 0 || (strReference.size() == 3 && strReference[0] == '7'))
-                vecMine.push_back(alarm);
-        }
-        return vecMine;
-    };
+            ASSERT_TRUE(
+                sendFrom(devicesAddress(), iPort, push("MotionAlarmOn", iRound * 16 + i, std::to_string(700 + i))));
     const auto total = [&] {
         std::size_t nAlarms = 0;
-        for (std::size_t i = 0; i < vecCollectors.size(); ++i)
-            nAlarms += mine(i).size();
+        for (const auto& pCollector : vecCollectors)
+            nAlarms += pCollector->alarms().size();
         return nAlarms;
     };
     // The listener has handled every push so far, so that what follows comes after them.
     ASSERT_TRUE(eventually([&] { return total() == 32; })) << total();
     // Nothing in this one tells the devices apart but the port it came from: that of the sixth one.
-    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF("127.0.0.1", vecDevices[5]->port(), push("InputAlarmOn", 100, "test-port"));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("InputAlarmOff", 101, "test-untold")));
+    ns_OstrelDEV::Hyla_AlarmMsgCallBack_PF(devicesAddress(), vecDevices[5]->port(),
+                                           push("InputAlarmOn", 100, "test-port"));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("InputAlarmOff", 101, "test-untold")));
     ASSERT_TRUE(eventually([&] { return total() == 34; })) << total();
     std::size_t nUntold = 0;
     for (std::size_t i = 0; i < vecCollectors.size(); ++i) {
         SCOPED_TRACE(i);
-        const std::vector<CHylaAlarm> vecAlarms = mine(i);
+        const std::vector<CHylaAlarm> vecAlarms = vecCollectors[i]->alarms();
         ASSERT_GE(vecAlarms.size(), 2u);
         for (const CHylaAlarm& alarm : vecAlarms)
             EXPECT_EQ(alarm.pvHandle, vecHandles[i]);
@@ -245,7 +243,7 @@ TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
     ASSERT_EQ(TAVRIN_SetAlarmCallBackEx(m_pvHandle, &CHylaCollector::extended, &collector), TAVRIN_TRUE);
     const int iPort = subscribedPort();
     for (std::size_t i = 0; i < vecTypes.size(); ++i)
-        ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push(vecTypes[i].second, static_cast<int>(i))));
+        ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push(vecTypes[i].second, static_cast<int>(i))));
     ASSERT_TRUE(eventually([&] { return collector.alarms().size() >= vecTypes.size(); }));
     std::map<std::uint32_t, int> mapTypes; // by sequence number: pushes may overtake each other
     for (const CHylaAlarm& stAlarm : collector.alarms())
@@ -258,7 +256,7 @@ TEST_F(HylaAlarms, EveryAlarmTypeNameReadsAsItsCode)
 TEST(HylaDevicePushes, EveryAlarmThatTheDevicePushesReachesTheCallbackWithItsTypeAndSource)
 {
     ASSERT_EQ(TAVRIN_Init(), 1);
-    sim::OnvifDevice oDevice;
+    sim::OnvifDevice oDevice(test_support::atOwnAddress());
     const std::shared_ptr<sim::HylaEvents> pEvents = sim::addEventSubscription(oDevice.http());
     tagTAVRINDeviceInfo stInfo{};
     void* pvHandle = logInTo(oDevice, &stInfo);
@@ -306,7 +304,7 @@ TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
     const int iPort = subscribedPort();
     std::vector<std::unique_ptr<sim::OnvifDevice>> vecOthers;
     for (int i = 0; i < 4; ++i) {
-        vecOthers.push_back(std::make_unique<sim::OnvifDevice>());
+        vecOthers.push_back(std::make_unique<sim::OnvifDevice>(test_support::atOwnAddress()));
         tagTAVRINDeviceInfo stInfo{};
         ASSERT_NE(logInTo(*vecOthers.back(), &stInfo), nullptr);
     }
@@ -327,7 +325,7 @@ TEST_F(HylaAlarms, AStrangersPushesAreLoggedOnceASecondAtMost)
         return linesAboutStranger() > 0;
     }));
     // A push of the device itself marks the end: everything before it has been handled.
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 100)));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("MotionAlarmOn", 100)));
     ASSERT_TRUE(eventually([&] { return !collector.alarms().empty(); }));
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     std::size_t nBytes = 0;
@@ -366,9 +364,9 @@ TEST_F(HylaAlarms, ADevicesUnreadablePushesAreLoggedOnceASecondWithAnExcerpt)
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 50; ++i)
         for (const auto& junk : vecJunk)
-            ASSERT_TRUE(sendFrom("127.0.0.1", junk.first, junk.second));
+            ASSERT_TRUE(sendFrom(devicesAddress(), junk.first, junk.second));
     // A push of the device itself marks the end: everything before it has been handled.
-    ASSERT_TRUE(sendFrom("127.0.0.1", iAlarmPort, push("MotionAlarmOn", 1, "end")));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iAlarmPort, push("MotionAlarmOn", 1, "end")));
     ASSERT_TRUE(eventually([&] {
         for (const CHylaAlarm& alarm : collector.alarms())
             if (std::string(alarm.stAlarm.szReference) == "end")
@@ -394,7 +392,7 @@ TEST_F(HylaAlarms, ADevicesUnreadablePushesAreLoggedOnceASecondWithAnExcerpt)
     for (const std::string& strMessage : log.all())
         bQuoted = bQuoted || (strMessage.find("Parse HYLA Alarm data error") != std::string::npos &&
                               strMessage.find("msg buffer : {\"") != std::string::npos &&
-                              strMessage.find("127.0.0.1") != std::string::npos);
+                              strMessage.find(devicesAddress()) != std::string::npos);
     EXPECT_TRUE(bQuoted) << "no line says which push could not be read";
     EXPECT_LT(nBytes, 20000u);
 }
@@ -423,10 +421,10 @@ TEST_F(HylaAlarms, AChannelThatComesOnlineRefreshesTheChannelsBeforeItIsDelivere
 
     const std::string strBody =
         nlohmann::json{{"AlarmInfo", {{"AlarmType", "IPCOnline"}, {"AlarmSrcID", 1}, {"AlarmSeq", 1}}}}.dump();
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort,
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort,
                          "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nContent-Length: " +
                              std::to_string(strBody.size()) + "\r\n\r\n" + strBody));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, push("MotionAlarmOn", 2)));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, push("MotionAlarmOn", 2)));
     ASSERT_TRUE(eventually([&] { return seen().size() == 2; }));
     EXPECT_EQ(seen()[0], std::make_pair(222, true));
     EXPECT_EQ(seen()[1].first, 0);
@@ -471,7 +469,7 @@ TEST_F(HylaAlarms, PassengerFlowCountsCarryTheChannelOfTheirPath)
                                 "\"InNum\":4,\"OutNum\":2,\"TotalInNum\":40,\"TotalOutNum\":20}}}";
     const std::string strLength = "Content-Length: " + std::to_string(strBody.size()) + "\r\n\r\n";
     ASSERT_TRUE(sendFrom("127.0.0.2", iPort, "POST /2/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
-    ASSERT_TRUE(sendFrom("127.0.0.1", iPort, "POST /3/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
+    ASSERT_TRUE(sendFrom(devicesAddress(), iPort, "POST /3/PassengerFlow HTTP/1.1\r\n" + strLength + strBody));
     ASSERT_TRUE(eventually([&] { return !counts().empty(); }));
     const auto vecCounts = counts();
     ASSERT_EQ(vecCounts.size(), 1u);

@@ -29,6 +29,7 @@
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_topics.h"
+#include "support/own_address.h"
 #include "support/sim_login.h"
 #include "support/standard_streams.h"
 #include "tavrin/TavrinSDK.h"
@@ -194,10 +195,10 @@ protected:
     void SetUp() override { ASSERT_EQ(TAVRIN_Init(), 1); }
     void TearDown() override { EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE); }
 
-    /** A simulated camera, logged in. */
+    /** A simulated camera at the process's own address, logged in. */
     void* camera(std::unique_ptr<sim::OnvifDevice>& pDevice)
     {
-        pDevice = std::make_unique<sim::OnvifDevice>();
+        pDevice = std::make_unique<sim::OnvifDevice>(test_support::atOwnAddress());
         EXPECT_TRUE(pDevice->running());
         tagTAVRINDeviceInfo stInfo{};
         void* pvHandle = logInTo(*pDevice, &stInfo);
@@ -205,14 +206,14 @@ protected:
         return pvHandle;
     }
 
-    /** Posts messages in one Notify to where the device's subscription points. */
+    /** Posts messages in one Notify from the device's address to where its subscription points. */
     static void post(const sim::OnvifDevice& device, const std::vector<std::string>& vecMessages,
                      const std::string& strLabel = "Notify")
     {
         const sim::EventSubscription subscription = device.subscription();
         ASSERT_FALSE(subscription.consumer.empty());
         EXPECT_EQ(sim::postNotify(subscription.consumer, sim::notifyEnvelope(vecMessages), sim::NotifyFraming::Length,
-                                  strLabel),
+                                  strLabel, device.address()),
                   200);
     }
     static std::string motion(const sim::OnvifDevice& device, bool bState)
@@ -382,7 +383,8 @@ TEST_F(OnvifAlarms, TwoDevicesEachGetOnlyTheirOwnAlarmsInOrder)
     const std::string strUnknown = sim::notificationMessage("http://127.0.0.1:1/onvif/Subscription?Idx=99", kMotion,
                                                             sim::motionMessage(true, "2019-03-01T08:00:00Z"));
     EXPECT_EQ(sim::postNotify(rootOf(pFirst->subscription().consumer),
-                              sim::notifyEnvelope({strUnknown, motion(*pFirst, true)})),
+                              sim::notifyEnvelope({strUnknown, motion(*pFirst, true)}), sim::NotifyFraming::Length,
+                              "Notify", pFirst->address()),
               200);
     post(*pFirst, {motion(*pFirst, false)});
     ASSERT_TRUE(first.waitFor(7));
@@ -462,7 +464,7 @@ TEST_F(OnvifAlarms, AProfileThatGoesAwayRefreshesTheChannelsBeforeItIsDelivered)
 
 TEST_F(OnvifAlarms, AnEncoderChangeNamesTheChannelAndStreamOfItsEncoder)
 {
-    sim::OnvifDevice recorder(sim::OnvifConfig(sim::DeviceKind::Recorder));
+    sim::OnvifDevice recorder(test_support::atOwnAddress(sim::OnvifConfig(sim::DeviceKind::Recorder)));
     tagTAVRINDeviceInfo stInfo{};
     void* pvHandle = logInTo(recorder, &stInfo);
     ASSERT_NE(pvHandle, nullptr) << TAVRIN_GetLastError();
@@ -684,8 +686,8 @@ TEST_F(OnvifAlarms, ACameraThatPushesFromAnotherAddressIsKnownByItsConsumerPath)
     const std::string strNoReference =
         sim::notificationMessage("", kMotion, sim::motionMessage(true, "2019-03-01T08:00:00Z"));
 
-    // From 127.0.0.1, the other camera's address, and from 127.0.0.7, where no device is.
-    for (const char* pszFrom : {"127.0.0.1", "127.0.0.7"}) {
+    // From the other camera's address, and from 127.0.0.7, where no device is.
+    for (const char* pszFrom : {pLocal->address().c_str(), "127.0.0.7"}) {
         SCOPED_TRACE(pszFrom);
         EXPECT_EQ(sim::postNotify(strConsumer, sim::notifyEnvelope({strNoReference}), sim::NotifyFraming::Length,
                                   "Notify", pszFrom),
@@ -758,7 +760,7 @@ TEST_F(OnvifAlarms, ACameraWhoseMediaServiceTricklesDelaysNoOtherCamerasAlarm)
     sim::OnvifConfig stSlow;
     stSlow.address = "127.0.0.8";
     sim::OnvifDevice slow(stSlow);
-    sim::OnvifDevice healthy;
+    sim::OnvifDevice healthy(test_support::atOwnAddress());
     ASSERT_TRUE(slow.running() && healthy.running());
     const auto logInV2 = [](const sim::OnvifDevice& device) {
         tagTAVRINLoginInfo stLogin{};
@@ -821,7 +823,7 @@ TEST_F(OnvifAlarms, ANotificationIsTakenAtOnceWhileSlowPeersBesiegeTheServer)
     const std::string strSlow = notifyRequest(sim::notifyEnvelope({motion(*pDevice, true)}));
     std::vector<std::unique_ptr<CTestPeer>> vecSiege;
     for (int i = 0; i < 64; ++i) {
-        vecSiege.push_back(std::make_unique<CTestPeer>(iPort));
+        vecSiege.push_back(std::make_unique<CTestPeer>(iPort, pDevice->address().c_str()));
         ASSERT_TRUE(vecSiege.back()->send(strSlow.substr(0, 1)));
     }
     const auto start = std::chrono::steady_clock::now();
@@ -864,7 +866,7 @@ TEST_F(OnvifAlarms, CleanupIsPromptWithASilentPeerAndQueuedAlarms)
     ASSERT_EQ(TAVRIN_SetAlarmCallBack(pvHandle, &CCollector::classic, &collector), TAVRIN_TRUE);
     for (int i = 0; i < 4; ++i)
         post(*pDevice, {motion(*pDevice, true), motion(*pDevice, false)});
-    CTestPeer silent(portOf(pDevice->subscription().consumer));
+    CTestPeer silent(portOf(pDevice->subscription().consumer), pDevice->address().c_str());
     ASSERT_TRUE(silent.connected());
 
     const auto start = std::chrono::steady_clock::now();

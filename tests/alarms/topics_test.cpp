@@ -12,6 +12,7 @@
 #include "simulator/onvif_device.h"
 #include "simulator/onvif_events.h"
 #include "simulator/onvif_topics.h"
+#include "support/own_address.h"
 #include "support/sim_login.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -38,7 +39,7 @@ std::vector<int> types()
 TEST(AlarmTopics, EachTopicArrivesAsItsAlarmType)
 {
     ASSERT_EQ(TAVRIN_Init(), 1);
-    sim::OnvifDevice device;
+    sim::OnvifDevice device(test_support::atOwnAddress());
     ASSERT_TRUE(device.running());
     tagTAVRINDeviceInfo stInfo{};
     void* pvHandle = logInTo(device, &stInfo);

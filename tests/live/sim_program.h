@@ -24,6 +24,12 @@ class SimProgram {
 public:
     explicit SimProgram(std::vector<std::string> vecArgs)
     {
+        // Its devices listen where its -a or --address says, else on 127.0.0.1.
+        for (std::size_t i = 0; i + 1 < vecArgs.size(); ++i)
+            if (vecArgs[i] == "-a" || vecArgs[i] == "--address")
+                m_strAddress = vecArgs[i + 1];
+        const std::string strAt =
+            (m_strAddress.find(':') != std::string::npos ? "[" + m_strAddress + "]" : m_strAddress) + ":";
         vecArgs.insert(vecArgs.begin(), TAVRIN_SIM_PROGRAM);
         std::vector<char*> vecArgv;
         for (std::string& strArg : vecArgs)
@@ -61,9 +67,9 @@ public:
             m_strListing += strLine;
             if (strLine.rfind("Running", 0) == 0)
                 break;
-            const std::size_t uiAt = strLine.find("127.0.0.1:");
+            const std::size_t uiAt = strLine.find(strAt);
             if (uiAt != std::string::npos && m_iPort == 0)
-                m_iPort = std::atoi(strLine.c_str() + uiAt + 10);
+                m_iPort = std::atoi(strLine.c_str() + uiAt + strAt.size());
         }
     }
     ~SimProgram()
@@ -79,6 +85,9 @@ public:
     SimProgram(const SimProgram&) = delete;
     SimProgram& operator=(const SimProgram&) = delete;
 
+    /** The address of its devices, as its command line gave it. */
+    const std::string& address() const { return m_strAddress; }
+    /** The port of its first device; 0 when it names none. */
     int port() const { return m_iPort; }
     /** Waits up to 20 s for the program to end by itself, as it does on a wrong command line; its exit status, or
      *  -1 when it runs on. */
@@ -96,6 +105,7 @@ public:
 private:
     pid_t m_iPid = -1;
     std::FILE* m_pstOut = nullptr;
+    std::string m_strAddress = "127.0.0.1";
     int m_iPort = 0;
     std::string m_strListing;
 };

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "live/sim_program.h"
+#include "support/own_address.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -43,7 +44,7 @@ protected:
     void* login(const SimProgram& oSim, tagTAVRINDeviceInfo& stInfo)
     {
         EXPECT_NE(oSim.port(), 0) << oSim.listing();
-        return TAVRIN_Login("127.0.0.1", static_cast<int16_t>(oSim.port()), kUser, kPassword, &stInfo);
+        return TAVRIN_Login(oSim.address().c_str(), static_cast<int16_t>(oSim.port()), kUser, kPassword, &stInfo);
     }
 };
 
@@ -197,7 +198,8 @@ TEST_F(TavrinSim, TheVendorsKindsAnswerTheirHylaServicesAsTheyRecorded)
     } astKinds[] = {{"camera", 0, false}, {"hyla", 1, true}};
     for (const auto& stKind : astKinds) {
         SCOPED_TRACE(stKind.pszKind);
-        const SimProgram oSim({"--kind", stKind.pszKind});
+        // At the process's own address, so that only its own pushes come from there.
+        const SimProgram oSim({"--kind", stKind.pszKind, "--address", test_support::ownLoopback()});
         tagTAVRINDeviceInfo stInfo{};
         void* pvUser = login(oSim, stInfo);
         ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
@@ -615,7 +617,8 @@ std::string serviceOf(const SimProgram& oSim)
 
 TEST(TavrinSimCommandLine, OfTwoOnOneAddressTheFirstAnswersProbesAndTheSecondSaysItDoesNot)
 {
-    const std::string strAddress = "127.0.0.213";
+    // An address of this process's own: two of these tests at once would take each other's probe port.
+    const std::string& strAddress = test_support::ownLoopback();
     const SimProgram oFirst({"-a", strAddress});
     ASSERT_NE(oFirst.listing().find("Probes to " + strAddress + " port 3702 are answered."), std::string::npos)
         << oFirst.listing();
