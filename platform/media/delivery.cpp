@@ -82,7 +82,6 @@ bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
 }
 
 // A track whose description offered several formats takes the one of its first packet.
-// A track whose description offered several formats takes the one of its first packet.
 void learnFormat(Session& session, Track& track, int payload)
 {
     track.bKnown = true;
@@ -183,6 +182,11 @@ void sendCaps(Session& session, Track& track)
     if (!track.bKnown || !session.client)
         return;
     const rtsp::ClientTrack& set = session.client->tracks()[track.uiClient];
+    const CapsInputs inputs{track.info, set.uiServerSsrc, set.bHaveRtpInfo, set.usSeq, set.uiRtpTime, session.dRate};
+    if (track.bCapsMade && inputs == track.capsMadeOf)
+        return;
+    track.bCapsMade = true;
+    track.capsMadeOf = inputs;
     const rtsp::Sdp& sdp = session.client->description();
     const std::string caps =
         capsText(set, track.info, set.uiMedia < sdp.media.size() ? &sdp.media[set.uiMedia] : nullptr, set.uiServerSsrc,
