@@ -458,7 +458,7 @@ TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStar
         std::lock_guard<std::mutex> lock(first.mutex);
         return first.pictures >= 3 && first.keyMs >= 0;
     }));
-    // The frames before the first key frame are not decoded: they would give broken pictures.
+    // No picture comes before the first key frame's: those of the frames before it would be broken.
     std::lock_guard<std::mutex> lock(first.mutex);
     EXPECT_EQ(first.keyMs, first.pictureMs);
 }
