@@ -103,10 +103,10 @@ constexpr double kGop = 1.0;
 // The steady state, in seconds from a process's start.
 constexpr int kSteadyStart = 5;
 constexpr int kSteadyEnd = 15;
-// The limits of the steady state's ratios, which guard what has been reached (0.46 and 0.91 with the media
-// module's own RTSP client), beside the goals of 0.4 and 0.8.
-constexpr double kSteadyGstLimit = 0.6;
-constexpr double kSteadyCopyLimit = 1.2;
+// The limits of the steady state's ratios: at most 0.4 of gst-launch-1.0's and 0.8 of ffmpeg's (0.23 and 0.44
+// measured, the media module's own RTSP client making each track's caps only when they change).
+constexpr double kSteadyGstLimit = 0.4;
+constexpr double kSteadyCopyLimit = 0.8;
 // The threads of a process that receives one stream: the program's, the library's and the RTSP client's one loop.
 constexpr long kSteadyThreads = 14;
 
@@ -654,8 +654,8 @@ int main(int argc, char** argv)
         return cpuOf(options, vecArgs);
     };
     // The steady state first: each side started at the same point of the GOP, in turn.
-    const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit).withGoal(0.4);
-    const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit).withGoal(0.8);
+    const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit);
+    const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit);
     const std::string strReceiveAll =
         "rtspsrc location=" + strUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink";
     Rounds steadyGst, steadyCopy, steadyBefore;
