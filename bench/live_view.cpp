@@ -15,7 +15,7 @@
 //   descriptors per stream.
 //
 //     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--cpus LIST] [--server-cpus LIST] [--only steady] [--before DIR] [--profile DIR]
+//                     [--cpus LIST] [--server-cpus LIST] [--only steady|first] [--before DIR] [--profile DIR]
 //                     [--heading 0]
 //
 // The CPU figures are measured in rounds in which every side takes its turn, at least --runs and more, up to
@@ -32,7 +32,7 @@
 // from the start, whether or not a client plays its stream, as a camera's does. Our side runs as this program again
 // (--child), so that it is measured as a whole process like the references. The figures go to standard output as rows
 // of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one is past
-// its limit. --only steady measures the steady state alone.
+// its limit. --only steady measures the steady state alone, --only first the first picture alone.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -79,7 +79,7 @@ struct Options {
     std::string strPreset = "veryfast";
     std::string strCpus = "0-3";
     std::string strServerCpus = "4-7";
-    std::string strOnly;   // "steady": that figure alone
+    std::string strOnly;   // "steady" or "first": that figure alone
     std::string strBefore; // a folder with an earlier build of the library, measured beside this one
     bool bHeading = true;
     // Our side, run as a child of the measuring process.
@@ -103,10 +103,10 @@ constexpr double kGop = 1.0;
 // The steady state, in seconds from a process's start.
 constexpr int kSteadyStart = 5;
 constexpr int kSteadyEnd = 15;
-// The limits of the steady state's ratios, which guard what has been reached (0.46 and 0.91 with the media
-// module's own RTSP client), beside the goals of 0.4 and 0.8.
-constexpr double kSteadyGstLimit = 0.6;
-constexpr double kSteadyCopyLimit = 1.2;
+// The limits of the steady state's ratios: at most 0.4 of gst-launch-1.0's and 0.8 of ffmpeg's (0.23 and 0.44
+// measured, the media module's own RTSP client making each track's caps only when they change).
+constexpr double kSteadyGstLimit = 0.4;
+constexpr double kSteadyCopyLimit = 0.8;
 // The threads of a process that receives one stream: the program's, the library's and the RTSP client's one loop.
 constexpr long kSteadyThreads = 14;
 
@@ -654,8 +654,8 @@ int main(int argc, char** argv)
         return cpuOf(options, vecArgs);
     };
     // The steady state first: each side started at the same point of the GOP, in turn.
-    const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit).withGoal(0.4);
-    const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit).withGoal(0.8);
+    const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit);
+    const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit);
     const std::string strReceiveAll =
         "rtspsrc location=" + strUrl + " protocols=tcp ! rtph264depay ! h264parse ! fakesink";
     Rounds steadyGst, steadyCopy, steadyBefore;
@@ -664,7 +664,8 @@ int main(int argc, char** argv)
     for (const std::string& strArg : ours(options, "steady"))
         vecBefore.push_back(strArg);
     const int iSides = options.strBefore.empty() ? 3 : 4;
-    for (int i = 0; i < options.iMost; ++i) {
+    const bool bSteady = options.strOnly != "first";
+    for (int i = 0; bSteady && i < options.iMost; ++i) {
         if (i >= options.iRuns && steadyGst.clear(steadyGstLimit) && steadyCopy.clear(steadyCopyLimit))
             break;
         const double dPhase = phases(random);
@@ -688,15 +689,17 @@ int main(int argc, char** argv)
                                   ") stream received, not decoded (parse callback), between " +
                                   std::to_string(kSteadyStart) + " s and " + std::to_string(kSteadyEnd) +
                                   " s after the start, against ";
-    oTable.judged(strSteady + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! fakesink" + strWhole, steadyGst, 1,
-                  "s", steadyGstLimit);
-    oTable.judged(strSteady + "ffmpeg -c copy", steadyCopy, 1, "s", steadyCopyLimit);
     char szThreads[240];
-    std::snprintf(szThreads, sizeof szThreads, "%ld; gst-launch-1.0: %ld; ffmpeg: %ld", alThreads[0], alThreads[1],
-                  alThreads[2]);
-    oTable.absolute("threads of the process in that steady state (the most of the rounds)", szThreads,
-                    alThreads[0] > 0 && alThreads[0] <= kSteadyThreads, "≤ " + std::to_string(kSteadyThreads));
-    if (iSides == 4) {
+    if (bSteady) {
+        oTable.judged(strSteady + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse ! fakesink" + strWhole, steadyGst,
+                      1, "s", steadyGstLimit);
+        oTable.judged(strSteady + "ffmpeg -c copy", steadyCopy, 1, "s", steadyCopyLimit);
+        std::snprintf(szThreads, sizeof szThreads, "%ld; gst-launch-1.0: %ld; ffmpeg: %ld", alThreads[0], alThreads[1],
+                      alThreads[2]);
+        oTable.absolute("threads of the process in that steady state (the most of the rounds)", szThreads,
+                        alThreads[0] > 0 && alThreads[0] <= kSteadyThreads, "≤ " + std::to_string(kSteadyThreads));
+    }
+    if (bSteady && iSides == 4) {
         oTable.judged(strSteady + "the library of " + options.strBefore, steadyBefore, 1, "s", Limit::atMost(1.0));
         std::snprintf(szThreads, sizeof szThreads, "%ld; with the library of %s: %ld", alThreads[0],
                       options.strBefore.c_str(), alThreads[3]);
@@ -714,7 +717,7 @@ int main(int argc, char** argv)
     const Limit copyLimit = Limit::atMost(1.0);
     const Limit decodedLimit = Limit::atMost(1.4).withGoal(1.0);
     Rounds gst, copy, decoded;
-    for (int i = 0; i < options.iMost; ++i) {
+    for (int i = 0; options.strOnly.empty() && i < options.iMost; ++i) {
         if (i >= options.iRuns && gst.clear(gstLimit) && copy.clear(copyLimit) && decoded.clear(decodedLimit))
             break;
         const double dPhase = phases(random);
@@ -757,6 +760,33 @@ int main(int argc, char** argv)
                 stderr, "first picture, trial %d: ours %.3f, gst-launch-1.0 %.3f, ffmpeg low delay %.3f, ffmpeg %.3f\n",
                 i + 1, vecFirst[i], vecFirstGst[i], vecFirstTuned[i], vecFirstDefaults[i]);
 
+    char szText[240];
+    // The first picture's rows.
+    auto firstRows = [&] {
+        std::snprintf(szText, sizeof szText,
+                      "%.3f s; gst-launch-1.0 latency=0: %.3f s (ours later by %.3f s); ffmpeg low delay: %.3f s; "
+                      "ffmpeg defaults: %.3f s",
+                      medianOfTrials(vecFirst), medianOfTrials(vecFirstGst), medianOfTrials(vecAboveGst),
+                      medianOfTrials(vecFirstTuned), medianOfTrials(vecFirstDefaults));
+        const double dFirst = medianOfTrials(vecFirst);
+        oTable.absolute("first decoded picture of a running stream (a reference's first bytes on a pipe), above the "
+                        "arrival of the first key frame after the answer to the process's PLAY at another client, "
+                        "median of " +
+                            std::to_string(options.iTrials),
+                        szText, dFirst <= 0.3, "≤ 0.3 s");
+        // Each trial's difference: both sides join the stream at the same point of its GOP.
+        const double dAboveGst = medianOfTrials(vecAboveGst);
+        std::snprintf(szText, sizeof szText, "%.3f s", dAboveGst);
+        oTable.absolute("first decoded picture, ours later than gst-launch-1.0 latency=0's, median of the trials' "
+                        "differences",
+                        szText, dAboveGst <= 0.010, "≤ 0.010 s", "0 s", dAboveGst <= 0.0);
+    };
+    if (options.strOnly == "first") {
+        firstRows();
+        endChild(server, true);
+        return oTable.past() ? 1 : 0;
+    }
+
     // The many streams in rounds too: ours, one gst-launch-1.0 with a branch a stream, as many ffmpeg copying.
     const Limit manyGstLimit = Limit::atMost(options.iStreams >= 128 ? 1.1 : 1.3);
     const Limit manyCopyLimit = Limit::atMost(0.6);
@@ -794,24 +824,7 @@ int main(int argc, char** argv)
     oTable.judged(strUndecoded + "gst-launch-1.0 rtspsrc ! rtph264depay ! h264parse" + strWhole, gst, 1, "s", gstLimit);
     oTable.judged(strUndecoded + "ffmpeg -c copy", copy, 1, "s", copyLimit);
     oTable.judged("CPU, the same frames decoded, against ffmpeg -threads 1", decoded, 1, "s", decodedLimit);
-    char szText[240];
-    std::snprintf(szText, sizeof szText,
-                  "%.3f s; gst-launch-1.0 latency=0: %.3f s (ours later by %.3f s); ffmpeg low delay: %.3f s; "
-                  "ffmpeg defaults: %.3f s",
-                  medianOfTrials(vecFirst), medianOfTrials(vecFirstGst), medianOfTrials(vecAboveGst),
-                  medianOfTrials(vecFirstTuned), medianOfTrials(vecFirstDefaults));
-    const double dFirst = medianOfTrials(vecFirst);
-    oTable.absolute("first decoded picture of a running stream (a reference's first bytes on a pipe), above the "
-                    "arrival of the first key frame after the answer to the process's PLAY at another client, "
-                    "median of " +
-                        std::to_string(options.iTrials),
-                    szText, dFirst <= 0.3, "≤ 0.3 s");
-    // Each trial's difference: both sides join the stream at the same point of its GOP.
-    const double dAboveGst = medianOfTrials(vecAboveGst);
-    std::snprintf(szText, sizeof szText, "%.3f s", dAboveGst);
-    oTable.absolute("first decoded picture, ours later than gst-launch-1.0 latency=0's, median of the trials' "
-                    "differences",
-                    szText, dAboveGst <= 0.010, "≤ 0.010 s", "0 s", dAboveGst <= 0.0);
+    firstRows();
 
     const std::string strMany = std::to_string(options.iStreams) + " streams of 640x360 H.264 over TCP for " +
                                 std::to_string(options.iSeconds) + " s: ";

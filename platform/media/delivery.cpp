@@ -165,6 +165,11 @@ void sendCaps(Session& session, Track& track)
     if (!track.bKnown || !session.client)
         return;
     const rtsp::ClientTrack& set = session.client->tracks()[track.uiClient];
+    const CapsInputs inputs{track.info, set.uiServerSsrc, set.bHaveRtpInfo, set.usSeq, set.uiRtpTime, session.dRate};
+    if (track.bCapsMade && inputs == track.capsMadeOf)
+        return;
+    track.bCapsMade = true;
+    track.capsMadeOf = inputs;
     const rtsp::Sdp& sdp = session.client->description();
     const std::string caps =
         capsText(set, track.info, set.uiMedia < sdp.media.size() ? &sdp.media[set.uiMedia] : nullptr, set.uiServerSsrc,

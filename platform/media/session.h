@@ -58,6 +58,29 @@ struct TrackInfo {
     int iEncodeType = 0;
     int iClockRate = 0;
     int iChannels = 0;
+
+    bool operator==(const TrackInfo& other) const
+    {
+        return bVideo == other.bVideo && iPayloadType == other.iPayloadType && iEncodeType == other.iEncodeType &&
+               iClockRate == other.iClockRate && iChannels == other.iChannels;
+    }
+};
+
+// What a track's caps are made of that may change while the session runs: its format, where the last PLAY started
+// and the rate. The description and the answers to SETUP, the rest of it, stay as the start left them.
+struct CapsInputs {
+    TrackInfo info;
+    std::uint32_t uiSsrc = 0;
+    bool bHaveRtpInfo = false;
+    std::uint16_t usSeq = 0;
+    std::uint32_t uiRtpTime = 0;
+    double dRate = 1;
+
+    bool operator==(const CapsInputs& other) const
+    {
+        return info == other.info && uiSsrc == other.uiSsrc && bHaveRtpInfo == other.bHaveRtpInfo &&
+               usSeq == other.usSeq && uiRtpTime == other.uiRtpTime && dRate == other.dRate;
+    }
 };
 
 // What the loop keeps of a track for its delivery. Loop only.
@@ -67,6 +90,9 @@ struct Track {
     bool bKnown = false;     // its format is known: the description offered one, or its first packet came
     bool bFirstCame = false; // its first packet since the start came
     std::string strSentCaps; // what the receiver was last told
+    // What those caps were made of: the caps are made anew only when it changes, not for every packet.
+    bool bCapsMade = false;
+    CapsInputs capsMadeOf;
     // A track delivers nothing of a PLAY that a PLAY of a new range overtook until that PLAY's answer, and then
     // nothing before the first sequence number that the answer named; a download delivers nothing of its first PLAY.
     bool bWithholding = false;

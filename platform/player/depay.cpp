@@ -350,12 +350,7 @@ bool NalDepayloader::complete(Frame& frame)
     frame.bKey = key;
     if (key && !hasAll) {
         // A key frame carries the parameter sets, so that a decoder or a file may start with it.
-        std::vector<std::uint8_t> sets;
-        for (int type : m_format.parameterSets)
-            for (const std::vector<std::uint8_t>& set : m_sets[type]) {
-                sets.insert(sets.end(), kStartCode, kStartCode + sizeof kStartCode);
-                sets.insert(sets.end(), set.begin(), set.end());
-            }
+        const std::vector<std::uint8_t> sets = parameterSets();
         std::size_t at = 0;
         if (frame.data.size() > sizeof kStartCode + m_format.headerSize &&
             m_format.type(frame.data.data() + sizeof kStartCode) == m_format.delimiter) {
@@ -368,6 +363,21 @@ bool NalDepayloader::complete(Frame& frame)
         frame.data.insert(frame.data.begin() + static_cast<std::ptrdiff_t>(at), sets.begin(), sets.end());
     }
     return true;
+}
+
+std::vector<std::uint8_t> NalDepayloader::parameterSets() const
+{
+    std::vector<std::uint8_t> sets;
+    for (int type : m_format.parameterSets) {
+        const auto kept = m_sets.find(type);
+        if (kept == m_sets.end() || kept->second.empty())
+            return {}; // a decoder needs every kind
+        for (const std::vector<std::uint8_t>& set : kept->second) {
+            sets.insert(sets.end(), kStartCode, kStartCode + sizeof kStartCode);
+            sets.insert(sets.end(), set.begin(), set.end());
+        }
+    }
+    return sets;
 }
 
 void NalDepayloader::clearUnit()

@@ -60,6 +60,8 @@ public:
     int height() const { return m_iHeight; }
     /** Counts up whenever what describes the stream (size, parameter sets) changes. */
     unsigned int formatVersion() const { return m_uiFormat; }
+    /** The parameter sets that a decoder needs to start, as an Annex B byte stream; empty where none are known. */
+    virtual std::vector<std::uint8_t> parameterSets() const { return {}; }
 
 protected:
     void setSize(int width, int height)

@@ -103,6 +103,7 @@ struct NalFormat {
 class NalDepayloader : public UnitDepayloader {
 public:
     NalDepayloader(const NalFormat& format, const std::vector<std::vector<std::uint8_t>>& parameterSets, bool donl);
+    std::vector<std::uint8_t> parameterSets() const override;
 
 protected:
     void payload(const RtpPacket& packet) override;

@@ -174,6 +174,8 @@ struct Port : std::enable_shared_from_this<Port> {
     GstElement* pDecoderSource = nullptr;
     int iDecoderCodec = -1;   // the codec that the decoder was made for
     bool bDecodeSkip = false; // the decoder fell behind: frames go past it until a key frame finds it caught up
+    int iWarmFrames = 0;      // frames before its first key frame that a new decoder still takes, never shown
+    std::vector<GstClockTime> warmStamps; // the times of those that it took, whose pictures are dropped
     std::deque<GstBuffer*> gop;
     std::size_t gopBytes = 0;
     GstSample* pLastPicture = nullptr;

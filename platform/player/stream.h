@@ -93,11 +93,13 @@ GstCaps* decoderCaps(const Track& track);
 /** The caps of the units of a track that our depayloader parses, as the depayloader knows the stream now. */
 GstCaps* unitCaps(const Track& track);
 /**
- * Under the mutex, for a parsed video frame: the decoder's source that it goes to (a new reference), or null. A
- * decoder that has fallen behind lets frames go past until a key frame finds it caught up; with no decoder one is
- * made if wanted (updateDecoding), and is fed the frames kept, this one included.
+ * Under the mutex, for a parsed video frame: the decoder's source that it goes to (a new reference), or null, and
+ * in `input` what to push there (a reference of its own). A decoder that has fallen behind lets frames go past until
+ * a key frame finds it caught up; with no decoder one is made if wanted (updateDecoding), and is fed the frames
+ * kept, this one included. A new decoder that waits for its first key frame is warmed by a few of the frames before
+ * it, each led by the parameter sets and decoded only, never shown.
  */
-GstElement* decoderInput(Port& port, bool key, std::deque<GstElement*>& drop);
+GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop);
 
 /** Sound (stream_sound.cpp). */
 /** Starts or stops the sound to match what the port needs; under the mutex, pipelines go to `drop`. */

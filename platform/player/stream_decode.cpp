@@ -5,6 +5,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <string>
@@ -15,6 +16,9 @@ namespace {
 
 // Frames waiting for a decoder that has fallen this far behind are no longer live: it skips to the next key frame.
 constexpr guint64 kDecodeBacklog = 25;
+// A decoder's first picture costs it its allocations, page faults and cold code; a few frames decoded before the
+// first key frame (their pictures, which lack their references, are never shown) take that cost off the picture.
+constexpr int kWarmFrames = 2;
 
 // Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
 // picture comes most of a second late), and their hand-overs cost more time than they save.
@@ -160,6 +164,15 @@ GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
     Callback<PLAYER_DECODE_VIDEO_CALLBACK> decoded;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
+        // The pictures of the frames that warmed the decoder lack their references: the first shown is a key frame's.
+        const auto warm =
+            std::find(port.warmStamps.begin(), port.warmStamps.end(), GST_BUFFER_PTS(gst_sample_get_buffer(sample)));
+        if (warm != port.warmStamps.end()) {
+            port.warmStamps.erase(warm);
+            gst_sample_unref(sample);
+            return GST_FLOW_OK;
+        }
+        port.warmStamps.clear();
         if (port.pLastPicture)
             gst_sample_unref(port.pLastPicture);
         port.pLastPicture = gst_sample_ref(sample);
@@ -188,17 +201,44 @@ GstFlowReturn onDecodedVideo(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
-GstElement* decoderInput(Port& port, bool key, std::deque<GstElement*>& drop)
+// A frame before the decoder's first key frame, for it to decode and not show: the parameter sets in front, which
+// only the key frames carry. Null when the stream has none to give, or the frame no time to tell its picture by.
+GstBuffer* warmingFrame(const Track& track, GstBuffer* frame)
 {
+    std::vector<std::uint8_t> bytes = track.pDepay ? track.pDepay->parameterSets() : std::vector<std::uint8_t>();
+    GstMapInfo map;
+    if (bytes.empty() || !GST_CLOCK_TIME_IS_VALID(GST_BUFFER_PTS(frame)) || !gst_buffer_map(frame, &map, GST_MAP_READ))
+        return nullptr;
+    bytes.insert(bytes.end(), map.data, map.data + map.size);
+    gst_buffer_unmap(frame, &map);
+    GstBuffer* buffer = gst_buffer_new_memdup(bytes.data(), bytes.size());
+    GST_BUFFER_PTS(buffer) = GST_BUFFER_PTS(frame);
+    GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    return buffer;
+}
+
+GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop)
+{
+    input = nullptr;
     if (!port.pDecoder) {
         updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
         return nullptr;
     }
     // A decoder slower than the stream would queue frames without end and show an ever older picture.
     const guint64 waiting = gst_app_src_get_current_level_buffers(GST_APP_SRC(port.pDecoderSource));
-    if (key || waiting > kDecodeBacklog)
+    if (key || waiting > kDecodeBacklog) {
         port.bDecodeSkip = waiting > kDecodeBacklog;
-    return port.bDecodeSkip ? nullptr : GST_ELEMENT(gst_object_ref(port.pDecoderSource));
+        port.iWarmFrames = 0;
+    }
+    if (port.bDecodeSkip && port.iWarmFrames > 0 && port.video) {
+        --port.iWarmFrames;
+        input = warmingFrame(*port.video, frame);
+        if (input)
+            port.warmStamps.push_back(GST_BUFFER_PTS(input));
+    } else if (!port.bDecodeSkip) {
+        input = gst_buffer_ref(frame);
+    }
+    return input ? GST_ELEMENT(gst_object_ref(port.pDecoderSource)) : nullptr;
 }
 
 void updateDecoding(Port& port, std::deque<GstElement*>& drop)
@@ -221,8 +261,10 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
         port.pDecoder = makeVideoDecoder(port, port.pDecoderSource, caps);
         gst_caps_unref(caps);
         port.iDecoderCodec = port.video->iCodec;
-        // It starts at a key frame: the frames since the last one, or else the next.
+        // It starts at a key frame: the frames since the last one, or else the next, warmed by a few before it.
         port.bDecodeSkip = port.gop.empty();
+        port.iWarmFrames = port.bDecodeSkip ? kWarmFrames : 0;
+        port.warmStamps.clear();
         if (port.pDecoder)
             for (GstBuffer* buffer : port.gop)
                 gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));

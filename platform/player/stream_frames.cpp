@@ -176,6 +176,7 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
     Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
     std::shared_ptr<Recorder> recorder;
     GstElement* decoder = nullptr;
+    GstBuffer* input = nullptr;
     int width, height;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
@@ -197,12 +198,12 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
         }
         startPendingRecord(port, buffer);
         recorder = port.recorder;
-        decoder = decoderInput(port, key, drop);
+        decoder = decoderInput(port, buffer, key, input, drop);
     }
     if (recorder)
         recorder->pushVideo(buffer, key);
     if (decoder) {
-        gst_app_src_push_buffer(GST_APP_SRC(decoder), gst_buffer_ref(buffer));
+        gst_app_src_push_buffer(GST_APP_SRC(decoder), input);
         gst_object_unref(decoder);
     }
     deliverParsedVideo(port, track, parse, buffer, key, width, height);

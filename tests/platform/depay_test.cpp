@@ -218,6 +218,24 @@ TEST(DepayTest, H264UnitsEndAtATimeStampChangeAndBrokenOnesAreDropped)
     EXPECT_EQ(2u, bare.frames[0].uiStamp);
 }
 
+// What a decoder needs before a picture that does not carry them: every kind of parameter set, in their order.
+TEST(DepayTest, TheParameterSetsComeAsAByteStreamOnceEveryKindIsKnown)
+{
+    Feeder h264(trplayer::makeH264Depayloader({}));
+    EXPECT_TRUE(h264.depay().parameterSets().empty());
+    h264.packet(1, false, hex(kSps360));
+    EXPECT_TRUE(h264.depay().parameterSets().empty()) << "no PPS yet";
+    h264.packet(1, false, hex(kPps));
+    EXPECT_EQ(kStart + hex(kSps360) + kStart + hex(kPps), h264.depay().parameterSets());
+
+    const FormatParams params{{"sprop-vps", "QAEMAf//AWAAAAMAkAAAAwAAAwA/lZgJ"},
+                              {"sprop-sps", "QgEBAWAAAAMAkAAAAwAAAwA/oAUCAWlllZpJMr/8AAQABagwMDAgAAADACAAAAMDwQ=="},
+                              {"sprop-pps", "RAHBcrRiQA=="}};
+    EXPECT_EQ(kStart + hex(kVps265) + kStart + hex(kSps265) + kStart + hex(kPps265),
+              trplayer::makeH265Depayloader(params)->parameterSets());
+    EXPECT_TRUE(trplayer::makeJpegDepayloader({})->parameterSets().empty());
+}
+
 TEST(DepayTest, AUnitPastTheBoundIsDroppedWhole)
 {
     Feeder feed(

@@ -458,7 +458,7 @@ TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStar
         std::lock_guard<std::mutex> lock(first.mutex);
         return first.pictures >= 3 && first.keyMs >= 0;
     }));
-    // The frames before the first key frame are not decoded: they would give broken pictures.
+    // No picture comes before the first key frame's: those of the frames before it would be broken.
     std::lock_guard<std::mutex> lock(first.mutex);
     EXPECT_EQ(first.keyMs, first.pictureMs);
 }
@@ -616,6 +616,47 @@ TEST_F(StreamTest, UdpSessionTakesANewReorderLatencyWithoutLoss)
     EXPECT_FALSE(trgst::setReorderLatency(static_cast<std::uint32_t>(session), 0));
     std::lock_guard<std::mutex> lock(numbers->mutex);
     EXPECT_EQ(0, numbers->gaps);
+}
+
+// The caps go out before the track's first packet and again only when a PLAY names where the stream now starts.
+TEST_F(StreamTest, TheCapsGoOnceAndAgainWithEachPlayThatStartsTheStreamAnew)
+{
+    struct Seen {
+        std::mutex mutex;
+        int packets = 0;
+        std::vector<std::string> caps;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto count = [seen](bool caps) {
+        std::lock_guard<std::mutex> lock(seen->mutex);
+        return caps ? static_cast<int>(seen->caps.size()) : seen->packets;
+    };
+    unsigned long session = 0;
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(session, s_server->url("/silent").c_str(), ZEMP_RM_FLAG_UDP, "",
+                                                       20112, 1, 1.0, 0, 0, 0, nullptr, 1, m_buffer));
+    const std::uint32_t attached = trgst::attachUdpSession(20112, [seen](const std::uint8_t* data, std::size_t length) {
+        trgst::side::Kind kind;
+        std::string body;
+        std::lock_guard<std::mutex> lock(seen->mutex);
+        if (!trgst::side::parse(data, length, kind, body))
+            ++seen->packets;
+        else if (kind == trgst::side::kCaps)
+            seen->caps.push_back(body);
+    });
+    ASSERT_EQ(session, attached);
+    ASSERT_TRUE(waitFor([&] { return count(false) >= 50; }));
+    EXPECT_EQ(1, count(true));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_PauseStream(session));
+    ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_PlayStream(session, 9));
+    const int before = count(false);
+    ASSERT_TRUE(waitFor([&] { return count(false) >= before + 50; }));
+    trgst::detachUdpSession(attached);
+    EXPECT_EQ(ZEMP_RM_OK, ZEMP_RM_StopStream(session));
+    std::lock_guard<std::mutex> lock(seen->mutex);
+    ASSERT_EQ(2u, seen->caps.size());
+    EXPECT_NE(seen->caps[0], seen->caps[1]);
+    EXPECT_NE(std::string::npos, seen->caps[1].find("seqnum-base=(uint)")) << seen->caps[1];
 }
 
 TEST_F(StreamTest, SessionNumbersAndPortsAreNeverZeroNorReused)
