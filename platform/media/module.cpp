@@ -199,6 +199,7 @@ int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA
     std::lock_guard<std::mutex> lock(module().mutex);
     if (module().bReady)
         return ZEMP_RM_OK;
+    trgst::holdWorker();
     module().bReady = true;
     module().iMax = iMaxSessions;
     module().pfnError = pfnError;
@@ -222,11 +223,15 @@ int ZEMP_RM_Cleanup()
     trgst::drain();
     // No session is left on it: its thread ends and is joined.
     module().loop.stop();
-    std::lock_guard<std::mutex> lock(module().mutex);
-    module().bReady = false;
-    module().pfnError = nullptr;
-    module().pfnData = nullptr;
-    module().pfnLog = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        module().bReady = false;
+        module().pfnError = nullptr;
+        module().pfnData = nullptr;
+        module().pfnLog = nullptr;
+    }
+    // What the loop's last jobs posted runs before the worker ends; its jobs take the module's lock.
+    trgst::releaseWorker();
     return ZEMP_RM_OK;
 }
 
