@@ -79,17 +79,19 @@ bool hostAndPort(const std::string& location, std::string& host, std::uint16_t& 
     return true;
 }
 
-// The numeric address of `host`: as it stands, or looked up (by the library's bounded look-up) until `end`.
-int numericAddress(const std::string& host, std::chrono::steady_clock::time_point end, std::string& address)
+// The numeric addresses of `host`: the address as it stands, or those of both families that the name has, looked up
+// (by the library's bounded look-up) until `end` on the caller's thread, so that no look-up holds the loop.
+int numericAddresses(const std::string& host, std::chrono::steady_clock::time_point end,
+                     std::vector<std::string>& addresses)
 {
     in6_addr scratch;
     if (inet_pton(AF_INET, host.c_str(), &scratch) == 1 || inet_pton(AF_INET6, host.c_str(), &scratch) == 1) {
-        address = host;
+        addresses = {host};
         return ZEMP_RM_OK;
     }
-    switch (LookUpName(host, end, address)) {
+    switch (LookUpAddresses(host, end, addresses)) {
     case ENameLookup::kFound:
-        return address.empty() ? ZEMP_RM_ERR_CONNECT : ZEMP_RM_OK;
+        return addresses.empty() ? ZEMP_RM_ERR_CONNECT : ZEMP_RM_OK;
     case ENameLookup::kTimedOut:
         return ZEMP_RM_ERR_TIMEOUT;
     default:
@@ -148,7 +150,7 @@ int startSession(const StartRequest& request)
         stopSession(session);
         return code;
     };
-    const int found = numericAddress(config.strHost, end, config.strAddress);
+    const int found = numericAddresses(config.strHost, end, config.vecAddresses);
     if (found != ZEMP_RM_OK)
         return fail(found);
     config.strUrl = location;
