@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -139,6 +141,25 @@ TEST(Cleanup, LeavesTheThreadsThatRanBeforeInit)
     EXPECT_EQ(listed(ours()), listed(vecBefore)) << "after a decoded stream";
     EXPECT_TRUE(waitFor([&] { return listed(threadNames()) == listed(vecBefore); }, 20s))
         << "threads left 20 s after Cleanup:" << listed(threadNames());
+}
+
+} // namespace
+
+namespace {
+
+// Rounds of what a host does with a camera, measured in a process that holds nothing else: the simulator runs in
+// its own. Each round must give back its threads and descriptors, and the memory must not grow from round to round.
+TEST(CleanupRounds, InitLoginLiveViewStopLogoutAndCleanupGiveBackWhatTheyTook)
+{
+    if (!test_support::kSanitizerAllocator)
+        mallopt(M_ARENA_MAX, 2);
+    const SimProgram oSimulator({"--kind", "live"});
+    ASSERT_GT(oSimulator.port(), 0) << "tavrin-sim did not start";
+    // A round adds some 200 bytes to the heap and 1 KiB to the resident size, as measured here: less than what a
+    // round that kept a login's buffers, a SOAP context, a session's reader or a pipeline would add.
+    test_support::expectRoundsFlat(
+        "Init, login, live view, stop, logout and Cleanup", [&] { playRound(oSimulator, false); },
+        test_support::RoundsLimits());
 }
 
 } // namespace

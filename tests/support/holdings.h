@@ -111,11 +111,12 @@ inline double growthPerRound(const std::vector<long long>& vecValues)
 
 /** How many rounds, and what a round may add to the memory on the whole. */
 struct RoundsLimits {
-    int iWarmUp = 5;      // rounds that fill caches for good, before anything is counted
-    int iFirst = 50;      // rounds measured first; growth beyond the limits there runs on to
-    int iMost = 200;      // this many, where it is judged
-    double dHeapPerRound; // bytes
-    double dResidentPerRound;
+    int iWarmUp = 5;             // rounds that fill caches for good, before anything is counted
+    int iFirst = 50;             // rounds measured first; growth beyond the limits there runs on to
+    int iMost = 200;             // this many, where it is judged
+    double dHeapPerRound = 1024; // bytes
+    // Bytes; below 0, printed and not judged (a simulator in the same process moves it).
+    double dResidentPerRound = 4 * 1024;
     std::chrono::milliseconds settle{std::chrono::seconds(5)}; // for what a round started to end on its own
 };
 
@@ -134,6 +135,7 @@ inline void expectRoundsFlat(const char* pszWhat, const std::function<void()>& r
         if (testing::Test::HasFatalFailure())
             return;
     }
+    const bool judgeResident = stLimits.dResidentPerRound >= 0;
     Holdings stBase = holdings();
     std::vector<long long> vecHeap;
     std::vector<long long> vecResident;
@@ -163,8 +165,8 @@ inline void expectRoundsFlat(const char* pszWhat, const std::function<void()>& r
         if (iRound + 1 == iUntil) {
             dHeap = growthPerRound(vecHeap);
             dResident = growthPerRound(vecResident);
-            const bool bAbove =
-                !kSanitizerAllocator && (dHeap > stLimits.dHeapPerRound || dResident > stLimits.dResidentPerRound);
+            const bool bAbove = !kSanitizerAllocator && (dHeap > stLimits.dHeapPerRound ||
+                                                         (judgeResident && dResident > stLimits.dResidentPerRound));
             if (bAbove && iUntil < stLimits.iMost)
                 iUntil = stLimits.iMost;
         }
@@ -177,7 +179,9 @@ inline void expectRoundsFlat(const char* pszWhat, const std::function<void()>& r
     if (kSanitizerAllocator)
         return;
     EXPECT_LE(dHeap, stLimits.dHeapPerRound) << "heap bytes a round over " << iRound << " rounds";
-    EXPECT_LE(dResident, stLimits.dResidentPerRound) << "resident bytes a round over " << iRound << " rounds";
+    if (judgeResident) {
+        EXPECT_LE(dResident, stLimits.dResidentPerRound) << "resident bytes a round over " << iRound << " rounds";
+    }
 }
 
 } // namespace test_support
