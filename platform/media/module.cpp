@@ -232,7 +232,9 @@ int ZEMP_RM_Cleanup()
         module().pfnData = nullptr;
         module().pfnLog = nullptr;
     }
-    // What the loop's last jobs posted runs before the worker ends; its jobs take the module's lock.
+    // What the loop's last jobs posted has run when the module is gone, whoever else holds the worker; those jobs
+    // take the module's lock.
+    trgst::drain();
     trgst::releaseWorker();
     return ZEMP_RM_OK;
 }
