@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 enum class ENameLookup {
     kFound,    ///< the name has an address
@@ -17,3 +18,10 @@ enum class ENameLookup {
  * the wait finishes alone and frees what it finds.
  */
 ENameLookup LookUpName(const std::string& strName, std::chrono::steady_clock::time_point tEnd, std::string& strIPv4);
+
+/**
+ * As LookUpName, with every address that the name has, of both families, as numeric text in the order that the
+ * system resolver gives them (the order in which a client tries them), each once.
+ */
+ENameLookup LookUpAddresses(const std::string& strName, std::chrono::steady_clock::time_point tEnd,
+                            std::vector<std::string>& vecAddresses);

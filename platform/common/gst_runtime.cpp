@@ -2,6 +2,8 @@
 
 #include "platform/common/gst_runtime.h"
 
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -42,58 +45,119 @@ std::uint32_t nextSessionNumber()
 
 namespace {
 
-// The worker lives as long as the process: stream threads may still post to it while the program exits.
+// The worker runs while someone holds it or a job waits: a post starts its thread, and the last release ends it
+// once the queue has run. A thread that ends with nobody waiting to join it (the last release came from a job of its
+// own, or a post came with no holder) lets itself go.
 class Worker {
 public:
-    Worker() : m_thread([this] { run(); }) { m_thread.detach(); }
-
     void post(std::function<void()> job)
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-            ++m_ullPosted;
-        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        ++m_ullPosted;
+        if (!m_bRunning)
+            startLocked();
         m_cvJobs.notify_one();
     }
 
     void drain()
     {
-        if (onWorker())
-            return;
         std::unique_lock<std::mutex> lock(m_mutex);
+        if (std::this_thread::get_id() == m_id)
+            return;
         const unsigned long long target = m_ullPosted;
-        m_cvDone.wait(lock, [&] { return m_ullDone >= target; });
+        // A worker that could not be started runs nothing: there is nothing to wait for.
+        m_cvDone.wait(lock, [&] { return m_ullDone >= target || !m_bRunning; });
     }
 
-    bool onWorker() const { return std::this_thread::get_id() == m_id; }
+    bool onWorker()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_bRunning && std::this_thread::get_id() == m_id;
+    }
+
+    void hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_iHolders;
+    }
+
+    void release()
+    {
+        std::thread ended;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_iHolders > 0)
+                --m_iHolders;
+            if (m_iHolders > 0 || !m_bRunning)
+                return;
+            m_cvJobs.notify_one();
+            // The worker cannot join itself: it ends once the job under way and the queue have run.
+            if (std::this_thread::get_id() == m_id)
+                return;
+            ++m_iJoiners;
+            m_cvEnded.wait(lock, [&] { return !m_bRunning || m_iHolders > 0; });
+            --m_iJoiners;
+            ended = std::move(m_ended);
+        }
+        if (ended.joinable())
+            ended.join();
+    }
 
 private:
+    void startLocked()
+    {
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return; // the job waits for the next post
+        }
+        // Named from here, so that it bears its name from its first moment.
+        pthread_setname_np(m_thread.native_handle(), "tavrin-worker");
+        m_id = m_thread.get_id();
+        m_bRunning = true;
+    }
+
     void run()
     {
         const ns_OstrelDEV::LibraryCode mine;
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_id = std::this_thread::get_id();
         for (;;) {
-            m_cvJobs.wait(lock, [this] { return !m_jobs.empty(); });
+            m_cvJobs.wait(lock, [this] { return !m_jobs.empty() || m_iHolders == 0; });
+            if (m_jobs.empty())
+                break;
             std::function<void()> job = std::move(m_jobs.front());
             m_jobs.pop_front();
             lock.unlock();
             job();
+            job = nullptr; // what the job holds goes before the count says it has run
             lock.lock();
             ++m_ullDone;
             m_cvDone.notify_all();
         }
+        m_bRunning = false;
+        m_id = std::thread::id();
+        if (m_iJoiners > 0 && !m_ended.joinable())
+            m_ended = std::move(m_thread);
+        else
+            m_thread.detach();
+        m_cvEnded.notify_all();
+        m_cvDone.notify_all();
     }
 
     std::mutex m_mutex;
     std::condition_variable m_cvJobs;
     std::condition_variable m_cvDone;
+    std::condition_variable m_cvEnded;
     std::deque<std::function<void()>> m_jobs;
     unsigned long long m_ullPosted = 0;
     unsigned long long m_ullDone = 0;
+    int m_iHolders = 0;
+    int m_iJoiners = 0;
+    bool m_bRunning = false;
     std::thread::id m_id;
     std::thread m_thread;
+    std::thread m_ended; // the thread that a release waits to join
 };
 
 Worker& worker()
@@ -117,6 +181,16 @@ void drain()
 bool onWorker()
 {
     return worker().onWorker();
+}
+
+void holdWorker()
+{
+    worker().hold();
+}
+
+void releaseWorker()
+{
+    worker().release();
 }
 
 // The streaming threads of the layer's own pipelines. GStreamer's default pool hands a finished task's thread back

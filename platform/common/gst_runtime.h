@@ -23,6 +23,7 @@ std::uint32_t nextSessionNumber();
 /**
  * Runs `job` on the layer's worker thread, in order with every job posted before. Errors are reported from
  * there, so that a callback may stop its own session, and so that no stream thread waits on the application.
+ * The thread starts with the first job after it has ended; with no holder (holdWorker) it ends once the queue has run.
  */
 void post(std::function<void()> job);
 
@@ -31,6 +32,19 @@ void drain();
 
 /** True on the worker thread. */
 bool onWorker();
+
+/**
+ * Keeps the worker's thread, once a job has started it, until the matching releaseWorker: each stream module holds
+ * it from its Init to its Cleanup, and an RTMP stream while it is open.
+ */
+void holdWorker();
+
+/**
+ * Lets go of one hold. The last one runs every job queued (and those that they post), ends the thread and joins it
+ * before it returns. Called from a job on the worker itself it cannot wait: the thread ends on its own once that job
+ * and the queue have run, unless a hold is taken again meanwhile.
+ */
+void releaseWorker();
 
 /** Owns one reference of a GStreamer object. */
 template <typename T>

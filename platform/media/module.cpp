@@ -79,17 +79,19 @@ bool hostAndPort(const std::string& location, std::string& host, std::uint16_t& 
     return true;
 }
 
-// The numeric address of `host`: as it stands, or looked up (by the library's bounded look-up) until `end`.
-int numericAddress(const std::string& host, std::chrono::steady_clock::time_point end, std::string& address)
+// The numeric addresses of `host`: the address as it stands, or those of both families that the name has, looked up
+// (by the library's bounded look-up) until `end` on the caller's thread, so that no look-up holds the loop.
+int numericAddresses(const std::string& host, std::chrono::steady_clock::time_point end,
+                     std::vector<std::string>& addresses)
 {
     in6_addr scratch;
     if (inet_pton(AF_INET, host.c_str(), &scratch) == 1 || inet_pton(AF_INET6, host.c_str(), &scratch) == 1) {
-        address = host;
+        addresses = {host};
         return ZEMP_RM_OK;
     }
-    switch (LookUpName(host, end, address)) {
+    switch (LookUpAddresses(host, end, addresses)) {
     case ENameLookup::kFound:
-        return address.empty() ? ZEMP_RM_ERR_CONNECT : ZEMP_RM_OK;
+        return addresses.empty() ? ZEMP_RM_ERR_CONNECT : ZEMP_RM_OK;
     case ENameLookup::kTimedOut:
         return ZEMP_RM_ERR_TIMEOUT;
     default:
@@ -152,7 +154,7 @@ int startSession(const StartRequest& request)
         stopSession(session);
         return code;
     };
-    const int found = numericAddress(config.strHost, end, config.strAddress);
+    const int found = numericAddresses(config.strHost, end, config.vecAddresses);
     if (found != ZEMP_RM_OK)
         return fail(found);
     config.strUrl = location;
@@ -203,6 +205,7 @@ int ZEMP_RM_Init(int iMaxSessions, ZEMP_RM_ERROR_CALLBACK pfnError, ZEMP_RM_DATA
     std::lock_guard<std::mutex> lock(module().mutex);
     if (module().bReady)
         return ZEMP_RM_OK;
+    trgst::holdWorker();
     module().bReady = true;
     module().iMax = iMaxSessions;
     module().pfnError = pfnError;
@@ -226,11 +229,17 @@ int ZEMP_RM_Cleanup()
     trgst::drain();
     // No session is left on it: its thread ends and is joined.
     module().loop.stop();
-    std::lock_guard<std::mutex> lock(module().mutex);
-    module().bReady = false;
-    module().pfnError = nullptr;
-    module().pfnData = nullptr;
-    module().pfnLog = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(module().mutex);
+        module().bReady = false;
+        module().pfnError = nullptr;
+        module().pfnData = nullptr;
+        module().pfnLog = nullptr;
+    }
+    // What the loop's last jobs posted has run when the module is gone, whoever else holds the worker; those jobs
+    // take the module's lock.
+    trgst::drain();
+    trgst::releaseWorker();
     return ZEMP_RM_OK;
 }
 

@@ -102,20 +102,44 @@ void Client::start(std::function<void(int)> done)
 
 void Client::connect()
 {
+    if (m_config.vecAddresses.empty())
+        m_config.vecAddresses.push_back(m_config.strAddress);
+    m_connectEnd = EventLoop::Clock::now() + m_config.answerLimit;
+    connectNext();
+}
+
+// The next address in turn. Each attempt has its share of what is left of the limit, so that an address that never
+// answers leaves time for those after it; one that refuses passes on at once.
+void Client::connectNext()
+{
+    if (m_uiConnectTimer)
+        m_loop.cancel(m_uiConnectTimer);
+    m_uiConnectTimer = 0;
+    if (m_fd >= 0) {
+        m_loop.unwatch(m_fd);
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    const std::size_t left = m_config.vecAddresses.size() - m_uiNextAddress;
+    if (left == 0) {
+        finishStart(ZEMP_RM_ERR_CONNECT);
+        return;
+    }
+    m_config.strAddress = m_config.vecAddresses[m_uiNextAddress++];
     addrinfo hints{};
     hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     const std::string port = std::to_string(m_config.usPort);
     if (getaddrinfo(m_config.strAddress.c_str(), port.c_str(), &hints, &found) != 0 || !found) {
-        finishStart(ZEMP_RM_ERR_CONNECT);
+        connectNext();
         return;
     }
     m_fd = socket(found->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int result = m_fd < 0 ? -1 : ::connect(m_fd, found->ai_addr, found->ai_addrlen);
     freeaddrinfo(found);
     if (m_fd < 0 || (result != 0 && errno != EINPROGRESS)) {
-        finishStart(ZEMP_RM_ERR_CONNECT);
+        connectNext();
         return;
     }
     std::weak_ptr<Client> self = weak_from_this();
@@ -123,10 +147,17 @@ void Client::connect()
         if (auto client = self.lock())
             client->onConnected(events);
     });
-    m_uiConnectTimer = m_loop.at(EventLoop::Clock::now() + m_config.answerLimit, [self] {
+    const auto now = EventLoop::Clock::now();
+    const bool last = left == 1;
+    const auto until =
+        last || m_connectEnd <= now ? m_connectEnd : now + (m_connectEnd - now) / static_cast<long>(left);
+    m_uiConnectTimer = m_loop.at(until, [self, last] {
         if (auto client = self.lock()) {
             client->m_uiConnectTimer = 0;
-            client->finishStart(ZEMP_RM_ERR_TIMEOUT);
+            if (last)
+                client->finishStart(ZEMP_RM_ERR_TIMEOUT);
+            else
+                client->connectNext();
         }
     });
 }
@@ -136,7 +167,7 @@ void Client::onConnected(std::uint32_t)
     int error = 0;
     socklen_t length = sizeof error;
     if (getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
-        finishStart(ZEMP_RM_ERR_CONNECT);
+        connectNext();
         return;
     }
     m_loop.cancel(m_uiConnectTimer);

@@ -32,7 +32,10 @@ constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
 struct ClientConfig {
     std::string strUrl;     // the request URL: rtsp://host[:port]/path[?query], no credentials
     std::string strHost;    // the host as the URL names it, which alone is given the credentials
-    std::string strAddress; // its numeric address (IPv4 or IPv6), looked up before
+    std::string strAddress; // the numeric address (IPv4 or IPv6) that the connection goes to
+    // Its numeric addresses, looked up before and tried in turn until one takes the connection; when empty,
+    // `strAddress` alone. `strAddress` is then the one that took it.
+    std::vector<std::string> vecAddresses;
     std::uint16_t usPort = 554;
     std::string strUser;
     std::string strPassword;
@@ -154,6 +157,7 @@ private:
     };
 
     void connect();
+    void connectNext();
     void onConnected(std::uint32_t events);
     void onReadable(std::uint32_t events);
     void onWritable();
@@ -198,6 +202,8 @@ private:
     bool m_bClosed = false;
     bool m_bLost = false;
     std::uint64_t m_uiConnectTimer = 0;
+    std::size_t m_uiNextAddress = 0;
+    EventLoop::Clock::time_point m_connectEnd; // for every address together
     StreamReader m_reader;
     std::string m_strUnsent;
     int m_iCSeq = 0;

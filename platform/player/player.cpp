@@ -288,6 +288,8 @@ int TRPlayer_Init()
     if (!trgst::ensureStarted())
         return fail(TRPLAYER_ERR_NOT_INIT);
     std::lock_guard<std::mutex> lock(registry().mutex);
+    if (!registry().bReady)
+        trgst::holdWorker();
     registry().bReady = true;
     return 1;
 }
@@ -295,9 +297,11 @@ int TRPlayer_Init()
 int TRPlayer_Cleanup()
 {
     std::unordered_map<unsigned int, std::shared_ptr<Port>> open;
+    bool ready;
     {
         std::lock_guard<std::mutex> lock(registry().mutex);
         open.swap(registry().ports);
+        ready = registry().bReady;
         registry().bReady = false;
     }
     for (auto& entry : open)
@@ -306,6 +310,8 @@ int TRPlayer_Cleanup()
     // On the worker the stops that it has queued are still to come, so there is nothing to wait for.
     if (!trgst::onWorker())
         trgst::joinStreamThreads(kThreadsLimit);
+    if (ready)
+        trgst::releaseWorker();
     // The player comes down last of the layer's libraries: its messages are the host's business again.
     trgst::unrouteLog();
     return 1;

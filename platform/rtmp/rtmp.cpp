@@ -250,13 +250,20 @@ void teardown(const std::shared_ptr<Stream>& stream)
     stream->pPipeline = nullptr;
 }
 
+// A stream holds the layer's worker from its start until its teardown, which a stop from its own data callback
+// leaves to the worker.
 void stopStream(const std::shared_ptr<Stream>& stream)
 {
     stream->bStopping = true;
-    if (t_uiDelivering == stream->uiId)
-        trgst::post([stream] { teardown(stream); });
-    else
-        teardown(stream);
+    if (t_uiDelivering == stream->uiId) {
+        trgst::post([stream] {
+            teardown(stream);
+            trgst::releaseWorker();
+        });
+        return;
+    }
+    teardown(stream);
+    trgst::releaseWorker();
 }
 
 } // namespace
@@ -294,6 +301,7 @@ int TRRtmp_StartStream(const char* pszUrl, int, const char*, int, int, long long
         stream->pfnError = pfnError ? pfnError : library().pfnError;
         stream->pfnData = pfnData ? pfnData : library().pfnData;
         library().streams.emplace(stream->uiId, stream);
+        trgst::holdWorker();
     }
     *puiStreamID = stream->uiId; // before any data can arrive
     auto fail = [&](int code) {

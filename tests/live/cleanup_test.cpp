@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <unistd.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "live/sim_program.h"
+#include "support/holdings.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -24,33 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using test_support::threadNames;
 using test_support::waitFor;
-
-// The names of the process's threads, sorted.
-std::vector<std::string> threadNames()
-{
-    std::vector<std::string> vecNames;
-    DIR* pDir = opendir("/proc/self/task");
-    if (!pDir)
-        return vecNames;
-    while (const dirent* pEntry = readdir(pDir)) {
-        if (pEntry->d_name[0] == '.')
-            continue;
-        char szName[64] = "";
-        if (FILE* pFile = std::fopen(("/proc/self/task/" + std::string(pEntry->d_name) + "/comm").c_str(), "r")) {
-            if (!std::fgets(szName, sizeof szName, pFile))
-                szName[0] = '\0';
-            std::fclose(pFile);
-        }
-        std::string strName = szName;
-        if (!strName.empty() && strName.back() == '\n')
-            strName.pop_back();
-        vecNames.push_back(strName);
-    }
-    closedir(pDir);
-    std::sort(vecNames.begin(), vecNames.end());
-    return vecNames;
-}
 
 void onRaw(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
 {
@@ -59,6 +33,11 @@ void onRaw(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
 }
 
 void onDecoded(void*, const tagTAVRINPictureData*, void*) {}
+
+void onCounted(void*, const tagTAVRINPictureData*, void* pvUser)
+{
+    ++*static_cast<std::atomic<int>*>(pvUser);
+}
 
 TEST(Cleanup, EndsTheThreadsOfTheStreamsBeforeItReturns)
 {
@@ -108,6 +87,79 @@ TEST(Cleanup, EndsTheThreadsOfTheStreamsBeforeItReturns)
         strEnding += " " + strName;
     EXPECT_TRUE(vecEnding.empty()) << vecEnding.size()
                                    << " threads were still ending when TAVRIN_Cleanup returned:" << strEnding;
+}
+
+// Init, a login, a live view that is parsed (and, with `bDecode`, decoded), its stop, the logout and Cleanup.
+void playRound(const SimProgram& oSimulator, bool bDecode)
+{
+    ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(oSimulator.port()), "admin", "Sim-Pa55word", &stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    std::atomic<int> iRaw{0};
+    std::atomic<int> iDecoded{0};
+    tagTAVRINPreviewInfo stPreview{};
+    stPreview.dwChannelID = 1;
+    stPreview.dwStreamMode = 2;
+    void* pvPlay = TAVRIN_RealPlay(pvUser, &stPreview, onRaw, &iRaw);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    if (bDecode) {
+        EXPECT_EQ(TAVRIN_SetPlayDecodeVideoCB(pvPlay, onCounted, 1, &iDecoded), TAVRIN_TRUE);
+    }
+    EXPECT_TRUE(waitFor([&] { return iRaw > 10 && (!bDecode || iDecoded > 0); }));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+}
+
+std::string listed(const std::vector<std::string>& vecNames)
+{
+    std::string strList;
+    for (const std::string& strName : vecNames)
+        strList += " " + strName;
+    return strList;
+}
+
+// The threads that the library started for its streams (the stream layer's event loop and worker among them) end
+// within TAVRIN_Cleanup. A decoded stream leaves one more for a while: GLib's shared thread pool ran the pipeline's
+// change to playing once its sink had a picture (GStreamer's asynchronous state change), and GLib keeps an idle
+// thread of that pool for 15 s after its last task before it ends it.
+TEST(Cleanup, LeavesTheThreadsThatRanBeforeInit)
+{
+    const SimProgram oSimulator({"--kind", "live"});
+    ASSERT_GT(oSimulator.port(), 0) << "tavrin-sim did not start";
+    const auto glib = [](const std::string& strName) { return strName.rfind("pool-", 0) == 0; };
+    const auto ours = [&] {
+        std::vector<std::string> vecNames = threadNames();
+        vecNames.erase(std::remove_if(vecNames.begin(), vecNames.end(), glib), vecNames.end());
+        return vecNames;
+    };
+    const std::vector<std::string> vecBefore = ours();
+    playRound(oSimulator, false);
+    EXPECT_EQ(listed(ours()), listed(vecBefore)) << "after a parsed stream";
+    playRound(oSimulator, true);
+    EXPECT_EQ(listed(ours()), listed(vecBefore)) << "after a decoded stream";
+    EXPECT_TRUE(waitFor([&] { return listed(threadNames()) == listed(vecBefore); }, 20s))
+        << "threads left 20 s after Cleanup:" << listed(threadNames());
+}
+
+} // namespace
+
+namespace {
+
+// Rounds of what a host does with a camera, measured in a process that holds nothing else: the simulator runs in
+// its own. Each round must give back its threads and descriptors, and the memory must not grow from round to round.
+TEST(CleanupRounds, InitLoginLiveViewStopLogoutAndCleanupGiveBackWhatTheyTook)
+{
+    if (!test_support::kSanitizerAllocator)
+        mallopt(M_ARENA_MAX, 2);
+    const SimProgram oSimulator({"--kind", "live"});
+    ASSERT_GT(oSimulator.port(), 0) << "tavrin-sim did not start";
+    // A round adds some 200 bytes to the heap and 1 KiB to the resident size, as measured here: less than what a
+    // round that kept a login's buffers, a SOAP context, a session's reader or a pipeline would add.
+    test_support::expectRoundsFlat(
+        "Init, login, live view, stop, logout and Cleanup", [&] { playRound(oSimulator, false); },
+        test_support::RoundsLimits());
 }
 
 } // namespace
