@@ -95,10 +95,9 @@ struct Track {
     int iCodec = -1;
     int iClockRate = 0;
     std::unique_ptr<Depayloader> pDepay;
-    std::vector<Frame> assembled;          // what the depayloader handed out from the last packet
-    std::vector<std::uint8_t> audioConfig; // AAC's AudioSpecificConfig, from the stream's description
-    unsigned int uiDepayFormat = 0;        // the depayloader's format that pUnitCaps describes
-    GstCaps* pUnitCaps = nullptr;          // what the depayloader's units are
+    std::vector<Frame> assembled;   // what the depayloader handed out from the last packet
+    unsigned int uiDepayFormat = 0; // the depayloader's format that pUnitCaps describes
+    GstCaps* pUnitCaps = nullptr;   // what the depayloader's units are
     GstElement* pPipeline = nullptr;
     GstPad* pFeed = nullptr;        // linked to the depayloader; a reference of the track's own
     GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex

@@ -72,10 +72,7 @@ void buildTrack(Port& port, Track& track)
         rate = track.iClockRate > 0 ? track.iClockRate : 90000;
     track.iStampRate = rate;
     if (row->pfnDepay) {
-        const FormatParams params = formatParams(structure);
-        const auto config = params.find("config");
-        track.audioConfig = config == params.end() ? std::vector<std::uint8_t>() : hexBytes(config->second);
-        track.pDepay = row->pfnDepay(params);
+        track.pDepay = row->pfnDepay(formatParams(structure));
         track.uiDepayFormat = track.pDepay->formatVersion() - 1; // caps to be made with the first unit
         gst_caps_unref(parsedCaps);
         startTimes(port, track);

@@ -33,7 +33,7 @@ const CodecRow kCodecs[] = {
      "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
      "indexdeltalength=3",
      nullptr},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", nullptr, "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", makeLatmDepayloader, nullptr, "avdec_aac", nullptr, nullptr},
 };
 
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
@@ -142,8 +142,9 @@ GstCaps* unitCaps(const Track& track)
     int rate = track.iStampRate, channels = 1;
     if (track.iCodec == TRPLAYER_AUDIO_AAC) {
         // The decoder and the muxer take the configuration as the codec data.
-        readAudioConfig(track.audioConfig, rate, channels);
-        GstBuffer* config = gst_buffer_new_memdup(track.audioConfig.data(), track.audioConfig.size());
+        const std::vector<std::uint8_t>& audioConfig = track.pDepay->audioConfig();
+        readAudioConfig(audioConfig, rate, channels);
+        GstBuffer* config = gst_buffer_new_memdup(audioConfig.data(), audioConfig.size());
         gst_structure_set(structure, "codec_data", GST_TYPE_BUFFER, config, "channels", G_TYPE_INT, channels, nullptr);
         gst_buffer_unref(config);
     }
