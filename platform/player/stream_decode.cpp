@@ -19,21 +19,21 @@ constexpr guint64 kDecodeBacklog = 25;
 // Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
 // picture comes most of a second late), and their hand-overs cost more time than they save.
 const CodecRow kCodecs[] = {
-    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, nullptr, "avdec_h264 max-threads=1",
+    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, "avdec_h264 max-threads=1",
      "application/x-rtp,media=video,encoding-name=H264", "video/x-h264,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, nullptr, "avdec_h265 max-threads=1",
+    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, "avdec_h265 max-threads=1",
      "application/x-rtp,media=video,encoding-name=H265", "video/x-h265,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, nullptr, "jpegdec",
+    {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, "jpegdec",
      "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg,parsed=true"},
-    {false, TRPLAYER_AUDIO_PCMU, "PCMU", makeSampleDepayloader, nullptr, "mulawdec",
+    {false, TRPLAYER_AUDIO_PCMU, "PCMU", makeSampleDepayloader, "mulawdec",
      "application/x-rtp,media=audio,encoding-name=PCMU", "audio/x-mulaw,channels=1"},
-    {false, TRPLAYER_AUDIO_PCMA, "PCMA", makeSampleDepayloader, nullptr, "alawdec",
+    {false, TRPLAYER_AUDIO_PCMA, "PCMA", makeSampleDepayloader, "alawdec",
      "application/x-rtp,media=audio,encoding-name=PCMA", "audio/x-alaw,channels=1"},
-    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", makeAacDepayloader, nullptr, "avdec_aac",
+    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", makeAacDepayloader, "avdec_aac",
      "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
      "indexdeltalength=3",
      nullptr},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", makeLatmDepayloader, nullptr, "avdec_aac", nullptr, nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", makeLatmDepayloader, "avdec_aac", nullptr, nullptr},
 };
 
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
