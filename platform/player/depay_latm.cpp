@@ -88,7 +88,7 @@ std::vector<std::uint8_t> copyBits(const std::uint8_t* data, std::size_t length,
 
 // StreamMuxConfig() of one program and one layer, all streams on the same time framing, AAC framed by lengths or
 // by a fixed length; false for anything else, and `config` is then unchanged. A `described` one (of the stream's
-// description) may end after its AudioSpecificConfig, as several servers write it: its frames are framed by lengths.
+// description) may end after its AudioSpecificConfig, as some servers write it: its frames are framed by lengths.
 bool readMuxConfig(BitReader& bits, const std::uint8_t* data, std::size_t length, MuxConfig& config,
                    bool described = false)
 {

@@ -580,7 +580,7 @@ TEST(DepayTest, LatmElementsOfADescribedConfigurationGiveTheirFrames)
         {1000, hex("a1a2a3")}, {2024, big}, {5096, hex("b1b2")}, {6120, hex("c1")}};
     EXPECT_EQ(expected, stampedFrames(feed.frames));
 
-    // Several servers end the configuration after its AudioSpecificConfig (16 kHz, mono): framed by lengths.
+    // Some servers end the configuration after its AudioSpecificConfig (16 kHz, mono): framed by lengths.
     Feeder shortConfig(trplayer::makeLatmDepayloader({{"cpresent", "0"}, {"config", "40002810"}}));
     EXPECT_EQ(hex("1408"), shortConfig.depay().audioConfig());
     shortConfig.packet(1, true, hex("02a1a2"));
