@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CCommonFuncDEV {
 public:
@@ -27,6 +28,11 @@ public:
      * may be quoted or not; an unclosed quote runs to the end of its line. An absent parameter leaves `strValue`.
      */
     static void parseDigestHeader(const std::string& strChallenge, const std::string& strName, std::string& strValue);
+    /** A quoted string of a header (RFC 7230 3.2.6): in quotation marks, its quotation marks and backslashes escaped.
+     */
+    static std::string quotedString(std::string_view strText);
+    /** The MD5 digest of the text, or its SHA-256 one, in lowercase hexadecimal, as Digest (RFC 7616) writes them. */
+    static std::string digestHex(bool bSha256, std::string_view strText);
     /** Writes a client nonce of 20 lowercase hexadecimal characters, cut to `iSize` - 1. 0, or -1 for no room. */
     static int CalcNonce(int iSize, char* pszNonce);
     /** The Digest response: MD5 hex over HA1, nonce, [nonce count 00000001, client nonce, qop,] HA2. */

@@ -1,5 +1,6 @@
 // HTTP Digest (RFC 2617, MD5) and the reading of "WWW-Authenticate:" challenges.
 
+#include <mbedtls/sha256.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@ struct Challenge {
     std::vector<std::pair<std::string, std::string>> vecParams;
 };
 
-std::string md5Hex(const std::string& text)
+std::string md5Hex(std::string_view text)
 {
     char hex[33];
     BP_MD5_CalcHex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), hex);
@@ -146,23 +147,12 @@ std::string answeredQop(const std::string& offered)
     return offered;
 }
 
-/** A quoted string of the Authorization line. */
-std::string quoted(const std::string& text)
-{
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
 std::string shortLine(const std::string& user, const std::string& realm, const std::string& nonce,
                       const std::string& uri, const std::string& response)
 {
-    return "Authorization: Digest username=" + quoted(user) + ", realm=" + quoted(realm) + ", nonce=" + quoted(nonce) +
-           ", uri=" + quoted(uri) + ", response=\"" + response + "\"";
+    return "Authorization: Digest username=" + CCommonFuncDEV::quotedString(user) +
+           ", realm=" + CCommonFuncDEV::quotedString(realm) + ", nonce=" + CCommonFuncDEV::quotedString(nonce) +
+           ", uri=" + CCommonFuncDEV::quotedString(uri) + ", response=\"" + response + "\"";
 }
 
 } // namespace
@@ -190,6 +180,32 @@ void CCommonFuncDEV::parseDigestHeader(const std::string& strChallenge, const st
         }
         return;
     }
+}
+
+std::string CCommonFuncDEV::quotedString(std::string_view strText)
+{
+    std::string strOut = "\"";
+    for (const char c : strText) {
+        if (c == '"' || c == '\\')
+            strOut += '\\';
+        strOut += c;
+    }
+    return strOut + '"';
+}
+
+std::string CCommonFuncDEV::digestHex(bool bSha256, std::string_view strText)
+{
+    if (!bSha256)
+        return md5Hex(strText);
+    static const char kDigits[] = "0123456789abcdef";
+    unsigned char aucDigest[32] = {};
+    mbedtls_sha256_ret(reinterpret_cast<const unsigned char*>(strText.data()), strText.size(), aucDigest, 0);
+    std::string strHex;
+    for (const unsigned char ucByte : aucDigest) {
+        strHex += kDigits[ucByte >> 4];
+        strHex += kDigits[ucByte & 15];
+    }
+    return strHex;
 }
 
 std::string CCommonFuncDEV::CalcDigestResponse(const std::string& strUser, const std::string& strPasswd,

@@ -10,7 +10,9 @@
 
 /**
  * Each packet: a byte of flags (bits 0-1: next sequence number, one lost, a repeat or a step back; bit 2 a new time
- * stamp; bit 3 the marker; bit 7 a reset before it), a two-byte length, the payload. Every unit must fit the bound.
+ * stamp; bit 3 the marker; bit 4 a header extension; bit 7 a reset before it), a two-byte length, the payload; with
+ * an extension, a byte of its profile's (0 the replay one, 1 JPEG's, else another), a byte of its length, its data.
+ * Every unit must fit the bound.
  */
 inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
 {
@@ -21,6 +23,13 @@ inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
         const std::uint8_t flags = input.byte();
         const std::size_t length = input.byte() | (static_cast<std::size_t>(input.byte()) << 8);
         const std::string payload = input.take(length);
+        std::string extension;
+        std::uint16_t profile = 0;
+        if (flags & 0x10) {
+            const std::uint8_t kind = input.byte();
+            profile = kind == 0 ? 0xabac : kind == 1 ? 0xffd8 : kind;
+            extension = input.take(input.byte());
+        }
         static const int kSteps[] = {1, 2, 0, -3};
         seq = static_cast<std::uint16_t>(seq + kSteps[flags & 3]);
         stamp += (flags & 4) ? 3600 : 0;
@@ -32,6 +41,11 @@ inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
         packet.usSeq = seq;
         packet.uiStamp = stamp;
         packet.bMarker = (flags & 8) != 0;
+        if (flags & 0x10) {
+            packet.pExtension = reinterpret_cast<const std::uint8_t*>(extension.data());
+            packet.extensionLength = extension.size();
+            packet.usExtensionProfile = profile;
+        }
         depay.push(packet, frames);
         for (const trplayer::Frame& frame : frames)
             if (frame.data.size() > trplayer::kMaxFrame || frame.data.empty())

@@ -2,9 +2,8 @@
 
 #include "simulator/mute_rtsp_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
+#include "simulator/rtsp_sockets.h"
+
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -17,7 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace sim {
@@ -40,32 +38,6 @@ const char kDescription[] = "v=0\r\n"
 
 // The video's parameters with a name that the camera writes in a legacy encoding (GB 2312), as its web page shows it.
 const char kLegacyParameters[] = "a=fmtp:96 packetization-mode=1;x-name=\xc9\xe3\xcf\xf1\xbb\xfa\r\n";
-
-// A socket of `type` bound to 127.0.0.1:port (0 for any free one), or -1.
-int boundSocket(int type, unsigned short port)
-{
-    const int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-unsigned short portOf(int fd)
-{
-    sockaddr_in address{};
-    socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return 0;
-    return ntohs(address.sin_port);
-}
 
 // The value of header `name` (any case), or empty.
 std::string headerOf(const std::string& head, const std::string& name)
@@ -98,12 +70,7 @@ constexpr auto kHeaderGap = std::chrono::milliseconds(10);
 } // namespace
 
 struct MuteRtspServer::Impl {
-    int listener = -1;
-    int wake[2] = {-1, -1};
-    int rtp = -1; // the server's UDP pair, on which it would send
-    int rtcp = -1;
-    unsigned short port = 0;
-    std::thread thread;
+    ServerSockets sockets; // its UDP pair is where it would send from
     std::vector<Connection> connections;
     mutable std::mutex mutex;
     std::vector<std::string> methods;
@@ -146,8 +113,8 @@ struct MuteRtspServer::Impl {
                 } else {
                     const std::string ports = transport.substr(at + 12, transport.find(';', at) - at - 12);
                     headers += "Transport: RTP/AVP;unicast;client_port=" + ports +
-                               ";server_port=" + std::to_string(portOf(rtp)) + "-" + std::to_string(portOf(rtcp)) +
-                               "\r\n";
+                               ";server_port=" + std::to_string(portOf(sockets.rtp)) + "-" +
+                               std::to_string(portOf(sockets.rtcp)) + "\r\n";
                 }
             }
             headers += "Session: 5157E1;timeout=60\r\n";
@@ -169,17 +136,8 @@ struct MuteRtspServer::Impl {
     {
         std::string& input = connection.input;
         for (;;) {
-            // A client sends its RTCP reports interleaved on the connection: '$', channel, length, packet.
-            if (!input.empty() && input[0] == '$') {
-                if (input.size() < 4)
-                    return true;
-                const std::size_t length =
-                    (static_cast<unsigned char>(input[2]) << 8) | static_cast<unsigned char>(input[3]);
-                if (input.size() < 4 + length)
-                    return true;
-                input.erase(0, 4 + length);
-                continue;
-            }
+            if (!skipInterleaved(input))
+                return true;
             const std::size_t end = input.find("\r\n\r\n");
             if (end == std::string::npos)
                 return input.size() < 65536;
@@ -237,7 +195,7 @@ struct MuteRtspServer::Impl {
     void run()
     {
         for (;;) {
-            std::vector<pollfd> fds = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
+            std::vector<pollfd> fds = {{sockets.wake, POLLIN, 0}, {sockets.listener, POLLIN, 0}};
             bool slow = false;
             for (const Connection& connection : connections) {
                 fds.push_back({connection.fd, POLLIN, 0});
@@ -270,7 +228,7 @@ struct MuteRtspServer::Impl {
                                                [fd](const Connection& connection) { return connection.fd == fd; }));
             }
             if (fds[1].revents != 0) {
-                const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                const int fd = accept4(sockets.listener, nullptr, nullptr, SOCK_CLOEXEC);
                 if (fd >= 0) {
                     connections.push_back({fd, {}, {}, false, {}});
                     ++open;
@@ -282,45 +240,25 @@ struct MuteRtspServer::Impl {
 
 MuteRtspServer::MuteRtspServer() : m_impl(std::make_unique<Impl>())
 {
-    m_impl->listener = boundSocket(SOCK_STREAM, 0);
-    if (m_impl->listener < 0 || listen(m_impl->listener, 16) != 0 || pipe2(m_impl->wake, O_CLOEXEC) != 0)
-        return;
-    m_impl->port = portOf(m_impl->listener);
-    // An even port for RTP and the next for RTCP.
-    for (int attempt = 0; attempt < 100 && m_impl->rtcp < 0; ++attempt) {
-        if (m_impl->rtp >= 0)
-            close(m_impl->rtp);
-        m_impl->rtp = boundSocket(SOCK_DGRAM, 0);
-        const unsigned short rtpPort = m_impl->rtp >= 0 ? portOf(m_impl->rtp) : 0;
-        if (rtpPort != 0 && rtpPort % 2 == 0 && rtpPort < 65535)
-            m_impl->rtcp = boundSocket(SOCK_DGRAM, static_cast<unsigned short>(rtpPort + 1));
-    }
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+    if (m_impl->sockets.ok())
+        m_impl->sockets.start([impl = m_impl.get()] { impl->run(); });
 }
 
 MuteRtspServer::~MuteRtspServer()
 {
-    if (m_impl->thread.joinable()) {
-        const char stop = 0;
-        if (write(m_impl->wake[1], &stop, 1) != 1)
-            std::abort(); // the thread could never be joined
-        m_impl->thread.join();
-    }
+    m_impl->sockets.stop();
     for (const Connection& connection : m_impl->connections)
         close(connection.fd);
-    for (int fd : {m_impl->listener, m_impl->wake[0], m_impl->wake[1], m_impl->rtp, m_impl->rtcp})
-        if (fd >= 0)
-            close(fd);
 }
 
 int MuteRtspServer::port() const
 {
-    return m_impl->port;
+    return m_impl->sockets.port;
 }
 
 std::string MuteRtspServer::url(const std::string& path) const
 {
-    return "rtsp://127.0.0.1:" + std::to_string(m_impl->port) + path;
+    return "rtsp://127.0.0.1:" + std::to_string(m_impl->sockets.port) + path;
 }
 
 std::vector<std::string> MuteRtspServer::methods() const

@@ -519,6 +519,9 @@ std::string RtspServer::launch(const std::string& video, const std::string& audi
     else if (audio == "aac")
         line +=
             " audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4gpay name=pay1 pt=97";
+    else if (audio == "latm")
+        line +=
+            " audiotestsrc is-live=true ! audio/x-raw,rate=16000,channels=1 ! voaacenc ! rtpmp4apay name=pay1 pt=97";
     return line + " )";
 }
 

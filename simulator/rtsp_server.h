@@ -134,7 +134,7 @@ public:
     std::string url(const std::string& path) const;
 
     /** A launch line: 640x360 25 fps test picture in `video` ("h264", "h265", "jpeg"), `audio` ("pcmu", "pcma",
-     *  "aac" or empty), key frame every `gop` frames. */
+     *  "aac" (RFC 3640), "latm" (AAC in LATM, RFC 6416) or empty), key frame every `gop` frames. */
     static std::string launch(const std::string& video, const std::string& audio, int gop = 25,
                               const std::string& pattern = "smpte");
     /**

@@ -3,10 +3,7 @@
 #include "platform/media/rtsp_wire.h"
 
 #include "base/common_func.h"
-#include "base/digest.h"
 #include "platform/media/rtsp_text.h"
-
-#include <mbedtls/sha256.h>
 
 #include <cstdio>
 
@@ -176,28 +173,10 @@ private:
     std::size_t m_uiPos = 0;
 };
 
-std::string hexOf(const unsigned char* pucBytes, std::size_t uiSize)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string strHex;
-    strHex.reserve(uiSize * 2);
-    for (std::size_t i = 0; i < uiSize; ++i) {
-        strHex += kDigits[pucBytes[i] >> 4];
-        strHex += kDigits[pucBytes[i] & 15];
-    }
-    return strHex;
-}
-
 std::string hashHex(DigestAlgorithm eAlgorithm, const std::string& strText)
 {
-    if (eAlgorithm == DigestAlgorithm::Sha256 || eAlgorithm == DigestAlgorithm::Sha256Sess) {
-        unsigned char aucDigest[32] = {};
-        mbedtls_sha256_ret(reinterpret_cast<const unsigned char*>(strText.data()), strText.size(), aucDigest, 0);
-        return hexOf(aucDigest, sizeof aucDigest);
-    }
-    char szHex[33] = {};
-    BP_MD5_CalcHex(reinterpret_cast<const std::uint8_t*>(strText.data()), strText.size(), szHex);
-    return szHex;
+    return CCommonFuncDEV::digestHex(eAlgorithm == DigestAlgorithm::Sha256 || eAlgorithm == DigestAlgorithm::Sha256Sess,
+                                     strText);
 }
 
 const char* algorithmName(DigestAlgorithm eAlgorithm)
@@ -223,18 +202,6 @@ bool offersAuth(const Challenge& challenge)
         if (strQop == "auth")
             return true;
     return false;
-}
-
-// A quoted string with its quotation marks and backslashes escaped.
-std::string quoted(std::string_view strText)
-{
-    std::string strOut = "\"";
-    for (const char c : strText) {
-        if (c == '"' || c == '\\')
-            strOut += '\\';
-        strOut += c;
-    }
-    return strOut + '"';
 }
 
 } // namespace
@@ -302,17 +269,18 @@ std::string authorization(const Challenge& challenge, std::string_view strUser, 
                                          : hashHex(eAlgorithm, strHa1 + ":" + challenge.strNonce + ":" + strHa2);
     const std::string strName =
         challenge.bUserhash ? hashHex(eAlgorithm, strUserText + ":" + challenge.strRealm) : strUserText;
-    std::string strValue = "Digest username=" + quoted(strName) + ", realm=" + quoted(challenge.strRealm) +
-                           ", nonce=" + quoted(challenge.strNonce) + ", uri=" + quoted(strUri) + ", response=\"" +
-                           strResponse + "\"";
+    std::string strValue = "Digest username=" + CCommonFuncDEV::quotedString(strName) +
+                           ", realm=" + CCommonFuncDEV::quotedString(challenge.strRealm) +
+                           ", nonce=" + CCommonFuncDEV::quotedString(challenge.strNonce) +
+                           ", uri=" + CCommonFuncDEV::quotedString(strUri) + ", response=\"" + strResponse + "\"";
     if (challenge.bAlgorithmNamed || bSess)
         strValue += std::string(", algorithm=") + algorithmName(eAlgorithm);
     if (bQop)
         strValue += std::string(", qop=auth, nc=") + szCount;
     if (bQop || bSess)
-        strValue += ", cnonce=" + quoted(strCnonce);
+        strValue += ", cnonce=" + CCommonFuncDEV::quotedString(strCnonce);
     if (!challenge.strOpaque.empty())
-        strValue += ", opaque=" + quoted(challenge.strOpaque);
+        strValue += ", opaque=" + CCommonFuncDEV::quotedString(challenge.strOpaque);
     if (challenge.bUserhash)
         strValue += ", userhash=true";
     return strValue;

@@ -24,10 +24,13 @@ bool readRtp(const std::uint8_t* data, std::size_t length, RtpPacket& packet)
     if (length < 12 || (data[0] >> 6) != 2)
         return false;
     std::size_t offset = 12 + 4 * static_cast<std::size_t>(data[0] & 0x0f);
+    std::size_t extension = 0, extensionLength = 0;
     if (data[0] & 0x10) {
         if (length < offset + 4)
             return false;
-        offset += 4 + 4 * static_cast<std::size_t>((data[offset + 2] << 8) | data[offset + 3]);
+        extension = offset;
+        extensionLength = 4 * static_cast<std::size_t>((data[offset + 2] << 8) | data[offset + 3]);
+        offset += 4 + extensionLength;
     }
     std::size_t end = length;
     if (data[0] & 0x20) {
@@ -45,6 +48,10 @@ bool readRtp(const std::uint8_t* data, std::size_t length, RtpPacket& packet)
     packet.usSeq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
     packet.uiStamp =
         (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) | (std::uint32_t{data[6]} << 8) | data[7];
+    packet.pExtension = extension ? data + extension + 4 : nullptr;
+    packet.extensionLength = extensionLength;
+    packet.usExtensionProfile =
+        extension ? static_cast<std::uint16_t>((data[extension] << 8) | data[extension + 1]) : 0;
     return true;
 }
 
@@ -203,16 +210,20 @@ bool UnitDepayloader::append(const std::uint8_t* data, std::size_t length)
     return true;
 }
 
+void UnitDepayloader::hand(Frame& frame, std::vector<Frame>& frames)
+{
+    if (!frame.data.empty() && frame.data.size() <= kMaxFrame)
+        frames.push_back(std::move(frame));
+}
+
 void UnitDepayloader::finish(std::vector<Frame>& frames)
 {
     if (!m_bBroken && !m_unit.empty()) {
         Frame frame;
         frame.data.swap(m_unit);
         frame.uiStamp = m_uiStamp;
-        if (complete(frame) && frame.data.size() <= kMaxFrame) {
-            m_lastSize = frame.data.size();
-            frames.push_back(std::move(frame));
-        }
+        m_lastSize = frame.data.size();
+        complete(frame, frames);
     }
     m_unit.clear();
     clearUnit();
@@ -330,14 +341,14 @@ void NalDepayloader::keepParameterSet(int type, const std::uint8_t* data, std::s
         setSize(width, height);
 }
 
-bool NalDepayloader::complete(Frame& frame)
+void NalDepayloader::complete(Frame& frame, std::vector<Frame>& frames)
 {
     if (m_bInFragment)
-        return false; // its last fragment never came
+        return; // its last fragment never came
     // A decoder can start only with every kind of parameter set.
     for (int type : m_format.parameterSets)
         if (m_sets[type].empty())
-            return false;
+            return;
     bool key = false;
     bool hasAll = true;
     for (int type = 0; type < 64; ++type)
@@ -362,7 +373,7 @@ bool NalDepayloader::complete(Frame& frame)
         }
         frame.data.insert(frame.data.begin() + static_cast<std::ptrdiff_t>(at), sets.begin(), sets.end());
     }
-    return true;
+    hand(frame, frames);
 }
 
 std::vector<std::uint8_t> NalDepayloader::parameterSets() const

@@ -30,6 +30,10 @@ struct RtpPacket {
     std::uint16_t usSeq = 0;
     std::uint32_t uiStamp = 0;
     bool bMarker = false;
+    // The header extension's data (after its profile and length), empty for none; it points into the caller's bytes.
+    const std::uint8_t* pExtension = nullptr;
+    std::size_t extensionLength = 0;
+    std::uint16_t usExtensionProfile = 0;
 };
 
 /**
@@ -58,10 +62,12 @@ public:
     /** The picture's size, from the last parameter set or image header; 0 while none is known. */
     int width() const { return m_iWidth; }
     int height() const { return m_iHeight; }
-    /** Counts up whenever what describes the stream (size, parameter sets) changes. */
+    /** Counts up whenever what describes the stream (size, parameter sets, audio configuration) changes. */
     unsigned int formatVersion() const { return m_uiFormat; }
     /** The parameter sets that a decoder needs to start, as an Annex B byte stream; empty where none are known. */
     virtual std::vector<std::uint8_t> parameterSets() const { return {}; }
+    /** AAC's AudioSpecificConfig (ISO/IEC 14496-3 1.6.2.1) as the stream gives it; empty while none is known. */
+    const std::vector<std::uint8_t>& audioConfig() const { return m_audioConfig; }
 
 protected:
     void setSize(int width, int height)
@@ -72,9 +78,17 @@ protected:
             ++m_uiFormat;
         }
     }
+    void setAudioConfig(std::vector<std::uint8_t> config)
+    {
+        if (config != m_audioConfig) {
+            m_audioConfig = std::move(config);
+            ++m_uiFormat;
+        }
+    }
     int m_iWidth = 0;
     int m_iHeight = 0;
     unsigned int m_uiFormat = 0;
+    std::vector<std::uint8_t> m_audioConfig;
 };
 
 /**
@@ -85,13 +99,25 @@ protected:
 std::unique_ptr<Depayloader> makeH264Depayloader(const FormatParams& params);
 /** RFC 7798 (single NAL units, aggregation and fragmentation units), from `sprop-vps`, `sprop-sps`, `sprop-pps`. */
 std::unique_ptr<Depayloader> makeH265Depayloader(const FormatParams& params);
-/** RFC 2435: each image with its JFIF headers, quantisation tables and restart interval rebuilt. */
+/**
+ * RFC 2435: each image with its JFIF headers, quantisation tables and restart interval rebuilt. A picture wider or
+ * taller than 2040 pixels has its size in the JPEG marker segments of the first packet's header extension (profile
+ * 0xFFD8 or 0xFFFF, or after the 12 bytes of a replay extension, 0xABAC): its frame header, and a restart interval
+ * where the payload gives none.
+ */
 std::unique_ptr<Depayloader> makeJpegDepayloader(const FormatParams& params);
 /**
  * RFC 3640 mpeg4-generic AAC (AU headers by `sizelength`, `indexlength` and `indexdeltalength`; an AU fragmented
  * over packets is joined). Each AU is a frame of its own, stamped by its index (`constantduration`, else 1024).
  */
 std::unique_ptr<Depayloader> makeAacDepayloader(const FormatParams& params);
+/**
+ * RFC 6416 MP4A-LATM AAC: each audioMuxElement (ISO/IEC 14496-3 1.7.3) of one program and layer, fragmented over
+ * packets up to the marker, or several in one, gives a frame per subframe. The StreamMuxConfig is `config` with
+ * `cpresent=0`, and in band with `cpresent=1` (the default), where `config`, if given, holds until the first. Units
+ * wait for a configuration; each subframe is stamped 1024 (960) samples after the one before, at `clock-rate`.
+ */
+std::unique_ptr<Depayloader> makeLatmDepayloader(const FormatParams& params);
 /** G.711 and other sample formats: each payload is a frame. */
 std::unique_ptr<Depayloader> makeSampleDepayloader(const FormatParams& params);
 

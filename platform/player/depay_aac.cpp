@@ -33,7 +33,10 @@ int number(const FormatParams& params, const char* name, int fallback)
 
 class AacDepayloader : public Depayloader {
 public:
-    explicit AacDepayloader(const HeaderFields& fields) : m_fields(fields) {}
+    AacDepayloader(const HeaderFields& fields, std::vector<std::uint8_t> config) : m_fields(fields)
+    {
+        setAudioConfig(std::move(config));
+    }
 
     void push(const RtpPacket& packet, std::vector<Frame>& frames) override
     {
@@ -178,7 +181,9 @@ std::unique_ptr<Depayloader> makeAacDepayloader(const FormatParams& params)
     const auto duration = params.find("constantduration");
     if (duration != params.end() && std::atoi(duration->second.c_str()) > 0)
         fields.duration = static_cast<std::uint32_t>(std::atoi(duration->second.c_str()));
-    return std::make_unique<AacDepayloader>(fields);
+    const auto config = params.find("config");
+    return std::make_unique<AacDepayloader>(fields, config == params.end() ? std::vector<std::uint8_t>()
+                                                                           : hexBytes(config->second));
 }
 
 std::unique_ptr<Depayloader> makeSampleDepayloader(const FormatParams&)

@@ -19,10 +19,11 @@ bool hasChromaFormat(std::uint32_t profile)
 
 void skipScalingList(BitReader& bits, int size)
 {
-    std::int32_t last = 8, next = 8;
+    std::int64_t last = 8, next = 8;
     for (int i = 0; i < size && bits.ok(); ++i) {
+        // delta_scale is -128 to 127; one far outside (a broken set) wraps as well, rather than overflow.
         if (next != 0)
-            next = (last + bits.se() + 256) % 256;
+            next = ((last + bits.se() + 256) % 256 + 256) % 256;
         last = next == 0 ? last : next;
     }
 }

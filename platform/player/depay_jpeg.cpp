@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace trplayer {
 
@@ -47,6 +49,50 @@ constexpr std::uint8_t kChromaAcValues[162] = {
     0xc2, 0xc3, 0xc4, 0xc5, 0xc6, 0xc7, 0xc8, 0xc9, 0xca, 0xd2, 0xd3, 0xd4, 0xd5, 0xd6, 0xd7, 0xd8, 0xd9, 0xda,
     0xe2, 0xe3, 0xe4, 0xe5, 0xe6, 0xe7, 0xe8, 0xe9, 0xea, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7, 0xf8, 0xf9, 0xfa};
 
+// Each table: its class and number (DC 0, AC 1; luma 0, chroma 1), code counts, values.
+struct Huffman {
+    std::uint8_t id;
+    const std::uint8_t* counts;
+    const std::uint8_t* values;
+    std::size_t valueCount;
+};
+constexpr Huffman kHuffman[] = {{0x00, kLumaDcCounts, kDcValues, sizeof kDcValues},
+                                {0x10, kLumaAcCounts, kLumaAcValues, sizeof kLumaAcValues},
+                                {0x01, kChromaDcCounts, kDcValues, sizeof kDcValues},
+                                {0x11, kChromaAcCounts, kChromaAcValues, sizeof kChromaAcValues}};
+
+// The extension profile of a replay stream, whose 12 bytes come before the JPEG marker segments.
+constexpr std::uint16_t kReplayProfile = 0xabac;
+
+// The picture's size, and a restart interval, from the JPEG marker segments (frame header SOF0, DRI) of a header
+// extension; each stays as it is where the extension does not give it. The segments are padded with 0xff.
+void readExtension(const RtpPacket& packet, int& width, int& height, unsigned int& restartInterval)
+{
+    const std::uint8_t* data = packet.pExtension;
+    std::size_t length = packet.extensionLength;
+    if (packet.usExtensionProfile == kReplayProfile) {
+        if (length < 12)
+            return;
+        data += 12;
+        length -= 12;
+    } else if (packet.usExtensionProfile != 0xffd8 && packet.usExtensionProfile != 0xffff) {
+        return;
+    }
+    for (std::size_t at = 0; at + 4 <= length && data[at] == 0xff;) {
+        const std::size_t size = (std::size_t{data[at + 2]} << 8) | data[at + 3]; // with its own two bytes
+        if (size < 2 || size > length - at - 2)
+            break;
+        const std::uint8_t* body = data + at + 4;
+        if (data[at + 1] == 0xc0 && size >= 2 + 5) {
+            height = (body[1] << 8) | body[2];
+            width = (body[3] << 8) | body[4];
+        } else if (data[at + 1] == 0xdd && size >= 2 + 2) {
+            restartInterval = (unsigned{body[0]} << 8) | body[1];
+        }
+        at += 2 + size;
+    }
+}
+
 // The quantisation tables of an image: each 8-bit (64 bytes) or 16-bit (128), as the precision byte gives them.
 struct Tables {
     std::uint8_t precision = 0;
@@ -71,14 +117,18 @@ void put16(std::vector<std::uint8_t>& out, std::size_t value)
     out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void putHuffman(std::vector<std::uint8_t>& out, int tableClass, const std::uint8_t (&counts)[16],
-                const std::uint8_t* values, std::size_t valueCount)
+// A table's marker segment: the marker, the length, the byte that names the table, then the table's parts.
+void putTable(std::vector<std::uint8_t>& out, std::uint8_t marker, std::uint8_t table,
+              std::initializer_list<std::pair<const std::uint8_t*, std::size_t>> parts)
 {
-    out.insert(out.end(), {0xff, 0xc4});
-    put16(out, 3 + 16 + valueCount);
-    out.push_back(static_cast<std::uint8_t>(tableClass));
-    out.insert(out.end(), counts, counts + 16);
-    out.insert(out.end(), values, values + valueCount);
+    std::size_t length = 3;
+    for (const auto& part : parts)
+        length += part.second;
+    out.insert(out.end(), {0xff, marker});
+    put16(out, length);
+    out.push_back(table);
+    for (const auto& part : parts)
+        out.insert(out.end(), part.first, part.first + part.second);
 }
 
 // RFC 2435 Appendix B: the headers of an image of `type` (0 for 4:2:2, 1 for 4:2:0).
@@ -91,11 +141,8 @@ void putHeaders(std::vector<std::uint8_t>& out, int type, int width, int height,
         const std::size_t size = ((tables.precision >> count) & 1) ? 128 : 64;
         if (at + size > tables.data.size())
             break;
-        out.insert(out.end(), {0xff, 0xdb});
-        put16(out, 3 + size);
-        out.push_back(static_cast<std::uint8_t>((size == 128 ? 0x10 : 0) | count));
-        out.insert(out.end(), tables.data.begin() + static_cast<std::ptrdiff_t>(at),
-                   tables.data.begin() + static_cast<std::ptrdiff_t>(at + size));
+        putTable(out, 0xdb, static_cast<std::uint8_t>((size == 128 ? 0x10 : 0) | count),
+                 {{tables.data.data() + at, size}});
         at += size;
     }
     if (restartInterval) {
@@ -108,10 +155,8 @@ void putHeaders(std::vector<std::uint8_t>& out, int type, int width, int height,
     put16(out, static_cast<std::size_t>(width));
     out.insert(out.end(), {3, 1, static_cast<std::uint8_t>(type == 0 ? 0x21 : 0x22), 0, 2, 0x11, chromaTable, 3, 0x11,
                            chromaTable});
-    putHuffman(out, 0x00, kLumaDcCounts, kDcValues, sizeof kDcValues);
-    putHuffman(out, 0x10, kLumaAcCounts, kLumaAcValues, sizeof kLumaAcValues);
-    putHuffman(out, 0x01, kChromaDcCounts, kDcValues, sizeof kDcValues);
-    putHuffman(out, 0x11, kChromaAcCounts, kChromaAcValues, sizeof kChromaAcValues);
+    for (const Huffman& table : kHuffman)
+        putTable(out, 0xc4, table.id, {{table.counts, 16}, {table.values, table.valueCount}});
     out.insert(out.end(), {0xff, 0xda, 0x00, 12, 3, 1, 0x00, 2, 0x11, 3, 0x11, 0, 63, 0});
 }
 
@@ -126,7 +171,7 @@ protected:
         const std::size_t offset = (std::size_t{data[1]} << 16) | (std::size_t{data[2]} << 8) | data[3];
         const int type = data[4];
         const int q = data[5];
-        const int width = data[6] * 8, height = data[7] * 8;
+        int width = data[6] * 8, height = data[7] * 8;
         unsigned int restartInterval = 0;
         if (type >= 64 && type <= 127) {
             if (packet.length < at + 4)
@@ -135,6 +180,13 @@ protected:
             at += 4;
         }
         if (offset == 0) {
+            // A side above 2040 pixels is 0 here, and the extension's frame header gives the picture's size.
+            int extensionWidth = 0, extensionHeight = 0;
+            unsigned int extensionInterval = 0;
+            readExtension(packet, extensionWidth, extensionHeight, extensionInterval);
+            width = width ? width : extensionWidth;
+            height = height ? height : extensionHeight;
+            restartInterval = restartInterval ? restartInterval : extensionInterval;
             if (m_bStarted || (type & 63) > 1 || width == 0 || height == 0)
                 return breakUnit(); // a second start, or a type or size of the extensions
             Tables tables;
@@ -171,16 +223,16 @@ protected:
         append(data + at, packet.length - at);
     }
 
-    bool complete(Frame& frame) override
+    void complete(Frame& frame, std::vector<Frame>& frames) override
     {
         if (!m_bStarted)
-            return false;
+            return;
         const std::size_t size = frame.data.size();
         if (size < 2 || frame.data[size - 2] != 0xff || frame.data[size - 1] != 0xd9)
             frame.data.insert(frame.data.end(), {0xff, 0xd9});
         frame.bKey = true;
         setSize(m_iImageWidth, m_iImageHeight);
-        return true;
+        hand(frame, frames);
     }
 
     void clearUnit() override { m_bStarted = false; }

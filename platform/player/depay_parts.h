@@ -60,12 +60,17 @@ public:
 protected:
     /** Reads a packet's payload into the unit (append), or marks it broken. */
     virtual void payload(const RtpPacket& packet) = 0;
-    /** The unit's last touches; false drops it. The format's state of one unit is cleared after. */
-    virtual bool complete(Frame& frame) = 0;
+    /**
+     * The unit's last touches: hands it on as a frame (hand), or as the frames that it packs, or drops it. The
+     * format's state of one unit is cleared after.
+     */
+    virtual void complete(Frame& unit, std::vector<Frame>& frames) = 0;
     /** Forgets the format's state of the unit being assembled. */
     virtual void clearUnit() {}
 
     bool append(const std::uint8_t* data, std::size_t length);
+    /** Appends `frame` to `frames` unless it is empty or past kMaxFrame. */
+    static void hand(Frame& frame, std::vector<Frame>& frames);
     void breakUnit() { m_bBroken = true; }
     bool broken() const { return m_bBroken; }
     std::vector<std::uint8_t> m_unit;
@@ -107,7 +112,7 @@ public:
 
 protected:
     void payload(const RtpPacket& packet) override;
-    bool complete(Frame& frame) override;
+    void complete(Frame& frame, std::vector<Frame>& frames) override;
     void clearUnit() override;
 
 private:

@@ -84,9 +84,8 @@ struct Port;
 
 /**
  * One track of an RTP stream, parsed on the thread that delivers each packet, with no queue or thread between: by a
- * depayloader of our own, whose access units go straight to the frames' handling, or (for a format that has none)
- * by GStreamer's depayloader, parser and app sink behind a pad of the player's own. A track of FLV input has only
- * the app sink of the demuxer's parser.
+ * depayloader of our own, whose access units go straight to the frames' handling. A track of FLV input has only the
+ * app sink of the demuxer's parser instead.
  */
 struct Track {
     Port* pPort = nullptr;
@@ -95,12 +94,10 @@ struct Track {
     int iCodec = -1;
     int iClockRate = 0;
     std::unique_ptr<Depayloader> pDepay;
-    std::vector<Frame> assembled;          // what the depayloader handed out from the last packet
-    std::vector<std::uint8_t> audioConfig; // AAC's AudioSpecificConfig, from the stream's description
-    unsigned int uiDepayFormat = 0;        // the depayloader's format that pUnitCaps describes
-    GstCaps* pUnitCaps = nullptr;          // what the depayloader's units are
+    std::vector<Frame> assembled;   // what the depayloader handed out from the last packet
+    unsigned int uiDepayFormat = 0; // the depayloader's format that pUnitCaps describes
+    GstCaps* pUnitCaps = nullptr;   // what the depayloader's units are
     GstElement* pPipeline = nullptr;
-    GstPad* pFeed = nullptr;        // linked to the depayloader; a reference of the track's own
     GstCaps* pParsedCaps = nullptr; // what the parser gives; under the port's mutex
     bool bHaveSeq = false;
     std::uint16_t usLastSeq = 0;
@@ -182,8 +179,6 @@ struct Port : std::enable_shared_from_this<Port> {
     int iWidth = 0;
     int iHeight = 0;
     std::int64_t llLastTimeMs = 0;
-    int iEndsPending = 0; // track pipelines still to finish what came before the stream's end
-    std::condition_variable cvDrained;
     bool bClock = false;                  // a recording's time came beside the stream
     std::uint32_t uiClock = 0;            // seconds since 1900
     std::deque<GstClockTime> frameStamps; // presentation times of the last two seconds of stream

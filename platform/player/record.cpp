@@ -18,7 +18,6 @@ namespace {
 // by seconds. The limit only stops a muxer that hangs from holding the caller for ever.
 constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
 // How long a stop waits for the parsers of a stream that has ended.
-constexpr int kDrainSeconds = 10;
 
 const char* videoParserOf(int codec)
 {
@@ -290,8 +289,6 @@ int TRPlayer_StopRecord(unsigned int uiPort)
     std::shared_ptr<Recorder> recorder;
     {
         std::unique_lock<std::mutex> lock(port->mutex);
-        // A stream that has ended is recorded to its last frame: what its parsers still hold goes in first.
-        port->cvDrained.wait_for(lock, std::chrono::seconds(kDrainSeconds), [&] { return port->iEndsPending == 0; });
         recorder = std::move(port->recorder);
         if (!recorder && port->bRecordPending) {
             // No key frame came: there is no file.

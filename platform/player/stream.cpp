@@ -71,57 +71,10 @@ void buildTrack(Port& port, Track& track)
     if (!gst_structure_get_int(structure, "clock-rate", &rate) || rate <= 0)
         rate = track.iClockRate > 0 ? track.iClockRate : 90000;
     track.iStampRate = rate;
-    if (row->pfnDepay) {
-        const FormatParams params = formatParams(structure);
-        const auto config = params.find("config");
-        track.audioConfig = config == params.end() ? std::vector<std::uint8_t>() : hexBytes(config->second);
-        track.pDepay = row->pfnDepay(params);
-        track.uiDepayFormat = track.pDepay->formatVersion() - 1; // caps to be made with the first unit
-        gst_caps_unref(parsedCaps);
-        startTimes(port, track);
-        return;
-    }
-    std::string error;
-    GstElement* pipeline = trgst::makePipeline(
-        std::string(row->pszParse) + " ! appsink name=sink sync=false async=false enable-last-sample=false", error);
-    GstPad* input = pipeline ? gst_bin_find_unlinked_pad(GST_BIN(pipeline), GST_PAD_SINK) : nullptr;
-    GstPad* feed = gst_pad_new("feed", GST_PAD_SRC);
-    if (!pipeline || !input || gst_pad_link(feed, input) != GST_PAD_LINK_OK) {
-        if (input)
-            gst_object_unref(input);
-        gst_object_unref(feed);
-        gst_caps_unref(parsedCaps);
-        if (pipeline)
-            trgst::dropPipeline(pipeline);
-        PLOG(4, "Port %u: cannot build the parser: %s", port.uiId, error.c_str());
-        runMessage(port.uiId, TRPLAYER_ERR_PIPELINE);
-        return;
-    }
-    gst_object_unref(input);
-    setSampleCallback(pipeline, "sink", track.bVideo ? onParsedVideo : onParsedAudio, &track);
-    watchErrors(pipeline, port, TRPLAYER_ERR_FORMAT);
-    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        gst_object_unref(feed);
-        gst_caps_unref(parsedCaps);
-        trgst::dropPipeline(pipeline);
-        return;
-    }
-    // The stream's events are kept on the feed and go ahead of its first packet, on the thread that pushes it. The
-    // feed takes a reference of its own to each.
-    gst_pad_set_active(feed, TRUE);
-    gchar* streamId = g_strdup_printf("%u/%c", port.uiId, track.bVideo ? 'v' : 'a');
-    GstSegment segment;
-    gst_segment_init(&segment, GST_FORMAT_TIME);
-    for (GstEvent* event :
-         {gst_event_new_stream_start(streamId), gst_event_new_caps(parsedCaps), gst_event_new_segment(&segment)}) {
-        gst_pad_store_sticky_event(feed, event);
-        gst_event_unref(event);
-    }
-    g_free(streamId);
+    track.pDepay = row->pfnDepay(formatParams(structure));
+    track.uiDepayFormat = track.pDepay->formatVersion() - 1; // caps to be made with the first unit
     gst_caps_unref(parsedCaps);
     startTimes(port, track);
-    track.pFeed = feed;
-    track.pPipeline = pipeline;
 }
 
 // The presentation time of a packet of `track`: its RTP time stamp's distance from the first packet's, counted from
@@ -152,16 +105,6 @@ GstClockTime stampOf(Port& port, Track& track, std::uint32_t stamp)
 GstBusSyncReply onPipelineMessage(GstBus*, GstMessage* message, gpointer user)
 {
     trgst::takeStreamThread(message);
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
-        // A track has handed on all that came before the stream's end.
-        const auto value = reinterpret_cast<std::uintptr_t>(user);
-        if (std::shared_ptr<Port> port = findPort(static_cast<unsigned int>(value >> 16))) {
-            std::lock_guard<std::mutex> lock(port->mutex);
-            if (port->iEndsPending > 0)
-                --port->iEndsPending;
-            port->cvDrained.notify_all();
-        }
-    }
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         const auto value = reinterpret_cast<std::uintptr_t>(user);
         GError* error = nullptr;
@@ -242,8 +185,6 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
     RtpPacket rtp;
     if (!readRtp(data, length, rtp))
         return;
-    GstPad* feed = nullptr;
-    GstClockTime stamp = GST_CLOCK_TIME_NONE;
     Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
     bool drain = false;
     Track* parsed = nullptr;
@@ -259,9 +200,6 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
         if (track->pDepay) {
             takeUnits(port, *track, rtp, units, caps);
             parsed = track; // a track that goes is retired, not freed
-        } else if (track->pFeed) {
-            feed = GST_PAD(gst_object_ref(track->pFeed));
-            stamp = stampOf(port, *track, rtp.uiStamp);
         }
     }
     deliverRawPacket(port, drain, raw, data, length);
@@ -275,12 +213,6 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
     }
     if (caps)
         gst_caps_unref(caps);
-    if (feed) {
-        GstBuffer* buffer = gst_buffer_new_memdup(data, length);
-        GST_BUFFER_PTS(buffer) = stamp;
-        gst_pad_push(feed, buffer);
-        gst_object_unref(feed);
-    }
 }
 
 // Whether two caps of a track describe the same stream: a PLAY that goes on where the stream stands names its
@@ -311,8 +243,6 @@ void dispatchTrackPacket(Port& port, const std::string& body)
 
 void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
 {
-    std::deque<GstElement*> drop;
-    std::deque<GstPad*> ends;
     std::unique_lock<std::mutex> lock(port.mutex);
     if (kind == trgst::side::kCaps && body.size() > 1) {
         const int slot = static_cast<std::uint8_t>(body[0]);
@@ -329,12 +259,6 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                     // it has, whatever times the new parser starts from.
                     if (port.recorder)
                         port.recorder->restart(track->bVideo);
-                    if (track->pPipeline)
-                        drop.push_back(track->pPipeline);
-                    track->pPipeline = nullptr;
-                    if (track->pFeed)
-                        gst_object_unref(track->pFeed);
-                    track->pFeed = nullptr;
                     track->pDepay.reset();
                     buildTrack(port, *track);
                 }
@@ -343,7 +267,6 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
         port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
         port.bClock = !body.empty();
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
-        port.iEndsPending = 0;
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
                 track->bHaveSeq = false;
@@ -351,22 +274,8 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
                 // The packets after a jump follow on from none before: their first unit is whole.
                 if (track->pDepay)
                     track->pDepay->reset();
-                if (kind == trgst::side::kEnd && track->pFeed) {
-                    ends.push_back(GST_PAD(gst_object_ref(track->pFeed)));
-                    ++port.iEndsPending;
-                }
             }
-        port.cvDrained.notify_all();
         dropFramesSinceKey(port);
-    }
-    // Pipelines of a changed description go down on the worker: this is a stream thread.
-    if (!drop.empty())
-        dropLater(port, drop);
-    lock.unlock();
-    // The parsers hand on what they hold before the end, to callbacks that take the port's mutex.
-    for (GstPad* feed : ends) {
-        gst_pad_push_event(feed, gst_event_new_eos());
-        gst_object_unref(feed);
     }
 }
 
@@ -425,9 +334,6 @@ void releaseTrack(Track& track)
             gst_caps_unref(*caps);
             *caps = nullptr;
         }
-    if (track.pFeed)
-        gst_object_unref(track.pFeed);
-    track.pFeed = nullptr;
 }
 
 void inputPacket(Port& port, const std::uint8_t* data, std::size_t length)

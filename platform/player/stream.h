@@ -14,18 +14,17 @@
 /*
  * A port's stream is what its source delivers: RTP packets (from the media module's UDP session, or the caller's
  * input call, which also carries the module's side records), or FLV bytes from the RTMP library. Each track of the
- * stream has a parser of its own (`Track`), fed through a pad of the player's on the thread that delivers the
- * packet; its parsed frames reach the callbacks, the recorder and the decoder on that same thread, before the push
- * returns. Decoded pictures and sound come on the decoders' own streaming threads.
+ * stream has a depayloader of its own (`Track`), fed on the thread that delivers the packet; its parsed frames reach
+ * the callbacks, the recorder and the decoder on that same thread, before the push returns. Decoded pictures and
+ * sound come on the decoders' own streaming threads.
  *
  * Who may change what:
  * - Every field of the port and of its tracks is read and changed under the port's mutex, by the player's calls
  *   (any caller's thread) and by the stream's threads alike. The packets of a port may come on more than one thread
  *   at once (the media module may hand on each track's on a thread of its own); the mutex orders them.
- * - No packet is pushed into a parser, and no callback of the application runs, with the mutex held: a push parses
- *   there and then, and the frames' handlers take the mutex. A track's feed is referenced under the mutex and pushed
- *   after it is released; a callback runs between enter() and leave(), so that it may stop its own port. An app
- *   source, which only queues, may be fed and given caps under the mutex.
+ * - No callback of the application runs with the mutex held: a packet is depayloaded under it, and its frames are
+ *   handed on after it is released, to handlers that take it again; a callback runs between enter() and leave(),
+ *   so that it may stop its own port. An app source, which only queues, may be fed and given caps under the mutex.
  * - A pipeline that has played is not stopped under the mutex or on a thread of its own: it is put on `drop` and
  *   stopped after the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker
  *   (dropLater). One that fails to start is dropped at once.
@@ -39,9 +38,8 @@ struct CodecRow {
     bool bVideo;
     int iCodec;
     const char* pszEncoding;
-    // Our depayloader, whose units are parsed as they come; null where GStreamer's elements (pszParse) do it.
+    // Our depayloader, whose units are parsed as they come.
     std::unique_ptr<Depayloader> (*pfnDepay)(const FormatParams& params);
-    const char* pszParse;   // depayloader and parser
     const char* pszDecode;  // decoder
     const char* pszDefault; // caps when the stream's own are unknown (payload type and rate are added)
     // What the parser gives, as far as the codec alone tells (audio: the rate is added): a decoder made before the

@@ -23,21 +23,21 @@ constexpr int kWarmFrames = 2;
 // Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
 // picture comes most of a second late), and their hand-overs cost more time than they save.
 const CodecRow kCodecs[] = {
-    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, nullptr, "avdec_h264 max-threads=1",
+    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, "avdec_h264 max-threads=1",
      "application/x-rtp,media=video,encoding-name=H264", "video/x-h264,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, nullptr, "avdec_h265 max-threads=1",
+    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, "avdec_h265 max-threads=1",
      "application/x-rtp,media=video,encoding-name=H265", "video/x-h265,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, nullptr, "jpegdec",
+    {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, "jpegdec",
      "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg,parsed=true"},
-    {false, TRPLAYER_AUDIO_PCMU, "PCMU", makeSampleDepayloader, nullptr, "mulawdec",
+    {false, TRPLAYER_AUDIO_PCMU, "PCMU", makeSampleDepayloader, "mulawdec",
      "application/x-rtp,media=audio,encoding-name=PCMU", "audio/x-mulaw,channels=1"},
-    {false, TRPLAYER_AUDIO_PCMA, "PCMA", makeSampleDepayloader, nullptr, "alawdec",
+    {false, TRPLAYER_AUDIO_PCMA, "PCMA", makeSampleDepayloader, "alawdec",
      "application/x-rtp,media=audio,encoding-name=PCMA", "audio/x-alaw,channels=1"},
-    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", makeAacDepayloader, nullptr, "avdec_aac",
+    {false, TRPLAYER_AUDIO_AAC, "MPEG4-GENERIC", makeAacDepayloader, "avdec_aac",
      "application/x-rtp,media=audio,encoding-name=MPEG4-GENERIC,mode=AAC-hbr,sizelength=13,indexlength=3,"
      "indexdeltalength=3",
      nullptr},
-    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", nullptr, "rtpmp4adepay ! aacparse", "avdec_aac", nullptr, nullptr},
+    {false, TRPLAYER_AUDIO_AAC, "MP4A-LATM", makeLatmDepayloader, "avdec_aac", nullptr, nullptr},
 };
 
 // Decoded pictures leave through a short leaky queue: a slow application loses pictures, the stream goes on.
@@ -146,8 +146,9 @@ GstCaps* unitCaps(const Track& track)
     int rate = track.iStampRate, channels = 1;
     if (track.iCodec == TRPLAYER_AUDIO_AAC) {
         // The decoder and the muxer take the configuration as the codec data.
-        readAudioConfig(track.audioConfig, rate, channels);
-        GstBuffer* config = gst_buffer_new_memdup(track.audioConfig.data(), track.audioConfig.size());
+        const std::vector<std::uint8_t>& audioConfig = track.pDepay->audioConfig();
+        readAudioConfig(audioConfig, rate, channels);
+        GstBuffer* config = gst_buffer_new_memdup(audioConfig.data(), audioConfig.size());
         gst_structure_set(structure, "codec_data", GST_TYPE_BUFFER, config, "channels", G_TYPE_INT, channels, nullptr);
         gst_buffer_unref(config);
     }

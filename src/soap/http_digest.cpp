@@ -1,36 +1,16 @@
 #include "soap/http_digest.h"
 
-#include <mbedtls/sha256.h>
 #include <strings.h>
 
 #include <cstdio>
 
 #include "base/common_func.h"
-#include "base/digest.h"
 
 namespace {
 
-std::string hexOf(const unsigned char* pucBytes, std::size_t uiSize)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string strHex;
-    for (std::size_t i = 0; i < uiSize; ++i) {
-        strHex += kDigits[pucBytes[i] >> 4];
-        strHex += kDigits[pucBytes[i] & 15];
-    }
-    return strHex;
-}
-
 std::string hashHex(const std::string& strAlgorithm, const std::string& strText)
 {
-    if (strAlgorithm == "SHA-256") {
-        unsigned char aucDigest[32] = {};
-        mbedtls_sha256_ret(reinterpret_cast<const unsigned char*>(strText.data()), strText.size(), aucDigest, 0);
-        return hexOf(aucDigest, sizeof aucDigest);
-    }
-    char szHex[33] = {};
-    BP_MD5_CalcHex(reinterpret_cast<const std::uint8_t*>(strText.data()), strText.size(), szHex);
-    return szHex;
+    return CCommonFuncDEV::digestHex(strAlgorithm == "SHA-256", strText);
 }
 
 // Whether a comma-separated qop list holds "auth" (not "auth-int" only).
@@ -48,18 +28,6 @@ bool offersAuth(const std::string& strQop)
             return false;
         uiStart = uiEnd + 1;
     }
-}
-
-// A quoted string of the header: quotation marks and backslashes escaped.
-std::string quoted(const std::string& strText)
-{
-    std::string strOut = "\"";
-    for (const char c : strText) {
-        if (c == '"' || c == '\\')
-            strOut += '\\';
-        strOut += c;
-    }
-    return strOut + '"';
 }
 
 } // namespace
@@ -135,8 +103,10 @@ std::string CSoapHttpDigest::authorization(const std::string& strUser, const std
     }
     const std::string strHa1 = hashHex(strAlgorithm, strUser + ":" + strRealm + ":" + strPassword);
     const std::string strHa2 = hashHex(strAlgorithm, strMethod + ":" + strUri);
-    std::string strValue = "Digest username=" + quoted(strUser) + ", realm=" + quoted(strRealm) +
-                           ", nonce=" + quoted(strNonce) + ", uri=" + quoted(strUri);
+    std::string strValue = "Digest username=" + CCommonFuncDEV::quotedString(strUser) +
+                           ", realm=" + CCommonFuncDEV::quotedString(strRealm) +
+                           ", nonce=" + CCommonFuncDEV::quotedString(strNonce) +
+                           ", uri=" + CCommonFuncDEV::quotedString(strUri);
     if (bQop) {
         char szCount[9] = {};
         std::snprintf(szCount, sizeof szCount, "%08x", uiCount);
@@ -151,6 +121,6 @@ std::string CSoapHttpDigest::authorization(const std::string& strUser, const std
     if (bNamed)
         strValue += ", algorithm=" + strAlgorithm;
     if (!strOpaque.empty())
-        strValue += ", opaque=" + quoted(strOpaque);
+        strValue += ", opaque=" + CCommonFuncDEV::quotedString(strOpaque);
     return strValue;
 }

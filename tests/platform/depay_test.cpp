@@ -54,11 +54,27 @@ public:
                    2,
                    3,
                    4};
+        if (!m_extension.empty()) {
+            // RFC 3550 5.3.1: the profile's 16 bits, the length in words, the data.
+            data[0] |= 0x10;
+            data = data + m_extension;
+            m_extension.clear();
+        }
         data = data + payload;
         ++m_seq;
         trplayer::RtpPacket rtp;
         EXPECT_TRUE(trplayer::readRtp(data.data(), data.size(), rtp));
         m_depay->push(rtp, frames);
+        return *this;
+    }
+    // A header extension for the next packet, padded to whole words with `pad`.
+    Feeder& extension(std::uint16_t profile, Bytes body, std::uint8_t pad = 0)
+    {
+        body.resize((body.size() + 3) / 4 * 4, pad);
+        m_extension =
+            Bytes{static_cast<std::uint8_t>(profile >> 8), static_cast<std::uint8_t>(profile),
+                  static_cast<std::uint8_t>(body.size() / 4 >> 8), static_cast<std::uint8_t>(body.size() / 4)} +
+            body;
         return *this;
     }
     Feeder& seq(std::uint16_t next)
@@ -77,6 +93,7 @@ public:
 private:
     std::unique_ptr<trplayer::Depayloader> m_depay;
     std::uint16_t m_seq = 65530; // wraps on the way
+    Bytes m_extension;
 };
 
 TEST(DepayTest, RtpHeadersAreReadToTheirPayloadOrRefused)
@@ -410,6 +427,54 @@ TEST(DepayTest, JpegImagesWithAPieceMissingOrOutOfPlaceAreDropped)
     EXPECT_EQ(7u, feed.frames[0].uiStamp);
 }
 
+// A picture above 2040 pixels has 0 for its size in the payload header and its frame header (SOF0) among the JPEG
+// marker segments of the first packet's header extension, padded with 0xff; so may its restart interval (DRI).
+TEST(DepayTest, JpegSizeAbove2040ComesFromTheHeaderExtension)
+{
+    const Bytes frameHeader = hex("ffc0001108"
+                                  "0870"
+                                  "1000"
+                                  "03012200021101031101"); // 4096 x 2160
+    const Bytes restart = hex("ffdd00040008");
+    const Bytes scan(100, 0x11);
+    struct Case {
+        const char* name;
+        std::uint16_t profile;
+        Bytes extension;
+    };
+    const Case cases[] = {
+        {"JPEG's own profile", 0xffd8, frameHeader + restart},
+        {"the other JPEG profile", 0xffff, restart + frameHeader},
+        {"after a replay extension's 12 bytes", 0xabac, hex("e1b2c3d4a1b2c3d480000001") + frameHeader + restart},
+    };
+    for (const Case& c : cases) {
+        Feeder feed(trplayer::makeJpegDepayloader({}));
+        feed.extension(c.profile, c.extension, 0xff)
+            .packet(1, false, jpegHeader(0, 1, 50, 0, 0) + scan)
+            .packet(1, true, jpegHeader(scan.size(), 1, 50, 0, 0) + scan);
+        ASSERT_EQ(1u, feed.frames.size()) << c.name;
+        EXPECT_EQ(hex("ffc00011080870100003012200021101031101"), segment(feed.frames[0].data, 0xc0)) << c.name;
+        EXPECT_EQ(restart, segment(feed.frames[0].data, 0xdd)) << c.name;
+        EXPECT_EQ(4096, feed.depay().width()) << c.name;
+        EXPECT_EQ(2160, feed.depay().height()) << c.name;
+    }
+
+    // The payload's own size and restart interval stand where it gives them; with neither size the image goes, as
+    // it does with a frame header cut off, or an extension of another profile.
+    Feeder feed(trplayer::makeJpegDepayloader({}));
+    feed.extension(0xffd8, frameHeader + restart, 0xff)
+        .packet(1, true, jpegHeader(0, 65, 50, 640, 0) + hex("00200000") + scan)
+        .extension(0xffd8, restart, 0xff)
+        .packet(2, true, jpegHeader(0, 1, 50, 0, 0) + scan)
+        .extension(0xffd8, Bytes(frameHeader.begin(), frameHeader.begin() + 8), 0xff)
+        .packet(3, true, jpegHeader(0, 1, 50, 0, 0) + scan)
+        .extension(0x1234, frameHeader)
+        .packet(4, true, jpegHeader(0, 1, 50, 0, 0) + scan);
+    ASSERT_EQ(1u, feed.frames.size());
+    EXPECT_EQ(hex("ffc00011080870028003012200021101031101"), segment(feed.frames[0].data, 0xc0));
+    EXPECT_EQ(hex("ffdd00040020"), segment(feed.frames[0].data, 0xdd));
+}
+
 // AU headers of 13-bit sizes and 3-bit indexes (AAC-hbr): 16 bits each.
 Bytes auHeaders(const std::vector<int>& sizes)
 {
@@ -467,6 +532,129 @@ TEST(DepayTest, AacAusComeOutOneByOneAndAFragmentedOneIsJoined)
     samples.packet(160, true, hex("ff7f00"));
     ASSERT_EQ(1u, samples.frames.size());
     EXPECT_EQ(hex("ff7f00"), samples.frames[0].data);
+}
+
+// Fields of a bit stream, most significant bit first, as ISO/IEC 14496-3 writes its syntax.
+class BitWriter {
+public:
+    BitWriter& put(std::uint32_t value, int count)
+    {
+        while (count-- > 0)
+            m_bits.push_back(((value >> count) & 1) != 0);
+        return *this;
+    }
+    BitWriter& put(const Bytes& bytes)
+    {
+        for (std::uint8_t byte : bytes)
+            put(byte, 8);
+        return *this;
+    }
+    BitWriter& put(const BitWriter& other)
+    {
+        m_bits.insert(m_bits.end(), other.m_bits.begin(), other.m_bits.end());
+        return *this;
+    }
+    std::size_t size() const { return m_bits.size(); }
+    // The bytes, the last one padded with zero bits (byte_alignment()).
+    Bytes bytes() const
+    {
+        Bytes out((m_bits.size() + 7) / 8, 0);
+        for (std::size_t i = 0; i < m_bits.size(); ++i)
+            out[i / 8] |= static_cast<std::uint8_t>(m_bits[i] << (7 - i % 8));
+        return out;
+    }
+
+private:
+    std::vector<bool> m_bits;
+};
+
+std::vector<std::pair<std::uint32_t, Bytes>> stampedFrames(const std::vector<Frame>& frames)
+{
+    std::vector<std::pair<std::uint32_t, Bytes>> got;
+    for (const Frame& frame : frames)
+        got.emplace_back(frame.uiStamp, frame.data);
+    return got;
+}
+
+// The configuration in the description (cpresent=0): AAC LC, 48 kHz, stereo, one subframe an element, each
+// element's length in bytes of 255 and a last one.
+TEST(DepayTest, LatmElementsOfADescribedConfigurationGiveTheirFrames)
+{
+    const FormatParams params{{"cpresent", "0"}, {"config", "400023203FC0"}, {"object", "2"}, {"clock-rate", "48000"}};
+    Feeder feed(trplayer::makeLatmDepayloader(params));
+    EXPECT_EQ(hex("1190"), feed.depay().audioConfig());
+    const Bytes big(300, 0x5a);
+    feed.packet(1000, true, hex("03a1a2a3"))
+        .packet(2024, false, hex("ff2d") + Bytes(big.begin(), big.begin() + 100)) // one element in two packets
+        .packet(2024, true, Bytes(big.begin() + 100, big.end()))
+        .packet(3048, false, hex("ff2d") + Bytes(big.begin(), big.begin() + 100)) // its second piece is lost
+        .lose()
+        .packet(4072, true, hex("01e1")) // the piece lost may have been its start
+        .packet(5096, true,
+                hex("02b1b2"
+                    "01c1"))                // two elements in one packet
+        .packet(7144, true, hex("05d1d2")); // shorter than it says
+    const std::vector<std::pair<std::uint32_t, Bytes>> expected{
+        {1000, hex("a1a2a3")}, {2024, big}, {5096, hex("b1b2")}, {6120, hex("c1")}};
+    EXPECT_EQ(expected, stampedFrames(feed.frames));
+
+    // Some servers end the configuration after its AudioSpecificConfig (16 kHz, mono): framed by lengths.
+    Feeder shortConfig(trplayer::makeLatmDepayloader({{"cpresent", "0"}, {"config", "40002810"}}));
+    EXPECT_EQ(hex("1408"), shortConfig.depay().audioConfig());
+    shortConfig.packet(1, true, hex("02a1a2"));
+    EXPECT_EQ((std::vector<std::pair<std::uint32_t, Bytes>>{{1, hex("a1a2")}}), stampedFrames(shortConfig.frames));
+}
+
+// The configuration in band (cpresent=1): each element says whether it brings a new one, and frames wait for the
+// first. This one is of version 1 (its AudioSpecificConfig's length given, with fill bits), two subframes an
+// element, other data and a checksum, and HE-AAC: 24 kHz AAC LC with SBR to 48 kHz, the RTP clock's rate.
+TEST(DepayTest, LatmConfigurationInBandIsTakenFromTheElementsThatBringIt)
+{
+    BitWriter audioSpecific;
+    audioSpecific.put(5, 5).put(6, 4).put(1, 4).put(3, 4).put(2, 5).put(0, 3); // SBR, 24 kHz, mono; 48 kHz; AAC LC
+    BitWriter config;
+    config.put(1, 1)
+        .put(0, 1)
+        .put(0, 2)
+        .put(0xff, 8) // audioMuxVersion 1, A 0, taraBufferFullness
+        .put(1, 1)
+        .put(1, 6)
+        .put(0, 4)
+        .put(0, 3) // allStreamsSameTimeFraming, numSubFrames 1, one program of one layer
+        .put(0, 2)
+        .put(static_cast<std::uint32_t>(audioSpecific.size() + 3), 8)
+        .put(audioSpecific)
+        .put(0, 3) // ascLen, the config and its fill bits
+        .put(0, 3)
+        .put(0xff, 8) // frameLengthType 0, latmBufferFullness
+        .put(1, 1)
+        .put(0, 2)
+        .put(8, 8) // other data: 8 bits
+        .put(1, 1)
+        .put(0x55, 8); // crcCheckSum
+    const Bytes withConfig =
+        BitWriter().put(0, 1).put(config).put(2, 8).put(hex("a1a2")).put(1, 8).put(hex("b1")).put(0x77, 8).bytes();
+    const Bytes sameConfig =
+        BitWriter().put(1, 1).put(1, 8).put(hex("c1")).put(2, 8).put(hex("d1d2")).put(0x77, 8).bytes();
+    Feeder feed(trplayer::makeLatmDepayloader({{"clock-rate", "48000"}}));
+    EXPECT_TRUE(feed.depay().audioConfig().empty());
+    const unsigned int before = feed.depay().formatVersion();
+    feed.packet(1000, true, sameConfig) // no configuration yet
+        .packet(5096, true, withConfig)
+        .packet(9192, true, sameConfig);
+    const std::vector<std::pair<std::uint32_t, Bytes>> expected{
+        {5096, hex("a1a2")}, {7144, hex("b1")}, {9192, hex("c1")}, {11240, hex("d1d2")}};
+    EXPECT_EQ(expected, stampedFrames(feed.frames));
+    EXPECT_EQ(audioSpecific.bytes(), feed.depay().audioConfig());
+    EXPECT_NE(before, feed.depay().formatVersion());
+
+    // A configuration of two programs is not read: what follows waits for one that is.
+    feed.frames.clear();
+    const Bytes twoPrograms =
+        BitWriter().put(0, 1).put(0, 1).put(1, 1).put(0, 6).put(1, 4).put(0, 3).put(audioSpecific).bytes();
+    feed.packet(13288, true, twoPrograms).packet(17384, true, sameConfig);
+    EXPECT_TRUE(feed.frames.empty());
+    EXPECT_TRUE(feed.depay().audioConfig().empty());
 }
 
 } // namespace

@@ -199,6 +199,7 @@ protected:
         s_server->mount("/h265", sim::RtspServer::launch("h265", "pcma"));
         s_server->mount("/jpeg", sim::RtspServer::launch("jpeg", "aac"));
         s_server->mount("/silent", sim::RtspServer::launch("h264", ""));
+        s_server->mount("/latm", sim::RtspServer::launch("h264", "latm"));
     }
     static void TearDownTestSuite()
     {
@@ -342,7 +343,8 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
 INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
                          ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU, 66},
                                            CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA, 1},
-                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC, -1}));
+                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC, -1},
+                                           CodecCase{"/latm", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_AAC, 66}));
 
 TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
 {

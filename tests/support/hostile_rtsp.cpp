@@ -3,8 +3,9 @@
 
 #include "support/hostile_rtsp.h"
 
+#include "simulator/rtsp_sockets.h"
+
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <gst/app/gstappsink.h>
 #include <gst/gst.h>
 #include <mbedtls/md5.h>
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-#include <thread>
 
 namespace test_support {
 
@@ -97,31 +97,6 @@ const Clip& clip()
         return made;
     }();
     return s_clip;
-}
-
-int boundSocket(int iType, unsigned short usPort)
-{
-    const int fd = socket(AF_INET, iType | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in stAddress{};
-    stAddress.sin_family = AF_INET;
-    stAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    stAddress.sin_port = htons(usPort);
-    if (bind(fd, reinterpret_cast<const sockaddr*>(&stAddress), sizeof stAddress) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-unsigned short portOf(int fd)
-{
-    sockaddr_in stAddress{};
-    socklen_t uiLength = sizeof stAddress;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&stAddress), &uiLength) != 0)
-        return 0;
-    return ntohs(stAddress.sin_port);
 }
 
 std::string trimmed(const std::string& strText)
@@ -309,13 +284,8 @@ bool HostileRtspServer::Request::has(const std::string& strName) const
 
 struct HostileRtspServer::Impl {
     Options options;
-    int listener = -1;
-    int wake[2] = {-1, -1};
-    int rtp = -1;
-    int rtcp = -1;
-    unsigned short port = 0;
+    sim::ServerSockets sockets{SOCK_NONBLOCK};
     bool bRunning = false;
-    std::thread thread;
     std::vector<Connection> connections;
     mutable std::mutex mutex;
     std::vector<Request> requests;
@@ -325,7 +295,7 @@ struct HostileRtspServer::Impl {
     std::atomic<long> reports{0};
     unsigned uiNonces = 0;
 
-    std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(port) + "/stream"; }
+    std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
     std::string trackUrl() const { return base() + "/trackID=1"; }
     std::string aggregateUrl() const { return base() + "/aggregate"; }
 
@@ -558,8 +528,8 @@ struct HostileRtspServer::Impl {
             connection.stPeerRtcp = connection.stPeer;
             connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
-                          std::to_string(iSecond) + ";server_port=" + std::to_string(portOf(rtp)) + "-" +
-                          std::to_string(portOf(rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
+                          std::to_string(sim::portOf(sockets.rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
         }
         connection.bSetUp = true;
         connection.lastRequest = Clock::now();
@@ -680,8 +650,8 @@ struct HostileRtspServer::Impl {
                 connection.strOut += static_cast<char>(packet.size() & 0xff);
                 connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
             } else {
-                sendto(rtp, packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&connection.stPeer),
-                       sizeof connection.stPeer);
+                sendto(sockets.rtp, packet.data(), packet.size(), MSG_NOSIGNAL,
+                       reinterpret_cast<sockaddr*>(&connection.stPeer), sizeof connection.stPeer);
             }
             ++packets;
         }
@@ -726,17 +696,8 @@ struct HostileRtspServer::Impl {
     {
         std::string& strIn = connection.strIn;
         for (;;) {
-            // What a client sends interleaved (its RTCP reports) is skipped.
-            if (!strIn.empty() && strIn[0] == '$') {
-                if (strIn.size() < 4)
-                    return true;
-                const std::size_t uiLength = static_cast<std::size_t>(static_cast<unsigned char>(strIn[2])) << 8 |
-                                             static_cast<unsigned char>(strIn[3]);
-                if (strIn.size() < 4 + uiLength)
-                    return true;
-                strIn.erase(0, 4 + uiLength);
-                continue;
-            }
+            if (!sim::skipInterleaved(strIn))
+                return true;
             const std::size_t uiEnd = strIn.find("\r\n\r\n");
             if (uiEnd == std::string::npos)
                 return strIn.size() < 65536;
@@ -802,7 +763,7 @@ struct HostileRtspServer::Impl {
     {
         Clock::time_point nextFrame = Clock::now() + kFrameGap;
         for (;;) {
-            std::vector<pollfd> fds = {{wake[0], POLLIN, 0}, {listener, POLLIN, 0}};
+            std::vector<pollfd> fds = {{sockets.wake, POLLIN, 0}, {sockets.listener, POLLIN, 0}};
             for (const Connection& connection : connections)
                 fds.push_back(
                     {connection.fd,
@@ -860,7 +821,7 @@ struct HostileRtspServer::Impl {
                 connections.erase(found);
             }
             if (fds[1].revents != 0) {
-                const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                const int fd = accept4(sockets.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd >= 0) {
                     connections.emplace_back();
                     connections.back().fd = fd;
@@ -876,40 +837,17 @@ HostileRtspServer::HostileRtspServer() : HostileRtspServer(Options()) {}
 HostileRtspServer::HostileRtspServer(Options options) : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = std::move(options);
-    if (clip().frames.empty())
-        return;
-    m_impl->listener = boundSocket(SOCK_STREAM, 0);
-    if (m_impl->listener < 0 || listen(m_impl->listener, 16) != 0 || pipe2(m_impl->wake, O_CLOEXEC) != 0)
-        return;
-    m_impl->port = portOf(m_impl->listener);
-    // An even port for RTP and the next for RTCP.
-    for (int iAttempt = 0; iAttempt < 100 && m_impl->rtcp < 0; ++iAttempt) {
-        if (m_impl->rtp >= 0)
-            close(m_impl->rtp);
-        m_impl->rtp = boundSocket(SOCK_DGRAM, 0);
-        const unsigned short usPort = m_impl->rtp >= 0 ? portOf(m_impl->rtp) : 0;
-        if (usPort != 0 && usPort % 2 == 0 && usPort < 65535)
-            m_impl->rtcp = boundSocket(SOCK_DGRAM, static_cast<unsigned short>(usPort + 1));
-    }
-    if (m_impl->rtcp < 0)
+    if (clip().frames.empty() || !m_impl->sockets.ok())
         return;
     m_impl->bRunning = true;
-    m_impl->thread = std::thread([impl = m_impl.get()] { impl->run(); });
+    m_impl->sockets.start([impl = m_impl.get()] { impl->run(); });
 }
 
 HostileRtspServer::~HostileRtspServer()
 {
-    if (m_impl->thread.joinable()) {
-        const char stop = 0;
-        if (write(m_impl->wake[1], &stop, 1) != 1)
-            std::abort(); // the thread could never be joined
-        m_impl->thread.join();
-    }
+    m_impl->sockets.stop();
     for (const Connection& connection : m_impl->connections)
         close(connection.fd);
-    for (const int fd : {m_impl->listener, m_impl->wake[0], m_impl->wake[1], m_impl->rtp, m_impl->rtcp})
-        if (fd >= 0)
-            close(fd);
 }
 
 bool HostileRtspServer::running() const
@@ -919,7 +857,7 @@ bool HostileRtspServer::running() const
 
 int HostileRtspServer::port() const
 {
-    return m_impl->port;
+    return m_impl->sockets.port;
 }
 
 std::string HostileRtspServer::url() const
