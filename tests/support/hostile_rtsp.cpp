@@ -685,7 +685,7 @@ struct HostileRtspServer::Impl {
             connection.strOut += static_cast<char>(strReport.size());
             connection.strOut += strReport;
         } else {
-            sendto(rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+            sendto(sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
                    reinterpret_cast<sockaddr*>(&connection.stPeerRtcp), sizeof connection.stPeerRtcp);
         }
         ++reports;
