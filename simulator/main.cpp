@@ -24,6 +24,8 @@
 #include "simulator/hyla_users.h"
 #include "simulator/onvif_device.h"
 #include "simulator/rtsp_server.h"
+// The tests run this program as their devices: in a sanitizer's build it reads the tests' settings too.
+#include "sanitizer_options.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 namespace ns_OstrelDEV {
 
-int giLastErrorDEV = 0;
+thread_local int giLastErrorDEV = 0;
 
 namespace {
 

@@ -13,8 +13,9 @@
 
 namespace ns_OstrelDEV {
 
-/** The raw code of the last failed player call, on any thread. It is not the API's last error. */
-extern int giLastErrorDEV;
+/** The raw code of the last failed player call of the calling thread, as the player keeps its own: another thread's
+ *  failure does not overwrite it. It is not the API's last error. */
+extern thread_local int giLastErrorDEV;
 
 /** A player code as the API reports it: plus 1000. */
 int convertTRPlayerErr(int iCode);
