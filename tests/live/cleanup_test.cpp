@@ -134,6 +134,8 @@ TEST(Cleanup, LeavesTheThreadsThatRanBeforeInit)
         vecNames.erase(std::remove_if(vecNames.begin(), vecNames.end(), glib), vecNames.end());
         return vecNames;
     };
+    // ThreadSanitizer starts a thread of its own with the process's first other thread: let that come first.
+    std::thread([] {}).join();
     const std::vector<std::string> vecBefore = ours();
     playRound(oSimulator, false);
     EXPECT_EQ(listed(ours()), listed(vecBefore)) << "after a parsed stream";
