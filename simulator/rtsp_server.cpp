@@ -240,6 +240,83 @@ void onRecordingConfigure(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer us
 
 namespace {
 
+// How long a file's media waits for its streams to start again after a seek before it answers anyway.
+constexpr gint64 kRestartWaitUs = 2 * G_USEC_PER_SEC;
+
+} // namespace
+
+} // namespace sim
+
+// A file's media: it answers a PLAY only once each stream that it sends has started again after the PLAY's seek.
+// The server reads the answer's Scale and Speed from the segment that has reached each sender and aborts the
+// process when a sender has none, which is the case from a flushing seek until the file's first data after it;
+// the position, which the server asks for after the seek and before the rates, waits for that.
+extern "C" {
+
+struct SimFileMedia {
+    GstRTSPMedia parent;
+    GPtrArray* streams; // every stream of the media, referenced: asking the media for them would take its lock
+};
+
+struct SimFileMediaClass {
+    GstRTSPMediaClass parent_class;
+};
+
+G_DEFINE_TYPE(SimFileMedia, sim_file_media, GST_TYPE_RTSP_MEDIA)
+
+static void sim_file_media_init(SimFileMedia* media)
+{
+    media->streams = g_ptr_array_new_with_free_func(g_object_unref);
+}
+
+static void sim_file_media_finalize(GObject* object)
+{
+    g_ptr_array_unref(reinterpret_cast<SimFileMedia*>(object)->streams);
+    G_OBJECT_CLASS(sim_file_media_parent_class)->finalize(object);
+}
+
+static void sim_file_media_new_stream(GstRTSPMedia* media, GstRTSPStream* stream)
+{
+    g_ptr_array_add(reinterpret_cast<SimFileMedia*>(media)->streams, g_object_ref(stream));
+    if (GST_RTSP_MEDIA_CLASS(sim_file_media_parent_class)->new_stream)
+        GST_RTSP_MEDIA_CLASS(sim_file_media_parent_class)->new_stream(media, stream);
+}
+
+// Whether every stream that is set up to send has a segment at its sender.
+static gboolean sim_file_media_senders_started(SimFileMedia* media)
+{
+    for (guint i = 0; i < media->streams->len; ++i) {
+        auto* stream = static_cast<GstRTSPStream*>(g_ptr_array_index(media->streams, i));
+        gdouble rate = 1, applied = 1;
+        if (gst_rtsp_stream_is_complete(stream) && gst_rtsp_stream_is_sender(stream) &&
+            !gst_rtsp_stream_get_rates(stream, &rate, &applied))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+static gboolean sim_file_media_query_position(GstRTSPMedia* media, gint64* position)
+{
+    auto* own = reinterpret_cast<SimFileMedia*>(media);
+    const gint64 end = g_get_monotonic_time() + sim::kRestartWaitUs;
+    while (!sim_file_media_senders_started(own) && g_get_monotonic_time() < end)
+        g_usleep(2000);
+    return GST_RTSP_MEDIA_CLASS(sim_file_media_parent_class)->query_position(media, position);
+}
+
+static void sim_file_media_class_init(SimFileMediaClass* klass)
+{
+    G_OBJECT_CLASS(klass)->finalize = sim_file_media_finalize;
+    GST_RTSP_MEDIA_CLASS(klass)->new_stream = sim_file_media_new_stream;
+    GST_RTSP_MEDIA_CLASS(klass)->query_position = sim_file_media_query_position;
+}
+
+} // extern "C"
+
+namespace sim {
+
+namespace {
+
 // A factory that plays `file` (an MP4 with H.264) to each client from a position of its own; a recording's (when
 // `times` is given) says the time in the recording of each frame.
 GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth, const RtspServer::Impl::Recording* times)
@@ -248,6 +325,7 @@ GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth, const RtspS
     gst_rtsp_media_factory_set_launch(
         factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
     gst_rtsp_media_factory_set_shared(factory, FALSE);
+    gst_rtsp_media_factory_set_media_gtype(factory, sim_file_media_get_type());
     if (auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);

@@ -39,6 +39,7 @@ struct Tally {
     int iOpened = 0;                // rounds whose handle opened
     std::atomic<int> iSucceeded{0}; // calls that went through before the stop
     std::atomic<int> iLate{0};      // calls that began after the stop had returned
+    std::atomic<int> iLateAlone{0}; // of those, the ones that no call begun before the stop ran beside
     std::atomic<int> iLateWrong{0}; // of those, the ones that did not fail with "no such play handle"
     std::atomic<int> iLastWrong{0}; // the last error of the last of those
 };
@@ -51,6 +52,7 @@ void expectStopsOvertookCalls(const Tally& tally, const char* pszCalls)
     ASSERT_GT(tally.iOpened, 0);
     EXPECT_GT(tally.iSucceeded, 0);
     EXPECT_GT(tally.iLate, 0);
+    EXPECT_GT(tally.iLateAlone, 0);
     EXPECT_EQ(tally.iLateWrong, 0) << "last error " << tally.iLastWrong;
 }
 
@@ -111,20 +113,29 @@ protected:
             ++tally.iOpened;
             std::atomic<bool> bStopped{false};
             std::atomic<bool> bDone{false};
+            // Calls that may have begun before the stop and are still running. The last error is the process's,
+            // so a late call's reason is read only while none of them can overwrite it.
+            std::atomic<int> iEarlyRunning{0};
             std::vector<std::thread> vecThreads;
             for (int i = 0; i < kControlThreads; ++i)
                 vecThreads.emplace_back([&, i] {
                     std::mt19937 own(static_cast<unsigned>(100 * iRound + i));
                     while (!bDone) {
+                        ++iEarlyRunning;
                         const bool bAfterStop = bStopped;
+                        if (bAfterStop)
+                            --iEarlyRunning;
+                        const bool bAlone = bAfterStop && iEarlyRunning == 0;
                         const int32_t dwResult = control(pvPlay, own);
                         if (!bAfterStop) {
+                            --iEarlyRunning;
                             tally.iSucceeded += dwResult == TAVRIN_TRUE;
                             continue;
                         }
                         ++tally.iLate;
+                        tally.iLateAlone += bAlone;
                         const int32_t dwError = TAVRIN_GetLastError();
-                        if (dwResult != TAVRIN_FALSE || dwError != TAVRIN_E_PLAY_HANDLE_NOT_FOUND) {
+                        if (dwResult != TAVRIN_FALSE || (bAlone && dwError != TAVRIN_E_PLAY_HANDLE_NOT_FOUND)) {
                             ++tally.iLateWrong;
                             tally.iLastWrong = dwError;
                         }
