@@ -5,12 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -19,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/holdings.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -27,6 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test_support::HostileRtspServer;
+using test_support::residentBytes;
 using test_support::waitFor;
 
 constexpr int kRequestSeconds = 5;
@@ -38,19 +36,6 @@ constexpr int32_t kDoubleSpeed = 10;
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-long residentBytes()
-{
-    long lPages = 0;
-    long lResident = 0;
-    FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (pFile) {
-        if (std::fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2)
-            lResident = 0;
-        std::fclose(pFile);
-    }
-    return lResident * sysconf(_SC_PAGESIZE);
 }
 
 // The most that the process grew while it lived, sampled every few milliseconds.

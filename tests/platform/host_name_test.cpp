@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <stdlib.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -42,17 +40,8 @@ int playByNamesInOwnNamespace()
 {
     if (const int iFailed = test_support::enterOwnNetworkNamespace(false))
         return iFailed;
-    char szHosts[] = "/tmp/tavrin-hosts-XXXXXX";
-    const int iHosts = mkstemp(szHosts);
-    if (iHosts < 0 || write(iHosts, kHosts, sizeof kHosts - 1) != sizeof kHosts - 1)
-        return 20;
-    close(iHosts);
-    const bool bMounted = unshare(CLONE_NEWNS) == 0 &&
-                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                          mount(szHosts, "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
-    unlink(szHosts);
-    if (!bMounted)
-        return 10;
+    if (const int iFailed = test_support::overlayFile("/etc/hosts", kHosts))
+        return iFailed;
     sim::RtspServer oOnIpv6("::1");
     oOnIpv6.mount("/av", sim::RtspServer::launch("h264", ""));
     sim::RtspServer oOnIpv4("127.0.0.1");

@@ -5,9 +5,6 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <sched.h>
-#include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,17 +40,8 @@ int loginToANameInOwnNamespace()
     if (iServer < 0 || bind(iServer, reinterpret_cast<sockaddr*>(&stServer), sizeof stServer) != 0)
         return 20;
     // A resolver configuration of this process alone, over the system's.
-    char szConf[] = "/tmp/tavrin-resolv-XXXXXX";
-    const int iConf = mkstemp(szConf);
-    if (iConf < 0 || write(iConf, kResolverConf, sizeof kResolverConf - 1) != sizeof kResolverConf - 1)
-        return 21;
-    close(iConf);
-    const bool bMounted = unshare(CLONE_NEWNS) == 0 &&
-                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                          mount(szConf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
-    unlink(szConf);
-    if (!bMounted)
-        return 10;
+    if (const int iFailed = test_support::overlayFile("/etc/resolv.conf", kResolverConf))
+        return iFailed == 20 ? 21 : iFailed;
 
     if (TAVRIN_Init() != 1)
         return 22;

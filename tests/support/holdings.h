@@ -68,6 +68,7 @@ inline long entriesOf(const char* pszFolder)
     return lCount;
 }
 
+/** The resident size of the process, in bytes; -1 when it cannot be read. */
 inline long residentBytes()
 {
     long lPages = 0;

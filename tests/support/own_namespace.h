@@ -6,13 +6,16 @@
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace test_support {
@@ -48,6 +51,28 @@ inline int enterOwnNetworkNamespace(bool bDiscoveryGroup)
     inet_pton(AF_INET, "239.255.255.250", &stGroup.imr_multiaddr);
     inet_pton(AF_INET, "127.0.0.1", &stGroup.imr_interface);
     return setsockopt(iControl, IPPROTO_IP, IP_ADD_MEMBERSHIP, &stGroup, sizeof stGroup) == 0 ? 0 : 12;
+}
+
+/**
+ * Lays a file that holds `text` over `pszTarget` (such as /etc/hosts) for the calling process alone, in a mount
+ * namespace of its own whose mounts stay private. 0, 10 when no such namespace or mount can be made (skip), or 20
+ * when the file cannot be written.
+ */
+inline int overlayFile(const char* pszTarget, const std::string& text)
+{
+    char szFile[] = "/tmp/tavrin-overlay-XXXXXX";
+    const int iFile = mkstemp(szFile);
+    if (iFile < 0)
+        return 20;
+    const bool bWritten = write(iFile, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(iFile);
+    const bool bMounted = bWritten && unshare(CLONE_NEWNS) == 0 &&
+                          mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                          mount(szFile, pszTarget, nullptr, MS_BIND, nullptr) == 0;
+    unlink(szFile);
+    if (!bWritten)
+        return 20;
+    return bMounted ? 0 : 10;
 }
 
 /**
