@@ -84,8 +84,8 @@ void deliverRawPacket(Port& port, bool drainHead, const Callback<PLAYER_SOURCE_D
 /** Decoding (stream_decode.cpp). */
 /** The row of a track's codec, the one whose encoding `caps` names when several have the codec; null for none. */
 const CodecRow* codecRow(bool video, int codec, const std::string& caps);
-/** The decoder's description for the track's codec; empty for none. */
-std::string decoderOf(const Track& track);
+/** The decoder's description for the track's codec, its slices on several threads when `slices`; empty for none. */
+std::string decoderOf(const Track& track, bool slices = false);
 /** The caps that a decoder of the track starts with (a new reference), or null while it cannot start. */
 GstCaps* decoderCaps(const Track& track);
 /** The caps of the units of a track that our depayloader parses, as the depayloader knows the stream now. */

@@ -20,12 +20,10 @@ constexpr guint64 kDecodeBacklog = 25;
 // first key frame (their pictures, which lack their references, are never shown) take that cost off the picture.
 constexpr int kWarmFrames = 2;
 
-// Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
-// picture comes most of a second late), and their hand-overs cost more time than they save.
 const CodecRow kCodecs[] = {
-    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, "avdec_h264 max-threads=1",
+    {true, TRPLAYER_VIDEO_H264, "H264", makeH264Depayloader, "avdec_h264",
      "application/x-rtp,media=video,encoding-name=H264", "video/x-h264,stream-format=byte-stream,alignment=au"},
-    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, "avdec_h265 max-threads=1",
+    {true, TRPLAYER_VIDEO_H265, "H265", makeH265Depayloader, "avdec_h265",
      "application/x-rtp,media=video,encoding-name=H265", "video/x-h265,stream-format=byte-stream,alignment=au"},
     {true, TRPLAYER_VIDEO_JPEG, "JPEG", makeJpegDepayloader, "jpegdec",
      "application/x-rtp,media=video,encoding-name=JPEG", "image/jpeg,parsed=true"},
@@ -47,7 +45,7 @@ const CodecRow kCodecs[] = {
 // the copy only moves, and nothing here asks for it.
 GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
 {
-    const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video) +
+    const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video, port.iFluency == 1) +
                                     " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=3 "
                                     "max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=sink "
                                     "sync=false enable-last-sample=false";
@@ -105,11 +103,21 @@ const CodecRow* codecRow(bool video, int codec, const std::string& caps)
     return found;
 }
 
-std::string decoderOf(const Track& track)
+// Live pictures are decoded on one thread: each frame thread holds a picture back (with one per core the first
+// picture comes most of a second late), and their hand-overs cost more time than they save. Slice threads hold none
+// back, but cost some 15% more CPU: only at the least latency are the slices of a frame (a camera's encoder often
+// cuts each frame into several) decoded side by side, a thread for each processor that the process may use, so that
+// its picture comes as soon as its slowest slice is done.
+std::string decoderOf(const Track& track, bool slices)
 {
     for (const CodecRow& row : kCodecs)
-        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec)
-            return row.pszDecode;
+        if (row.bVideo == track.bVideo && row.iCodec == track.iCodec) {
+            std::string decoder = row.pszDecode;
+            if (row.bVideo && decoder.rfind("avdec_", 0) == 0)
+                decoder += slices ? " thread-type=slice max-threads=" + std::to_string(g_get_num_processors())
+                                  : " max-threads=1";
+            return decoder;
+        }
     return std::string();
 }
 

@@ -262,6 +262,7 @@ struct CodecCase {
     unsigned int encodeType;
     unsigned int audioCodec;
     int profile; // of the sequence parameter set, for 4:2:0 as cameras send; -1 for none
+    int fluency; // the port's picture fluency: at 1, the least latency, a frame's slices are decoded side by side
 };
 
 // The profile that a key frame's sequence parameter set names (profile_idc, general_profile_idc); -1 for none.
@@ -283,6 +284,7 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
     const CodecCase& c = GetParam();
     Seen& seen = m_seen; // outlives the port, which the fixture closes
     ASSERT_EQ(ZEMP_RM_OK, open(s_server->url(c.path)));
+    ASSERT_EQ(1, TRPlayer_SetPictureFluency(m_port, c.fluency));
     ASSERT_EQ(1, TRPlayer_SetSourceMediaDataCB(m_port, onRaw, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onParsedVideo, 1, &seen));
     ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
@@ -341,10 +343,12 @@ TEST_P(CodecTest, TcpStreamIsParsedDecodedAndMeasured)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, CodecTest,
-                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU, 66},
-                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA, 1},
-                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC, -1},
-                                           CodecCase{"/latm", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_AAC, 66}));
+                         ::testing::Values(CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU, 66, 0},
+                                           CodecCase{"/h264", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_PCMU, 66, 1},
+                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA, 1, 0},
+                                           CodecCase{"/h265", TRPLAYER_VIDEO_H265, TRPLAYER_AUDIO_PCMA, 1, 1},
+                                           CodecCase{"/jpeg", TRPLAYER_VIDEO_JPEG, TRPLAYER_AUDIO_AAC, -1, 0},
+                                           CodecCase{"/latm", TRPLAYER_VIDEO_H264, TRPLAYER_AUDIO_AAC, 66, 0}));
 
 TEST_F(StreamTest, NothingIsDecodedWithoutWindowOrPictureCallbackYetSnapshotsWork)
 {
