@@ -15,7 +15,8 @@
 //   descriptors per stream.
 //
 //     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
-//                     [--cpus LIST] [--server-cpus LIST] [--only steady|first] [--before DIR] [--profile DIR]
+//                     [--cpus LIST] [--server-cpus LIST] [--only steady|first|decoded] [--before DIR]
+//                     [--profile DIR]
 //                     [--heading 0]
 //
 // The CPU figures are measured in rounds in which every side takes its turn, at least --runs and more, up to
@@ -23,16 +24,18 @@
 // random point of its GOP. A reference's first picture is the moment its first bytes come on a pipe. --profile DIR
 // measures nothing and writes perf records of both sides into DIR instead (see profile()).
 //
-// The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second; --preset names the
-// encoder's speed preset (veryfast, the default, gives the High-profile CABAC stream of a camera; ultrafast a
-// baseline-like stream that is cheaper to decode).
+// The 1080p stream is a moving test picture encoded at 4 Mbit/s with a key frame every second, in High profile and
+// 4:2:0 as a camera's main stream, each frame cut into four slices; --preset names the encoder's speed preset
+// (veryfast, the default, gives a CABAC stream with 8x8 transforms; ultrafast turns both off, which is cheaper to
+// decode).
 //
 // A child process serves the camera and its RTSP streams on the processors of --server-cpus (4-7 unless told), so
 // that the encoders' work is not counted and keeps off the processors that others of the machine use; each encoder runs
 // from the start, whether or not a client plays its stream, as a camera's does. Our side runs as this program again
 // (--child), so that it is measured as a whole process like the references. The figures go to standard output as rows
 // of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one is past
-// its limit. --only steady measures the steady state alone, --only first the first picture alone.
+// its limit. --only steady measures the steady state alone, --only first the first picture alone, --only decoded the
+// decoded frames alone.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -79,7 +82,7 @@ struct Options {
     std::string strPreset = "veryfast";
     std::string strCpus = "0-3";
     std::string strServerCpus = "4-7";
-    std::string strOnly;   // "steady" or "first": that figure alone
+    std::string strOnly;   // "steady", "first" or "decoded": that figure alone
     std::string strBefore; // a folder with an earlier build of the library, measured beside this one
     bool bHeading = true;
     // Our side, run as a child of the measuring process.
@@ -91,11 +94,16 @@ struct Options {
 
 // The 1080p25 main stream: a moving test picture in 4:2:0, a key frame every second and none between, as a camera's
 // fixed GOP has it (the encoder's scene-cut detection would take every frame of the sliding bars for a new scene).
+// Left to itself the encoder would take the first profile that the payloader lists, Constrained Baseline, and cut a
+// frame into as many slices as the server has processors (its low-latency threads each encode a slice): the profile
+// and the slices are set, so that every run decodes the same kind of stream.
 std::string fullHd(const std::string& strPreset)
 {
     return "( videotestsrc is-live=true pattern=smpte horizontal-speed=4 ! "
            "video/x-raw,format=I420,width=1920,height=1080,framerate=25/1 ! x264enc tune=zerolatency speed-preset=" +
-           strPreset + " bitrate=4096 key-int-max=25 option-string=scenecut=0 ! rtph264pay name=pay0 pt=96 )";
+           strPreset +
+           " threads=4 bitrate=4096 key-int-max=25 option-string=scenecut=0 ! video/x-h264,profile=high ! "
+           "rtph264pay name=pay0 pt=96 )";
 }
 
 // The main stream's key frames come every second (key-int-max at 25 frames a second).
@@ -560,7 +568,8 @@ std::vector<std::string> perfRecord(const std::string& strFile, bool bCalls, con
 }
 
 // --profile DIR: perf records, in DIR and pinned as the figures are, of our process receiving and parsing the
-// 1080p stream (parsed.data) and of gst-launch-1.0 doing the same (gst.data), both with call chains, and of
+// 1080p stream (parsed.data) and of gst-launch-1.0 doing the same (gst.data), of ours decoding it (decoded.data) and
+// of ffmpeg decoding it on one thread (ffmpeg-decoded.data), all with call chains, and of
 // `trials` first pictures of ours (first-N.data) and of gst-launch-1.0 (first-gst-N.data, stopped at its first
 // picture). For each first picture it prints the name, the monotonic time at which its key frame reached the
 // server's own client and that of the picture, so that the samples between the two can be cut out of the record
@@ -573,6 +582,11 @@ bool profile(const Options& options, const KeyFrames& keyFrames, const std::stri
     bool bAll = cpuOf(options, perfRecord(strDir + "parsed.data", true, ours(options, "parsed"))) >= 0;
     bAll = cpuOf(options, perfRecord(strDir + "gst.data", true,
                                      gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"))) >= 0 &&
+           bAll;
+    bAll = cpuOf(options, perfRecord(strDir + "decoded.data", true, ours(options, "decoded"))) >= 0 && bAll;
+    bAll = cpuOf(options, perfRecord(strDir + "ffmpeg-decoded.data", true,
+                                     ffmpeg({"-threads", "1"}, strUrl, {"-frames:v", strFrames, "-f", "null", "-"}))) >=
+               0 &&
            bAll;
     const std::string strFirstGst = "rtspsrc location=" + strUrl +
                                     " protocols=tcp latency=0 ! rtph264depay ! h264parse ! avdec_h264 "
@@ -664,7 +678,7 @@ int main(int argc, char** argv)
     for (const std::string& strArg : ours(options, "steady"))
         vecBefore.push_back(strArg);
     const int iSides = options.strBefore.empty() ? 3 : 4;
-    const bool bSteady = options.strOnly != "first";
+    const bool bSteady = options.strOnly.empty() || options.strOnly == "steady";
     for (int i = 0; bSteady && i < options.iMost; ++i) {
         if (i >= options.iRuns && steadyGst.clear(steadyGstLimit) && steadyCopy.clear(steadyCopyLimit))
             break;
@@ -717,20 +731,33 @@ int main(int argc, char** argv)
     const Limit copyLimit = Limit::atMost(1.0);
     const Limit decodedLimit = Limit::atMost(1.4).withGoal(1.0);
     Rounds gst, copy, decoded;
-    for (int i = 0; options.strOnly.empty() && i < options.iMost; ++i) {
-        if (i >= options.iRuns && gst.clear(gstLimit) && copy.clear(copyLimit) && decoded.clear(decodedLimit))
+    const bool bParsed = options.strOnly.empty();
+    const bool bDecoded = bParsed || options.strOnly == "decoded";
+    for (int i = 0; bDecoded && i < options.iMost; ++i) {
+        if (i >= options.iRuns && (!bParsed || (gst.clear(gstLimit) && copy.clear(copyLimit))) &&
+            decoded.clear(decodedLimit))
             break;
         const double dPhase = phases(random);
-        const double dGst = cpuAt(dPhase, gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"));
-        const double dParsed = cpuAt(dPhase, ours(options, "parsed"));
-        const double dCopy =
-            cpuAt(dPhase, ffmpeg({}, strUrl, {"-c", "copy", "-frames:v", strFrames, "-f", "null", "-"}));
+        if (bParsed) {
+            const double dGst =
+                cpuAt(dPhase, gstLaunch(strReceive + "identity eos-after=" + strFrames + " ! fakesink"));
+            const double dParsed = cpuAt(dPhase, ours(options, "parsed"));
+            const double dCopy =
+                cpuAt(dPhase, ffmpeg({}, strUrl, {"-c", "copy", "-frames:v", strFrames, "-f", "null", "-"}));
+            gst.add(dParsed, dGst);
+            copy.add(dParsed, dCopy);
+        }
         const double dFfmpeg =
             cpuAt(dPhase, ffmpeg({"-threads", "1"}, strUrl, {"-frames:v", strFrames, "-f", "null", "-"}));
         const double dDecoded = cpuAt(dPhase, ours(options, "decoded"));
-        gst.add(dParsed, dGst);
-        copy.add(dParsed, dCopy);
         decoded.add(dDecoded, dFfmpeg);
+    }
+    if (options.strOnly == "decoded") {
+        oTable.judged("CPU, " + strFrames + " frames of 1080p25 H.264 (" + options.strPreset +
+                          ") decoded, against ffmpeg -threads 1",
+                      decoded, 1, "s", decodedLimit);
+        endChild(server, true);
+        return oTable.past() ? 1 : 0;
     }
 
     // The references write their first picture to a pipe: gst-launch-1.0 through fdsink, ffmpeg as raw video.
