@@ -75,10 +75,19 @@ void Client::onUdp(std::size_t index, bool rtcp)
     }
 }
 
+// RFC 5761 4: an RTCP packet's type (192 to 223) is what would be the second byte of an RTP packet of a payload
+// type (64 to 95) that no stream uses. A server that sends its reports on the RTP port or channel is read so.
+bool isRtcp(const std::uint8_t* data, std::size_t length)
+{
+    return length >= 4 && data[1] >= 192 && data[1] <= 223;
+}
+
 void Client::rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length)
 {
     if (length < 12 || (data[0] >> 6) != 2)
         return;
+    if (isRtcp(data, length))
+        return rtcpIn(index, data, length);
     ClientTrack& track = m_tracks[index];
     track.uiSenderSsrc = read32(data + 8);
     track.reorder.push(data, length, EventLoop::Clock::now(), [this, index](const std::uint8_t* p, std::size_t n) {

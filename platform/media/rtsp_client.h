@@ -230,6 +230,9 @@ private:
     unsigned m_uiNonceCount = 0;
 };
 
+/** Whether a packet on an RTP port or channel is an RTCP one, as a server that multiplexes them sends it. */
+bool isRtcp(const std::uint8_t* data, std::size_t length);
+
 /** The module's code for an answer's status (2xx gives 0). */
 int codeOfStatus(int status);
 

@@ -251,6 +251,7 @@ struct Connection {
     std::size_t uiFrame = 0;
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
+    std::uint32_t uiSsrc = kSsrc;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
     bool bRecording = false;
@@ -293,6 +294,7 @@ struct HostileRtspServer::Impl {
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
     std::atomic<long> reports{0};
+    std::atomic<long> restarted{0};
     unsigned uiNonces = 0;
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
@@ -605,6 +607,12 @@ struct HostileRtspServer::Impl {
             return;
         const std::size_t uiIndex = connection.uiFrame % media.frames.size();
         const auto& frame = media.frames[uiIndex];
+        if (options.uiRestartAfterFrames > 0 && connection.uiFrame == options.uiRestartAfterFrames) {
+            connection.uiSsrc = kSsrc ^ 0x5A5A5A5A;
+            connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 400);
+            connection.uiTime += 0x40000000;
+            ++restarted;
+        }
         ++connection.uiFrame;
         // The recording's time of this frame, and whether the footage breaks off after it.
         const double dStep = 1.0 / kFramesPerSecond * connection.dScale;
@@ -637,10 +645,8 @@ struct HostileRtspServer::Impl {
             ++connection.usSeq;
             for (int i = 0; i < 4; ++i)
                 packet[4 + i] = static_cast<std::uint8_t>(connection.uiTime >> (24 - 8 * i));
-            packet[8] = 0x1a;
-            packet[9] = 0x2b;
-            packet[10] = 0x3c;
-            packet[11] = 0x4d;
+            for (int i = 0; i < 4; ++i)
+                packet[8 + i] = static_cast<std::uint8_t>(connection.uiSsrc >> (24 - 8 * i));
             if (connection.bTcp) {
                 if (connection.strOut.size() > kMaxQueued)
                     continue;
@@ -673,20 +679,22 @@ struct HostileRtspServer::Impl {
         std::string strReport = "\x80\xC8";
         strReport += '\0';
         strReport += '\x06';
-        put32(strReport, kSsrc);
+        put32(strReport, connection.uiSsrc);
         putNtp(strReport, dSeconds);
         put32(strReport, connection.uiTime);
         put32(strReport, static_cast<std::uint32_t>(packets));
         put32(strReport, 0);
+        const bool bMuxed = options.bReportsOnRtpChannel;
         if (connection.bTcp) {
             connection.strOut += '$';
-            connection.strOut += static_cast<char>(connection.iChannel + 1);
+            connection.strOut += static_cast<char>(connection.iChannel + (bMuxed ? 0 : 1));
             connection.strOut += '\0';
             connection.strOut += static_cast<char>(strReport.size());
             connection.strOut += strReport;
         } else {
-            sendto(sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<sockaddr*>(&connection.stPeerRtcp), sizeof connection.stPeerRtcp);
+            sendto(bMuxed ? sockets.rtp : sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(bMuxed ? &connection.stPeer : &connection.stPeerRtcp),
+                   sizeof connection.stPeer);
         }
         ++reports;
     }
@@ -898,6 +906,11 @@ long HostileRtspServer::packetsSent() const
 long HostileRtspServer::reportsSent() const
 {
     return m_impl->reports;
+}
+
+long HostileRtspServer::restarts() const
+{
+    return m_impl->restarted;
 }
 
 } // namespace test_support
