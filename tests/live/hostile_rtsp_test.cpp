@@ -521,3 +521,25 @@ TEST_F(HostileRtsp, AStreamWhoseEncoderRestartsPlaysOn)
         stopPlay();
     }
 }
+
+// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from
+// another host it is dropped.
+TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
+{
+    struct Case {
+        const char* pszName;
+        bool bNameSource;
+        bool bFlows;
+    };
+    for (const Case& stCase : {Case{"named", true, true}, Case{"not named", false, false}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.strMediaAddress = "127.0.0.2";
+        options.bNameSource = stCase.bNameSource;
+        start(options);
+        ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return m_pServer->packetsSent() > 20; }, 5s));
+        EXPECT_EQ(packetsFlow(), stCase.bFlows);
+        stopPlay();
+    }
+}

@@ -286,6 +286,8 @@ bool HostileRtspServer::Request::has(const std::string& strName) const
 struct HostileRtspServer::Impl {
     Options options;
     sim::ServerSockets sockets{SOCK_NONBLOCK};
+    int mediaSocket = -1; // the RTP socket on strMediaAddress
+    int rtpOut() const { return mediaSocket >= 0 ? mediaSocket : sockets.rtp; }
     bool bRunning = false;
     std::vector<Connection> connections;
     mutable std::mutex mutex;
@@ -531,7 +533,9 @@ struct HostileRtspServer::Impl {
             connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
-                          std::to_string(sim::portOf(sockets.rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          std::to_string(sim::portOf(sockets.rtcp)) +
+                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) +
+                          ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
         }
         connection.bSetUp = true;
         connection.lastRequest = Clock::now();
@@ -656,7 +660,7 @@ struct HostileRtspServer::Impl {
                 connection.strOut += static_cast<char>(packet.size() & 0xff);
                 connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
             } else {
-                sendto(sockets.rtp, packet.data(), packet.size(), MSG_NOSIGNAL,
+                sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&connection.stPeer), sizeof connection.stPeer);
             }
             ++packets;
@@ -692,7 +696,7 @@ struct HostileRtspServer::Impl {
             connection.strOut += static_cast<char>(strReport.size());
             connection.strOut += strReport;
         } else {
-            sendto(bMuxed ? sockets.rtp : sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+            sendto(bMuxed ? rtpOut() : sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
                    reinterpret_cast<sockaddr*>(bMuxed ? &connection.stPeer : &connection.stPeerRtcp),
                    sizeof connection.stPeer);
         }
@@ -847,6 +851,15 @@ HostileRtspServer::HostileRtspServer(Options options) : m_impl(std::make_unique<
     m_impl->options = std::move(options);
     if (clip().frames.empty() || !m_impl->sockets.ok())
         return;
+    if (!m_impl->options.strMediaAddress.empty()) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        m_impl->mediaSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_impl->mediaSocket < 0 ||
+            inet_pton(AF_INET, m_impl->options.strMediaAddress.c_str(), &address.sin_addr) != 1 ||
+            bind(m_impl->mediaSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return;
+    }
     m_impl->bRunning = true;
     m_impl->sockets.start([impl = m_impl.get()] { impl->run(); });
 }
@@ -856,6 +869,8 @@ HostileRtspServer::~HostileRtspServer()
     m_impl->sockets.stop();
     for (const Connection& connection : m_impl->connections)
         close(connection.fd);
+    if (m_impl->mediaSocket >= 0)
+        close(m_impl->mediaSocket);
 }
 
 bool HostileRtspServer::running() const

@@ -61,6 +61,10 @@ public:
         // After this many frames (0: never) the encoder restarts, as RFC 3550 8.2 has a source do: a new SSRC, a
         // numbering that starts 400 behind the old and a time stamp of its own.
         std::size_t uiRestartAfterFrames = 0;
+        // UDP: the media goes out from this address of the loopback network (empty: the server's own), which the
+        // Transport answer names as its source when `bNameSource`.
+        std::string strMediaAddress;
+        bool bNameSource = false;
         std::string strUser = "admin";
         std::string strPassword = "Sim-Pa55word";
     };
