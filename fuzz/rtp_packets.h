@@ -10,14 +10,15 @@
 
 /**
  * Each packet: a byte of flags (bits 0-1: next sequence number, one lost, a repeat or a step back; bit 2 a new time
- * stamp; bit 3 the marker; bit 4 a header extension; bit 7 a reset before it), a two-byte length, the payload; with
- * an extension, a byte of its profile's (0 the replay one, 1 JPEG's, else another), a byte of its length, its data.
- * Every unit must fit the bound.
+ * stamp; bit 3 the marker; bit 4 a header extension; bit 5 another source; bit 7 a reset before it), a two-byte
+ * length, the payload; with an extension, a byte of its profile's (0 the replay one, 1 JPEG's, else another), a byte
+ * of its length, its data. Every unit must fit the bound.
  */
 inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
 {
     std::uint16_t seq = 0;
     std::uint32_t stamp = 0;
+    std::uint32_t source = 0;
     std::vector<trplayer::Frame> frames;
     while (input.left() > 0) {
         const std::uint8_t flags = input.byte();
@@ -33,6 +34,7 @@ inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
         static const int kSteps[] = {1, 2, 0, -3};
         seq = static_cast<std::uint16_t>(seq + kSteps[flags & 3]);
         stamp += (flags & 4) ? 3600 : 0;
+        source += (flags & 0x20) ? 1 : 0;
         if (flags & 0x80)
             depay.reset();
         trplayer::RtpPacket packet;
@@ -40,6 +42,7 @@ inline void feedPackets(trplayer::Depayloader& depay, CFuzzInput& input)
         packet.length = payload.size();
         packet.usSeq = seq;
         packet.uiStamp = stamp;
+        packet.uiSsrc = source;
         packet.bMarker = (flags & 8) != 0;
         if (flags & 0x10) {
             packet.pExtension = reinterpret_cast<const std::uint8_t*>(extension.data());

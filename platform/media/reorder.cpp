@@ -4,15 +4,48 @@
 
 namespace trgst::rtsp {
 
+namespace {
+
+std::uint16_t seqOf(const std::uint8_t* data)
+{
+    return static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+}
+
+std::uint32_t ssrcOf(const std::uint8_t* data)
+{
+    return (std::uint32_t{data[8]} << 24) | (std::uint32_t{data[9]} << 16) | (std::uint32_t{data[10]} << 8) | data[11];
+}
+
+} // namespace
+
 void ReorderWindow::push(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out)
 {
     if (length < 12)
         return;
-    const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+    const std::uint16_t seq = seqOf(data);
     const int delta = static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - static_cast<std::uint16_t>(m_uiNext)));
-    if (m_bStarted && delta < -kRestartDistance)
+    const bool fits =
+        ssrcOf(data) == m_uiSsrc && delta >= -static_cast<int>(kReorderPackets) && delta <= kRestartDistance;
+    if (m_bStarted && !fits) {
+        const auto* stray = reinterpret_cast<const std::uint8_t*>(m_strStray.data());
+        if (m_strStray.empty() || ssrcOf(stray) != ssrcOf(data) ||
+            static_cast<std::uint16_t>(seqOf(stray) + 1) != seq) {
+            m_strStray.assign(reinterpret_cast<const char*>(data), length);
+            return;
+        }
+        const std::string first = std::move(m_strStray);
         restart(out);
-    const std::uint32_t ext = extend(seq);
+        take(reinterpret_cast<const std::uint8_t*>(first.data()), first.size(), now, out);
+    }
+    m_strStray.clear();
+    take(data, length, now, out);
+}
+
+void ReorderWindow::take(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out)
+{
+    if (!m_bStarted)
+        m_uiSsrc = ssrcOf(data);
+    const std::uint32_t ext = extend(seqOf(data));
     if (static_cast<std::int32_t>(ext - m_uiNext) < 0 || m_waiting.count(ext) != 0)
         return; // late or twice: what came after it went on already
     ++m_uiReceived;
@@ -95,6 +128,7 @@ void ReorderWindow::restart(const Out& out)
         drain(out);
     }
     m_bStarted = false;
+    m_strStray.clear();
 }
 
 } // namespace trgst::rtsp

@@ -11,9 +11,10 @@
 
 namespace trgst::rtsp {
 
-// The packets that may wait at most: once full, the oldest gap is given up at once.
+// The packets that may wait at most: once full, the oldest gap is given up at once. A packet further behind the
+// stream than this is no late one.
 constexpr std::size_t kReorderPackets = 128;
-// A packet this far behind the stream is no late one but a stream that started anew (a server's restart).
+// A packet this far ahead of the stream is no packet after a loss.
 constexpr int kRestartDistance = 3000;
 
 class ReorderWindow {
@@ -23,7 +24,11 @@ public:
 
     /** How long a packet waits for those before it; 0 hands each on as it comes and drops those that come late. */
     void setLatency(std::chrono::milliseconds latency) { m_latency = latency; }
-    /** Takes an RTP packet (at least its 12 bytes of header) that came at `now`; `out` gets those now in order. */
+    /**
+     * Takes an RTP packet (at least its 12 bytes of header) that came at `now`; `out` gets those now in order. A
+     * packet of another source, or numbered far from the stream, is a stray, dropped, unless the next packet
+     * follows it: then the stream has started anew there (an encoder's restart) and the window follows it.
+     */
     void push(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out);
     /** Counts a packet that needs no window (over TCP, in order by its transport) for the receiver reports. */
     void observe(const std::uint8_t* data, std::size_t length);
@@ -47,6 +52,7 @@ private:
         std::string data;
         Clock::time_point came;
     };
+    void take(const std::uint8_t* data, std::size_t length, Clock::time_point now, const Out& out);
     void drain(const Out& out);
     // The packet's extended sequence number; starts the count with the first packet.
     std::uint32_t extend(std::uint16_t seq);
@@ -57,6 +63,8 @@ private:
     std::uint32_t m_uiNext = 0; // the extended number that goes out next
     std::uint32_t m_uiHighest = 0;
     std::uint32_t m_uiFirst = 0;
+    std::uint32_t m_uiSsrc = 0;
+    std::string m_strStray; // the last packet that did not fit the stream, which may start a new one
     std::map<std::uint32_t, Waiting> m_waiting;
     std::uint64_t m_uiLost = 0;
     std::uint64_t m_uiReceived = 0;

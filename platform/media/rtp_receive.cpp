@@ -1,5 +1,6 @@
-// A session's RTP and RTCP: packets over UDP from the server's address only, through each track's reorder window;
-// the server's sender reports; and the receiver reports sent back, over UDP or the interleaved RTCP channel.
+// A session's RTP and RTCP: packets over UDP from the server's address (or the source that it names) only, through each
+// track's reorder window; the server's sender reports; and the receiver reports sent back, over UDP or the interleaved
+// RTCP channel.
 
 #include "platform/media/rtsp_client.h"
 
@@ -26,9 +27,9 @@ void put32(std::string& out, std::uint32_t value)
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
-// Whether a datagram came from the server's host: a stream is taken from the device only, never from whoever
-// guesses the port.
-bool fromServer(const sockaddr_storage& from, const std::string& numeric)
+// Whether a datagram came from the server's host, or from the source that its answer to the SETUP named (RFC 2326
+// 12.39, a numeric address): a stream is taken from the device only, never from whoever guesses the port.
+bool fromHost(const sockaddr_storage& from, const std::string& numeric)
 {
     char text[INET6_ADDRSTRLEN] = {};
     if (from.ss_family == AF_INET)
@@ -66,7 +67,8 @@ void Client::onUdp(std::size_t index, bool rtcp)
             recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             return;
-        if (!fromServer(from, m_config.strAddress))
+        const std::string& source = m_tracks[index].strSource;
+        if (!fromHost(from, m_config.strAddress) && (source.empty() || !fromHost(from, source)))
             continue;
         if (rtcp)
             rtcpIn(index, buffer, static_cast<std::size_t>(got));
@@ -75,10 +77,19 @@ void Client::onUdp(std::size_t index, bool rtcp)
     }
 }
 
+// RFC 5761 4: an RTCP packet's type (192 to 223) is what would be the second byte of an RTP packet of a payload
+// type (64 to 95) that no stream uses. A server that sends its reports on the RTP port or channel is read so.
+bool isRtcp(const std::uint8_t* data, std::size_t length)
+{
+    return length >= 4 && data[1] >= 192 && data[1] <= 223;
+}
+
 void Client::rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length)
 {
     if (length < 12 || (data[0] >> 6) != 2)
         return;
+    if (isRtcp(data, length))
+        return rtcpIn(index, data, length);
     ClientTrack& track = m_tracks[index];
     track.uiSenderSsrc = read32(data + 8);
     track.reorder.push(data, length, EventLoop::Clock::now(), [this, index](const std::uint8_t* p, std::size_t n) {

@@ -435,6 +435,10 @@ void Client::interleaved(int channel, const std::uint8_t* data, std::size_t leng
         ClientTrack& track = m_tracks[index];
         if (!track.bInterleaved)
             continue;
+        if (channel == track.iRtpChannel && isRtcp(data, length)) {
+            rtcpIn(index, data, length);
+            return;
+        }
         if (channel == track.iRtpChannel) {
             track.reorder.observe(data, length);
             if (m_events.packet && length >= 12)

@@ -75,6 +75,7 @@ struct ClientTrack {
     std::uint32_t uiServerSsrc = 0; // from the Transport answer, 0 when it named none
     int iServerRtpPort = -1;        // UDP: the server's ports, as its answer named them
     int iServerRtcpPort = -1;
+    std::string strSource; // UDP: the address that the answer names as the stream's source, when it names one
     // From the answer to the last PLAY: where the track's stream starts.
     bool bHaveRtpInfo = false;
     std::uint16_t usSeq = 0;
@@ -229,6 +230,9 @@ private:
     Challenge m_challenge;
     unsigned m_uiNonceCount = 0;
 };
+
+/** Whether a packet on an RTP port or channel is an RTCP one, as a server that multiplexes them sends it. */
+bool isRtcp(const std::uint8_t* data, std::size_t length);
 
 /** The module's code for an answer's status (2xx gives 0). */
 int codeOfStatus(int status);

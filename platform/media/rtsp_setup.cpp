@@ -267,6 +267,7 @@ void Client::onSetUp(std::size_t index, const Message& answer, bool askedUdp)
     } else {
         track.iServerRtpPort = transport.aiServerPort[0];
         track.iServerRtcpPort = transport.aiServerPort[1];
+        track.strSource = transport.strSource;
         if (!serverAddress(m_config.strAddress, transport.aiServerPort[0], track.serverRtp, track.serverLength) ||
             !serverAddress(m_config.strAddress,
                            transport.aiServerPort[1] >= 0 ? transport.aiServerPort[1] : transport.aiServerPort[0] + 1,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace trplayer {
 
@@ -39,7 +40,7 @@ bool readRtp(const std::uint8_t* data, std::size_t length, RtpPacket& packet)
             return false;
         end -= padding;
     }
-    if (offset >= end)
+    if (offset > end)
         return false;
     packet.pPayload = data + offset;
     packet.length = end - offset;
@@ -48,6 +49,8 @@ bool readRtp(const std::uint8_t* data, std::size_t length, RtpPacket& packet)
     packet.usSeq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
     packet.uiStamp =
         (std::uint32_t{data[4]} << 24) | (std::uint32_t{data[5]} << 16) | (std::uint32_t{data[6]} << 8) | data[7];
+    packet.uiSsrc =
+        (std::uint32_t{data[8]} << 24) | (std::uint32_t{data[9]} << 16) | (std::uint32_t{data[10]} << 8) | data[11];
     packet.pExtension = extension ? data + extension + 4 : nullptr;
     packet.extensionLength = extensionLength;
     packet.usExtensionProfile =
@@ -157,31 +160,44 @@ std::vector<std::uint8_t> unescapeNal(const std::uint8_t* data, std::size_t leng
     return out;
 }
 
-Sequence::Step Sequence::take(std::uint16_t seq)
+Sequence::Step Sequence::take(const RtpPacket& packet)
 {
+    const std::uint16_t seq = packet.usSeq;
+    if (m_bHave && packet.uiSsrc != m_uiSsrc) {
+        m_uiSsrc = packet.uiSsrc;
+        m_usLast = seq;
+        return NewSource;
+    }
     const auto step = static_cast<std::int16_t>(seq - m_usLast);
     if (m_bHave && step <= 0 && step > -kStaleWindow)
         return Stale;
     const bool gap = m_bHave && step != 1;
     m_bHave = true;
     m_usLast = seq;
+    m_uiSsrc = packet.uiSsrc;
     return gap ? Gap : Next;
 }
 
 void UnitDepayloader::push(const RtpPacket& packet, std::vector<Frame>& frames)
 {
-    const Sequence::Step step = m_sequence.take(packet.usSeq);
+    const Sequence::Step step = m_sequence.take(packet);
     if (step == Sequence::Stale)
         return;
-    const bool gap = step == Sequence::Gap;
-    // What was lost may be the end of the unit before and the start of this one.
+    if (step == Sequence::NewSource)
+        dropUnit(); // the old source's unit, which its end never finished
+    const bool gap = step == Sequence::Gap || std::exchange(m_bLostBefore, false);
+    if (packet.length == 0) {
+        // Padding alone, which a sender may send to keep its rate: the unit goes on, or breaks by what came before.
+        m_bLostBefore = gap;
+        return;
+    }
+    // What was lost may be the end of the unit before and the start of this one, unless this one surely starts.
     if (gap)
         m_bBroken = true;
     if (m_bOpen && packet.uiStamp != m_uiStamp)
         finish(frames);
-    if (gap)
-        m_bBroken = true;
     if (!m_bOpen) {
+        m_bBroken = gap && !startsUnit(packet);
         m_bOpen = true;
         m_uiStamp = packet.uiStamp;
         m_unit.reserve(m_lastSize);
@@ -195,7 +211,12 @@ void UnitDepayloader::push(const RtpPacket& packet, std::vector<Frame>& frames)
 void UnitDepayloader::reset()
 {
     m_sequence.reset();
-    m_bOpen = m_bBroken = false;
+    dropUnit();
+}
+
+void UnitDepayloader::dropUnit()
+{
+    m_bOpen = m_bBroken = m_bLostBefore = false;
     m_unit.clear();
     clearUnit();
 }

@@ -12,9 +12,10 @@
  * A depayloader takes a track's RTP packets in sequence order and hands out whole access units: an H.264 or H.265
  * picture as an Annex B byte stream, a JPEG image with its headers, an AAC frame, a run of G.711 samples. A video
  * unit ends on the marker bit or where the time stamp changes. A sequence gap breaks the unit that it falls in, and
- * a broken unit is dropped, never handed out; so is one that outgrows kMaxFrame. A unit waits for the parameter
- * sets that a decoder needs to start: those before them are dropped. The format's parameters come from
- * the stream's description (its fmtp fields, names in lower case).
+ * a broken unit is dropped, never handed out; so is one that outgrows kMaxFrame. A packet of another source (an
+ * encoder that restarted) starts the stream anew, and one with an empty payload only counts in the sequence. A unit
+ * waits for the parameter sets that a decoder needs to start: those before them are dropped. The format's parameters
+ * come from the stream's description (its fmtp fields, names in lower case).
  */
 
 namespace trplayer {
@@ -29,6 +30,7 @@ struct RtpPacket {
     int iPayloadType = 0;
     std::uint16_t usSeq = 0;
     std::uint32_t uiStamp = 0;
+    std::uint32_t uiSsrc = 0;
     bool bMarker = false;
     // The header extension's data (after its profile and length), empty for none; it points into the caller's bytes.
     const std::uint8_t* pExtension = nullptr;
@@ -38,7 +40,8 @@ struct RtpPacket {
 
 /**
  * Reads the fixed header, the contributing sources, the extension and the padding of an RTP packet (RFC 3550 5.1);
- * false when it is not version 2 or its lengths do not fit, and then `packet` is unchanged.
+ * false when it is not version 2 or its lengths do not fit, and then `packet` is unchanged. A packet of padding
+ * alone has an empty payload.
  */
 bool readRtp(const std::uint8_t* data, std::size_t length, RtpPacket& packet);
 

@@ -40,12 +40,13 @@ public:
 
     void push(const RtpPacket& packet, std::vector<Frame>& frames) override
     {
-        const Sequence::Step step = m_sequence.take(packet.usSeq);
+        const Sequence::Step step = m_sequence.take(packet);
         if (step == Sequence::Stale)
             return;
-        const bool gap = step == Sequence::Gap;
-        if (gap || (m_bFragment && packet.uiStamp != m_fragment.uiStamp))
-            dropFragment(); // its other pieces are lost
+        if (step != Sequence::Next || (m_bFragment && packet.uiStamp != m_fragment.uiStamp))
+            dropFragment(); // its other pieces are lost, or of another source
+        if (packet.length == 0)
+            return; // padding alone
         const std::uint8_t* data = packet.pPayload;
         if (packet.length < 2)
             return dropFragment();
@@ -139,6 +140,8 @@ class SampleDepayloader : public Depayloader {
 public:
     void push(const RtpPacket& packet, std::vector<Frame>& frames) override
     {
+        if (packet.length == 0)
+            return; // padding alone
         Frame frame;
         frame.data.assign(packet.pPayload, packet.pPayload + packet.length);
         frame.uiStamp = packet.uiStamp;

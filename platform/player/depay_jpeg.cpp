@@ -187,7 +187,8 @@ protected:
             width = width ? width : extensionWidth;
             height = height ? height : extensionHeight;
             restartInterval = restartInterval ? restartInterval : extensionInterval;
-            if (m_bStarted || (type & 63) > 1 || width == 0 || height == 0)
+            // Types from 128 on are defined by a session's setup, which names none.
+            if (m_bStarted || type > 127 || (type & 63) > 1 || width == 0 || height == 0)
                 return breakUnit(); // a second start, or a type or size of the extensions
             Tables tables;
             if (q >= 128) {
@@ -236,6 +237,12 @@ protected:
     }
 
     void clearUnit() override { m_bStarted = false; }
+
+    // Each image stands alone, and its first packet is the one at offset 0.
+    bool startsUnit(const RtpPacket& packet) const override
+    {
+        return packet.length >= 8 && packet.pPayload[1] == 0 && packet.pPayload[2] == 0 && packet.pPayload[3] == 0;
+    }
 
 private:
     bool m_bStarted = false;

@@ -30,18 +30,20 @@ private:
 /**
  * A track's sequence numbers: each packet is the next, follows a gap, or is stale (a repeat, or one that comes after
  * those that followed it, which the unit has done without). A step back of more than kStaleWindow starts the count
- * anew, as a gap: a server that restarts its numbering is not ignored until it climbs back.
+ * anew, as a gap: a server that restarts its numbering is not ignored until it climbs back. A packet of another
+ * source starts a stream of its own, which follows on from nothing lost.
  */
 class Sequence {
 public:
     static constexpr int kStaleWindow = 64;
-    enum Step { Next, Gap, Stale };
-    Step take(std::uint16_t seq);
+    enum Step { Next, Gap, Stale, NewSource };
+    Step take(const RtpPacket& packet);
     void reset() { m_bHave = false; }
 
 private:
     bool m_bHave = false;
     std::uint16_t m_usLast = 0;
+    std::uint32_t m_uiSsrc = 0;
 };
 
 /** A NAL unit's payload without its emulation prevention bytes (00 00 03). */
@@ -67,6 +69,8 @@ protected:
     virtual void complete(Frame& unit, std::vector<Frame>& frames) = 0;
     /** Forgets the format's state of the unit being assembled. */
     virtual void clearUnit() {}
+    /** Whether the packet surely starts a unit, so that a loss before it leaves that unit whole. */
+    virtual bool startsUnit(const RtpPacket&) const { return false; }
 
     bool append(const std::uint8_t* data, std::size_t length);
     /** Appends `frame` to `frames` unless it is empty or past kMaxFrame. */
@@ -77,9 +81,11 @@ protected:
 
 private:
     void finish(std::vector<Frame>& frames);
+    void dropUnit();
     Sequence m_sequence;
     bool m_bOpen = false;
     bool m_bBroken = false;
+    bool m_bLostBefore = false; // packets were lost before an empty one
     std::uint32_t m_uiStamp = 0;
     std::size_t m_lastSize = 0;
 };

@@ -456,24 +456,28 @@ TEST_F(HostileRtsp, DigestWithAStaleNonceAndSha256AndBasicWhenAsked)
 
 // A recorder whose footage has a gap of ten seconds a second into the range: the stream runs on through it and the
 // recording's time skips it, so that the RTP time alone would leave the position ten seconds behind. The position
-// follows the server's clock, from its sender reports (over either transport) or from the replay extension; after
-// a jump it follows the new range's.
+// follows the server's clock, from its sender reports (over either transport, on the RTCP channel or, unasked, on
+// the RTP one) or from the replay extension; after a jump it follows the new range's.
 TEST_F(HostileRtsp, ThePositionFollowsTheServersClockThroughAGapInTheFootage)
 {
     struct Case {
         const char* pszName;
         HostileRtspServer::StreamClock eClock;
         int32_t iLinkMode;
+        bool bReportsOnRtpChannel = false;
     };
     const Case cases[] = {
         {"sender reports, interleaved", HostileRtspServer::StreamClock::Reports, 1},
         {"sender reports over UDP", HostileRtspServer::StreamClock::Reports, 0},
         {"replay extension", HostileRtspServer::StreamClock::ReplayExtension, 1},
+        {"sender reports on the RTP channel", HostileRtspServer::StreamClock::Reports, 1, true},
+        {"sender reports on the RTP port", HostileRtspServer::StreamClock::Reports, 0, true},
     };
     for (const Case& stCase : cases) {
         SCOPED_TRACE(stCase.pszName);
         HostileRtspServer::Options options;
         options.eClock = stCase.eClock;
+        options.bReportsOnRtpChannel = stCase.bReportsOnRtpChannel;
         options.llGapAt = kBegin + 1;
         options.uiGapSeconds = 10;
         start(options);
@@ -499,4 +503,43 @@ TEST_F(HostileRtsp, SenderReportsOfAWallClockLeaveThePositionToTheRtpTime)
     ASSERT_TRUE(waitFor([&] { return m_pServer->reportsSent() >= 3 && position() >= kBegin + 2; }, 5s)) << position();
     const uint32_t uiPosition = position();
     EXPECT_LE(uiPosition, kBegin + 1 + static_cast<long long>(secondsSince(started)));
+}
+
+// An encoder that restarts mid-stream, with a source and numbering of its own, plays on over either transport, and
+// nothing is reported lost.
+TEST_F(HostileRtsp, AStreamWhoseEncoderRestartsPlaysOn)
+{
+    for (int32_t iLinkMode : {1, 0}) {
+        SCOPED_TRACE(iLinkMode == 1 ? "interleaved" : "UDP");
+        HostileRtspServer::Options options;
+        options.uiRestartAfterFrames = 25;
+        start(options);
+        ASSERT_NE(live(iLinkMode), nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return m_pServer->restarts() > 0; }, 5s));
+        EXPECT_TRUE(packetsFlow()) << "the packets after the restart were not handed on";
+        EXPECT_TRUE(alarmsOf(200).empty());
+        stopPlay();
+    }
+}
+
+// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from
+// another host it is dropped.
+TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
+{
+    struct Case {
+        const char* pszName;
+        bool bNameSource;
+        bool bFlows;
+    };
+    for (const Case& stCase : {Case{"named", true, true}, Case{"not named", false, false}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.strMediaAddress = "127.0.0.2";
+        options.bNameSource = stCase.bNameSource;
+        start(options);
+        ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return m_pServer->packetsSent() > 20; }, 5s));
+        EXPECT_EQ(packetsFlow(), stCase.bFlows);
+        stopPlay();
+    }
 }

@@ -50,10 +50,10 @@ public:
                    static_cast<std::uint8_t>(stamp >> 16),
                    static_cast<std::uint8_t>(stamp >> 8),
                    static_cast<std::uint8_t>(stamp),
-                   1,
-                   2,
-                   3,
-                   4};
+                   static_cast<std::uint8_t>(m_source >> 24),
+                   static_cast<std::uint8_t>(m_source >> 16),
+                   static_cast<std::uint8_t>(m_source >> 8),
+                   static_cast<std::uint8_t>(m_source)};
         if (!m_extension.empty()) {
             // RFC 3550 5.3.1: the profile's 16 bits, the length in words, the data.
             data[0] |= 0x10;
@@ -82,6 +82,11 @@ public:
         m_seq = next;
         return *this;
     }
+    Feeder& source(std::uint32_t ssrc)
+    {
+        m_source = ssrc;
+        return *this;
+    }
     Feeder& lose(int count = 1)
     {
         m_seq = static_cast<std::uint16_t>(m_seq + count);
@@ -93,6 +98,7 @@ public:
 private:
     std::unique_ptr<trplayer::Depayloader> m_depay;
     std::uint16_t m_seq = 65530; // wraps on the way
+    std::uint32_t m_source = 0x01020304;
     Bytes m_extension;
 };
 
@@ -111,7 +117,8 @@ TEST(DepayTest, RtpHeadersAreReadToTheirPayloadOrRefused)
         {"padding past the payload", "a06000010000000200000003010203ff", false, ""},
         {"zero padding", "a0600001000000020000000301020300", false, ""},
         {"version 1", "40600001000000020000000301", false, ""},
-        {"header only", "806000010000000200000003", false, ""},
+        {"no payload", "806000010000000200000003", true, ""},
+        {"padding alone", "a0600001000000020000000300000004", true, ""},
         {"sources past the end", "8f6000010000000200000003aabbccdd", false, ""},
         {"extension past the end", "906000010000000200000003000100ff01", false, ""},
     };
@@ -130,6 +137,7 @@ TEST(DepayTest, RtpHeadersAreReadToTheirPayloadOrRefused)
     EXPECT_EQ(96, rtp.iPayloadType);
     EXPECT_EQ(0xfffe, rtp.usSeq);
     EXPECT_EQ(0x12345678u, rtp.uiStamp);
+    EXPECT_EQ(3u, rtp.uiSsrc);
 }
 
 TEST(DepayTest, H264SpsGivesThePictureSize)
@@ -233,6 +241,46 @@ TEST(DepayTest, H264UnitsEndAtATimeStampChangeAndBrokenOnesAreDropped)
     bare.packet(2, true, hex("6588"));
     ASSERT_EQ(1u, bare.frames.size());
     EXPECT_EQ(2u, bare.frames[0].uiStamp);
+}
+
+// An encoder that restarts sends from a new source, numbered anew a little back: its first picture is whole, and the
+// old source's unfinished one goes. A packet of padding alone counts in the sequence, and breaks nothing but what a
+// loss before it breaks.
+TEST(DepayTest, ANewSourceStartsAnewAndPaddingAloneBreaksNothing)
+{
+    Feeder feed(
+        trplayer::makeH264Depayloader({{"sprop-parameter-sets", "Z2QAHqzZQKAv+XAWoMDA1KAAAAMAIAAAB5HixbLA,aOvssiw="}}));
+    feed.packet(1, true, hex("4101"))
+        .packet(2, false, hex("7c8502")) // its end never comes
+        .source(0x0a0b0c0d)
+        .lose(-30)
+        .packet(90003, false, hex(kSps360))
+        .packet(90003, false, hex(kPps))
+        .packet(90003, true, hex("6588"))
+        .packet(90004, true, hex("4104"));
+    feed.packet(5, true, hex("4105")).source(0x01020304).lose(-10).packet(6, true, hex("4106")); // and back
+    std::vector<std::uint32_t> stamps;
+    for (const Frame& frame : feed.frames)
+        stamps.push_back(frame.uiStamp);
+    EXPECT_EQ((std::vector<std::uint32_t>{1, 90003, 90004, 5, 6}), stamps);
+    EXPECT_EQ(kStart + hex(kSps360) + kStart + hex(kPps) + kStart + hex("6588"), feed.frames[1].data);
+
+    feed.frames.clear();
+    feed.packet(7, true, hex("4107"))
+        .packet(7, false, {}) // between units
+        .packet(8, true, hex("4108"))
+        .packet(9, false, hex("7c819a")) // inside one
+        .packet(9, false, {})
+        .packet(9, true, hex("7c4102"))
+        .lose()
+        .packet(9, false, {}) // after a loss, which may have held the next unit's start
+        .packet(10, true, hex("410a"))
+        .packet(11, true, hex("410b"));
+    stamps.clear();
+    for (const Frame& frame : feed.frames)
+        stamps.push_back(frame.uiStamp);
+    EXPECT_EQ((std::vector<std::uint32_t>{7, 8, 9, 11}), stamps);
+    EXPECT_EQ(kStart + hex("619a02"), feed.frames[2].data);
 }
 
 // What a decoder needs before a picture that does not carry them: every kind of parameter set, in their order.
@@ -409,6 +457,7 @@ TEST(DepayTest, JpegImagesGetTheirHeadersBack)
     EXPECT_NE(hex("ffd9ffd9"), Bytes(feed.frames[0].data.end() - 4, feed.frames[0].data.end()));
 }
 
+// Each image stands alone: one that lost a piece goes, and the next is taken when its first packet came.
 TEST(DepayTest, JpegImagesWithAPieceMissingOrOutOfPlaceAreDropped)
 {
     Feeder feed(trplayer::makeJpegDepayloader({}));
@@ -422,9 +471,17 @@ TEST(DepayTest, JpegImagesWithAPieceMissingOrOutOfPlaceAreDropped)
         .packet(4, true, jpegHeader(0, 1, 0, 64, 64) + scan)                     // Q 0 is reserved
         .packet(5, true, jpegHeader(0, 1, 130, 64, 64) + hex("00000000") + scan) // no tables kept for Q 130
         .packet(6, true, jpegHeader(0, 3, 50, 64, 64) + scan)                    // a type of its own
-        .packet(7, true, jpegHeader(0, 0, 50, 64, 64) + scan);
-    ASSERT_EQ(1u, feed.frames.size());
-    EXPECT_EQ(7u, feed.frames[0].uiStamp);
+        .packet(7, true, jpegHeader(0, 0, 50, 64, 64) + scan)
+        .packet(8, true, jpegHeader(0, 129, 50, 64, 64) + scan) // a type that a session's setup defines
+        .packet(9, false, jpegHeader(0, 1, 50, 64, 64) + scan)  // its last piece lost
+        .lose()
+        .packet(10, true, jpegHeader(0, 1, 50, 64, 64) + scan) // whole
+        .lose()
+        .packet(11, true, jpegHeader(100, 1, 50, 64, 64) + scan); // its first piece lost
+    std::vector<std::uint32_t> stamps;
+    for (const Frame& frame : feed.frames)
+        stamps.push_back(frame.uiStamp);
+    EXPECT_EQ((std::vector<std::uint32_t>{7, 10}), stamps);
 }
 
 // A picture above 2040 pixels has 0 for its size in the payload header and its frame header (SOF0) among the JPEG
@@ -496,6 +553,7 @@ TEST(DepayTest, AacAusComeOutOneByOneAndAFragmentedOneIsJoined)
                                            "b1b2b3"
                                            "c1"))
         .packet(51072, false, auHeaders({5}) + hex("d1d2"))
+        .packet(51072, false, {}) // padding alone
         .packet(51072, true, auHeaders({5}) + hex("d3d4d5"))
         .packet(52096, false, auHeaders({4}) + hex("e1e2")) // its second piece is lost
         .lose()

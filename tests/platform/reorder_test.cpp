@@ -1,5 +1,5 @@
 // The reorder window of a UDP track: order restored within its while, gaps counted lost once given up, its bound
-// held, and a stream that starts anew followed.
+// held, and a stream that starts anew followed while a stray packet changes nothing.
 
 #include "platform/media/reorder.h"
 
@@ -20,9 +20,10 @@ struct Fixture {
         out.push_back((data[2] << 8) | data[3]);
     };
 
-    void push(int seq)
+    void push(int seq, std::uint8_t source = 1)
     {
-        std::uint8_t packet[12] = {0x80, 96, static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq)};
+        std::uint8_t packet[12] = {
+            0x80, 96, static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq), 0, 0, 0, 0, 0, 0, 0, source};
         window.push(packet, sizeof packet, now, sink);
     }
 };
@@ -80,7 +81,7 @@ TEST(ReorderWindow, WaitsOnlyItsWhileAndHoldsItsBound)
     EXPECT_EQ(full.out.back(), 2 + static_cast<int>(trgst::rtsp::kReorderPackets) + 4);
 }
 
-TEST(ReorderWindow, WithoutLatencyHandsOnAtOnceAndAStreamStartedAnewIsFollowed)
+TEST(ReorderWindow, WithoutLatencyHandsOnAtOnce)
 {
     Fixture f;
     f.window.setLatency(0ms);
@@ -88,11 +89,47 @@ TEST(ReorderWindow, WithoutLatencyHandsOnAtOnceAndAStreamStartedAnewIsFollowed)
         f.push(seq);
     EXPECT_EQ(f.out, (std::vector<int>{5, 7, 8})); // 6 came after 7 went on
     EXPECT_EQ(f.window.lost(), 1u);
+}
 
-    Fixture restarted;
-    for (int seq : {20000, 20001, 100, 101})
-        restarted.push(seq);
-    EXPECT_EQ(restarted.out, (std::vector<int>{20000, 20001, 100, 101}));
+// A packet that does not fit the stream (another source, a number far from it) starts a new stream when the next
+// packet follows it, as an encoder's restart does; alone it is a stray and changes nothing.
+TEST(ReorderWindow, AStreamThatStartsAnewIsFollowedAndAStrayIsDropped)
+{
+    struct Packet {
+        int seq;
+        std::uint8_t source;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Packet> arrivals;
+        std::vector<int> expected;
+        std::uint64_t lost;
+    };
+    const Case cases[] = {
+        {"numbered anew far back", {{20000, 1}, {20001, 1}, {100, 1}, {101, 1}}, {20000, 20001, 100, 101}, 0},
+        {"numbered anew a little back", {{5000, 1}, {5001, 1}, {4600, 1}, {4601, 1}}, {5000, 5001, 4600, 4601}, 0},
+        {"numbered anew far ahead", {{5000, 1}, {5001, 1}, {9000, 1}, {9001, 1}}, {5000, 5001, 9000, 9001}, 0},
+        {"a new source a little back",
+         {{5000, 1}, {5001, 1}, {4600, 2}, {4601, 2}, {4602, 2}},
+         {5000, 5001, 4600, 4601, 4602},
+         0},
+        {"a new source that waits for a packet",
+         {{5000, 1}, {5002, 1}, {7, 2}, {8, 2}, {10, 2}, {9, 2}},
+         {5000, 5002, 7, 8, 9, 10},
+         1},
+        {"a stray of another source", {{40000, 1}, {40001, 1}, {6, 2}, {40002, 1}}, {40000, 40001, 40002}, 0},
+        {"a stray far ahead", {{10, 1}, {11, 1}, {30000, 1}, {12, 1}, {13, 1}}, {10, 11, 12, 13}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        for (const Packet& packet : c.arrivals)
+            f.push(packet.seq, packet.source);
+        f.now += 200ms;
+        f.window.release(f.now, f.sink);
+        EXPECT_EQ(f.out, c.expected);
+        EXPECT_EQ(f.window.lost(), c.lost);
+    }
 }
 
 } // namespace

@@ -251,6 +251,7 @@ struct Connection {
     std::size_t uiFrame = 0;
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
+    std::uint32_t uiSsrc = kSsrc;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
     bool bRecording = false;
@@ -285,6 +286,8 @@ bool HostileRtspServer::Request::has(const std::string& strName) const
 struct HostileRtspServer::Impl {
     Options options;
     sim::ServerSockets sockets{SOCK_NONBLOCK};
+    int mediaSocket = -1; // the RTP socket on strMediaAddress
+    int rtpOut() const { return mediaSocket >= 0 ? mediaSocket : sockets.rtp; }
     bool bRunning = false;
     std::vector<Connection> connections;
     mutable std::mutex mutex;
@@ -293,6 +296,7 @@ struct HostileRtspServer::Impl {
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
     std::atomic<long> reports{0};
+    std::atomic<long> restarted{0};
     unsigned uiNonces = 0;
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
@@ -529,7 +533,9 @@ struct HostileRtspServer::Impl {
             connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
-                          std::to_string(sim::portOf(sockets.rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          std::to_string(sim::portOf(sockets.rtcp)) +
+                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) +
+                          ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
         }
         connection.bSetUp = true;
         connection.lastRequest = Clock::now();
@@ -605,6 +611,12 @@ struct HostileRtspServer::Impl {
             return;
         const std::size_t uiIndex = connection.uiFrame % media.frames.size();
         const auto& frame = media.frames[uiIndex];
+        if (options.uiRestartAfterFrames > 0 && connection.uiFrame == options.uiRestartAfterFrames) {
+            connection.uiSsrc = kSsrc ^ 0x5A5A5A5A;
+            connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 400);
+            connection.uiTime += 0x40000000;
+            ++restarted;
+        }
         ++connection.uiFrame;
         // The recording's time of this frame, and whether the footage breaks off after it.
         const double dStep = 1.0 / kFramesPerSecond * connection.dScale;
@@ -637,10 +649,8 @@ struct HostileRtspServer::Impl {
             ++connection.usSeq;
             for (int i = 0; i < 4; ++i)
                 packet[4 + i] = static_cast<std::uint8_t>(connection.uiTime >> (24 - 8 * i));
-            packet[8] = 0x1a;
-            packet[9] = 0x2b;
-            packet[10] = 0x3c;
-            packet[11] = 0x4d;
+            for (int i = 0; i < 4; ++i)
+                packet[8 + i] = static_cast<std::uint8_t>(connection.uiSsrc >> (24 - 8 * i));
             if (connection.bTcp) {
                 if (connection.strOut.size() > kMaxQueued)
                     continue;
@@ -650,7 +660,7 @@ struct HostileRtspServer::Impl {
                 connection.strOut += static_cast<char>(packet.size() & 0xff);
                 connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
             } else {
-                sendto(sockets.rtp, packet.data(), packet.size(), MSG_NOSIGNAL,
+                sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&connection.stPeer), sizeof connection.stPeer);
             }
             ++packets;
@@ -673,20 +683,22 @@ struct HostileRtspServer::Impl {
         std::string strReport = "\x80\xC8";
         strReport += '\0';
         strReport += '\x06';
-        put32(strReport, kSsrc);
+        put32(strReport, connection.uiSsrc);
         putNtp(strReport, dSeconds);
         put32(strReport, connection.uiTime);
         put32(strReport, static_cast<std::uint32_t>(packets));
         put32(strReport, 0);
+        const bool bMuxed = options.bReportsOnRtpChannel;
         if (connection.bTcp) {
             connection.strOut += '$';
-            connection.strOut += static_cast<char>(connection.iChannel + 1);
+            connection.strOut += static_cast<char>(connection.iChannel + (bMuxed ? 0 : 1));
             connection.strOut += '\0';
             connection.strOut += static_cast<char>(strReport.size());
             connection.strOut += strReport;
         } else {
-            sendto(sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<sockaddr*>(&connection.stPeerRtcp), sizeof connection.stPeerRtcp);
+            sendto(bMuxed ? rtpOut() : sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(bMuxed ? &connection.stPeer : &connection.stPeerRtcp),
+                   sizeof connection.stPeer);
         }
         ++reports;
     }
@@ -839,6 +851,15 @@ HostileRtspServer::HostileRtspServer(Options options) : m_impl(std::make_unique<
     m_impl->options = std::move(options);
     if (clip().frames.empty() || !m_impl->sockets.ok())
         return;
+    if (!m_impl->options.strMediaAddress.empty()) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        m_impl->mediaSocket = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_impl->mediaSocket < 0 ||
+            inet_pton(AF_INET, m_impl->options.strMediaAddress.c_str(), &address.sin_addr) != 1 ||
+            bind(m_impl->mediaSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return;
+    }
     m_impl->bRunning = true;
     m_impl->sockets.start([impl = m_impl.get()] { impl->run(); });
 }
@@ -848,6 +869,8 @@ HostileRtspServer::~HostileRtspServer()
     m_impl->sockets.stop();
     for (const Connection& connection : m_impl->connections)
         close(connection.fd);
+    if (m_impl->mediaSocket >= 0)
+        close(m_impl->mediaSocket);
 }
 
 bool HostileRtspServer::running() const
@@ -898,6 +921,11 @@ long HostileRtspServer::packetsSent() const
 long HostileRtspServer::reportsSent() const
 {
     return m_impl->reports;
+}
+
+long HostileRtspServer::restarts() const
+{
+    return m_impl->restarted;
 }
 
 } // namespace test_support

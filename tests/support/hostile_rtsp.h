@@ -57,6 +57,14 @@ public:
         StreamClock eClock = StreamClock::None;
         long long llGapAt = 0;
         unsigned uiGapSeconds = 0;
+        bool bReportsOnRtpChannel = false; // the sender reports go where the RTP goes, unasked (RFC 5761 muxing)
+        // After this many frames (0: never) the encoder restarts, as RFC 3550 8.2 has a source do: a new SSRC, a
+        // numbering that starts 400 behind the old and a time stamp of its own.
+        std::size_t uiRestartAfterFrames = 0;
+        // UDP: the media goes out from this address of the loopback network (empty: the server's own), which the
+        // Transport answer names as its source when `bNameSource`.
+        std::string strMediaAddress;
+        bool bNameSource = false;
         std::string strUser = "admin";
         std::string strPassword = "Sim-Pa55word";
     };
@@ -95,6 +103,8 @@ public:
     long packetsSent() const;
     /** RTCP sender reports sent so far. */
     long reportsSent() const;
+    /** Times that an encoder restarted (uiRestartAfterFrames). */
+    long restarts() const;
 
     struct Impl;
 
