@@ -86,6 +86,7 @@ RtspServer::~RtspServer()
     m_impl->describes.clear();
     m_impl->transports.clear();
     m_impl->authorizations.clear();
+    m_impl->requirements.clear();
     m_impl->rtpInfos.clear();
     m_impl->recordings.clear();
     m_impl->clips.clear();
@@ -197,6 +198,10 @@ void RtspServer::mountWithVoice(const std::string& path, const std::string& laun
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
     g_signal_connect(factory, "media-configure", G_CALLBACK(onMediaConfigure), m_impl.get());
+    {
+        std::lock_guard<std::mutex> lock(m_impl->mutex);
+        m_impl->voiceMounts.push_back(path);
+    }
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
@@ -253,16 +258,17 @@ constexpr gint64 kRestartWaitUs = 2 * G_USEC_PER_SEC;
 // the position, which the server asks for after the seek and before the rates, waits for that.
 extern "C" {
 
+// An ONVIF media, as the factory of a recording makes only those.
 struct SimFileMedia {
-    GstRTSPMedia parent;
+    GstRTSPOnvifMedia parent;
     GPtrArray* streams; // every stream of the media, referenced: asking the media for them would take its lock
 };
 
 struct SimFileMediaClass {
-    GstRTSPMediaClass parent_class;
+    GstRTSPOnvifMediaClass parent_class;
 };
 
-G_DEFINE_TYPE(SimFileMedia, sim_file_media, GST_TYPE_RTSP_MEDIA)
+G_DEFINE_TYPE(SimFileMedia, sim_file_media, GST_TYPE_RTSP_ONVIF_MEDIA)
 
 static void sim_file_media_init(SimFileMedia* media)
 {
@@ -318,10 +324,13 @@ namespace sim {
 namespace {
 
 // A factory that plays `file` (an MP4 with H.264) to each client from a position of its own; a recording's (when
-// `times` is given) says the time in the recording of each frame.
+// `times` is given) says the time in the recording of each frame, and is one that the server's own check of a
+// request's Require lets the replay feature tag through to (the hooks refuse it elsewhere).
 GstRTSPMediaFactory* fileFactory(const std::string& file, bool auth, const RtspServer::Impl::Recording* times)
 {
-    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    GstRTSPMediaFactory* factory = times ? gst_rtsp_onvif_media_factory_new() : gst_rtsp_media_factory_new();
+    if (times)
+        gst_rtsp_onvif_media_factory_set_replay_support(GST_RTSP_ONVIF_MEDIA_FACTORY(factory), TRUE);
     gst_rtsp_media_factory_set_launch(
         factory, "( filesrc name=file ! qtdemux ! h264parse ! rtph264pay name=pay0 pt=96 config-interval=-1 )");
     gst_rtsp_media_factory_set_shared(factory, FALSE);
@@ -426,6 +435,12 @@ std::vector<std::string> RtspServer::authorizations() const
 {
     std::lock_guard<std::mutex> lock(m_impl->mutex);
     return m_impl->authorizations;
+}
+
+std::vector<RtspServer::Required> RtspServer::requirements() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->requirements;
 }
 
 std::vector<std::string> RtspServer::transports() const

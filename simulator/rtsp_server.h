@@ -42,8 +42,9 @@ public:
 
     /**
      * Serves `path` as a recording: the file `file` (QuickTime/MP4 with H.264 video, as writeRecording makes it)
-     * that began at `begin` (seconds since 1970). A PLAY's clock range is taken from that begin; its Range, Scale,
-     * Speed and Rate-Control are kept for plays(). A backwards Scale is refused (456), as the file cannot play so.
+     * that began at `begin` (seconds since 1970), whose requests may require the replay feature tag (see
+     * requirements()). A PLAY's clock range is taken from that begin; its Range, Scale, Speed and Rate-Control are
+     * kept for plays(). A backwards Scale is refused (456), as the file cannot play so.
      * The first packet of each frame carries the replay header extension (profile 0xABAC) with the frame's time in
      * the recording, whether it is a key frame, whether a gap in the footage follows it, and the low byte of the
      * CSeq of the PLAY that sent it.
@@ -112,6 +113,20 @@ public:
     std::vector<std::string> transports() const;
     /** The Authorization header of every request answered so far, in order; empty for a request without one. */
     std::vector<std::string> authorizations() const;
+    /** What a request required of the server (its Require header), and how it was answered. */
+    struct Required {
+        std::string method;
+        std::string path;
+        std::string require; // empty for a request without one
+        int status = 0;
+    };
+    /**
+     * Every request answered so far, in order. A recording's server supports the replay feature tag ("onvif-replay")
+     * and a back channel's "www.onvif.org/ver20/backchannel"; a request that requires anything else, or either tag of
+     * a path that lacks it, is refused with 551 Option not supported and an Unsupported header that names the tags
+     * (RFC 2326 12.32).
+     */
+    std::vector<Required> requirements() const;
     /** Encodes a recording of `seconds` at 25 fps (640x360 H.264, a key frame each second) into `file`. */
     static bool writeRecording(const std::string& file, int seconds);
     /** One 640x360 test picture as JPEG, or empty when it cannot be encoded. */

@@ -23,6 +23,67 @@ std::string headerOf(GstRTSPMessage* message, GstRTSPHeaderField field)
     return gst_rtsp_message_get_header(message, field, &value, 0) == GST_RTSP_OK && value ? value : "";
 }
 
+// Whether `path` lies under one of `mounts`.
+bool under(const std::vector<std::string>& mounts, const std::string& path)
+{
+    return std::any_of(mounts.begin(), mounts.end(),
+                       [&path](const std::string& mount) { return path.compare(0, mount.size(), mount) == 0; });
+}
+
+// The option tags that a request requires (RFC 2326 12.32), over every Require header, comma-separated.
+std::string requiredOf(GstRTSPMessage* request)
+{
+    std::string tags;
+    gchar* value = nullptr;
+    for (gint i = 0; gst_rtsp_message_get_header(request, GST_RTSP_HDR_REQUIRE, &value, i) == GST_RTSP_OK; ++i) {
+        gchar** split = g_strsplit(value, ",", -1);
+        for (gchar** tag = split; *tag; ++tag)
+            if (*g_strstrip(*tag))
+                tags += (tags.empty() ? "" : ", ") + std::string(*tag);
+        g_strfreev(split);
+    }
+    return tags;
+}
+
+// Refuses what the server's own check of a request's Require lets through, which knows only some methods and
+// factory types: a recording supports the replay feature tag, a mount with voice the back channel, and a request that
+// requires anything else of its path is refused with 551, its tags kept for the answer's Unsupported header.
+GstRTSPStatusCode checkRequired(GstRTSPClient* client, GstRTSPContext* context, RtspServer::Impl& impl)
+{
+    const std::string required = requiredOf(context->request);
+    if (required.empty())
+        return GST_RTSP_STS_OK;
+    const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
+    std::vector<std::string> recordings;
+    std::vector<std::string> voices;
+    {
+        std::lock_guard<std::mutex> lock(impl.mutex);
+        for (const auto& recording : impl.recordings)
+            recordings.push_back(recording.first);
+        voices = impl.voiceMounts;
+    }
+    std::string unsupported;
+    gchar** tags = g_strsplit(required.c_str(), ", ", -1);
+    for (gchar** tag = tags; *tag; ++tag) {
+        const std::string name = *tag;
+        if ((name == "onvif-replay" && under(recordings, path)) ||
+            (name == "www.onvif.org/ver20/backchannel" && under(voices, path)))
+            continue;
+        unsupported += (unsupported.empty() ? "" : ", ") + name;
+    }
+    g_strfreev(tags);
+    if (unsupported.empty())
+        return GST_RTSP_STS_OK;
+    g_object_set_data_full(G_OBJECT(client), "sim-unsupported", g_strdup(unsupported.c_str()), g_free);
+    return GST_RTSP_STS_OPTION_NOT_SUPPORTED;
+}
+
+// SETUP and PAUSE: what they require is all that is checked of them here.
+GstRTSPStatusCode onPreRequest(GstRTSPClient* client, GstRTSPContext* context, gpointer user)
+{
+    return checkRequired(client, context, *static_cast<RtspServer::Impl*>(user));
+}
+
 // "20261201T000010Z" as seconds since 1970; -1 when it is not one.
 long long clockSeconds(const std::string& text)
 {
@@ -93,6 +154,9 @@ void dropScale(GstRTSPClient* client, GstRTSPContext* context)
 GstRTSPStatusCode onPrePlay(GstRTSPClient* client, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
+    const GstRTSPStatusCode required = checkRequired(client, context, impl);
+    if (required != GST_RTSP_STS_OK)
+        return required;
     const std::string path = context->uri && context->uri->abspath ? context->uri->abspath : "";
     std::lock_guard<std::mutex> lock(impl.mutex);
     for (const std::string& clip : impl.clips) {
@@ -176,9 +240,12 @@ std::string addressOf(const GstRTSPContext* context)
     return address;
 }
 
-GstRTSPStatusCode onPreDescribe(GstRTSPClient*, GstRTSPContext* context, gpointer user)
+GstRTSPStatusCode onPreDescribe(GstRTSPClient* client, GstRTSPContext* context, gpointer user)
 {
     auto& impl = *static_cast<RtspServer::Impl*>(user);
+    const GstRTSPStatusCode required = checkRequired(client, context, impl);
+    if (required != GST_RTSP_STS_OK)
+        return required;
     if (!context->uri || !context->uri->abspath)
         return GST_RTSP_STS_OK;
     std::function<bool(const std::string&)> check;
@@ -253,8 +320,24 @@ void onSendMessage(GstRTSPClient* client, GstRTSPContext* context, GstRTSPMessag
     {
         std::unique_lock<std::mutex> lock(impl.mutex);
         impl.cvHung.wait(lock, [&] { return !impl.hung; });
-        if (context && context->request && gst_rtsp_message_get_type(message) == GST_RTSP_MESSAGE_RESPONSE)
+        if (context && context->request && gst_rtsp_message_get_type(message) == GST_RTSP_MESSAGE_RESPONSE) {
             impl.authorizations.push_back(headerOf(context->request, GST_RTSP_HDR_AUTHORIZATION));
+            GstRTSPMethod method = GST_RTSP_INVALID;
+            GstRTSPStatusCode status = GST_RTSP_STS_INVALID;
+            gst_rtsp_message_parse_request(context->request, &method, nullptr, nullptr);
+            gst_rtsp_message_parse_response(message, &status, nullptr, nullptr);
+            RtspServer::Required required;
+            required.method = gst_rtsp_method_as_text(method) ? gst_rtsp_method_as_text(method) : "";
+            required.path = context->uri && context->uri->abspath ? context->uri->abspath : "";
+            required.require = requiredOf(context->request);
+            required.status = static_cast<int>(status);
+            impl.requirements.push_back(required);
+            if (const auto* tags = static_cast<const gchar*>(g_object_get_data(G_OBJECT(client), "sim-unsupported"))) {
+                if (status == GST_RTSP_STS_OPTION_NOT_SUPPORTED)
+                    gst_rtsp_message_add_header(message, GST_RTSP_HDR_UNSUPPORTED, tags);
+                g_object_set_data(G_OBJECT(client), "sim-unsupported", nullptr);
+            }
+        }
     }
     if (!context || gst_rtsp_message_get_type(message) != GST_RTSP_MESSAGE_RESPONSE)
         return;
@@ -301,6 +384,8 @@ void onClientConnected(GstRTSPServer*, GstRTSPClient* client, gpointer user)
     g_signal_connect(client, "pre-describe-request", G_CALLBACK(onPreDescribe), user);
     g_signal_connect(client, "describe-request", G_CALLBACK(onDescribe), user);
     g_signal_connect(client, "setup-request", G_CALLBACK(onSetup), user);
+    g_signal_connect(client, "pre-setup-request", G_CALLBACK(onPreRequest), user);
+    g_signal_connect(client, "pre-pause-request", G_CALLBACK(onPreRequest), user);
     g_signal_connect(client, "pause-request", G_CALLBACK(onPause), user);
 }
 

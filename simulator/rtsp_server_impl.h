@@ -54,11 +54,13 @@ struct RtspServer::Impl {
     std::map<std::string, Recording> recordings; // by path
     Recording nextGap;                           // what recordingGap() set for the recordings mounted next
     std::vector<std::string> clips;              // paths played on demand, in npt only
+    std::vector<std::string> voiceMounts;        // paths with a back channel
     std::vector<Play> plays;
     std::vector<std::string> describes;
     std::function<bool(const std::string&)> describeCheck;
     std::vector<std::string> transports;
     std::vector<std::string> authorizations;
+    std::vector<Required> requirements;
     std::vector<std::string> rtpInfos;
     bool hung = false;
     bool gone = false; // the server is going: nothing is held back any more

@@ -169,6 +169,9 @@ int startSession(const StartRequest& request)
     config.uUdpLowest = kFirstUdpPort;
     config.uUdpHighest = kLastUdpPort;
     config.bBackchannel = request.bBackchannel;
+    // A session of a clock range is a recording's replay; a voice session never has one, so that the two feature
+    // tags never meet.
+    config.bReplay = session->bClockRange;
     config.answerLimit = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::seconds(std::max(1, goNetworkParam.getRevTimeOut())));
     config.uReorderMs = session->uiReorderMs;

@@ -23,6 +23,8 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr const char* kUserAgent = "Tavrin";
+// The feature tag of a recording's replay, which its SETUP and PLAY require (RFC 2326 12.32).
+constexpr const char* kReplayTag = "onvif-replay";
 
 std::string randomHex(std::size_t bytes)
 {
@@ -248,6 +250,10 @@ void Client::send(const std::shared_ptr<Pending>& pending)
     }
     Headers headers = pending->headers;
     headers.add("User-Agent", kUserAgent);
+    pending->bSentReplay =
+        m_config.bReplay && !m_bPlainRtsp && (pending->strMethod == "SETUP" || pending->strMethod == "PLAY");
+    if (pending->bSentReplay)
+        requireTag(headers, kReplayTag);
     if (!m_strSession.empty() && pending->strMethod != "OPTIONS" && pending->strMethod != "DESCRIBE")
         headers.add("Session", m_strSession);
     const std::string auth = authorizationFor(pending->strMethod, pending->strUri);
@@ -365,6 +371,17 @@ bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const
     return true;
 }
 
+// A server that answers 551 naming the replay feature tag does plain RTSP, which plays the recording as well: the
+// request goes again once without the tag, and so does every request after it.
+bool Client::retryWithoutReplay(const std::shared_ptr<Pending>& pending, const Message& answer)
+{
+    if (answer.iStatus != 551 || !pending->bSentReplay || !namesTag(answer.headers, "Unsupported", kReplayTag))
+        return false;
+    m_bPlainRtsp = true;
+    send(pending);
+    return true;
+}
+
 void Client::answer(const Message& message)
 {
     const long cseq = message.cseq();
@@ -376,7 +393,7 @@ void Client::answer(const Message& message)
     m_pending.erase(it);
     m_loop.cancel(pending->uiTimer);
     pending->uiTimer = 0;
-    if (retryWithCredentials(pending, message))
+    if (retryWithCredentials(pending, message) || retryWithoutReplay(pending, message))
         return;
     const int code = codeOfStatus(message.iStatus);
     if (code == ZEMP_RM_OK && pending->strMethod == "PLAY")

@@ -45,7 +45,9 @@ struct ClientConfig {
     unsigned uUdpFrom = 20000;
     unsigned uUdpLowest = 20000;
     unsigned uUdpHighest = 39999;
-    bool bBackchannel = false;                                      // asks for the device's voice back channel
+    bool bBackchannel = false; // asks for the device's voice back channel
+    // A recording's replay, which requires the replay feature tag of SETUP and PLAY until the server refuses it.
+    bool bReplay = false;
     std::chrono::milliseconds answerLimit{std::chrono::seconds(5)}; // for each answer
     unsigned uReorderMs = 100;                                      // how long UDP waits for a packet out of order
 };
@@ -155,6 +157,7 @@ private:
         bool bSentAuth = false; // the last sending carried credentials
         bool bAsked = false;    // a challenge came for it without credentials
         bool bStaleRetried = false;
+        bool bSentReplay = false; // the last sending required the replay feature tag
     };
 
     void connect();
@@ -170,6 +173,7 @@ private:
     void serverRequest(const Message& message);
     void interleaved(int channel, const std::uint8_t* data, std::size_t length);
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
+    bool retryWithoutReplay(const std::shared_ptr<Pending>& pending, const Message& answer);
     std::string authorizationFor(const std::string& method, const std::string& uri);
     void keepAliveLater();
     void takeRtpInfo(const Message& answer);
@@ -222,7 +226,8 @@ private:
     std::uint64_t m_uiRelease = 0; // when the reorder windows next hand on what waited
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
-    bool m_bTcpOnly = false; // the server refused UDP
+    bool m_bTcpOnly = false;   // the server refused UDP
+    bool m_bPlainRtsp = false; // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
 
     // The challenge that the server last gave, answered on every request from then on.

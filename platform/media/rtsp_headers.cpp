@@ -1,5 +1,5 @@
 // The values of the RTSP headers that the client acts on (RFC 2326 section 12): Transport, Session, RTP-Info,
-// Range, Scale and Speed.
+// Range, Scale and Speed, and the option tags of Require and Unsupported.
 #include "platform/media/rtsp_wire.h"
 
 #include "platform/media/rtsp_text.h"
@@ -502,6 +502,26 @@ bool parseScale(std::string_view strValue, double& dScale)
 std::string writeScale(double dScale)
 {
     return decimalText(dScale, 3, false);
+}
+
+bool namesTag(const Headers& headers, std::string_view strName, std::string_view strTag)
+{
+    for (const std::string& strValue : headers.all(strName))
+        for (const std::string_view strListed : split(strValue, ','))
+            if (trim(strListed) == strTag)
+                return true;
+    return false;
+}
+
+void requireTag(Headers& headers, std::string_view strTag)
+{
+    for (auto& item : headers.items)
+        if (equalsNoCase(item.first, "Require")) {
+            item.second += ", ";
+            item.second += strTag;
+            return;
+        }
+    headers.add("Require", std::string(strTag));
 }
 
 } // namespace trgst::rtsp

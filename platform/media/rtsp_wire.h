@@ -206,6 +206,11 @@ bool parseScale(std::string_view strValue, double& dScale);
 /** A Scale or Speed value with 3 decimals ("2.000", "-0.500"), whatever the locale. */
 std::string writeScale(double dScale);
 
+/** Whether a header `strName` (Require, Unsupported) lists the option tag `strTag` among its comma-separated tags. */
+bool namesTag(const Headers& headers, std::string_view strName, std::string_view strTag);
+/** Adds `strTag` to the request's Require header, after the tags already there, so that one header names them all. */
+void requireTag(Headers& headers, std::string_view strTag);
+
 // --- Authentication ----------------------------------------------------------------------------------------------
 
 enum class AuthScheme { Basic, Digest };

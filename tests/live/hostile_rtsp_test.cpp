@@ -395,6 +395,30 @@ TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
     EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
 }
 
+// A recorder of plain RTSP refuses the replay feature tag with 551: the SETUP goes again once without it, no request
+// after it carries it, and the recording plays and takes its controls, over either transport.
+TEST_F(HostileRtsp, ARecorderThatRefusesTheReplayTagPlaysTheRecording)
+{
+    for (const int32_t iLinkMode : {0, 1}) {
+        SCOPED_TRACE(iLinkMode == 0 ? "UDP" : "TCP");
+        HostileRtspServer::Options options;
+        options.bPlainRtsp = true;
+        start(options);
+        ASSERT_NE(playback(iLinkMode), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        EXPECT_EQ(jump(kBegin + 2), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        std::vector<std::string> vecAsked;
+        for (const HostileRtspServer::Request& request : m_pServer->requests())
+            if (request.strMethod == "SETUP" || request.strMethod == "PLAY")
+                vecAsked.push_back(request.strMethod + " " + request.header("Require") + " " +
+                                   std::to_string(request.iStatus));
+        const std::vector<std::string> vecExpected = {"SETUP onvif-replay 551", "SETUP  200", "PLAY  200", "PLAY  200"};
+        EXPECT_EQ(vecAsked, vecExpected);
+        stopPlay();
+    }
+}
+
 TEST_F(HostileRtsp, InterleavedChannelsOfTheServersChoosingPlay)
 {
     HostileRtspServer::Options options;

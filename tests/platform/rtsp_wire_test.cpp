@@ -386,6 +386,25 @@ TEST(RtspHeaders, ReadsAndWritesScaleWhateverTheLocale)
     EXPECT_EQ(writeScale(0.125), "0.125");
 }
 
+// Option tags (RFC 2326 12.32, 12.43): listed in one header or over several, among blanks; a tag is whole.
+TEST(RtspHeaders, FindsAnOptionTagAndAddsOneToTheRequire)
+{
+    Headers answer;
+    answer.add("Unsupported", "x-first ,  onvif-replay");
+    answer.add("Unsupported", "x-third");
+    EXPECT_TRUE(namesTag(answer, "unsupported", "onvif-replay"));
+    EXPECT_TRUE(namesTag(answer, "Unsupported", "x-third"));
+    EXPECT_FALSE(namesTag(answer, "Unsupported", "onvif"));
+    EXPECT_FALSE(namesTag(answer, "Require", "onvif-replay"));
+
+    Headers request;
+    requireTag(request, "onvif-replay");
+    EXPECT_EQ(request.all("Require"), std::vector<std::string>{"onvif-replay"});
+    request.items.front().second = "www.onvif.org/ver20/backchannel";
+    requireTag(request, "onvif-replay");
+    EXPECT_EQ(request.all("Require"), std::vector<std::string>{"www.onvif.org/ver20/backchannel, onvif-replay"});
+}
+
 TEST(RtspAuth, ReadsEveryChallengeOfEveryHeader)
 {
     Headers headers;

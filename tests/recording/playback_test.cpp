@@ -162,7 +162,8 @@ protected:
         const std::string strUrl = szUrl;
         const std::size_t uPath = strUrl.find('/', std::strlen("rtsp://"));
         ASSERT_NE(uPath, std::string::npos) << strUrl;
-        m_pRtsp->mountRecording(strUrl.substr(uPath), s_oRecording.file(), kBegin);
+        m_strReplayPath = strUrl.substr(uPath);
+        m_pRtsp->mountRecording(m_strReplayPath, s_oRecording.file(), kBegin);
     }
 
     static tagTAVRINPlayBackCond range(long long llBegin, long long llEnd)
@@ -175,6 +176,21 @@ protected:
         return stCond;
     }
 
+    // What each SETUP and PLAY of a path under `strPath` required, from the `uFrom`-th request that the server
+    // answered on, as "METHOD require": a request that was answered with a challenge goes again and is left out.
+    std::vector<std::string> requiredOf(const std::string& strPath, std::size_t uFrom) const
+    {
+        std::vector<std::string> vecRequired;
+        const std::vector<sim::RtspServer::Required> vecAll = m_pRtsp->requirements();
+        for (std::size_t i = uFrom; i < vecAll.size(); ++i) {
+            const sim::RtspServer::Required& stRequired = vecAll[i];
+            if ((stRequired.method == "SETUP" || stRequired.method == "PLAY") && stRequired.status != 401 &&
+                stRequired.path.compare(0, strPath.size(), strPath) == 0)
+                vecRequired.push_back(stRequired.method + " " + stRequired.require);
+        }
+        return vecRequired;
+    }
+
     sim::RtspServer::Play lastPlay() const
     {
         const std::vector<sim::RtspServer::Play> vecPlays = m_pRtsp->plays();
@@ -185,6 +201,7 @@ protected:
     std::unique_ptr<sim::RtspServer> m_pRtsp;
     std::unique_ptr<sim::OnvifDevice> m_pCamera;
     void* m_pvUser = nullptr;
+    std::string m_strReplayPath; // what the search mounted
 };
 
 test_support::SuiteRecording Playback::s_oRecording;
@@ -350,6 +367,48 @@ TEST_F(Playback, ADownloadHoldsEveryFrameOnceAndReplacesItsFileWhenFinished)
 
     // Every frame of the recording, once, in a file that an ordinary player reads.
     EXPECT_EQ(frameCount(strPath), 250);
+}
+
+// A playback and a download of a recording require the replay feature tag of every SETUP and PLAY, which the
+// recording's server supports; a live stream of the same server requires nothing.
+TEST_F(Playback, APlaybackAndADownloadRequireTheReplayTagAndALiveStreamDoesNot)
+{
+    void* pvPlay = playCounted();
+    ASSERT_NE(pvPlay, nullptr);
+    int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
+    ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
+        << TAVRIN_GetLastError();
+    const int iJumped = g_iFrames;
+    EXPECT_TRUE(waitFor([&] { return g_iFrames > iJumped + 5; }));
+    EXPECT_EQ(TAVRIN_StopPlayBack(pvPlay), TAVRIN_TRUE);
+    const std::vector<std::string> vecPlayed = {"SETUP onvif-replay", "PLAY onvif-replay", "PLAY onvif-replay"};
+    EXPECT_EQ(requiredOf(m_strReplayPath, 0), vecPlayed);
+
+    std::size_t uFrom = m_pRtsp->requirements().size();
+    tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
+    stCond.downloadSpeed = 8;
+    const std::string strPath = (s_oRecording.dir / "tagged.mp4").string();
+    void* pvDownload = TAVRIN_GetFileByTime(m_pvUser, &stCond, strPath.c_str(), 0);
+    ASSERT_NE(pvDownload, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return alarmed(m_pvUser, kDownloadMode, 201); }));
+    EXPECT_EQ(TAVRIN_StopGetFile(pvDownload), TAVRIN_TRUE);
+    EXPECT_EQ(frameCount(strPath), 250);
+    const std::vector<std::string> vecDownloaded = requiredOf(m_strReplayPath, uFrom);
+    ASSERT_GE(vecDownloaded.size(), 3u); // its SETUP, the first PLAY and the one that starts it
+    for (const std::string& strRequired : vecDownloaded)
+        EXPECT_NE(strRequired.find(" onvif-replay"), std::string::npos) << strRequired;
+
+    m_pRtsp->mount("/live", sim::RtspServer::launch("h264", ""));
+    uFrom = m_pRtsp->requirements().size();
+    tagTAVRINPreviewInfo stPreview{};
+    stPreview.dwChannelID = 1;
+    stPreview.dwLinkMode = 1;
+    stPreview.dwStreamMode = 2;
+    void* pvLive = TAVRIN_RealPlayByUrl(m_pvUser, m_pRtsp->url("/live").c_str(), &stPreview, nullptr, nullptr);
+    ASSERT_NE(pvLive, nullptr) << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvLive), TAVRIN_TRUE);
+    const std::vector<std::string> vecLive = {"SETUP ", "PLAY "};
+    EXPECT_EQ(requiredOf("/live", uFrom), vecLive);
 }
 
 // A download through a link replaces the file that the link names, and one into a FIFO streams the file to its

@@ -422,7 +422,7 @@ struct HostileRtspServer::Impl {
         const bool bSession = request.header("Session").substr(0, std::strlen(kSessionId)) == kSessionId;
         if (strMethod != "OPTIONS" && (iStatus = authorise(connection, request, strHeaders)) != 0) {
             // the challenge is in the headers
-        } else if (!strRequire.empty() && strRequire != "onvif-replay") {
+        } else if (!strRequire.empty() && (options.bPlainRtsp || strRequire != "onvif-replay")) {
             iStatus = 551;
             strHeaders += "Unsupported: " + strRequire + "\r\n";
         } else if (strMethod == "OPTIONS") {

@@ -51,6 +51,9 @@ public:
         unsigned uiTimeout = 60;        // the session ends after this many seconds without a request on it
         Auth eAuth = Auth::None;
         bool bStaleNonce = false; // Digest: the first nonce goes stale after one request that it authorised
+        // Plain RTSP, without the replay feature tag: a request that requires it gets 551 with an Unsupported header
+        // that names it, as one that requires any other tag always does.
+        bool bPlainRtsp = false;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
