@@ -248,7 +248,8 @@ void Client::send(const std::shared_ptr<Pending>& pending)
     }
     Headers headers = pending->headers;
     headers.add("User-Agent", kUserAgent);
-    if (!m_strSession.empty() && pending->strMethod != "OPTIONS" && pending->strMethod != "DESCRIBE")
+    // An OPTIONS of the session names it too: a server keeps alive the session that a request names.
+    if (!m_strSession.empty() && pending->strMethod != "DESCRIBE")
         headers.add("Session", m_strSession);
     const std::string auth = authorizationFor(pending->strMethod, pending->strUri);
     if (!auth.empty())
@@ -332,13 +333,26 @@ void Client::onReadable(std::uint32_t)
 
 void Client::serverRequest(const Message& message)
 {
-    // A server may ask too (a keep-alive of its own, ANNOUNCE): it is told that this client does not act on it.
-    Headers headers;
+    // A server may ask too. Its OPTIONS, and a GET_PARAMETER without a body, ask whether the client is there
+    // (RFC 2326 10.1 and 10.8): both are answered. A GET_PARAMETER of parameters names none that the client has;
+    // anything else (ANNOUNCE, SET_PARAMETER, REDIRECT) is told that this client does not act on it.
+    std::string status = "501 Not Implemented";
+    std::string extra;
+    if (message.strMethod == "OPTIONS") {
+        status = "200 OK";
+        extra = "Public: OPTIONS, GET_PARAMETER\r\n";
+    } else if (message.strMethod == "GET_PARAMETER") {
+        status = message.strBody.empty() ? "200 OK" : "451 Parameter Not Understood";
+    }
+    std::string text = "RTSP/1.0 " + status + "\r\n";
     const long cseq = message.cseq();
-    std::string text = "RTSP/1.0 501 Not Implemented\r\n";
     if (cseq >= 0)
         text += "CSeq: " + std::to_string(cseq) + "\r\n";
-    text += "\r\n";
+    const std::string* session = message.headers.find("Session");
+    SessionHeader named;
+    if (session && parseSession(*session, named) && named.strId == m_strSession)
+        text += "Session: " + m_strSession + "\r\n";
+    text += extra + "\r\n";
     queue(text);
 }
 
@@ -367,6 +381,9 @@ bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const
 
 void Client::answer(const Message& message)
 {
+    // An interim answer (100 Continue) says only that the final one is to follow, within the request's limit.
+    if (message.iStatus < 200)
+        return;
     const long cseq = message.cseq();
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
                            [cseq](const std::shared_ptr<Pending>& pending) { return pending->lCseq == cseq; });
@@ -392,15 +409,16 @@ void Client::takeRtpInfo(const Message& answer)
     const std::string* value = answer.headers.find("RTP-Info");
     if (!value || !parseRtpInfo(*value, streams))
         return;
-    for (ClientTrack& track : m_tracks)
+    std::vector<std::string> controls;
+    for (ClientTrack& track : m_tracks) {
         track.bHaveRtpInfo = false;
+        controls.push_back(track.strControl);
+    }
+    const std::vector<int> named = matchRtpInfo(streams, controls, m_strBase);
     for (std::size_t i = 0; i < streams.size(); ++i) {
-        std::size_t index = i;
-        for (std::size_t t = 0; t < m_tracks.size(); ++t)
-            if (m_tracks[t].strControl == streams[i].strUrl)
-                index = t;
-        if (index >= m_tracks.size() || !streams[i].bSeq)
+        if (named[i] < 0 || !streams[i].bSeq)
             continue;
+        const auto index = static_cast<std::size_t>(named[i]);
         m_tracks[index].bHaveRtpInfo = true;
         m_tracks[index].usSeq = streams[i].uiSeq;
         m_tracks[index].bHaveRtpTime = streams[i].bRtptime;
@@ -423,9 +441,23 @@ void Client::keepAliveLater()
         if (!client || client->m_bClosed || client->m_bLost)
             return;
         client->m_uiKeepAlive = 0;
-        // GET_PARAMETER where the server names it (or names nothing), else OPTIONS, which every server takes.
-        const bool get = client->m_strPublic.empty() || client->m_strPublic.find("GET_PARAMETER") != std::string::npos;
-        client->request(get ? "GET_PARAMETER" : "OPTIONS", Headers(), [](int, const Message&) {});
+        client->keepAlive();
+    });
+}
+
+// GET_PARAMETER where the server names it (or names nothing), else OPTIONS, which every server takes. A server that
+// refuses GET_PARAMETER has not been kept alive by it: OPTIONS goes at once, and from then on.
+void Client::keepAlive()
+{
+    const bool get =
+        !m_bKeepAliveByOptions && (m_strPublic.empty() || m_strPublic.find("GET_PARAMETER") != std::string::npos);
+    std::weak_ptr<Client> self = weak_from_this();
+    request(get ? "GET_PARAMETER" : "OPTIONS", Headers(), [self, get](int, const Message& answer) {
+        auto client = self.lock();
+        if (!get || !client || client->m_bClosed || client->m_bLost || answer.iStatus < 400)
+            return;
+        client->m_bKeepAliveByOptions = true;
+        client->keepAlive();
     });
 }
 

@@ -171,6 +171,7 @@ private:
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
     std::string authorizationFor(const std::string& method, const std::string& uri);
     void keepAliveLater();
+    void keepAlive();
     void takeRtpInfo(const Message& answer);
 
     // The start's steps (rtsp_setup.cpp).
@@ -179,6 +180,7 @@ private:
     void onDescribed(const Message& answer);
     void setupNext();
     void onSetUp(std::size_t index, const Message& answer, bool askedUdp);
+    bool setupAppended(std::size_t index, int status);
     bool openUdpPair(ClientTrack& track);
     Transport transportFor(ClientTrack& track, bool udp);
     void finishStart(int code);
@@ -209,7 +211,8 @@ private:
     int m_iCSeq = 0;
     std::vector<std::shared_ptr<Pending>> m_pending; // in the order sent
 
-    std::string m_strPublic; // the methods that OPTIONS named
+    std::string m_strPublic;            // the methods that OPTIONS named
+    bool m_bKeepAliveByOptions = false; // the server refused GET_PARAMETER
     Sdp m_sdp;
     std::string m_strBase;
     std::vector<ClientTrack> m_tracks;
@@ -221,7 +224,8 @@ private:
     std::uint64_t m_uiRelease = 0; // when the reorder windows next hand on what waited
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
-    bool m_bTcpOnly = false; // the server refused UDP
+    bool m_bTcpOnly = false;        // the server refused UDP
+    bool m_bAppendControls = false; // the server took a track's control appended to the base
     std::uint32_t m_uiOwnSsrc = 0;
 
     // The challenge that the server last gave, answered on every request from then on.
