@@ -3,6 +3,7 @@
 
 #include "platform/media/rtsp_client.h"
 
+#include "platform/media/rtsp_text.h"
 #include "platform/media/zemp_rm.h"
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@ namespace trgst::rtsp {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr unsigned kMaxRedirects = 4; // of one start
 constexpr const char* kUserAgent = "Tavrin";
 
 std::string randomHex(std::size_t bytes)
@@ -55,6 +57,29 @@ std::string hostOf(const std::string& url)
         host = authority.substr(0, authority.find(':'));
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
     return host;
+}
+
+// The port of an rtsp:// URL, 554 when it names none; -1 when it is not a number of 1 to 65535.
+int portOf(const std::string& url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
+    std::string authority = url.substr(begin, url.find_first_of("/?#", begin) - begin);
+    authority.erase(0, authority.rfind('@') + 1);
+    const std::size_t bracket = authority[0] == '[' ? authority.find(']') : 0;
+    const std::size_t colon = authority.find(':', bracket == std::string::npos ? 0 : bracket);
+    if (colon == std::string::npos || colon + 1 == authority.size())
+        return 554;
+    std::uint64_t port = 0;
+    if (!readUnsigned(authority.substr(colon + 1), 65535, port) || port == 0)
+        return -1;
+    return static_cast<int>(port);
+}
+
+bool isNumericAddress(const std::string& host)
+{
+    in6_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
 } // namespace
@@ -354,6 +379,52 @@ void Client::serverRequest(const Message& message)
         text += "Session: " + m_strSession + "\r\n";
     text += extra + "\r\n";
     queue(text);
+}
+
+// A DESCRIBE that the server redirects (3xx with a Location, RFC 2326 11.3) starts again at the URL that it names, a
+// few times at most: on the same connection when that names the same host and port, else on a new one. From the loop
+// only the device's own host (looked up before) or a numeric address can be reached; credentials go to the
+// device's own host alone, wherever the redirect leads.
+bool Client::redirect(const Message& answer)
+{
+    const std::string* location = answer.headers.find("Location");
+    if (answer.iStatus < 300 || answer.iStatus > 399 || !location || m_uiRedirects >= kMaxRedirects)
+        return false;
+    const std::string url = resolveControl(m_config.strUrl, *location);
+    const std::string host = hostOf(url);
+    const int port = portOf(url);
+    const std::size_t authority = url.find("://") + 3;
+    if (!startsWithNoCase(url, "rtsp://") || host.empty() || port < 0 ||
+        url.substr(authority, url.find_first_of("/?#", authority) - authority).find('@') != std::string::npos ||
+        (host != m_config.strHost && !isNumericAddress(host)))
+        return false;
+    ++m_uiRedirects;
+    m_config.strUrl = url;
+    if (port == m_config.usPort && (host == m_config.strHost || host == m_config.strAddress)) {
+        describe();
+        return true;
+    }
+    // Another server: the connection to this one goes, and its challenge with it.
+    m_loop.unwatch(m_fd);
+    ::close(m_fd);
+    m_fd = -1;
+    m_bConnected = false;
+    m_strUnsent.clear();
+    m_bHaveChallenge = false;
+    m_config.usPort = static_cast<std::uint16_t>(port);
+    if (host != m_config.strHost)
+        m_config.vecAddresses = {host};
+    m_uiNextAddress = 0;
+    // After the reader has handed out this answer: its bytes are those of the connection that went.
+    std::weak_ptr<Client> self = weak_from_this();
+    m_loop.post([self] {
+        auto client = self.lock();
+        if (!client || client->m_bClosed || !client->m_started)
+            return;
+        client->m_reader = StreamReader();
+        client->connect();
+    });
+    return true;
 }
 
 bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer)

@@ -168,6 +168,7 @@ private:
     void answer(const Message& message);
     void serverRequest(const Message& message);
     void interleaved(int channel, const std::uint8_t* data, std::size_t length);
+    bool redirect(const Message& answer);
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
     std::string authorizationFor(const std::string& method, const std::string& uri);
     void keepAliveLater();
@@ -205,6 +206,7 @@ private:
     bool m_bLost = false;
     std::uint64_t m_uiConnectTimer = 0;
     std::size_t m_uiNextAddress = 0;
+    unsigned m_uiRedirects = 0;
     EventLoop::Clock::time_point m_connectEnd; // for every address together
     StreamReader m_reader;
     std::string m_strUnsent;

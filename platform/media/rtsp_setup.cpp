@@ -96,10 +96,10 @@ void Client::describe()
         auto client = self.lock();
         if (!client || client->m_bClosed)
             return;
-        if (code != ZEMP_RM_OK)
-            client->finishStart(code);
-        else
+        if (code == ZEMP_RM_OK)
             client->onDescribed(answer);
+        else if (!client->redirect(answer))
+            client->finishStart(code);
     };
     send(pending);
 }

@@ -390,6 +390,35 @@ TEST_F(HostileRtsp, ControlUrlsResolveFromTheBaseThatTheAnswerGives)
     }
 }
 
+// A recorder that sends its streams from another server: the DESCRIBE is followed to the Location that it names,
+// there on a connection of its own, with the credentials of the device's own host.
+TEST_F(HostileRtsp, ADescribeRedirectedIsFollowedToTheServerThatItNames)
+{
+    for (const int iStatus : {301, 302}) {
+        SCOPED_TRACE(iStatus);
+        HostileRtspServer::Options targetOptions;
+        targetOptions.eAuth = HostileRtspServer::Auth::Digest;
+        HostileRtspServer target(targetOptions);
+        ASSERT_TRUE(target.running());
+        HostileRtspServer::Options options;
+        options.strRedirectTo = target.url();
+        options.iRedirectStatus = iStatus;
+        start(options);
+        ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        const std::vector<HostileRtspServer::Request> vecRedirected = m_pServer->requests("DESCRIBE");
+        ASSERT_EQ(vecRedirected.size(), 1u);
+        EXPECT_EQ(vecRedirected[0].iStatus, iStatus);
+        EXPECT_TRUE(m_pServer->requests("SETUP").empty());
+        const std::vector<HostileRtspServer::Request> vecDescribed = target.requests("DESCRIBE");
+        ASSERT_FALSE(vecDescribed.empty());
+        EXPECT_EQ(vecDescribed.back().iStatus, 200);
+        EXPECT_EQ(vecDescribed.back().strUri, target.url());
+        stopPlay();
+        EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0 && target.openConnections() == 0; }, 2s));
+    }
+}
+
 TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
 {
     HostileRtspServer::Options options;

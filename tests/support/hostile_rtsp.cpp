@@ -450,6 +450,9 @@ struct HostileRtspServer::Impl {
             iStatus = 200;
             if (request.strUri != base() && request.strUri != base() + "/") {
                 iStatus = 404;
+            } else if (!options.strRedirectTo.empty()) {
+                iStatus = options.iRedirectStatus;
+                strHeaders += "Location: " + options.strRedirectTo + "\r\n";
             } else if (options.eDescribe != Describe::Whole) {
                 beginEndless(connection, request);
                 answered(uiIndex, 200);
@@ -504,6 +507,10 @@ struct HostileRtspServer::Impl {
         switch (iStatus) {
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Moved Temporarily";
         case 401:
             return "Unauthorized";
         case 404:

@@ -60,6 +60,9 @@ public:
         bool bInterimAnswers = false; // every answer comes after a "100 Continue" of the same CSeq
         bool bNoGetParameter = false; // GET_PARAMETER is not implemented (501), and Public does not name it
         bool bNoPublic = false;       // OPTIONS is answered without Public
+        // DESCRIBE of the stream is answered with this status and a Location of `strRedirectTo` (RFC 2326 11.3).
+        std::string strRedirectTo;
+        int iRedirectStatus = 302;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
