@@ -473,18 +473,19 @@ void Client::answer(const Message& message)
 }
 
 // Where each track's stream starts after a PLAY: a stream named by no URL of ours is taken in the order of the
-// SETUPs. A PLAY answered without RTP-Info leaves each track's as it was.
+// SETUPs. A PLAY answered without RTP-Info says nothing of it: where an earlier PLAY's streams started is no guide to
+// a new range's, whose numbers may start anywhere (RFC 3550 5.1).
 void Client::takeRtpInfo(const Message& answer)
 {
+    for (ClientTrack& track : m_tracks)
+        track.bHaveRtpInfo = false;
     std::vector<RtpInfo> streams;
     const std::string* value = answer.headers.find("RTP-Info");
     if (!value || !parseRtpInfo(*value, streams))
         return;
     std::vector<std::string> controls;
-    for (ClientTrack& track : m_tracks) {
-        track.bHaveRtpInfo = false;
+    for (const ClientTrack& track : m_tracks)
         controls.push_back(track.strControl);
-    }
     const std::vector<int> named = matchRtpInfo(streams, controls, m_strBase);
     for (std::size_t i = 0; i < streams.size(); ++i) {
         if (named[i] < 0 || !streams[i].bSeq)

@@ -419,6 +419,20 @@ TEST_F(HostileRtsp, ADescribeRedirectedIsFollowedToTheServerThatItNames)
     }
 }
 
+// A jump whose answer says nothing of where the new range's stream starts: the stream after it is delivered, not
+// judged by where an earlier PLAY's stream started.
+TEST_F(HostileRtsp, AJumpAnsweredWithoutRtpInfoPlaysTheNewRange)
+{
+    HostileRtspServer::Options options;
+    options.bRtpInfoOnce = true;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    ASSERT_EQ(jump(kBegin + 30), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow()) << "the new range's packets were dropped";
+    EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 30; }, 2s)) << position();
+}
+
 TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
 {
     HostileRtspServer::Options options;

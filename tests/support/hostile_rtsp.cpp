@@ -609,8 +609,13 @@ struct HostileRtspServer::Impl {
             connection.bBeforeGap = options.uiGapSeconds > 0 && dStart < static_cast<double>(options.llGapAt);
         }
         connection.ucPlayCseq = static_cast<std::uint8_t>(std::atoi(request.header("CSeq").c_str()));
-        strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
-                      ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+        if (options.bRtpInfoOnce && connection.iPlays > 1) {
+            if (!strRange.empty())
+                connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
+        } else {
+            strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
+                          ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+        }
         connection.bPlaying = true;
         return 200;
     }

@@ -63,6 +63,9 @@ public:
         // DESCRIBE of the stream is answered with this status and a Location of `strRedirectTo` (RFC 2326 11.3).
         std::string strRedirectTo;
         int iRedirectStatus = 302;
+        // Only the first PLAY is answered with RTP-Info (RFC 2326 12.33 makes it no must), and each later PLAY of a
+        // range starts the numbering anew far behind where it was (RFC 3550 5.1: the first number is random).
+        bool bRtpInfoOnce = false;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
