@@ -1,5 +1,6 @@
-// A session's RTP and RTCP: packets over UDP from the server's address only, through each track's reorder window;
-// the server's sender reports; and the receiver reports sent back, over UDP or the interleaved RTCP channel.
+// A session's RTP and RTCP: packets over UDP from the server's address (or the source that it names) only, through
+// each track's reorder window; the server's sender reports; and the receiver reports sent back, over UDP or the
+// interleaved RTCP channel.
 
 #include "platform/media/rtsp_client.h"
 
@@ -26,8 +27,8 @@ void put32(std::string& out, std::uint32_t value)
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
-// Whether a datagram came from the server's host: a stream is taken from the device only, never from whoever
-// guesses the port.
+// Whether a datagram came from the server's host (or the source that it named for the track): a stream is taken from
+// the device only, never from whoever guesses the port.
 bool fromServer(const sockaddr_storage& from, const std::string& numeric)
 {
     char text[INET6_ADDRSTRLEN] = {};
@@ -66,7 +67,8 @@ void Client::onUdp(std::size_t index, bool rtcp)
             recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             return;
-        if (!fromServer(from, m_config.strAddress))
+        const std::string& source = m_tracks[index].strSource;
+        if (!fromServer(from, m_config.strAddress) && (source.empty() || !fromServer(from, source)))
             continue;
         if (rtcp)
             rtcpIn(index, buffer, static_cast<std::size_t>(got));

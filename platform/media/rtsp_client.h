@@ -75,6 +75,7 @@ struct ClientTrack {
     std::uint32_t uiServerSsrc = 0; // from the Transport answer, 0 when it named none
     int iServerRtpPort = -1;        // UDP: the server's ports, as its answer named them
     int iServerRtcpPort = -1;
+    std::string strSource; // UDP: the numeric address that the answer named the stream's source, when another
     // From the answer to the last PLAY: where the track's stream starts.
     bool bHaveRtpInfo = false;
     std::uint16_t usSeq = 0;

@@ -291,6 +291,12 @@ void Client::onSetUp(std::size_t index, const Message& answer, bool askedUdp)
     } else {
         track.iServerRtpPort = transport.aiServerPort[0];
         track.iServerRtcpPort = transport.aiServerPort[1];
+        // A server may send from another of its addresses, which it names (RFC 2326 12.39); a host name is not
+        // looked up on the loop.
+        sockaddr_storage source{};
+        socklen_t sourceLength = 0;
+        if (serverAddress(transport.strSource, 0, source, sourceLength))
+            track.strSource = transport.strSource;
         if (!serverAddress(m_config.strAddress, transport.aiServerPort[0], track.serverRtp, track.serverLength) ||
             !serverAddress(m_config.strAddress,
                            transport.aiServerPort[1] >= 0 ? transport.aiServerPort[1] : transport.aiServerPort[0] + 1,

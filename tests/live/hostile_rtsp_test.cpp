@@ -446,6 +446,17 @@ TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
     EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
 }
 
+// A server that sends its stream over UDP from another of its addresses, which its Transport answer names: the
+// stream is taken from there.
+TEST_F(HostileRtsp, AStreamFromTheSourceThatTheServerNamesPlays)
+{
+    HostileRtspServer::Options options;
+    options.bSourceElsewhere = true;
+    start(options);
+    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow()) << "the named source's packets were dropped";
+}
+
 TEST_F(HostileRtsp, InterleavedChannelsOfTheServersChoosingPlay)
 {
     HostileRtspServer::Options options;

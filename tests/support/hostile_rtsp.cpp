@@ -299,6 +299,10 @@ struct HostileRtspServer::Impl {
     std::atomic<long> packets{0};
     std::atomic<long> reports{0};
     unsigned uiNonces = 0;
+    int aiElsewhere[2] = {-1, -1}; // the RTP and RTCP sockets on 127.0.0.2 of bSourceElsewhere
+
+    int rtpSocket() const { return options.bSourceElsewhere ? aiElsewhere[0] : sockets.rtp; }
+    int rtcpSocket() const { return options.bSourceElsewhere ? aiElsewhere[1] : sockets.rtcp; }
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
     std::string trackUrl() const { return base() + "/trackID=1"; }
@@ -564,7 +568,8 @@ struct HostileRtspServer::Impl {
             connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
-                          std::to_string(sim::portOf(sockets.rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          std::to_string(sim::portOf(sockets.rtcp)) + ";ssrc=1A2B3C4D;mode=\"PLAY\"" +
+                          (options.bSourceElsewhere ? ";source=127.0.0.2" : "") + "\r\n";
         }
         connection.bSetUp = true;
         connection.lastRequest = Clock::now();
@@ -709,7 +714,7 @@ struct HostileRtspServer::Impl {
                 connection.strOut += static_cast<char>(packet.size() & 0xff);
                 connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
             } else {
-                sendto(sockets.rtp, packet.data(), packet.size(), MSG_NOSIGNAL,
+                sendto(rtpSocket(), packet.data(), packet.size(), MSG_NOSIGNAL,
                        reinterpret_cast<sockaddr*>(&connection.stPeer), sizeof connection.stPeer);
             }
             ++packets;
@@ -744,7 +749,7 @@ struct HostileRtspServer::Impl {
             connection.strOut += static_cast<char>(strReport.size());
             connection.strOut += strReport;
         } else {
-            sendto(sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
+            sendto(rtcpSocket(), strReport.data(), strReport.size(), MSG_NOSIGNAL,
                    reinterpret_cast<sockaddr*>(&connection.stPeerRtcp), sizeof connection.stPeerRtcp);
         }
         ++reports;
@@ -905,6 +910,19 @@ HostileRtspServer::HostileRtspServer() : HostileRtspServer(Options()) {}
 HostileRtspServer::HostileRtspServer(Options options) : m_impl(std::make_unique<Impl>())
 {
     m_impl->options = std::move(options);
+    if (m_impl->options.bSourceElsewhere)
+        for (int& fd : m_impl->aiElsewhere) {
+            fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+            sockaddr_in stAddress{};
+            stAddress.sin_family = AF_INET;
+            stAddress.sin_addr.s_addr = htonl(0x7f000002);
+            if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&stAddress), sizeof stAddress) != 0) {
+                close(fd);
+                fd = -1;
+            }
+            if (fd < 0)
+                return;
+        }
     if (clip().frames.empty() || !m_impl->sockets.ok())
         return;
     m_impl->bRunning = true;
@@ -916,6 +934,9 @@ HostileRtspServer::~HostileRtspServer()
     m_impl->sockets.stop();
     for (const Connection& connection : m_impl->connections)
         close(connection.fd);
+    for (const int fd : m_impl->aiElsewhere)
+        if (fd >= 0)
+            close(fd);
 }
 
 bool HostileRtspServer::running() const

@@ -66,6 +66,9 @@ public:
         // Only the first PLAY is answered with RTP-Info (RFC 2326 12.33 makes it no must), and each later PLAY of a
         // range starts the numbering anew far behind where it was (RFC 3550 5.1: the first number is random).
         bool bRtpInfoOnce = false;
+        // Over UDP the stream comes from another address of the server, 127.0.0.2, which the Transport answer names
+        // as its source (RFC 2326 12.39).
+        bool bSourceElsewhere = false;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
