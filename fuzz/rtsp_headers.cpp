@@ -31,7 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     }
     case 2: {
         std::vector<RtpInfo> vecStreams;
-        parseRtpInfo(strValue, vecStreams);
+        if (parseRtpInfo(strValue, vecStreams)) {
+            const std::vector<int> vecTracks =
+                matchRtpInfo(vecStreams, {"rtsp://127.0.0.1/s/trackID=1", "rtsp://127.0.0.1:554/s/trackID=2"},
+                             "rtsp://127.0.0.1/s/");
+            std::vector<bool> vecNamed(2, false);
+            for (const int iTrack : vecTracks) {
+                if (iTrack >= 2 || (iTrack >= 0 && vecNamed[iTrack]))
+                    __builtin_trap(); // each stream names one of the tracks, and each track is named once
+                if (iTrack >= 0)
+                    vecNamed[iTrack] = true;
+            }
+        }
         break;
     }
     case 3: {

@@ -1,4 +1,5 @@
-// A session description as a server answers DESCRIBE, and the control URLs of its streams from a base.
+// A session description as a server answers DESCRIBE, and the control URLs of its streams from a base, in either
+// reading of a relative one.
 #include <cstdint>
 #include <string>
 
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pucData, std::size_t u
     const std::string strBase = ucBase < 3 ? kBases[ucBase] : resolveControl(kBases[0], stSdp.strControl);
     for (const SdpMedia& stMedia : stSdp.media) {
         resolveControl(strBase, stMedia.strControl);
+        appendedControl(strBase, stMedia.strControl);
         for (const SdpFormat& stFormat : stMedia.formats)
             stMedia.format(stFormat.iPayloadType);
     }

@@ -1,6 +1,6 @@
-// A session's RTP and RTCP: packets over UDP from the server's address (or the source that it names) only, through each
-// track's reorder window; the server's sender reports; and the receiver reports sent back, over UDP or the interleaved
-// RTCP channel.
+// A session's RTP and RTCP: packets over UDP from the server's address (or the source that it names) only, through
+// each track's reorder window; the server's sender reports; and the receiver reports sent back, over UDP or the
+// interleaved RTCP channel.
 
 #include "platform/media/rtsp_client.h"
 

@@ -3,6 +3,7 @@
 
 #include "platform/media/rtsp_client.h"
 
+#include "platform/media/rtsp_text.h"
 #include "platform/media/zemp_rm.h"
 
 #include <arpa/inet.h>
@@ -22,6 +23,7 @@ namespace trgst::rtsp {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr unsigned kMaxRedirects = 4; // of one start
 constexpr const char* kUserAgent = "Tavrin";
 // The feature tag of a recording's replay, which its SETUP and PLAY require (RFC 2326 12.32).
 constexpr const char* kReplayTag = "onvif-replay";
@@ -57,6 +59,29 @@ std::string hostOf(const std::string& url)
         host = authority.substr(0, authority.find(':'));
     std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
     return host;
+}
+
+// The port of an rtsp:// URL, 554 when it names none; -1 when it is not a number of 1 to 65535.
+int portOf(const std::string& url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
+    std::string authority = url.substr(begin, url.find_first_of("/?#", begin) - begin);
+    authority.erase(0, authority.rfind('@') + 1);
+    const std::size_t bracket = authority[0] == '[' ? authority.find(']') : 0;
+    const std::size_t colon = authority.find(':', bracket == std::string::npos ? 0 : bracket);
+    if (colon == std::string::npos || colon + 1 == authority.size())
+        return 554;
+    std::uint64_t port = 0;
+    if (!readUnsigned(authority.substr(colon + 1), 65535, port) || port == 0)
+        return -1;
+    return static_cast<int>(port);
+}
+
+bool isNumericAddress(const std::string& host)
+{
+    in6_addr address{};
+    return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
 } // namespace
@@ -254,7 +279,8 @@ void Client::send(const std::shared_ptr<Pending>& pending)
         m_config.bReplay && !m_bPlainRtsp && (pending->strMethod == "SETUP" || pending->strMethod == "PLAY");
     if (pending->bSentReplay)
         requireTag(headers, kReplayTag);
-    if (!m_strSession.empty() && pending->strMethod != "OPTIONS" && pending->strMethod != "DESCRIBE")
+    // An OPTIONS of the session names it too: a server keeps alive the session that a request names.
+    if (!m_strSession.empty() && pending->strMethod != "DESCRIBE")
         headers.add("Session", m_strSession);
     const std::string auth = authorizationFor(pending->strMethod, pending->strUri);
     if (!auth.empty())
@@ -338,14 +364,73 @@ void Client::onReadable(std::uint32_t)
 
 void Client::serverRequest(const Message& message)
 {
-    // A server may ask too (a keep-alive of its own, ANNOUNCE): it is told that this client does not act on it.
-    Headers headers;
+    // A server may ask too. Its OPTIONS, and a GET_PARAMETER without a body, ask whether the client is there
+    // (RFC 2326 10.1 and 10.8): both are answered. A GET_PARAMETER of parameters names none that the client has;
+    // anything else (ANNOUNCE, SET_PARAMETER, REDIRECT) is told that this client does not act on it.
+    std::string status = "501 Not Implemented";
+    std::string extra;
+    if (message.strMethod == "OPTIONS") {
+        status = "200 OK";
+        extra = "Public: OPTIONS, GET_PARAMETER\r\n";
+    } else if (message.strMethod == "GET_PARAMETER") {
+        status = message.strBody.empty() ? "200 OK" : "451 Parameter Not Understood";
+    }
+    std::string text = "RTSP/1.0 " + status + "\r\n";
     const long cseq = message.cseq();
-    std::string text = "RTSP/1.0 501 Not Implemented\r\n";
     if (cseq >= 0)
         text += "CSeq: " + std::to_string(cseq) + "\r\n";
-    text += "\r\n";
+    const std::string* session = message.headers.find("Session");
+    SessionHeader named;
+    if (session && parseSession(*session, named) && named.strId == m_strSession)
+        text += "Session: " + m_strSession + "\r\n";
+    text += extra + "\r\n";
     queue(text);
+}
+
+// A DESCRIBE that the server redirects (3xx with a Location, RFC 2326 11.3) starts again at the URL that it names, a
+// few times at most: on the same connection when that names the same host and port, else on a new one. From the loop
+// only the device's own host (looked up before) or a numeric address can be reached; credentials go to the
+// device's own host alone, wherever the redirect leads.
+bool Client::redirect(const Message& answer)
+{
+    const std::string* location = answer.headers.find("Location");
+    if (answer.iStatus < 300 || answer.iStatus > 399 || !location || m_uiRedirects >= kMaxRedirects)
+        return false;
+    const std::string url = resolveControl(m_config.strUrl, *location);
+    const std::string host = hostOf(url);
+    const int port = portOf(url);
+    const std::size_t authority = url.find("://") + 3;
+    if (!startsWithNoCase(url, "rtsp://") || host.empty() || port < 0 ||
+        url.substr(authority, url.find_first_of("/?#", authority) - authority).find('@') != std::string::npos ||
+        (host != m_config.strHost && !isNumericAddress(host)))
+        return false;
+    ++m_uiRedirects;
+    m_config.strUrl = url;
+    if (port == m_config.usPort && (host == m_config.strHost || host == m_config.strAddress)) {
+        describe();
+        return true;
+    }
+    // Another server: the connection to this one goes, and its challenge with it.
+    m_loop.unwatch(m_fd);
+    ::close(m_fd);
+    m_fd = -1;
+    m_bConnected = false;
+    m_strUnsent.clear();
+    m_bHaveChallenge = false;
+    m_config.usPort = static_cast<std::uint16_t>(port);
+    if (host != m_config.strHost)
+        m_config.vecAddresses = {host};
+    m_uiNextAddress = 0;
+    // After the reader has handed out this answer: its bytes are those of the connection that went.
+    std::weak_ptr<Client> self = weak_from_this();
+    m_loop.post([self] {
+        auto client = self.lock();
+        if (!client || client->m_bClosed || !client->m_started)
+            return;
+        client->m_reader = StreamReader();
+        client->connect();
+    });
+    return true;
 }
 
 bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer)
@@ -384,6 +469,9 @@ bool Client::retryWithoutReplay(const std::shared_ptr<Pending>& pending, const M
 
 void Client::answer(const Message& message)
 {
+    // An interim answer (100 Continue) says only that the final one is to follow, within the request's limit.
+    if (message.iStatus < 200)
+        return;
     const long cseq = message.cseq();
     auto it = std::find_if(m_pending.begin(), m_pending.end(),
                            [cseq](const std::shared_ptr<Pending>& pending) { return pending->lCseq == cseq; });
@@ -402,22 +490,24 @@ void Client::answer(const Message& message)
 }
 
 // Where each track's stream starts after a PLAY: a stream named by no URL of ours is taken in the order of the
-// SETUPs. A PLAY answered without RTP-Info leaves each track's as it was.
+// SETUPs. A PLAY answered without RTP-Info says nothing of it: where an earlier PLAY's streams started is no guide to
+// a new range's, whose numbers may start anywhere (RFC 3550 5.1).
 void Client::takeRtpInfo(const Message& answer)
 {
+    for (ClientTrack& track : m_tracks)
+        track.bHaveRtpInfo = false;
     std::vector<RtpInfo> streams;
     const std::string* value = answer.headers.find("RTP-Info");
     if (!value || !parseRtpInfo(*value, streams))
         return;
-    for (ClientTrack& track : m_tracks)
-        track.bHaveRtpInfo = false;
+    std::vector<std::string> controls;
+    for (const ClientTrack& track : m_tracks)
+        controls.push_back(track.strControl);
+    const std::vector<int> named = matchRtpInfo(streams, controls, m_strBase);
     for (std::size_t i = 0; i < streams.size(); ++i) {
-        std::size_t index = i;
-        for (std::size_t t = 0; t < m_tracks.size(); ++t)
-            if (m_tracks[t].strControl == streams[i].strUrl)
-                index = t;
-        if (index >= m_tracks.size() || !streams[i].bSeq)
+        if (named[i] < 0 || !streams[i].bSeq)
             continue;
+        const auto index = static_cast<std::size_t>(named[i]);
         m_tracks[index].bHaveRtpInfo = true;
         m_tracks[index].usSeq = streams[i].uiSeq;
         m_tracks[index].bHaveRtpTime = streams[i].bRtptime;
@@ -440,9 +530,23 @@ void Client::keepAliveLater()
         if (!client || client->m_bClosed || client->m_bLost)
             return;
         client->m_uiKeepAlive = 0;
-        // GET_PARAMETER where the server names it (or names nothing), else OPTIONS, which every server takes.
-        const bool get = client->m_strPublic.empty() || client->m_strPublic.find("GET_PARAMETER") != std::string::npos;
-        client->request(get ? "GET_PARAMETER" : "OPTIONS", Headers(), [](int, const Message&) {});
+        client->keepAlive();
+    });
+}
+
+// GET_PARAMETER where the server names it (or names nothing), else OPTIONS, which every server takes. A server that
+// refuses GET_PARAMETER has not been kept alive by it: OPTIONS goes at once, and from then on.
+void Client::keepAlive()
+{
+    const bool get =
+        !m_bKeepAliveByOptions && (m_strPublic.empty() || m_strPublic.find("GET_PARAMETER") != std::string::npos);
+    std::weak_ptr<Client> self = weak_from_this();
+    request(get ? "GET_PARAMETER" : "OPTIONS", Headers(), [self, get](int, const Message& answer) {
+        auto client = self.lock();
+        if (!get || !client || client->m_bClosed || client->m_bLost || answer.iStatus < 400)
+            return;
+        client->m_bKeepAliveByOptions = true;
+        client->keepAlive();
     });
 }
 

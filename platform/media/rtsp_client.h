@@ -77,7 +77,7 @@ struct ClientTrack {
     std::uint32_t uiServerSsrc = 0; // from the Transport answer, 0 when it named none
     int iServerRtpPort = -1;        // UDP: the server's ports, as its answer named them
     int iServerRtcpPort = -1;
-    std::string strSource; // UDP: the address that the answer names as the stream's source, when it names one
+    std::string strSource; // UDP: the numeric address that the answer named the stream's source, when another
     // From the answer to the last PLAY: where the track's stream starts.
     bool bHaveRtpInfo = false;
     std::uint16_t usSeq = 0;
@@ -172,10 +172,12 @@ private:
     void answer(const Message& message);
     void serverRequest(const Message& message);
     void interleaved(int channel, const std::uint8_t* data, std::size_t length);
+    bool redirect(const Message& answer);
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
     bool retryWithoutReplay(const std::shared_ptr<Pending>& pending, const Message& answer);
     std::string authorizationFor(const std::string& method, const std::string& uri);
     void keepAliveLater();
+    void keepAlive();
     void takeRtpInfo(const Message& answer);
 
     // The start's steps (rtsp_setup.cpp).
@@ -184,6 +186,7 @@ private:
     void onDescribed(const Message& answer);
     void setupNext();
     void onSetUp(std::size_t index, const Message& answer, bool askedUdp);
+    bool setupAppended(std::size_t index, int status);
     bool openUdpPair(ClientTrack& track);
     Transport transportFor(ClientTrack& track, bool udp);
     void finishStart(int code);
@@ -208,13 +211,15 @@ private:
     bool m_bLost = false;
     std::uint64_t m_uiConnectTimer = 0;
     std::size_t m_uiNextAddress = 0;
+    unsigned m_uiRedirects = 0;
     EventLoop::Clock::time_point m_connectEnd; // for every address together
     StreamReader m_reader;
     std::string m_strUnsent;
     int m_iCSeq = 0;
     std::vector<std::shared_ptr<Pending>> m_pending; // in the order sent
 
-    std::string m_strPublic; // the methods that OPTIONS named
+    std::string m_strPublic;            // the methods that OPTIONS named
+    bool m_bKeepAliveByOptions = false; // the server refused GET_PARAMETER
     Sdp m_sdp;
     std::string m_strBase;
     std::vector<ClientTrack> m_tracks;
@@ -226,8 +231,9 @@ private:
     std::uint64_t m_uiRelease = 0; // when the reorder windows next hand on what waited
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
-    bool m_bTcpOnly = false;   // the server refused UDP
-    bool m_bPlainRtsp = false; // the server refused the replay feature tag: its requests go without it
+    bool m_bTcpOnly = false;        // the server refused UDP
+    bool m_bAppendControls = false; // the server took a track's control appended to the base
+    bool m_bPlainRtsp = false;      // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
 
     // The challenge that the server last gave, answered on every request from then on.

@@ -96,10 +96,10 @@ void Client::describe()
         auto client = self.lock();
         if (!client || client->m_bClosed)
             return;
-        if (code != ZEMP_RM_OK)
-            client->finishStart(code);
-        else
+        if (code == ZEMP_RM_OK)
             client->onDescribed(answer);
+        else if (!client->redirect(answer))
+            client->finishStart(code);
     };
     send(pending);
 }
@@ -189,6 +189,11 @@ void Client::setupNext()
     }
     const std::size_t index = m_uiSetUp;
     ClientTrack& track = m_tracks[index];
+    if (m_bAppendControls) {
+        const std::string appended = appendedControl(m_strBase, m_sdp.media[track.uiMedia].strControl);
+        if (!appended.empty())
+            track.strControl = appended;
+    }
     // The back channel travels on the connection, as the voice is sent there.
     const bool udp = m_config.bUdp && !m_bTcpOnly && !track.bSendOnly;
     if (udp && track.fdRtp < 0 && !openUdpPair(track)) {
@@ -218,12 +223,31 @@ void Client::setupNext()
             client->setupNext();
             return;
         }
+        if (client->setupAppended(index, answer.iStatus))
+            return;
         if (code != ZEMP_RM_OK)
             client->finishStart(code);
         else
             client->onSetUp(index, answer, udp);
     };
     send(pending);
+}
+
+// A server that names its base without the slash, or with a query before it, may know a track only by its control
+// appended to the base: a SETUP that it refuses as naming nothing it has is sent once more so, and the tracks after
+// it are named so from the start.
+bool Client::setupAppended(std::size_t index, int status)
+{
+    if (status != 400 && status != 404 && status != 454)
+        return false;
+    ClientTrack& track = m_tracks[index];
+    const std::string appended = appendedControl(m_strBase, m_sdp.media[track.uiMedia].strControl);
+    if (appended.empty() || appended == track.strControl)
+        return false;
+    track.strControl = appended;
+    m_bAppendControls = true;
+    setupNext();
+    return true;
 }
 
 void Client::onSetUp(std::size_t index, const Message& answer, bool askedUdp)
@@ -267,7 +291,12 @@ void Client::onSetUp(std::size_t index, const Message& answer, bool askedUdp)
     } else {
         track.iServerRtpPort = transport.aiServerPort[0];
         track.iServerRtcpPort = transport.aiServerPort[1];
-        track.strSource = transport.strSource;
+        // A server may send from another of its addresses, which it names (RFC 2326 12.39); a host name is not
+        // looked up on the loop.
+        sockaddr_storage source{};
+        socklen_t sourceLength = 0;
+        if (serverAddress(transport.strSource, 0, source, sourceLength))
+            track.strSource = transport.strSource;
         if (!serverAddress(m_config.strAddress, transport.aiServerPort[0], track.serverRtp, track.serverLength) ||
             !serverAddress(m_config.strAddress,
                            transport.aiServerPort[1] >= 0 ? transport.aiServerPort[1] : transport.aiServerPort[0] + 1,

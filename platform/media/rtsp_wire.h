@@ -306,4 +306,21 @@ std::string resolveControl(std::string_view strBase, std::string_view strControl
 /** The base of an answer to DESCRIBE: Content-Base, else Content-Location, else `strRequestUrl`. */
 std::string describeBase(const Message& answer, std::string_view strRequestUrl);
 
+/**
+ * The other reading of a relative control that many servers expect: the control appended to the base, after a "/"
+ * when the base does not end in one ("rtsp://h/stream" and "trackID=1" give "rtsp://h/stream/trackID=1", and a base
+ * of "rtsp://h/s?channel=1/" gives "rtsp://h/s?channel=1/trackID=1"). Empty when the control is not a relative path
+ * or when this reading is the one that resolveControl() gives.
+ */
+std::string appendedControl(std::string_view strBase, std::string_view strControl);
+
+/**
+ * Which track each stream of an RTP-Info header names, by its URL: as it stands, else by the path and query of the
+ * URL resolved against `strBase` (so that a relative URL, another form of the host or a default port name the same
+ * track). A stream whose URL names no track takes, in order, a track that no stream named. -1 for a stream left
+ * over. Each track is named once at most.
+ */
+std::vector<int> matchRtpInfo(const std::vector<RtpInfo>& vecStreams, const std::vector<std::string>& vecControls,
+                              std::string_view strBase);
+
 } // namespace trgst::rtsp

@@ -324,4 +324,70 @@ std::string describeBase(const Message& answer, std::string_view strRequestUrl)
     return std::string(strRequestUrl);
 }
 
+std::string appendedControl(std::string_view strBase, std::string_view strControl)
+{
+    strControl = trim(strControl);
+    if (strControl.empty() || strControl == "*" || isAbsolute(strControl) || strControl.front() == '/' ||
+        strControl.front() == '?' || strBase.empty())
+        return std::string();
+    std::string strAppended(strBase.substr(0, strBase.find('#')));
+    if (strAppended.back() != '/')
+        strAppended += '/';
+    strAppended += strControl;
+    return strAppended == resolveControl(strBase, strControl) ? std::string() : strAppended;
+}
+
+namespace {
+
+// What names a stream whatever the form of its host: the path and query, without a trailing "/".
+std::string streamKey(std::string_view strBase, std::string_view strUrl)
+{
+    const std::string strResolved = resolveControl(strBase, strUrl);
+    const UrlParts parts = splitUrl(strResolved);
+    std::string strKey = std::string(parts.strPath) + std::string(parts.strQuery);
+    while (!strKey.empty() && strKey.back() == '/')
+        strKey.pop_back();
+    return strKey;
+}
+
+} // namespace
+
+std::vector<int> matchRtpInfo(const std::vector<RtpInfo>& vecStreams, const std::vector<std::string>& vecControls,
+                              std::string_view strBase)
+{
+    std::vector<int> vecTrack(vecStreams.size(), -1);
+    std::vector<bool> vecNamed(vecControls.size(), false);
+    const auto claim = [&](std::size_t uiStream, std::size_t uiTrack) {
+        vecTrack[uiStream] = static_cast<int>(uiTrack);
+        vecNamed[uiTrack] = true;
+    };
+    // As written first, so that a looser match never takes a track that another stream names exactly.
+    for (std::size_t s = 0; s < vecStreams.size(); ++s)
+        for (std::size_t t = 0; t < vecControls.size(); ++t)
+            if (!vecNamed[t] && vecControls[t] == vecStreams[s].strUrl) {
+                claim(s, t);
+                break;
+            }
+    for (std::size_t s = 0; s < vecStreams.size(); ++s) {
+        if (vecTrack[s] >= 0)
+            continue;
+        const std::string strKey = streamKey(strBase, vecStreams[s].strUrl);
+        for (std::size_t t = 0; t < vecControls.size(); ++t)
+            if (!vecNamed[t] && streamKey(strBase, vecControls[t]) == strKey) {
+                claim(s, t);
+                break;
+            }
+    }
+    std::size_t uiNext = 0;
+    for (std::size_t s = 0; s < vecStreams.size(); ++s) {
+        if (vecTrack[s] >= 0)
+            continue;
+        while (uiNext < vecControls.size() && vecNamed[uiNext])
+            ++uiNext;
+        if (uiNext < vecControls.size())
+            claim(s, uiNext);
+    }
+    return vecTrack;
+}
+
 } // namespace trgst::rtsp

@@ -364,6 +364,7 @@ TEST_F(HostileRtsp, ControlUrlsResolveFromTheBaseThatTheAnswerGives)
     } astCases[] = {
         {"no Content-Base", HostileRtspServer::Base::None, HostileRtspServer::Control::Relative},
         {"Content-Location only", HostileRtspServer::Base::ContentLocation, HostileRtspServer::Control::Relative},
+        {"Content-Base without its slash", HostileRtspServer::Base::NoSlash, HostileRtspServer::Control::Relative},
         {"absolute track URL", HostileRtspServer::Base::ContentBase, HostileRtspServer::Control::Absolute},
         {"aggregate URL of its own", HostileRtspServer::Base::ContentBase, HostileRtspServer::Control::AggregateUrl},
     };
@@ -375,11 +376,61 @@ TEST_F(HostileRtsp, ControlUrlsResolveFromTheBaseThatTheAnswerGives)
         start(options);
         ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
         EXPECT_TRUE(packetsFlow());
-        for (const char* pszMethod : {"SETUP", "PLAY"})
-            for (const HostileRtspServer::Request& request : m_pServer->requests(pszMethod))
-                EXPECT_EQ(request.iStatus, 200) << pszMethod << " " << request.strUri << " of " << m_pServer->url();
+        for (const std::string strMethod : {"SETUP", "PLAY"}) {
+            const std::vector<HostileRtspServer::Request> vecSent = m_pServer->requests(strMethod);
+            ASSERT_FALSE(vecSent.empty()) << strMethod;
+            // A base without its slash is read as RFC 3986 reads it first, and that SETUP is refused once.
+            const std::size_t uiRefused =
+                stCase.eBase == HostileRtspServer::Base::NoSlash && strMethod == "SETUP" ? 1 : 0;
+            for (std::size_t i = 0; i < vecSent.size(); ++i)
+                EXPECT_EQ(vecSent[i].iStatus, i < uiRefused ? 404 : 200)
+                    << strMethod << " " << vecSent[i].strUri << " of " << m_pServer->url();
+        }
         stopPlay();
     }
+}
+
+// A recorder that sends its streams from another server: the DESCRIBE is followed to the Location that it names,
+// there on a connection of its own, with the credentials of the device's own host.
+TEST_F(HostileRtsp, ADescribeRedirectedIsFollowedToTheServerThatItNames)
+{
+    for (const int iStatus : {301, 302}) {
+        SCOPED_TRACE(iStatus);
+        HostileRtspServer::Options targetOptions;
+        targetOptions.eAuth = HostileRtspServer::Auth::Digest;
+        HostileRtspServer target(targetOptions);
+        ASSERT_TRUE(target.running());
+        HostileRtspServer::Options options;
+        options.strRedirectTo = target.url();
+        options.iRedirectStatus = iStatus;
+        start(options);
+        ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        const std::vector<HostileRtspServer::Request> vecRedirected = m_pServer->requests("DESCRIBE");
+        ASSERT_EQ(vecRedirected.size(), 1u);
+        EXPECT_EQ(vecRedirected[0].iStatus, iStatus);
+        EXPECT_TRUE(m_pServer->requests("SETUP").empty());
+        const std::vector<HostileRtspServer::Request> vecDescribed = target.requests("DESCRIBE");
+        ASSERT_FALSE(vecDescribed.empty());
+        EXPECT_EQ(vecDescribed.back().iStatus, 200);
+        EXPECT_EQ(vecDescribed.back().strUri, target.url());
+        stopPlay();
+        EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0 && target.openConnections() == 0; }, 2s));
+    }
+}
+
+// A jump whose answer says nothing of where the new range's stream starts: the stream after it is delivered, not
+// judged by where an earlier PLAY's stream started.
+TEST_F(HostileRtsp, AJumpAnsweredWithoutRtpInfoPlaysTheNewRange)
+{
+    HostileRtspServer::Options options;
+    options.bRtpInfoOnce = true;
+    start(options);
+    ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    ASSERT_EQ(jump(kBegin + 30), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow()) << "the new range's packets were dropped";
+    EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 30; }, 2s)) << position();
 }
 
 TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
@@ -428,17 +479,77 @@ TEST_F(HostileRtsp, InterleavedChannelsOfTheServersChoosingPlay)
     EXPECT_TRUE(packetsFlow());
 }
 
+// The server counts a request as a sign of life only when it names the session and is granted (RFC 2326 12.37).
 TEST_F(HostileRtsp, AShortSessionTimeoutIsKeptAlive)
 {
-    HostileRtspServer::Options options;
-    options.uiTimeout = 3;
-    start(options);
-    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
-    ASSERT_TRUE(packetsFlow());
-    std::this_thread::sleep_for(std::chrono::seconds(3 * options.uiTimeout));
-    EXPECT_EQ(m_pServer->sessionsTimedOut(), 0) << "the session ran out for want of a keep-alive";
-    EXPECT_TRUE(packetsFlow());
-    EXPECT_TRUE(alarmsOf(200).empty());
+    const struct {
+        const char* pszWhat;
+        bool bNoGetParameter;
+        bool bNoPublic;
+    } astCases[] = {
+        {"GET_PARAMETER named", false, false},
+        {"Public without GET_PARAMETER", true, false},
+        {"no Public, GET_PARAMETER refused", true, true},
+    };
+    for (const auto& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        options.uiTimeout = 3;
+        options.bNoGetParameter = stCase.bNoGetParameter;
+        options.bNoPublic = stCase.bNoPublic;
+        start(options);
+        ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(packetsFlow());
+        std::this_thread::sleep_for(std::chrono::seconds(3 * options.uiTimeout));
+        EXPECT_EQ(m_pServer->sessionsTimedOut(), 0) << "the session ran out for want of a keep-alive";
+        EXPECT_TRUE(packetsFlow());
+        EXPECT_TRUE(alarmsOf(200).empty());
+        stopPlay();
+    }
+}
+
+// A server that talks on the control connection beside its answers: its own requests between the frames, and
+// interim answers before the final ones. The session plays on, its controls are answered, and the server's
+// requests are answered by their CSeq: OPTIONS and a GET_PARAMETER ping granted (RFC 2326 10.1, 10.8), ANNOUNCE
+// declined.
+TEST_F(HostileRtsp, AServerThatSpeaksBetweenItsAnswersIsAnsweredAndPlaysOn)
+{
+    const struct {
+        const char* pszWhat;
+        bool bServerRequests;
+        bool bInterimAnswers;
+    } astCases[] = {
+        {"the server's own requests", true, false},
+        {"interim answers", false, true},
+    };
+    for (const auto& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        options.bServerRequests = stCase.bServerRequests;
+        options.bInterimAnswers = stCase.bInterimAnswers;
+        start(options);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_NE(playback(), nullptr) << TAVRIN_GetLastError();
+        EXPECT_LT(secondsSince(started), 2.0);
+        ASSERT_TRUE(packetsFlow());
+        if (stCase.bServerRequests) {
+            ASSERT_TRUE(waitFor([&] { return m_pServer->clientAnswers().size() >= 3; }, 5s));
+            const std::vector<HostileRtspServer::ClientAnswer> vecAnswers = m_pServer->clientAnswers();
+            ASSERT_EQ(vecAnswers.size(), 3u);
+            EXPECT_EQ(vecAnswers[0].strMethod, "OPTIONS");
+            EXPECT_EQ(vecAnswers[0].iStatus, 200);
+            EXPECT_NE(vecAnswers[0].strHeaders.find("Public: "), std::string::npos) << vecAnswers[0].strHeaders;
+            EXPECT_EQ(vecAnswers[1].strMethod, "GET_PARAMETER");
+            EXPECT_EQ(vecAnswers[1].iStatus, 200);
+            EXPECT_EQ(vecAnswers[2].strMethod, "ANNOUNCE");
+            EXPECT_EQ(vecAnswers[2].iStatus, 501);
+        }
+        ASSERT_EQ(setSpeed(kDoubleSpeed), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        EXPECT_EQ(speed(), kDoubleSpeed);
+        EXPECT_TRUE(packetsFlow());
+        EXPECT_TRUE(alarmsOf(200).empty());
+        stopPlay();
+    }
 }
 
 TEST_F(HostileRtsp, DigestWithAStaleNonceAndSha256AndBasicWhenAsked)

@@ -602,4 +602,54 @@ TEST(Sdp, ResolvesControlUrls)
     EXPECT_EQ(describeBase(answer, "rtsp://h/s"), "rtsp://h/base/");
 }
 
+// The reading that servers which name a base without its slash, or a query before the slash, expect: the SETUP
+// tries it once the other is refused.
+TEST(Sdp, AppendsARelativeControlToTheBaseWhereThatReadsOtherwise)
+{
+    struct Case {
+        const char* base;
+        const char* control;
+        const char* url;
+    };
+    const Case cases[] = {
+        {"rtsp://h/stream", "trackID=1", "rtsp://h/stream/trackID=1"},
+        {"rtsp://h/cam/live?channel=1&subtype=0/", "trackID=0", "rtsp://h/cam/live?channel=1&subtype=0/trackID=0"},
+        {"rtsp://h:554", "track1", ""}, // both readings agree
+        {"rtsp://h/stream/", "trackID=1", ""},
+        {"rtsp://h/stream", "*", ""},
+        {"rtsp://h/stream", "", ""},
+        {"rtsp://h/stream", "/other/t", ""},
+        {"rtsp://h/stream", "rtsp://h/stream/trackID=1", ""},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(appendedControl(test.base, test.control), test.url) << test.base << " + " << test.control;
+}
+
+TEST(RtspHeaders, MatchesEachStreamOfRtpInfoToItsTrackWhateverTheOrderAndFormOfItsUrl)
+{
+    const std::vector<std::string> controls = {"rtsp://cam/s/trackID=1", "rtsp://cam/s/trackID=2"};
+    struct Case {
+        const char* what;
+        std::vector<const char*> urls;
+        std::vector<int> tracks;
+    };
+    const Case cases[] = {
+        {"as set up, the other order", {"rtsp://cam/s/trackID=2", "rtsp://cam/s/trackID=1"}, {1, 0}},
+        {"relative, the other order", {"trackID=2", "trackID=1"}, {1, 0}},
+        {"another host form and port", {"rtsp://10.0.0.5:554/s/trackID=2/", "rtsp://10.0.0.5:554/s/trackID=1"}, {1, 0}},
+        {"one as set up, the other relative", {"rtsp://cam/s/trackID=2", "trackID=1"}, {1, 0}},
+        {"neither known: the order of the tracks", {"rtsp://cam/a", "rtsp://cam/b"}, {0, 1}},
+        {"one known, one not", {"rtsp://cam/x", "trackID=1"}, {1, 0}},
+        {"more streams than tracks", {"trackID=1", "rtsp://cam/x", "rtsp://cam/y"}, {0, 1, -1}},
+    };
+    for (const Case& test : cases) {
+        std::vector<RtpInfo> streams;
+        for (const char* url : test.urls) {
+            streams.emplace_back();
+            streams.back().strUrl = url;
+        }
+        EXPECT_EQ(matchRtpInfo(streams, controls, "rtsp://cam/s/"), test.tracks) << test.what;
+    }
+}
+
 } // namespace

@@ -43,6 +43,7 @@ constexpr char kRealm[] = "Hostile RTSP";
 constexpr std::uint32_t kSsrc = 0x1A2B3C4D;
 constexpr double kSecondsTo1970 = 2208988800.0; // NTP times count from 1900
 constexpr int kFramesPerSecond = 25;
+constexpr std::size_t kServerRequestsFrom = 10; // frames after the first PLAY: the start has ended by then
 
 // Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
 struct Clip {
@@ -263,6 +264,9 @@ struct Connection {
     std::string strNonce;
     int iNonceUses = 0;
     bool bNonceRotated = false;
+    // The server's own requests, by CSeq.
+    int iServerCseq = 0;
+    std::vector<std::pair<std::string, std::string>> asked; // CSeq, method
 };
 
 } // namespace
@@ -292,6 +296,7 @@ struct HostileRtspServer::Impl {
     std::vector<Connection> connections;
     mutable std::mutex mutex;
     std::vector<Request> requests;
+    std::vector<ClientAnswer> answers;
     std::atomic<int> open{0};
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
@@ -410,6 +415,21 @@ struct HostileRtspServer::Impl {
         requests[uiIndex].iStatus = iStatus;
     }
 
+    // Records the client's answer to one of the server's requests, by its CSeq; one to no request is recorded so.
+    void takeAnswer(Connection& connection, const Request& answer)
+    {
+        ClientAnswer taken;
+        const std::size_t uiSpace = answer.strMethod.find(' ');
+        taken.iStatus = uiSpace == std::string::npos ? 0 : std::atoi(answer.strMethod.c_str() + uiSpace + 1);
+        for (const auto& asked : connection.asked)
+            if (asked.first == answer.header("CSeq"))
+                taken.strMethod = asked.second;
+        for (const auto& header : answer.headers)
+            taken.strHeaders += header.first + ": " + header.second + "\r\n";
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.push_back(taken);
+    }
+
     // Records and answers one request (or, as a mode asks, leaves it without an answer).
     void serve(Connection& connection, const Request& request)
     {
@@ -427,11 +447,16 @@ struct HostileRtspServer::Impl {
             strHeaders += "Unsupported: " + strRequire + "\r\n";
         } else if (strMethod == "OPTIONS") {
             iStatus = 200;
-            strHeaders += "Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN, GET_PARAMETER\r\n";
+            if (!options.bNoPublic)
+                strHeaders += std::string("Public: OPTIONS, DESCRIBE, SETUP, PLAY, PAUSE, TEARDOWN") +
+                              (options.bNoGetParameter ? "" : ", GET_PARAMETER") + "\r\n";
         } else if (strMethod == "DESCRIBE") {
             iStatus = 200;
             if (request.strUri != base() && request.strUri != base() + "/") {
                 iStatus = 404;
+            } else if (!options.strRedirectTo.empty()) {
+                iStatus = options.iRedirectStatus;
+                strHeaders += "Location: " + options.strRedirectTo + "\r\n";
             } else if (options.eDescribe != Describe::Whole) {
                 beginEndless(connection, request);
                 answered(uiIndex, 200);
@@ -441,11 +466,15 @@ struct HostileRtspServer::Impl {
                 strHeaders += "Content-Type: application/sdp\r\n";
                 if (options.eBase == Base::ContentBase)
                     strHeaders += "Content-Base: " + base() + "/\r\n";
+                else if (options.eBase == Base::NoSlash)
+                    strHeaders += "Content-Base: " + base() + "\r\n";
                 else if (options.eBase == Base::ContentLocation)
                     strHeaders += "Content-Location: " + base() + "/\r\n";
             }
         } else if (strMethod == "SETUP") {
             iStatus = setup(connection, request, strHeaders);
+        } else if (options.bNoGetParameter && strMethod == "GET_PARAMETER") {
+            iStatus = 501;
         } else if (!bSession) {
             iStatus = strMethod == "GET_PARAMETER" || strMethod == "SET_PARAMETER" ? 200 : 454;
         } else if (strMethod == "PLAY") {
@@ -470,6 +499,8 @@ struct HostileRtspServer::Impl {
                 std::string("Session: ") + kSessionId + ";timeout=" + std::to_string(options.uiTimeout) + "\r\n";
         if (!strBody.empty())
             strHeaders += "Content-Length: " + std::to_string(strBody.size()) + "\r\n";
+        if (options.bInterimAnswers)
+            connection.strOut += "RTSP/1.0 100 Continue\r\nCSeq: " + request.header("CSeq") + "\r\n\r\n";
         connection.strOut +=
             "RTSP/1.0 " + std::to_string(iStatus) + " " + reason(iStatus) + "\r\n" + strHeaders + "\r\n" + strBody;
         answered(uiIndex, iStatus);
@@ -480,6 +511,10 @@ struct HostileRtspServer::Impl {
         switch (iStatus) {
         case 200:
             return "OK";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Moved Temporarily";
         case 401:
             return "Unauthorized";
         case 404:
@@ -580,8 +615,13 @@ struct HostileRtspServer::Impl {
             connection.bBeforeGap = options.uiGapSeconds > 0 && dStart < static_cast<double>(options.llGapAt);
         }
         connection.ucPlayCseq = static_cast<std::uint8_t>(std::atoi(request.header("CSeq").c_str()));
-        strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
-                      ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+        if (options.bRtpInfoOnce && connection.iPlays > 1) {
+            if (!strRange.empty())
+                connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
+        } else {
+            strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
+                          ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+        }
         connection.bPlaying = true;
         return 200;
     }
@@ -597,8 +637,27 @@ struct HostileRtspServer::Impl {
             connection.strOut += "RTSP/1.0 200 OK\r\nCSeq: " + request.header("CSeq") + "\r\n";
     }
 
+    // One of the server's own requests to the client, on the control connection between the frames.
+    void ask(Connection& connection, const std::string& strMethod, const std::string& strHeaders,
+             const std::string& strBody = std::string())
+    {
+        const std::string strCseq = std::to_string(++connection.iServerCseq);
+        connection.asked.emplace_back(strCseq, strMethod);
+        connection.strOut += strMethod + " " + (strMethod == "OPTIONS" ? std::string("*") : base()) +
+                             " RTSP/1.0\r\nCSeq: " + strCseq + "\r\n" + strHeaders;
+        if (!strBody.empty())
+            connection.strOut += "Content-Length: " + std::to_string(strBody.size()) + "\r\n";
+        connection.strOut += "\r\n" + strBody;
+    }
+
     void sendFrame(Connection& connection)
     {
+        if (options.bServerRequests && connection.uiFrame == kServerRequestsFrom) {
+            const std::string strSession = std::string("Session: ") + kSessionId + "\r\n";
+            ask(connection, "OPTIONS", strSession);
+            ask(connection, "GET_PARAMETER", strSession);
+            ask(connection, "ANNOUNCE", strSession + "Content-Type: application/sdp\r\n", description());
+        }
         if (options.bGarbageAfterPlay && connection.bTcp && connection.uiFrame == kGarbageAfterFrames) {
             // What no RTSP server sends: neither '$' nor a message.
             connection.strOut +=
@@ -721,6 +780,12 @@ struct HostileRtspServer::Impl {
                 const std::size_t uiLineEnd = strIn.find("\r\n", uiLine);
                 const std::string strLine = strIn.substr(uiLine, uiLineEnd - uiLine);
                 uiLine = uiLineEnd + 2;
+                if (bFirst && strLine.compare(0, 5, "RTSP/") == 0) {
+                    // The client's answer to one of the server's requests: RTSP-Version SP Status-Code SP Reason
+                    request.strMethod = strLine;
+                    bFirst = false;
+                    continue;
+                }
                 if (bFirst) {
                     // Method SP Request-URI SP RTSP-Version
                     const std::size_t uiSpace = strLine.find(' ');
@@ -743,7 +808,10 @@ struct HostileRtspServer::Impl {
             if (strIn.size() < uiEnd + 4 + uiBody)
                 return true;
             strIn.erase(0, uiEnd + 4 + uiBody);
-            serve(connection, request);
+            if (request.strMethod.compare(0, 5, "RTSP/") == 0)
+                takeAnswer(connection, request);
+            else
+                serve(connection, request);
         }
     }
 
@@ -901,6 +969,12 @@ std::vector<HostileRtspServer::Request> HostileRtspServer::requests(const std::s
         if (request.strMethod == strMethod)
             vecFound.push_back(std::move(request));
     return vecFound;
+}
+
+std::vector<HostileRtspServer::ClientAnswer> HostileRtspServer::clientAnswers() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->answers;
 }
 
 int HostileRtspServer::openConnections() const

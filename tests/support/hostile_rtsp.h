@@ -23,6 +23,9 @@ public:
         ContentBase,     ///< Content-Base names the stream's URL with a slash
         ContentLocation, ///< only Content-Location does
         None,            ///< neither: controls are relative to the request URL
+        /// Content-Base names the stream's URL without the slash, and the server knows its track only as the
+        /// control appended to it after a slash, as many cameras do (RFC 3986 would replace the last segment)
+        NoSlash,
     };
     enum class Control {
         Relative,     ///< session "*", tracks "trackID=1" ("stream/trackID=1" without a base of the answer)
@@ -54,6 +57,18 @@ public:
         // Plain RTSP, without the replay feature tag: a request that requires it gets 551 with an Unsupported header
         // that names it, as one that requires any other tag always does.
         bool bPlainRtsp = false;
+        // After the first PLAY, between its frames, the server asks the client OPTIONS, GET_PARAMETER without a body
+        // and ANNOUNCE with a description (RFC 2326 10), and records the client's answers.
+        bool bServerRequests = false;
+        bool bInterimAnswers = false; // every answer comes after a "100 Continue" of the same CSeq
+        bool bNoGetParameter = false; // GET_PARAMETER is not implemented (501), and Public does not name it
+        bool bNoPublic = false;       // OPTIONS is answered without Public
+        // DESCRIBE of the stream is answered with this status and a Location of `strRedirectTo` (RFC 2326 11.3).
+        std::string strRedirectTo;
+        int iRedirectStatus = 302;
+        // Only the first PLAY is answered with RTP-Info (RFC 2326 12.33 makes it no must), and each later PLAY of a
+        // range starts the numbering anew far behind where it was (RFC 3550 5.1: the first number is random).
+        bool bRtpInfoOnce = false;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
@@ -98,6 +113,13 @@ public:
     /** Every request so far, in order, or those of one method. */
     std::vector<Request> requests() const;
     std::vector<Request> requests(const std::string& strMethod) const;
+    /** What the client answered to one of the server's own requests. */
+    struct ClientAnswer {
+        std::string strMethod; // of the server's request
+        int iStatus = 0;
+        std::string strHeaders; // the answer's header lines as they came
+    };
+    std::vector<ClientAnswer> clientAnswers() const;
     /** Connections that clients hold open now. */
     int openConnections() const;
     /** Sessions that the server ended because no request came within their timeout. */
