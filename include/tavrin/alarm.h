@@ -418,7 +418,8 @@ TAVRIN_API int32_t TAVRIN_StartAlarmListen(const char* pszIP, int32_t dwPort, TA
  * TAVRIN_Logout() ends it; one that is no longer used ends on the device a minute after its last use. A device
  * answers the first request of a pull point with the current state of its sources, which is no alarm: the pull
  * point is asked again, with what is left of the wait, until an alarm comes or the wait is over (no faster than
- * four times a second when the device answers at once).
+ * four times a second when the device answers at once). A device that refuses a wait or a count above its own most
+ * names that most: the session asks it for no more from then on, and a longer wait is spent in several requests.
  *
  * @param lpUserID the device handle.
  * @param dwWaitTime how long to wait for alarms, in seconds (0 or more: one request, which the device answers at

@@ -198,8 +198,10 @@ void releaseWorker()
 // is joined by GStreamer when it joins the task, or else by the layer as soon as it has finished.
 namespace {
 
+// The streaming threads are the library's own, made by std::thread rather than by GLib, so that every thread that
+// GLib makes is GLib's and the ThreadSanitizer build can tell the two apart.
 struct StreamThread {
-    GThread* pThread = nullptr;
+    std::thread thread;
     bool bFinished = false;
 };
 
@@ -216,27 +218,18 @@ StreamThreads& streamThreads()
     return *s_pThreads;
 }
 
-struct ThreadStart {
-    GstTaskPoolFunction pfnRun;
-    void* pData;
-    std::uint64_t ullId;
-};
-
-gpointer runStreamThread(gpointer user)
+void runStreamThread(GstTaskPoolFunction pfnRun, void* pData, std::uint64_t ullId)
 {
-    const ThreadStart start = *static_cast<ThreadStart*>(user);
-    delete static_cast<ThreadStart*>(user);
     {
         const ns_OstrelDEV::LibraryCode mine;
-        start.pfnRun(start.pData);
+        pfnRun(pData);
     }
     StreamThreads& all = streamThreads();
     std::lock_guard<std::mutex> lock(all.mutex);
-    auto it = all.threads.find(start.ullId);
+    auto it = all.threads.find(ullId);
     if (it != all.threads.end())
         it->second.bFinished = true;
     all.cvFinished.notify_all();
-    return nullptr;
 }
 
 // Joins the threads that have finished and that nobody joined; with `limit`, first waits that long at most for
@@ -244,28 +237,28 @@ gpointer runStreamThread(gpointer user)
 void joinFinished(std::chrono::milliseconds limit = std::chrono::milliseconds(0))
 {
     StreamThreads& all = streamThreads();
-    std::vector<GThread*> finished;
+    std::vector<std::thread> finished;
     {
         std::unique_lock<std::mutex> lock(all.mutex);
         // A clean-up from a callback on a streaming thread does not wait for that thread.
-        GThread* self = g_thread_self();
+        const std::thread::id self = std::this_thread::get_id();
         all.cvFinished.wait_for(lock, limit, [&] {
             for (const auto& entry : all.threads)
-                if (!entry.second.bFinished && entry.second.pThread != self)
+                if (!entry.second.bFinished && entry.second.thread.get_id() != self)
                     return false;
             return true;
         });
         for (auto it = all.threads.begin(); it != all.threads.end();) {
-            if (it->second.bFinished && it->second.pThread) {
-                finished.push_back(it->second.pThread);
+            if (it->second.bFinished && it->second.thread.joinable()) {
+                finished.push_back(std::move(it->second.thread));
                 it = all.threads.erase(it);
             } else {
                 ++it;
             }
         }
     }
-    for (GThread* thread : finished)
-        g_thread_join(thread);
+    for (std::thread& thread : finished)
+        thread.join();
 }
 
 } // namespace
@@ -293,22 +286,17 @@ static gpointer trgst_task_pool_push(GstTaskPool*, GstTaskPoolFunction func, gpo
     using namespace trgst;
     joinFinished();
     StreamThreads& all = streamThreads();
-    std::uint64_t id;
-    {
-        std::lock_guard<std::mutex> lock(all.mutex);
-        id = ++all.ullLast;
-        all.threads.emplace(id, StreamThread{});
-    }
-    auto* start = new ThreadStart{func, data, id};
-    GThread* thread = g_thread_try_new("stream", runStreamThread, start, error);
     std::lock_guard<std::mutex> lock(all.mutex);
-    if (!thread) {
-        delete start;
-        all.threads.erase(id);
-        all.cvFinished.notify_all();
+    const std::uint64_t id = ++all.ullLast;
+    try {
+        // The thread waits for the lock before it marks itself finished, so it is in the table by then.
+        std::thread thread(runStreamThread, func, data, id);
+        pthread_setname_np(thread.native_handle(), "stream");
+        all.threads[id].thread = std::move(thread);
+    } catch (const std::system_error& failure) {
+        g_set_error(error, G_THREAD_ERROR, G_THREAD_ERROR_AGAIN, "Cannot start a streaming thread: %s", failure.what());
         return nullptr;
     }
-    all.threads[id].pThread = thread;
     return reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(id));
 }
 
@@ -316,18 +304,21 @@ static void trgst_task_pool_join(GstTaskPool*, gpointer handle)
 {
     using namespace trgst;
     StreamThreads& all = streamThreads();
-    GThread* thread = nullptr;
+    std::thread thread;
     {
         std::lock_guard<std::mutex> lock(all.mutex);
         auto it = all.threads.find(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(handle)));
         if (it == all.threads.end())
             return; // joined already, as a finished thread
-        thread = it->second.pThread;
+        thread = std::move(it->second.thread);
         all.threads.erase(it);
         all.cvFinished.notify_all();
     }
-    if (thread)
-        g_thread_join(thread);
+    // A thread cannot wait for itself: one that is asked to from its own task ends on its own.
+    if (thread.get_id() == std::this_thread::get_id())
+        thread.detach();
+    else if (thread.joinable())
+        thread.join();
 }
 
 static void trgst_task_pool_class_init(TrgstTaskPoolClass* klass)

@@ -1262,15 +1262,21 @@ private:
     int pullPointFor(int iWaitSeconds, std::string& strPullPoint);
     void forgetPullPoint(const std::string& strPullPoint);
     void endPullPoint();
-    std::mutex m_oPullPointMutex; // one pull-point request at a time; guards the two below
+    int pullWithinLimits(std::string& strPullPoint, long long llWaitMs, int& iCount, tagTAVRINPullAlarmInfo* pstList,
+                         std::vector<std::string>& vecChannels, bool& bRemade);
+    bool takePullLimits(const CPullRefusal& stRefusal, long long llAskedMs, int iAsked);
+    std::mutex m_oPullPointMutex; // one pull-point request at a time; guards the four below
     std::string m_strPullPoint;
     std::chrono::steady_clock::time_point m_tPullPointEnd; // when the device drops it without a renewal
-    std::mutex m_oPresetMutex;                             // guards the three below
-    std::shared_ptr<tagPresetTables> m_pPresetTables;      ///< the device's, shared with its other sessions
-    std::set<int> m_setPresetsRead;                        ///< channels whose preset list this session has numbered
-    std::set<int> m_setToursRead;                          ///< channels whose tour list this session has numbered
-    std::mutex m_oReportMutex;                             // orders the queueing of reports against their end
-    bool m_bReportsEnded = false;                          // under m_oReportMutex
+    // The most that the device takes of one pull, once a refusal has named it: -1 until then.
+    long long m_llPullMaxWaitMs = -1;
+    int m_iPullMaxMessages = -1;
+    std::mutex m_oPresetMutex;                        // guards the three below
+    std::shared_ptr<tagPresetTables> m_pPresetTables; ///< the device's, shared with its other sessions
+    std::set<int> m_setPresetsRead;                   ///< channels whose preset list this session has numbered
+    std::set<int> m_setToursRead;                     ///< channels whose tour list this session has numbered
+    std::mutex m_oReportMutex;                        // orders the queueing of reports against their end
+    bool m_bReportsEnded = false;                     // under m_oReportMutex
     std::atomic<int> m_iAlarmSubscribed{0};
     std::atomic<int> m_iWanAlarmType{0};
     std::atomic<int> m_iWanSubscribeType{1};

@@ -397,6 +397,63 @@ void CVavUzeice::endPullPoint()
     m_strPullPoint.clear();
 }
 
+bool CVavUzeice::takePullLimits(const CPullRefusal& stRefusal, long long llAskedMs, int iAsked)
+{
+    std::lock_guard<std::mutex> guard(m_oPullPointMutex);
+    bool bLess = false;
+    if (stRefusal.llMaxWaitMs >= 0 && stRefusal.llMaxWaitMs < llAskedMs) {
+        m_llPullMaxWaitMs = stRefusal.llMaxWaitMs;
+        bLess = true;
+    }
+    if (stRefusal.iMaxMessages >= 1 && stRefusal.iMaxMessages < iAsked) {
+        m_iPullMaxMessages = stRefusal.iMaxMessages;
+        bLess = true;
+    }
+    return bLess;
+}
+
+int CVavUzeice::pullWithinLimits(std::string& strPullPoint, long long llWaitMs, int& iCount,
+                                 tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool& bRemade)
+{
+    // A device that refuses a pull names the most that it takes: the pull is made again within that, which holds
+    // for the session's later pulls too. Each limit is taken once per pull, so that a device that refuses within
+    // its own limits is not asked for ever.
+    for (bool bLimited = false;;) {
+        long long llAskMs = llWaitMs;
+        int iAsk = iCount;
+        {
+            std::lock_guard<std::mutex> guard(m_oPullPointMutex);
+            if (m_llPullMaxWaitMs >= 0)
+                llAskMs = std::min(llAskMs, m_llPullMaxWaitMs);
+            if (m_iPullMaxMessages >= 1)
+                iAsk = std::min(iAsk, m_iPullMaxMessages);
+        }
+        int iPulled = iAsk;
+        CPullRefusal stRefusal;
+        const int iResult = m_oOnvif.pullMessages(strPullPoint, llAskMs, iPulled, pstList, vecChannels, &stRefusal);
+        if (iResult == TAVRIN_E_SUCCEED) {
+            iCount = iPulled;
+            return iResult;
+        }
+        if (!bLimited && takePullLimits(stRefusal, llAskMs, iAsk)) {
+            TLOG(3, "Pull alarm. The device takes a wait up to %lld ms and %d messages, IP : %s, userID : %p",
+                 stRefusal.llMaxWaitMs, stRefusal.iMaxMessages, m_strAddr.c_str(), handle());
+            bLimited = true;
+            continue;
+        }
+        if (!stRefusal.bGone || bRemade)
+            return iResult;
+        // The device no longer has it: once per call, a new one takes its place and the pull is made again.
+        TLOG(3, "Pull alarm. The pull point is gone, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
+             handle());
+        bRemade = true;
+        forgetPullPoint(strPullPoint);
+        const int iMade = pullPointFor(static_cast<int>((llWaitMs + 999) / 1000), strPullPoint);
+        if (iMade != TAVRIN_E_SUCCEED)
+            return iMade;
+    }
+}
+
 int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* pstList)
 {
     // The session keeps one pull point, renewed while it is used; a device that drops it gets a new one.
@@ -407,8 +464,8 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
     if (iResult != TAVRIN_E_SUCCEED)
         return iResult;
     // A standard device answers the first pull of a pull point at once with the current states ("Initialized"),
-    // which are no alarms: it is pulled again, with what is left of the wait, until an alarm comes or the wait is
-    // over.
+    // which are no alarms, and a device may take a shorter wait than asked: it is pulled again, with what is left of
+    // the wait, until an alarm comes or the wait is over.
     std::vector<std::string> vecChannels;
     int iPulled = 0;
     bool bRemade = false;
@@ -425,20 +482,7 @@ int CVavUzeice::pullAlarm(int iWaitTime, int& iCount, tagTAVRINPullAlarmInfo* ps
                 return iResult;
         }
         iPulled = iCount;
-        bool bGone = false;
-        iResult = m_oOnvif.pullMessages(strPullPoint, llLeftMs, iPulled, pstList, vecChannels, &bGone);
-        if (iResult != TAVRIN_E_SUCCEED && bGone && !bRemade) {
-            // The device no longer has it: once per call, a new one takes its place and the pull is made again.
-            TLOG(3, "Pull alarm. The pull point is gone, retcode : %d, IP : %s, userID : %p", iResult,
-                 m_strAddr.c_str(), handle());
-            bRemade = true;
-            forgetPullPoint(strPullPoint);
-            iResult = pullPointFor(static_cast<int>((llLeftMs + 999) / 1000), strPullPoint);
-            if (iResult != TAVRIN_E_SUCCEED)
-                return iResult;
-            iPulled = iCount;
-            iResult = m_oOnvif.pullMessages(strPullPoint, llLeftMs, iPulled, pstList, vecChannels);
-        }
+        iResult = pullWithinLimits(strPullPoint, llLeftMs, iPulled, pstList, vecChannels, bRemade);
         if (iResult != TAVRIN_E_SUCCEED) {
             TLOG(4, "Pull alarm. Pull message fail, retcode : %d, IP : %s, userID : %p", iResult, m_strAddr.c_str(),
                  handle());

@@ -82,6 +82,23 @@ bool pullPointRefused(const soap* pstSoap)
     return !pszSubcode || !std::strstr(pszSubcode, "NotAuthorized");
 }
 
+// The most that a device takes of a pull, when its fault says so: the event service's PullMessagesFaultResponse
+// in the fault's detail.
+void readPullLimits(const soap* pstSoap, ns_OstrelDEV::CPullRefusal& stRefusal)
+{
+    if (!pstSoap->fault)
+        return;
+    const SOAP_ENV__Detail* pstDetail =
+        pstSoap->fault->SOAP_ENV__Detail ? pstSoap->fault->SOAP_ENV__Detail : pstSoap->fault->detail;
+    if (!pstDetail || !pstDetail->fault || pstDetail->__type != SOAP_TYPE__tev__PullMessagesFaultResponse)
+        return;
+    const auto* pstLimits = static_cast<const _tev__PullMessagesFaultResponse*>(pstDetail->fault);
+    if (pstLimits->MaxTimeout && *pstLimits->MaxTimeout >= 0)
+        stRefusal.llMaxWaitMs = *pstLimits->MaxTimeout;
+    if (pstLimits->MaxMessageLimit && *pstLimits->MaxMessageLimit >= 1)
+        stRefusal.iMaxMessages = *pstLimits->MaxMessageLimit;
+}
+
 } // namespace
 
 namespace ns_OstrelDEV {
@@ -372,10 +389,11 @@ int CEvents::unSubscribePullPoint(const std::string& strPullPointUrl)
 }
 
 int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                          tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone)
+                          tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels,
+                          CPullRefusal* pstRefusal)
 {
-    if (pbGone)
-        *pbGone = false;
+    if (pstRefusal)
+        *pstRefusal = CPullRefusal();
     // The device may hold its answer for the whole wait; the library's own time-out comes on top.
     const int iRecvTimeOut = static_cast<int>((llWaitMs + 999) / 1000) + goNetworkParam.getRevTimeOut();
     int iWritten = 0;
@@ -392,8 +410,12 @@ int CEvents::pullMessages(const std::string& strPullPointUrl, long long llWaitMs
             stRequest.MessageLimit = iCount;
             if (soap_call___tev__PullMessages(pstSoap, strPullPointUrl.c_str(), nullptr, &stRequest, stResponse) !=
                 SOAP_OK) {
-                if (pbGone)
-                    *pbGone = pullPointRefused(pstSoap);
+                if (pstRefusal) {
+                    // A refusal of the wait or the limit is the device's answer about the pull, not the pull point.
+                    readPullLimits(pstSoap, *pstRefusal);
+                    pstRefusal->bGone =
+                        pstRefusal->llMaxWaitMs < 0 && pstRefusal->iMaxMessages < 0 && pullPointRefused(pstSoap);
+                }
                 return TAVRIN_E_FAILED;
             }
             for (const wsnt__NotificationMessageHolderType* pstHolder : stResponse.wsnt__NotificationMessage) {

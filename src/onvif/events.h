@@ -11,6 +11,14 @@
 
 namespace ns_OstrelDEV {
 
+/** What a device's refusal of a pull says. */
+struct CPullRefusal {
+    bool bGone = false;         // it has no such pull point, or no longer: a fault other than a refused login or a
+                                // refused limit, or no page at that address
+    long long llMaxWaitMs = -1; // the longest wait that it takes, when it names one; -1: not named
+    int iMaxMessages = -1;      // the most messages that one pull may ask for, when it names one; -1: not named
+};
+
 /**
  * Every operation gives 0, the frame's codes (-1 "No Support." while the event address is empty, the converted fault
  * code after a failed call) or its own as noted. Stored addresses change only on success.
@@ -55,11 +63,15 @@ public:
     /**
      * Pulls at most `iCount` messages from the pull point, waiting up to `llWaitMs` milliseconds on the device. Each
      * message that the parser takes gives one record and one channel text, appended; `iCount` becomes their number.
-     * `pbGone`, when given, tells whether the device refused the pull point itself (a fault, or no such page).
+     * `pstRefusal`, when given, tells what a failed pull says of the pull point and of the device.
      */
     int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone = nullptr);
-    /** Renews the pull point for `iLifeSeconds`, which becomes the life that the device gave; `bGone` as above. */
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels,
+                     CPullRefusal* pstRefusal = nullptr);
+    /**
+     * Renews the pull point for `iLifeSeconds`, which becomes the life that the device gave; `bGone` tells whether
+     * the device refused the pull point itself (a fault, or no such page).
+     */
     int renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone);
     /** Ends the pull point, at its own address. */
     int unSubscribePullPoint(const std::string& strPullPointUrl);

@@ -231,9 +231,10 @@ public:
         return m_oEvents.createPullPointSub(strPullPointUrl, iLifeSeconds);
     }
     int pullMessages(const std::string& strPullPointUrl, long long llWaitMs, int& iCount,
-                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels, bool* pbGone = nullptr)
+                     tagTAVRINPullAlarmInfo* pstList, std::vector<std::string>& vecChannels,
+                     CPullRefusal* pstRefusal = nullptr)
     {
-        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels, pbGone);
+        return m_oEvents.pullMessages(strPullPointUrl, llWaitMs, iCount, pstList, vecChannels, pstRefusal);
     }
     int renewPullPoint(const std::string& strPullPointUrl, int& iLifeSeconds, bool& bGone)
     {

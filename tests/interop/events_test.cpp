@@ -17,6 +17,7 @@
 #include "interop/logged_in_camera.h"
 #include "interop/message_ids.h"
 #include "simulator/onvif_device.h"
+#include "simulator/onvif_services.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
 
@@ -46,6 +47,14 @@ std::string headerBlock(const std::string& strEnvelope, const std::string& strNa
 class StandardEvents : public LoggedInCamera {
 protected:
     using LoggedInCamera::LoggedInCamera;
+    /** A standard camera whose model `change` alters. */
+    template <class Change>
+    static sim::OnvifConfig standardCamera(Change change)
+    {
+        sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
+        change(config.model);
+        return config;
+    }
     std::size_t pulls() const
     {
         std::size_t nPulls = 0;
@@ -144,13 +153,9 @@ TEST_F(StandardEvents, TheDeviceKeepsPullPointAndSubscriptionForTheTimesTheyWere
 
 class ShortLivedPullPoints : public StandardEvents {
 protected:
-    static sim::OnvifConfig shortLived()
+    ShortLivedPullPoints() : StandardEvents(standardCamera([](sim::DeviceModel& model) { model.maxPullPointLife = 3; }))
     {
-        sim::OnvifConfig config(sim::DeviceKind::StandardCamera);
-        config.model.maxPullPointLife = 3;
-        return config;
     }
-    ShortLivedPullPoints() : StandardEvents(shortLived()) {}
 };
 
 TEST_F(ShortLivedPullPoints, APullPointInUseIsRenewedAndOneThatEndedIsMadeAnew)
@@ -180,6 +185,61 @@ TEST_F(ShortLivedPullPoints, APullPointInUseIsRenewedAndOneThatEndedIsMadeAnew)
     EXPECT_EQ(countOf(vecOperations, "CreatePullPointSubscription"), 1u);
     ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
     EXPECT_NE(m_oDevice.pullPoints().begin()->first, iNumber);
+}
+
+class PullLimitedCamera : public StandardEvents {
+protected:
+    PullLimitedCamera() : StandardEvents(standardCamera([](sim::DeviceModel& model) { model.maxPullTimeout = 1; })) {}
+
+    /** The waits that the pulls asked for, in milliseconds, in order. */
+    std::vector<long long> pullWaits() const
+    {
+        std::vector<long long> vecWaits;
+        for (const sim::SoapRequest& stRequest : requestsOf("PullMessages")) {
+            pugi::xml_document document;
+            document.load_string(stRequest.envelope.c_str());
+            const pugi::xml_node timeout = document.find_node([](const pugi::xml_node& node) {
+                const std::string strName = node.name();
+                return strName.substr(strName.find(':') + 1) == "Timeout";
+            });
+            vecWaits.push_back(sim::durationMs(timeout.text().get()));
+        }
+        return vecWaits;
+    }
+};
+
+TEST_F(PullLimitedCamera, AWaitAboveTheDevicesMostIsPulledWithinItFromTheSamePullPoint)
+{
+    // The pull point has handed out its current states; then a motion waits there.
+    tagTAVRINPullAlarmInfo astList[4] = {};
+    std::int32_t dwCount = 4;
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 0, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
+    const int iNumber = m_oDevice.pullPoints().begin()->first;
+    m_oDevice.signalMotion(true);
+
+    // The device refuses the wait of three seconds and names its most, one: the call pulls within it.
+    dwCount = 4;
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 3, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(dwCount, 1) << "the motion that waited at the pull point";
+    EXPECT_EQ(astList[0].dwAlarmType, 1);
+
+    // Later calls ask no more than the device takes, and wait their whole time in pulls of a second.
+    m_oDevice.clearRequests();
+    dwCount = 4;
+    const auto tStart = std::chrono::steady_clock::now();
+    ASSERT_EQ(TAVRIN_PullAlarm(m_pvHandle, 3, &dwCount, astList), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_GE(std::chrono::steady_clock::now() - tStart, 2900ms);
+    EXPECT_EQ(dwCount, 0);
+    const std::vector<long long> vecWaits = pullWaits();
+    EXPECT_GE(vecWaits.size(), 3u);
+    for (const long long llWait : vecWaits)
+        EXPECT_TRUE(llWait >= 0 && llWait <= 1000) << llWait;
+
+    const std::vector<std::string> vecOperations = m_oDevice.operations();
+    EXPECT_EQ(countOf(vecOperations, "CreatePullPointSubscription"), 0u);
+    ASSERT_EQ(m_oDevice.pullPoints().size(), 1u);
+    EXPECT_EQ(m_oDevice.pullPoints().begin()->first, iNumber);
 }
 
 TEST_F(StandardEvents, APushedAlarmOfAVideoSourceTokenIsOnThatSourcesChannel)

@@ -1,12 +1,17 @@
 // The simulator's program, run as a newcomer runs it: a child process started from its command line.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -18,11 +23,15 @@ extern char** environ;
 
 /**
  * tavrin-sim with these arguments, from its start until the end of the scope; it is ended by its process id. What
- * it prints on both of its streams up to its line "Running" is its listing.
+ * it prints on both of its streams up to its line "Running" is its listing. A program that neither lists nor ends
+ * within `listingLimit` is killed there and the test fails, with what it printed so far.
  */
 class SimProgram {
 public:
-    explicit SimProgram(std::vector<std::string> vecArgs)
+    // Long enough for a start under the sanitizers on a loaded machine.
+    static constexpr std::chrono::milliseconds kListingLimit = std::chrono::seconds(30);
+
+    explicit SimProgram(std::vector<std::string> vecArgs, std::chrono::milliseconds listingLimit = kListingLimit)
     {
         // Its devices listen where its -a or --address says, else on 127.0.0.1.
         for (std::size_t i = 0; i + 1 < vecArgs.size(); ++i)
@@ -35,8 +44,9 @@ public:
         for (std::string& strArg : vecArgs)
             vecArgv.push_back(strArg.data());
         vecArgv.push_back(nullptr);
+        // Its own copies of the pipe are made by the spawn; no other child that this process starts takes one.
         int aiPipe[2];
-        if (pipe(aiPipe) != 0)
+        if (pipe2(aiPipe, O_CLOEXEC) != 0)
             return;
         posix_spawn_file_actions_t stActions;
         posix_spawn_file_actions_init(&stActions);
@@ -59,28 +69,19 @@ public:
             m_iPid = -1;
         posix_spawn_file_actions_destroy(&stActions);
         close(aiPipe[1]);
-        // It prints where each device listens, and a last line once all of them run; or why it does not run.
-        m_pstOut = fdopen(aiPipe[0], "r");
-        char szLine[512];
-        while (m_pstOut && std::fgets(szLine, sizeof szLine, m_pstOut)) {
-            const std::string strLine = szLine;
-            m_strListing += strLine;
-            if (strLine.rfind("Running", 0) == 0)
-                break;
-            const std::size_t uiAt = strLine.find(strAt);
-            if (uiAt != std::string::npos && m_iPort == 0)
-                m_iPort = std::atoi(strLine.c_str() + uiAt + strAt.size());
-        }
+        m_iOut = aiPipe[0];
+        if (m_iPid > 0)
+            readListing(strAt, listingLimit);
     }
     ~SimProgram()
     {
-        if (m_iPid > 0) {
+        if (m_iPid > 0 && !m_bReaped) {
             kill(m_iPid, SIGTERM);
             int iStatus = 0;
             waitpid(m_iPid, &iStatus, 0);
         }
-        if (m_pstOut)
-            std::fclose(m_pstOut);
+        if (m_iOut >= 0)
+            close(m_iOut);
     }
     SimProgram(const SimProgram&) = delete;
     SimProgram& operator=(const SimProgram&) = delete;
@@ -94,17 +95,64 @@ public:
     int exitStatus()
     {
         int iStatus = 0;
-        const bool bEnded =
-            m_iPid > 0 && test_support::waitFor([&] { return waitpid(m_iPid, &iStatus, WNOHANG) == m_iPid; });
+        const bool bEnded = m_iPid > 0 && !m_bReaped &&
+                            test_support::waitFor([&] { return waitpid(m_iPid, &iStatus, WNOHANG) == m_iPid; });
         if (bEnded)
-            m_iPid = -1;
+            m_bReaped = true;
         return bEnded && WIFEXITED(iStatus) ? WEXITSTATUS(iStatus) : -1;
     }
     const std::string& listing() const { return m_strListing; }
+    /** Its process id, also once it has ended; -1 when it did not start. */
+    pid_t pid() const { return m_iPid; }
 
 private:
+    // It prints where each device listens, and a last line once all of them run; or why it does not run, and ends.
+    void readListing(const std::string& strAt, std::chrono::milliseconds limit)
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point tEnd = Clock::now() + limit;
+        std::string strLine;
+        for (;;) {
+            const long long llLeft = std::chrono::duration_cast<std::chrono::milliseconds>(tEnd - Clock::now()).count();
+            pollfd stPoll{m_iOut, POLLIN, 0};
+            const int iReady = llLeft > 0 ? poll(&stPoll, 1, static_cast<int>(llLeft)) : 0;
+            if (iReady < 0 && errno == EINTR)
+                continue;
+            if (iReady <= 0)
+                break;
+            char acBytes[512];
+            const ssize_t iRead = read(m_iOut, acBytes, sizeof acBytes);
+            if (iRead < 0 && errno == EINTR)
+                continue;
+            if (iRead <= 0) {
+                m_strListing += strLine; // it has ended, maybe within a line
+                return;
+            }
+            for (ssize_t i = 0; i < iRead; ++i) {
+                strLine += acBytes[i];
+                if (acBytes[i] != '\n')
+                    continue;
+                m_strListing += strLine;
+                if (strLine.rfind("Running", 0) == 0)
+                    return;
+                const std::size_t uiAt = strLine.find(strAt);
+                if (uiAt != std::string::npos && m_iPort == 0)
+                    m_iPort = std::atoi(strLine.c_str() + uiAt + strAt.size());
+                strLine.clear();
+            }
+        }
+        kill(m_iPid, SIGKILL);
+        int iStatus = 0;
+        waitpid(m_iPid, &iStatus, 0);
+        m_bReaped = true;
+        m_strListing += strLine;
+        ADD_FAILURE() << "tavrin-sim (process " << m_iPid << ") did not list its devices within " << limit.count()
+                      << " ms and was killed; it printed: " << m_strListing;
+    }
+
     pid_t m_iPid = -1;
-    std::FILE* m_pstOut = nullptr;
+    bool m_bReaped = false; // it has ended and was waited for
+    int m_iOut = -1;        // its two streams
     std::string m_strAddress = "127.0.0.1";
     int m_iPort = 0;
     std::string m_strListing;

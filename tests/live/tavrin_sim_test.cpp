@@ -1,6 +1,7 @@
 // The simulator program as a newcomer runs it: started from its command line, logged in to through the library,
 // and tried with what its kinds say they offer.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -630,6 +633,30 @@ TEST(TavrinSimCommandLine, OfTwoOnOneAddressTheFirstAnswersProbesAndTheSecondSay
     const std::string strFirst = serviceOf(oFirst);
     ASSERT_FALSE(strFirst.empty()) << oFirst.listing();
     EXPECT_EQ(probeAnswer(strAddress), strFirst) << "the second: " << serviceOf(oSecond);
+}
+
+TEST(TavrinSimCommandLine, AProgramThatDoesNotListInTimeIsKilledAndTheTestSaysSo)
+{
+    // No program loads its libraries and starts its devices within a millisecond.
+    testing::TestPartResultArray failures;
+    pid_t iPid = -1;
+    bool bGone = false;
+    const auto tStart = std::chrono::steady_clock::now();
+    {
+        const testing::ScopedFakeTestPartResultReporter reporter(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        const SimProgram oSim({"--kind", "live"}, std::chrono::milliseconds(1));
+        iPid = oSim.pid();
+        // It was killed and waited for before the helper returned: its id names no process.
+        bGone = kill(iPid, 0) == -1 && errno == ESRCH;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - tStart, std::chrono::seconds(10));
+    ASSERT_GT(iPid, 0);
+    EXPECT_TRUE(bGone);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("did not list its devices within 1 ms"),
+              std::string::npos)
+        << failures.GetTestPartResult(0).message();
 }
 
 } // namespace

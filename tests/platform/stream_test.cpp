@@ -18,10 +18,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -407,21 +409,49 @@ void onFirstPicture(unsigned int, const tagPlayerPictureData* data, void* user, 
         first.pictureMs = data->llTimeMs;
 }
 
-// Each test runs in a process of its own. One that only takes parsed frames does not load the decoders; the first
-// port that wants pictures loads them all, before a stream has come.
-TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenAPortFirstWantsPictures)
+// One port that only takes parsed frames does not load the decoders; the first port that wants pictures loads them
+// all, before a stream has come. 0 when that holds, else what did not, on stderr.
+int decodersLoadOnlyForPictures(unsigned int& port, FirstFrames& first)
 {
     auto decoders = [] {
         return pluginLoaded("avdec_h264") && pluginLoaded("avdec_h265") && pluginLoaded("jpegdec") &&
                pluginLoaded("videoconvert");
     };
-    ASSERT_EQ(1, TRPlayer_AllocPort(&m_port));
-    ASSERT_EQ(1, TRPlayer_OpenInputStream(m_port, 0, 0, 0));
-    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onFirstKey, 1, &m_first));
+    if (pluginLoaded("avdec_h264")) {
+        std::fputs("the decoders were loaded before any port was opened\n", stderr);
+        return 1;
+    }
+    if (TRPlayer_AllocPort(&port) != 1 || TRPlayer_OpenInputStream(port, 0, 0, 0) != 1 ||
+        TRPlayer_SetParseVideoDataCB(port, onFirstKey, 1, &first) != 1) {
+        std::fputs("the port did not open\n", stderr);
+        return 2;
+    }
     std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(pluginLoaded("avdec_h264"));
-    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onFirstPicture, 1, &m_first));
-    EXPECT_TRUE(waitFor(decoders));
+    if (pluginLoaded("avdec_h264")) {
+        std::fputs("a port that only takes parsed frames loaded the decoders\n", stderr);
+        return 3;
+    }
+    if (TRPlayer_SetDecodeVideoMediaDataCB(port, onFirstPicture, 1, &first) != 1 || !waitFor(decoders)) {
+        std::fputs("the decoders were not loaded when the port wanted pictures\n", stderr);
+        return 4;
+    }
+    return 0;
+}
+
+// A plugin once loaded stays loaded for the life of the process, and the cases before this one in the same process
+// may have decoded: this one looks at a process of its own, the test program started afresh for this case alone.
+TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenAPortFirstWantsPictures)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const int code = decodersLoadOnlyForPictures(m_port, m_first);
+            // The fresh process leaves nothing behind: not its working folder, and none of its threads is waited on.
+            std::error_code ignored;
+            std::filesystem::remove_all(std::filesystem::current_path(), ignored);
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStartsAtAKeyFrame)
