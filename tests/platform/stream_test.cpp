@@ -490,6 +490,7 @@ TEST_F(StreamTest, OtherStreamsKeepTheirPaceWhileAPortsFirstDecoderIsBuilt)
     EXPECT_LT(gap * 2, build) << "the longest gap in ms, and the build's duration";
     ZEMP_RM_StopStream(otherSession);
     EXPECT_EQ(1, TRPlayer_FreePort(otherPort));
+    close(); // before the frames' records go
 }
 
 TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStartsAtAKeyFrame)
