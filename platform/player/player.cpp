@@ -175,6 +175,11 @@ bool enter(Port& port)
     return true;
 }
 
+bool inCallback()
+{
+    return t_uiInCallbackOf != 0;
+}
+
 void leave(Port& port)
 {
     t_uiInCallbackOf = 0;
@@ -208,7 +213,8 @@ void closePort(const std::shared_ptr<Port>& port)
         std::unique_lock<std::mutex> lock(port->mutex);
         port->bClosing = true;
         const int own = t_uiInCallbackOf == port->uiId ? 1 : 0;
-        port->cvIdle.wait(lock, [&] { return port->iRunning <= own; });
+        // A build in flight is waited for, and finds the port closing: it drops what it made.
+        port->cvIdle.wait(lock, [&] { return port->iRunning <= own && port->iBuilding == 0; });
         closeStream(*port, drop);
         recorder = std::move(port->recorder);
         file = std::move(port->file);
@@ -235,6 +241,7 @@ int setCallback(unsigned int id, Callback<F> Port::*member, F pfn, int flag, voi
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    std::vector<Build> builds;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         Callback<F>& callback = (*port).*member;
@@ -243,9 +250,10 @@ int setCallback(unsigned int id, Callback<F> Port::*member, F pfn, int flag, voi
         callback.pfn = pfn;
         callback.pUser = pfn ? user : nullptr;
         callback.iFlag = flag;
-        updateDecoding(*port, drop);
+        updateDecoding(*port, drop, builds);
     }
     dropAll(drop);
+    buildDecoding(*port, std::move(builds));
     return 1;
 }
 
@@ -477,6 +485,7 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    std::vector<Build> builds;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         if (port->source != Port::Source::Input && port->source != Port::Source::Net)
@@ -510,9 +519,10 @@ int TRPlayer_SetPayloadType(unsigned int uiPort, int iCount, const tagPlayerPayl
         }
         port->bPayloadSet = true;
         applyPayloads(*port);
-        updateDecoding(*port, drop); // a decoder or sound already wanted is made now, before the first frame
+        updateDecoding(*port, drop, builds);
     }
     dropAll(drop);
+    buildDecoding(*port, std::move(builds)); // a decoder or sound already wanted is made now, before the first frame
     drainPending(*port);
     return 1;
 }

@@ -221,6 +221,12 @@ struct Port : std::enable_shared_from_this<Port> {
     int iRecordFormat = 0;
     std::shared_ptr<FilePlayer> file; // its calls run outside the mutex: they wait for the file's threads
 
+    // Decoder and sound pipelines are built outside the mutex (the process's first decoder takes most of 100 ms to
+    // load its codec libraries, and every stream waits at a mutex that a delivery needs): one of each at a time.
+    bool bDecoderBuilding = false;
+    bool bSoundBuilding = false;
+    int iBuilding = 0; // threads building for the port now; it closes only when none does
+
     // Callbacks in flight, so that a port is freed only when none runs.
     int iRunning = 0;
     bool bClosing = false;
@@ -233,6 +239,8 @@ std::shared_ptr<Port> findPort(unsigned int id);
 /** Counts a callback in; false when the port is closing. Pair with leave(). */
 bool enter(Port& port);
 void leave(Port& port);
+/** True while this thread runs a callback of a port (on a stream's or a decoder's thread). */
+bool inCallback();
 
 /** Stream side (stream*.cpp; what they share is in stream.h). */
 void closeStream(Port& port, std::deque<GstElement*>& drop);
@@ -247,8 +255,26 @@ void inputFlv(Port& port, const std::uint8_t* data, std::size_t length);
 void applyPayloads(Port& port);
 /** Hands on, in order, the packets that waited for the payload types; outside the mutex. */
 void drainPending(Port& port);
-/** Starts or stops decoding and sound to match what the port needs; under the mutex, pipelines go to `drop`. */
-void updateDecoding(Port& port, std::deque<GstElement*>& drop);
+/** A decoder or sound pipeline that a port wants: chosen under the mutex, built outside it. */
+struct Build {
+    bool bVideo = false;
+    int iCodec = -1;
+    std::string decode;   // the decoder's description
+    bool bDevice = false; // sound: to the sound device, or failing that to silence; else to silence alone
+};
+/**
+ * Starts or stops decoding and sound to match what the port needs; under the mutex. Pipelines that go are put on
+ * `drop`, those to be made on `builds`, for buildDecoding (or buildDecodingLater) after the mutex is released.
+ */
+void updateDecoding(Port& port, std::deque<GstElement*>& drop, std::vector<Build>& builds);
+/**
+ * Outside the mutex: builds each of `builds`, and installs it under the mutex if the port still wants it (the
+ * decoder fed the frames kept since the last key frame), else drops it; then builds what the port came to want
+ * meanwhile. From inside a callback, where the thread may be a stream's, the work goes to the worker.
+ */
+void buildDecoding(Port& port, std::vector<Build> builds);
+/** Posts buildDecoding to the worker, for a stream thread, which must not wait; the port lives until then. */
+void buildDecodingLater(Port& port, std::vector<Build> builds);
 /**
  * Loads the plugins of the stream decoders and of the converter behind them, once in the process and on the
  * worker, when a port first wants pictures, so that a stream's first picture does not wait for the dynamic linker.

@@ -189,6 +189,7 @@ int TRPlayer_StartPlay(unsigned int uiPort, void* pWindow)
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    std::vector<Build> builds;
     if (std::shared_ptr<FilePlayer> file = fileOf(*port)) {
         unsigned int error = TRPLAYER_OK;
         return file->start(pWindow, error) ? 1 : fail(error);
@@ -201,9 +202,10 @@ int TRPlayer_StartPlay(unsigned int uiPort, void* pWindow)
             stopRender(*port, drop);
         if (!startRender(*port, pWindow))
             return fail(TRPLAYER_ERR_WINDOW);
-        updateDecoding(*port, drop);
+        updateDecoding(*port, drop, builds);
     }
     dropAll(drop);
+    buildDecoding(*port, std::move(builds));
     return 1;
 }
 
@@ -213,6 +215,7 @@ int TRPlayer_StopPlay(unsigned int uiPort, void*)
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    std::vector<Build> builds;
     if (std::shared_ptr<FilePlayer> file = fileOf(*port)) {
         unsigned int error = TRPLAYER_OK;
         return file->pause(true, error) ? 1 : fail(error);
@@ -220,9 +223,10 @@ int TRPlayer_StopPlay(unsigned int uiPort, void*)
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         stopRender(*port, drop);
-        updateDecoding(*port, drop);
+        updateDecoding(*port, drop, builds);
     }
     dropAll(drop);
+    buildDecoding(*port, std::move(builds));
     return 1;
 }
 

@@ -20,16 +20,18 @@ int onStream(unsigned int id, F action)
     if (!port)
         return 0;
     std::deque<GstElement*> drop;
+    std::vector<Build> builds;
     int result;
     {
         std::lock_guard<std::mutex> lock(port->mutex);
         result = action(*port);
-        updateDecoding(*port, drop);
+        updateDecoding(*port, drop, builds);
         if (port->pSoundVolume)
             g_object_set(port->pSoundVolume, "volume", port->bSoundOpen ? port->iVolume / 255.0 : 0.0, "mute",
                          port->bMuted, nullptr);
     }
     dropAll(drop);
+    buildDecoding(*port, std::move(builds));
     return result;
 }
 

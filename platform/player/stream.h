@@ -93,14 +93,19 @@ GstCaps* unitCaps(const Track& track);
 /**
  * Under the mutex, for a parsed video frame: the decoder's source that it goes to (a new reference), or null, and
  * in `input` what to push there (a reference of its own). A decoder that has fallen behind lets frames go past until
- * a key frame finds it caught up; with no decoder one is made if wanted (updateDecoding), and is fed the frames
- * kept, this one included. A new decoder that waits for its first key frame is warmed by a few of the frames before
- * it, each led by the parameter sets and decoded only, never shown.
+ * a key frame finds it caught up; with no decoder one is chosen if wanted (updateDecoding, whose `builds` the
+ * caller hands to buildDecodingLater), and is fed the frames kept when it comes. A new decoder that waits for its
+ * first key frame is warmed by a few of the frames before it, each led by the parameter sets and decoded only.
  */
-GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop);
+GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop,
+                         std::vector<Build>& builds);
 
 /** Sound (stream_sound.cpp). */
-/** Starts or stops the sound to match what the port needs; under the mutex, pipelines go to `drop`. */
-void updateSound(Port& port, std::deque<GstElement*>& drop);
+/** Starts or stops the sound to match what the port needs; under the mutex, as updateDecoding. */
+void updateSound(Port& port, std::deque<GstElement*>& drop, std::vector<Build>& builds);
+/** Builds the sound of `build` (its pipeline, app source and volume, held by the pipeline); outside the mutex. */
+GstElement* makeSound(Port& port, const Build& build, GstElement*& source, GstElement*& volume);
+/** Whether the port still wants the sound of `build`, and has none; under the mutex. */
+bool soundWanted(const Port& port, const Build& build);
 
 } // namespace trplayer

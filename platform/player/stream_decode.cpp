@@ -42,10 +42,10 @@ const CodecRow kCodecs[] = {
 // The decoder hands on each picture as a copy of the one it decodes into (3 MB at 1080p): that copy is the decoder
 // element's own. Offered a pool downstream it decodes into that pool's buffers, but then copies each picture that
 // it keeps as a reference (all of a camera's) when it hands it on, as the buffer is still mapped for writing; so
-// the copy only moves, and nothing here asks for it.
-GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
+// the copy only moves, and nothing here asks for it. Its caps are set as it is installed, when they are the stream's.
+GstElement* makeVideoDecoder(Port& port, const Build& build, GstElement*& source)
 {
-    const std::string description = "appsrc name=src format=time ! " + decoderOf(*port.video, port.iFluency == 1) +
+    const std::string description = "appsrc name=src format=time ! " + build.decode +
                                     " ! videoconvert ! video/x-raw,format=I420 ! queue max-size-buffers=3 "
                                     "max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=sink "
                                     "sync=false enable-last-sample=false";
@@ -56,7 +56,6 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
         return nullptr;
     }
     source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), caps);
     gst_object_unref(source);
     setSampleCallback(pipeline, "sink", onDecodedVideo, &port);
     watchErrors(pipeline, port, TRPLAYER_ERR_DECODE);
@@ -65,6 +64,49 @@ GstElement* makeVideoDecoder(Port& port, GstElement*& source, GstCaps* caps)
         return nullptr;
     }
     return pipeline;
+}
+
+// Whether the port still wants the decoder of `build`, and has none; under the mutex.
+bool decoderWanted(const Port& port, const Build& build)
+{
+    return !port.bClosing && (port.pWindow || port.decodeVideoCb.pfn) && !port.pDecoder && port.video &&
+           port.video->iCodec == build.iCodec;
+}
+
+// Installs a decoder that is still wanted, under the mutex; false leaves it to the caller to drop. It starts at a key
+// frame: the frames since the last one, or else the next, warmed by a few before it. The frames that come after
+// these are handed on by their own delivery, which finds the decoder here.
+bool installDecoder(Port& port, const Build& build, GstElement* pipeline, GstElement* source)
+{
+    GstCaps* caps = decoderWanted(port, build) ? decoderCaps(*port.video) : nullptr;
+    if (!caps)
+        return false;
+    gst_app_src_set_caps(GST_APP_SRC(source), caps);
+    gst_caps_unref(caps);
+    port.pDecoder = pipeline;
+    port.pDecoderSource = source;
+    port.iDecoderCodec = build.iCodec;
+    port.bDecodeSkip = port.gop.empty();
+    port.iWarmFrames = port.bDecodeSkip ? kWarmFrames : 0;
+    port.warmStamps.clear();
+    for (GstBuffer* buffer : port.gop)
+        gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(buffer));
+    return true;
+}
+
+bool installSound(Port& port, const Build& build, GstElement* pipeline, GstElement* source, GstElement* volume)
+{
+    GstCaps* caps = soundWanted(port, build) ? decoderCaps(*port.audio) : nullptr;
+    if (!caps)
+        return false;
+    gst_app_src_set_caps(GST_APP_SRC(source), caps);
+    gst_caps_unref(caps);
+    // What the port says now, which a call may have changed while it was built.
+    g_object_set(volume, "volume", port.bSoundOpen ? port.iVolume / 255.0 : 0.0, "mute", port.bMuted, nullptr);
+    port.pSound = pipeline;
+    port.pSoundSource = source;
+    port.pSoundVolume = volume;
+    return true;
 }
 
 } // namespace
@@ -226,11 +268,12 @@ GstBuffer* warmingFrame(const Track& track, GstBuffer* frame)
     return buffer;
 }
 
-GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop)
+GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& input, std::deque<GstElement*>& drop,
+                         std::vector<Build>& builds)
 {
     input = nullptr;
     if (!port.pDecoder) {
-        updateDecoding(port, drop); // a new decoder is fed the stored frames, this one included
+        updateDecoding(port, drop, builds); // the decoder to come is fed the stored frames, this one among them
         return nullptr;
     }
     // A decoder slower than the stream would queue frames without end and show an ever older picture.
@@ -250,7 +293,7 @@ GstElement* decoderInput(Port& port, GstBuffer* frame, bool key, GstBuffer*& inp
     return input ? GST_ELEMENT(gst_object_ref(port.pDecoderSource)) : nullptr;
 }
 
-void updateDecoding(Port& port, std::deque<GstElement*>& drop)
+void updateDecoding(Port& port, std::deque<GstElement*>& drop, std::vector<Build>& builds)
 {
     const bool wantVideo = port.pWindow || port.decodeVideoCb.pfn;
     if (wantVideo)
@@ -264,21 +307,72 @@ void updateDecoding(Port& port, std::deque<GstElement*>& drop)
             gst_sample_unref(port.pLastPicture);
         port.pLastPicture = nullptr;
     }
-    // Made as soon as the codec is known, so that its plugin is loaded and it plays when the first key frame comes.
-    GstCaps* caps = wantVideo && !port.pDecoder && port.video ? decoderCaps(*port.video) : nullptr;
+    // Chosen as soon as the codec is known, so that its plugin is loaded and it plays when the first key frame comes.
+    GstCaps* caps = wantVideo && !port.pDecoder && !port.bDecoderBuilding && !port.bClosing && port.video
+                        ? decoderCaps(*port.video)
+                        : nullptr;
     if (caps) {
-        port.pDecoder = makeVideoDecoder(port, port.pDecoderSource, caps);
         gst_caps_unref(caps);
-        port.iDecoderCodec = port.video->iCodec;
-        // It starts at a key frame: the frames since the last one, or else the next, warmed by a few before it.
-        port.bDecodeSkip = port.gop.empty();
-        port.iWarmFrames = port.bDecodeSkip ? kWarmFrames : 0;
-        port.warmStamps.clear();
-        if (port.pDecoder)
-            for (GstBuffer* buffer : port.gop)
-                gst_app_src_push_buffer(GST_APP_SRC(port.pDecoderSource), gst_buffer_ref(buffer));
+        port.bDecoderBuilding = true;
+        builds.push_back({true, port.video->iCodec, decoderOf(*port.video, port.iFluency == 1), false});
     }
-    updateSound(port, drop);
+    updateSound(port, drop, builds);
+}
+
+void buildDecoding(Port& port, std::vector<Build> builds)
+{
+    if (inCallback()) {
+        buildDecodingLater(port, std::move(builds));
+        return;
+    }
+    while (!builds.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(port.mutex);
+            if (port.bClosing) {
+                port.bDecoderBuilding = port.bSoundBuilding = false;
+                return;
+            }
+            ++port.iBuilding;
+        }
+        struct Made {
+            GstElement* pipeline = nullptr;
+            GstElement* source = nullptr;
+            GstElement* volume = nullptr;
+        };
+        std::vector<Made> made(builds.size());
+        for (std::size_t i = 0; i < builds.size(); ++i)
+            made[i].pipeline = builds[i].bVideo ? makeVideoDecoder(port, builds[i], made[i].source)
+                                                : makeSound(port, builds[i], made[i].source, made[i].volume);
+        std::deque<GstElement*> drop;
+        {
+            std::lock_guard<std::mutex> lock(port.mutex);
+            if (--port.iBuilding == 0)
+                port.cvIdle.notify_all();
+            bool changed = false; // the port came to want something else while these were built
+            for (std::size_t i = 0; i < builds.size(); ++i) {
+                const Build& build = builds[i];
+                (build.bVideo ? port.bDecoderBuilding : port.bSoundBuilding) = false;
+                if (made[i].pipeline &&
+                    !(build.bVideo ? installDecoder(port, build, made[i].pipeline, made[i].source)
+                                   : installSound(port, build, made[i].pipeline, made[i].source, made[i].volume))) {
+                    drop.push_back(made[i].pipeline);
+                    changed = true;
+                }
+            }
+            builds.clear();
+            // A build that failed is tried again by the next frame's delivery, not here over and over.
+            if (changed)
+                updateDecoding(port, drop, builds);
+        }
+        dropAll(drop);
+    }
+}
+
+void buildDecodingLater(Port& port, std::vector<Build> builds)
+{
+    trgst::post([portAlive = port.shared_from_this(), builds = std::move(builds)]() mutable {
+        buildDecoding(*portAlive, std::move(builds));
+    });
 }
 
 } // namespace trplayer

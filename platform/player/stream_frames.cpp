@@ -177,6 +177,7 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
     std::shared_ptr<Recorder> recorder;
     GstElement* decoder = nullptr;
     GstBuffer* input = nullptr;
+    std::vector<Build> builds; // a decoder is built on the worker: every stream of the process comes on this thread
     int width, height;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
@@ -198,7 +199,7 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
         }
         startPendingRecord(port, buffer);
         recorder = port.recorder;
-        decoder = decoderInput(port, buffer, key, input, drop);
+        decoder = decoderInput(port, buffer, key, input, drop, builds);
     }
     if (recorder)
         recorder->pushVideo(buffer, key);
@@ -209,6 +210,8 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
     deliverParsedVideo(port, track, parse, buffer, key, width, height);
     if (!drop.empty())
         dropLater(port, drop);
+    if (!builds.empty())
+        buildDecodingLater(port, std::move(builds));
 }
 
 void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
@@ -218,6 +221,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
     Callback<PLAYER_PARSE_AUDIO_CALLBACK> parse;
     std::shared_ptr<Recorder> recorder;
     GstElement* sound = nullptr;
+    std::vector<Build> builds;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
         if (takeParsedCaps(track, caps) && port.pSoundSource)
@@ -228,7 +232,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
         if (port.pSound)
             sound = GST_ELEMENT(gst_object_ref(port.pSoundSource));
         else
-            updateDecoding(port, drop);
+            updateDecoding(port, drop, builds);
     }
     if (recorder)
         recorder->pushAudio(buffer);
@@ -249,6 +253,8 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
     }
     if (!drop.empty())
         dropLater(port, drop);
+    if (!builds.empty())
+        buildDecodingLater(port, std::move(builds));
 }
 
 GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user)

@@ -42,12 +42,12 @@ GstFlowReturn onDecodedAudio(GstAppSink* sink, gpointer user)
     return GST_FLOW_OK;
 }
 
-GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool device, GstCaps* caps)
+GstElement* makeSoundTo(Port& port, const Build& build, bool device, GstElement*& source, GstElement*& volume)
 {
     const SoundLibraryLog quiet;
     // Without a sound device: silence.
     const std::string description =
-        "appsrc name=src format=time ! " + decoderOf(*port.audio) +
+        "appsrc name=src format=time ! " + build.decode +
         " ! audioconvert ! audioresample ! audio/x-raw,format=S16LE,channels=1 ! tee name=t ! queue "
         "max-size-buffers=50 max-size-bytes=0 max-size-time=0 leaky=downstream ! appsink name=wave sync=false "
         "enable-last-sample=false t. ! queue ! volume name=volume ! audioconvert name=out" +
@@ -63,11 +63,9 @@ GstElement* makeSound(Port& port, GstElement*& source, GstElement*& volume, bool
         return nullptr;
     }
     source = byName(pipeline, "src");
-    gst_app_src_set_caps(GST_APP_SRC(source), caps);
     gst_object_unref(source);
     volume = byName(pipeline, "volume");
     gst_object_unref(volume);
-    g_object_set(volume, "volume", port.bSoundOpen ? port.iVolume / 255.0 : 0.0, "mute", port.bMuted, nullptr);
     setSampleCallback(pipeline, "wave", onDecodedAudio, &port);
     if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         trgst::dropPipeline(pipeline);
@@ -133,7 +131,21 @@ void fileSamples(Port& port, GstSample* sample)
     deliverWave(port, wave, sample);
 }
 
-void updateSound(Port& port, std::deque<GstElement*>& drop)
+GstElement* makeSound(Port& port, const Build& build, GstElement*& source, GstElement*& volume)
+{
+    GstElement* pipeline = makeSoundTo(port, build, build.bDevice, source, volume);
+    if (!pipeline && build.bDevice)
+        pipeline = makeSoundTo(port, build, false, source, volume);
+    return pipeline;
+}
+
+bool soundWanted(const Port& port, const Build& build)
+{
+    return !port.bClosing && !port.file && (port.bSoundOpen || port.decodeAudioCb.pfn) && !port.pSound && port.audio &&
+           port.audio->iCodec == build.iCodec && port.bSoundOpen == build.bDevice;
+}
+
+void updateSound(Port& port, std::deque<GstElement*>& drop, std::vector<Build>& builds)
 {
     const bool wantSound = port.bSoundOpen || port.decodeAudioCb.pfn;
     if (port.file) {
@@ -148,12 +160,13 @@ void updateSound(Port& port, std::deque<GstElement*>& drop)
         }
         return;
     }
-    GstCaps* soundCaps = wantSound && !port.pSound && port.audio ? decoderCaps(*port.audio) : nullptr;
+    GstCaps* soundCaps = wantSound && !port.pSound && !port.bSoundBuilding && !port.bClosing && port.audio
+                             ? decoderCaps(*port.audio)
+                             : nullptr;
     if (soundCaps) {
-        port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, port.bSoundOpen, soundCaps);
-        if (!port.pSound && port.bSoundOpen)
-            port.pSound = makeSound(port, port.pSoundSource, port.pSoundVolume, false, soundCaps);
         gst_caps_unref(soundCaps);
+        port.bSoundBuilding = true;
+        builds.push_back({false, port.audio->iCodec, decoderOf(*port.audio), port.bSoundOpen});
     } else if (!wantSound && port.pSound) {
         drop.push_back(port.pSound);
         port.pSound = nullptr;

@@ -9,6 +9,7 @@
 #include "simulator/mute_rtsp_server.h"
 #include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
+#include "support/hostile_rtsp.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
 
@@ -202,6 +203,10 @@ protected:
         s_server->mount("/jpeg", sim::RtspServer::launch("jpeg", "aac"));
         s_server->mount("/silent", sim::RtspServer::launch("h264", ""));
         s_server->mount("/latm", sim::RtspServer::launch("h264", "latm"));
+        // Small pictures at 100 a second: a stall of the delivery falls within a frame of this stream.
+        s_server->mount("/fast", "( videotestsrc is-live=true ! video/x-raw,format=I420,width=160,height=96,"
+                                 "framerate=100/1 ! x264enc tune=zerolatency speed-preset=ultrafast key-int-max=25 ! "
+                                 "rtph264pay name=pay0 pt=96 )");
     }
     static void TearDownTestSuite()
     {
@@ -452,6 +457,70 @@ TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenAPortFirstWantsPictures)
             std::_Exit(code);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// When each parsed frame of a port came, by the test's clock.
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> times;
+
+    std::size_t count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times.size();
+    }
+    // The longest time between two frames that overlaps [begin, end].
+    std::chrono::steady_clock::duration longestGap(std::chrono::steady_clock::time_point begin,
+                                                   std::chrono::steady_clock::time_point end)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::chrono::steady_clock::duration longest{};
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (times[i] > begin && times[i - 1] < end)
+                longest = std::max(longest, times[i] - times[i - 1]);
+        return longest;
+    }
+};
+
+void onArrival(unsigned int, const tagPlayerParseVideoData*, void* user, long long)
+{
+    Arrivals& arrivals = *static_cast<Arrivals*>(user);
+    std::lock_guard<std::mutex> lock(arrivals.mutex);
+    arrivals.times.push_back(std::chrono::steady_clock::now());
+}
+
+// A viewer asks for the pictures of one camera among others. The process's first decoder loads its codec libraries
+// and takes tens of milliseconds to build; every other stream keeps its pace meanwhile, here a frame each 10 ms.
+TEST_F(StreamTest, OtherStreamsKeepTheirPaceWhileAPortsFirstDecoderIsBuilt)
+{
+    test_support::HostileRtspServer::Options options;
+    options.uiFrameMs = 10;
+    test_support::HostileRtspServer paced(options);
+    ASSERT_TRUE(paced.running());
+    Arrivals other, viewed;
+    Seen& seen = m_seen; // outlives the port, which the fixture closes
+    ASSERT_EQ(ZEMP_RM_OK, open(paced.url()));
+    const unsigned int otherPort = m_port;
+    const unsigned long otherSession = m_session;
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(otherPort, onArrival, 1, &other));
+    ASSERT_EQ(ZEMP_RM_OK, open(s_server->url("/fast")));
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(m_port, onArrival, 1, &viewed));
+    ASSERT_TRUE(waitFor([&] { return other.count() >= 50 && viewed.count() >= 50; }));
+
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(1, TRPlayer_SetDecodeVideoMediaDataCB(m_port, onDecoded, 1, &seen));
+    const auto end = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::decoded) >= 1; }));
+    const std::size_t seenByEnd = other.count();
+    ASSERT_TRUE(waitFor([&] { return other.count() >= seenByEnd + 5; }));
+    using Ms = std::chrono::duration<double, std::milli>;
+    const double build = Ms(end - begin).count();
+    const double gap = Ms(other.longestGap(begin, end)).count();
+    // Held back, the other stream would wait for the whole build, less at most one frame of the viewed one.
+    EXPECT_LT(gap * 2, build) << "the longest gap in ms, and the build's duration";
+    ZEMP_RM_StopStream(otherSession);
+    EXPECT_EQ(1, TRPlayer_FreePort(otherPort));
+    close(); // before the frames' records go
 }
 
 TEST_F(StreamTest, DecoderWantedBeforeTheStreamIsReadyWhenTheCodecIsKnownAndStartsAtAKeyFrame)

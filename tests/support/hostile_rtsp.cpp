@@ -1,5 +1,5 @@
 // The hostile RTSP server: requests read and answered as RFC 2326 writes them, on one thread that polls every
-// connection and sends a frame of every playing session each 40 ms.
+// connection and sends a frame of every playing session each 40 ms, or as often as it is told.
 
 #include "support/hostile_rtsp.h"
 
@@ -11,6 +11,7 @@
 #include <mbedtls/md5.h>
 #include <mbedtls/sha256.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
@@ -32,7 +33,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr auto kFrameGap = 40ms;
 constexpr std::size_t kMaxQueued = 1 << 20; // media waits for a slow client up to this, then frames are dropped
 // An answer without end stops here and the server falls silent: enough to show a client without a bound, short of
 // taking the memory of the machine that the tests share.
@@ -841,7 +841,8 @@ struct HostileRtspServer::Impl {
 
     void run()
     {
-        Clock::time_point nextFrame = Clock::now() + kFrameGap;
+        const std::chrono::milliseconds frameGap{options.uiFrameMs};
+        Clock::time_point nextFrame = Clock::now() + frameGap;
         for (;;) {
             std::vector<pollfd> fds = {{sockets.wake, POLLIN, 0}, {sockets.listener, POLLIN, 0}};
             for (const Connection& connection : connections)
@@ -875,7 +876,7 @@ struct HostileRtspServer::Impl {
             }
             const Clock::time_point now = Clock::now();
             if (now >= nextFrame) {
-                nextFrame = now + kFrameGap;
+                nextFrame = now + frameGap;
                 for (Connection& connection : connections) {
                     if (connection.bSetUp && now - connection.lastRequest > std::chrono::seconds(options.uiTimeout)) {
                         // The session ends for want of a keep-alive: no more media, and the connection goes.
@@ -903,6 +904,9 @@ struct HostileRtspServer::Impl {
             if (fds[1].revents != 0) {
                 const int fd = accept4(sockets.listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd >= 0) {
+                    // Media goes out a frame at a time as it comes, not held back for the client's delayed ACK.
+                    const int one = 1;
+                    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
                     connections.emplace_back();
                     connections.back().fd = fd;
                     ++open;

@@ -52,6 +52,7 @@ public:
         bool bTcpOnly = false;          // a SETUP for UDP gets 461
         int iChannel = -1;              // interleaved channels answered whatever was asked: iChannel, iChannel + 1
         unsigned uiTimeout = 60;        // the session ends after this many seconds without a request on it
+        unsigned uiFrameMs = 40;        // between two frames that a playing session is sent
         Auth eAuth = Auth::None;
         bool bStaleNonce = false; // Digest: the first nonce goes stale after one request that it authorised
         // Plain RTSP, without the replay feature tag: a request that requires it gets 551 with an Unsupported header
