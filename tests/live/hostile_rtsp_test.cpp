@@ -522,6 +522,48 @@ TEST_F(HostileRtsp, AStreamWhoseEncoderRestartsPlaysOn)
     }
 }
 
+// A sender's goodbye (RTCP BYE) ends its track only when it names the source that the track receives, and a live
+// stream ends only once every track's source has left and no new one took its place within a short while: an
+// encoder that restarts says goodbye for its old source and plays on with a new one.
+TEST_F(HostileRtsp, AGoodbyeEndsALiveStreamOnlyOnceEveryTracksSourceHasLeft)
+{
+    using Bye = HostileRtspServer::Bye;
+    struct Case {
+        const char* pszName;
+        Bye eBye;
+        bool bAudio;
+        bool bEnds;
+    };
+    const Case cases[] = {
+        {"one of two tracks says goodbye twice", Bye::VideoLeavesTwice, true, false},
+        {"a goodbye of a source never sent", Bye::Foreign, false, false},
+        {"an encoder's restart", Bye::AtRestart, false, false},
+        {"every track says goodbye", Bye::AllLeave, true, true},
+    };
+    for (const Case& stCase : cases) {
+        for (int32_t iLinkMode : {1, 0}) {
+            SCOPED_TRACE(std::string(stCase.pszName) + (iLinkMode == 1 ? ", interleaved" : ", UDP"));
+            HostileRtspServer::Options options;
+            options.eBye = stCase.eBye;
+            options.bAudio = stCase.bAudio;
+            if (stCase.eBye == Bye::AtRestart)
+                options.uiRestartAfterFrames = options.uiByeAfterFrames;
+            start(options);
+            ASSERT_NE(live(iLinkMode), nullptr) << TAVRIN_GetLastError();
+            ASSERT_TRUE(waitFor([&] { return m_pServer->byesSent() > 0; }, 5s));
+            if (stCase.bEnds) {
+                EXPECT_TRUE(waitFor([&] { return !alarmsOf(200).empty(); }, 5s)) << "the end was not reported";
+            } else {
+                EXPECT_TRUE(packetsFlow()) << "the stream stopped after the goodbye";
+                // Past the while that a live stream's end waits for a new source.
+                EXPECT_FALSE(waitFor([&] { return !alarmsOf(200).empty(); }, 2s))
+                    << "a stream that plays on was reported lost";
+            }
+            stopPlay();
+        }
+    }
+}
+
 // Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from
 // another host it is dropped.
 TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
