@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/frame_count.h"
 #include "support/holdings.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
@@ -562,6 +563,29 @@ TEST_F(HostileRtsp, AGoodbyeEndsALiveStreamOnlyOnceEveryTracksSourceHasLeft)
             stopPlay();
         }
     }
+}
+
+// A recording made across an encoder's restart goes on from where the old source left off: the new source's time
+// stamps, hours from the old one's, leave no gap in the file.
+TEST_F(HostileRtsp, ARecordingAcrossAnEncodersRestartHasNoGap)
+{
+    HostileRtspServer::Options options;
+    options.uiRestartAfterFrames = 75; // three seconds in: the recording has started at a key frame before it
+    start(options);
+    ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    const std::string strPath = "across-a-restart.mp4";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(TAVRIN_SaveRealData(m_pvPlay, strPath.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return m_pServer->restarts() > 0; }, 5s));
+    ASSERT_TRUE(packetsFlow());
+    EXPECT_EQ(TAVRIN_StopSaveRealData(m_pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const double dRecorded = secondsSince(started);
+    const double dDuration = std::atof(
+        test_support::run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + strPath + "'").c_str());
+    RecordProperty("duration", std::to_string(dDuration));
+    EXPECT_GT(dDuration, 1.0) << "the file holds too little";
+    EXPECT_LT(dDuration, dRecorded + 0.5) << "the file's timeline jumps at the restart";
 }
 
 // Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from

@@ -47,7 +47,8 @@ constexpr std::size_t kAudioFrame = 320;           // 40 ms of G.711 at 8000 Hz
 constexpr double kSecondsTo1970 = 2208988800.0;    // NTP times count from 1900
 constexpr int kFramesPerSecond = 25;
 
-// Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
+// Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second, one
+// slice a frame (slice threads would give as many as the machine has processors).
 struct Clip {
     std::vector<std::vector<std::vector<std::uint8_t>>> frames; // each frame's RTP packets
     std::string strSprop;                                       // sprop-parameter-sets
@@ -61,7 +62,7 @@ const Clip& clip()
         GError* pError = nullptr;
         GstElement* pPipeline = gst_parse_launch(
             "videotestsrc num-buffers=50 pattern=ball ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 "
-            "! x264enc key-int-max=25 tune=zerolatency speed-preset=ultrafast "
+            "! x264enc key-int-max=25 tune=zerolatency speed-preset=ultrafast threads=1 "
             "! video/x-h264,profile=constrained-baseline ! rtph264pay pt=96 mtu=1400 config-interval=-1 "
             "! appsink name=sink sync=false",
             &pError);
