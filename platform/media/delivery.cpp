@@ -235,6 +235,10 @@ void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std
     if (found == session.tracks.end() || length < 12)
         return;
     Track& track = *found;
+    // A new source after the old one's goodbye: the encoder restarted, and the track streams on.
+    if (track.bLeft && (std::uint32_t{data[8]} << 24 | std::uint32_t{data[9]} << 16 | std::uint32_t{data[10]} << 8 |
+                        data[11]) != track.uiLeftSource)
+        track.bLeft = false;
     session.bPacketCame = true;
     session.bPacketSinceTick = true;
     if (session.bStopping || !session.client)

@@ -3,6 +3,8 @@
 
 #include "platform/media/session.h"
 
+#include <algorithm>
+
 namespace trgst::rm {
 
 namespace {
@@ -27,6 +29,11 @@ void onEnd(const std::shared_ptr<Session>& session)
     session->bEnded = true;
     deliverRecord(*session, trgst::side::kEnd);
     reportError(session->uiId, reachedEnd(*session) ? RM_SESSION_ERR_END_OF_RANGE : RM_SESSION_ERR_CONNECTION_LOST);
+}
+
+bool allLeft(const Session& session)
+{
+    return std::all_of(session.tracks.begin(), session.tracks.end(), [](const Track& track) { return track.bLeft; });
 }
 
 void tick(const std::weak_ptr<Session>& weak)
@@ -114,11 +121,33 @@ void onLost(const std::shared_ptr<Session>& session, int code)
     reportError(session->uiId, RM_SESSION_ERR_CONNECTION_LOST);
 }
 
-// Each track's sender says goodbye at its stream's end; once every track's has, the stream has ended.
-void onBye(const std::shared_ptr<Session>& session)
+// Each track's source says goodbye at its stream's end; once every track's has, the stream has ended. A playback's
+// range ends there and then; a live stream's end waits a while for a new source (see kGoodbyeGrace).
+void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint32_t ssrc)
 {
-    if (++session->iByes >= static_cast<int>(session->tracks.size()))
+    for (Track& track : session->tracks)
+        if (track.uiClient == index) {
+            track.bLeft = true;
+            track.uiLeftSource = ssrc;
+        }
+    if (!allLeft(*session))
+        return;
+    if (session->bRanged) {
         onEnd(session);
+        return;
+    }
+    if (session->uiGoodbyeTimer)
+        return;
+    RMLOG(2, "RTSP session %u: every source said goodbye", session->uiId);
+    std::weak_ptr<Session> weak = session;
+    session->uiGoodbyeTimer = module().loop.at(std::chrono::steady_clock::now() + kGoodbyeGrace, [weak] {
+        auto held = weak.lock();
+        if (!held)
+            return;
+        held->uiGoodbyeTimer = 0;
+        if (allLeft(*held))
+            onEnd(held);
+    });
 }
 
 } // namespace trgst::rm

@@ -92,11 +92,20 @@ void Client::rtpIn(std::size_t index, const std::uint8_t* data, std::size_t leng
         return rtcpIn(index, data, length);
     ClientTrack& track = m_tracks[index];
     track.uiSenderSsrc = read32(data + 8);
-    track.reorder.push(data, length, EventLoop::Clock::now(), [this, index](const std::uint8_t* p, std::size_t n) {
-        if (m_events.packet && !m_bClosed)
-            m_events.packet(index, p, n);
-    });
+    track.reorder.push(data, length, EventLoop::Clock::now(),
+                       [this, index](const std::uint8_t* p, std::size_t n) { handOn(index, p, n); });
     releaseLater();
+}
+
+// A packet of the track's stream, in order: its source is the one that the track receives from now on.
+void Client::handOn(std::size_t index, const std::uint8_t* data, std::size_t length)
+{
+    if (m_bClosed || length < 12)
+        return;
+    m_tracks[index].bSourceKnown = true;
+    m_tracks[index].uiSource = read32(data + 8);
+    if (m_events.packet)
+        m_events.packet(index, data, length);
 }
 
 void Client::releaseLater()
@@ -121,10 +130,8 @@ void Client::releaseLater()
         client->m_releaseAt = EventLoop::Clock::time_point::max();
         const auto now = EventLoop::Clock::now();
         for (std::size_t index = 0; index < client->m_tracks.size(); ++index)
-            client->m_tracks[index].reorder.release(now, [&client, index](const std::uint8_t* p, std::size_t n) {
-                if (client->m_events.packet && !client->m_bClosed)
-                    client->m_events.packet(index, p, n);
-            });
+            client->m_tracks[index].reorder.release(
+                now, [&client, index](const std::uint8_t* p, std::size_t n) { client->handOn(index, p, n); });
         client->releaseLater();
     });
 }
@@ -148,10 +155,28 @@ void Client::rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t len
             if (m_events.senderReport && !m_bClosed)
                 m_events.senderReport(index, seconds, fraction, read32(part + 16));
         }
-        if (part[1] == 203 && m_events.bye && !m_bClosed) // goodbye: the sender's stream ended
-            m_events.bye(index);
+        if (part[1] == 203)
+            byeIn(index, part, size);
         at += size;
     }
+}
+
+// RFC 3550 6.6: a BYE lists the sources (SSRC or CSRC) that leave, its count in the first byte's low five bits. Only
+// the source that the track receives ends it: a goodbye of one that it no longer receives (an encoder that
+// restarted), or never did, is no end of its stream.
+void Client::byeIn(std::size_t index, const std::uint8_t* part, std::size_t size)
+{
+    const ClientTrack& track = m_tracks[index];
+    const std::uint32_t source = track.bSourceKnown ? track.uiSource : track.uiServerSsrc;
+    if (!track.bSourceKnown && track.uiServerSsrc == 0)
+        return;
+    const std::size_t count = part[0] & 0x1f;
+    for (std::size_t item = 0; item < count && 8 + 4 * item <= size; ++item)
+        if (read32(part + 4 + 4 * item) == source) {
+            if (m_events.bye && !m_bClosed)
+                m_events.bye(index, source);
+            return;
+        }
 }
 
 void Client::reportLater()

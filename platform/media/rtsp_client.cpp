@@ -512,10 +512,8 @@ void Client::takeRtpInfo(const Message& answer)
         m_tracks[index].usSeq = streams[i].uiSeq;
         m_tracks[index].bHaveRtpTime = streams[i].bRtptime;
         m_tracks[index].uiRtpTime = streams[i].uiRtptime;
-        m_tracks[index].reorder.restart([this, index](const std::uint8_t* data, std::size_t length) {
-            if (m_events.packet && !m_bClosed)
-                m_events.packet(index, data, length);
-        });
+        m_tracks[index].reorder.restart(
+            [this, index](const std::uint8_t* data, std::size_t length) { handOn(index, data, length); });
     }
 }
 
@@ -562,8 +560,7 @@ void Client::interleaved(int channel, const std::uint8_t* data, std::size_t leng
         }
         if (channel == track.iRtpChannel) {
             track.reorder.observe(data, length);
-            if (m_events.packet && length >= 12)
-                m_events.packet(index, data, length);
+            handOn(index, data, length);
             return;
         }
         if (channel == track.iRtcpChannel) {

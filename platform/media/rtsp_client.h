@@ -85,7 +85,10 @@ struct ClientTrack {
     std::uint32_t uiRtpTime = 0;
     // Receiver statistics for the reports.
     ReorderWindow reorder;
-    std::uint32_t uiSenderSsrc = 0;    // of the sender reports and packets
+    std::uint32_t uiSenderSsrc = 0; // of the sender reports and packets
+    // The source that the track receives: that of the last packet handed on, once one was.
+    bool bSourceKnown = false;
+    std::uint32_t uiSource = 0;
     std::uint32_t uiExpectedPrior = 0; // at the last receiver report (RFC 3550 A.3)
     std::uint64_t uiReceivedPrior = 0;
     std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
@@ -101,8 +104,11 @@ struct ClientEvents {
     /** A sender report of track `index`: its NTP time (seconds since 1900, and the fraction) and RTP time. */
     std::function<void(std::size_t index, std::uint32_t seconds, std::uint32_t fraction, std::uint32_t rtpTime)>
         senderReport;
-    /** The sender of track `index` said goodbye (an RTCP BYE): its stream has ended. */
-    std::function<void(std::size_t index)> bye;
+    /**
+     * An RTCP BYE named `ssrc`, the source that track `index` receives (that of the last packet handed on, or
+     * before any the one that the SETUP answer named): that source has left the session.
+     */
+    std::function<void(std::size_t index, std::uint32_t ssrc)> bye;
     /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
     std::function<void(int code)> lost;
 };
@@ -196,6 +202,8 @@ private:
     void onUdp(std::size_t index, bool rtcp);
     void rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
     void rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    void handOn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    void byeIn(std::size_t index, const std::uint8_t* part, std::size_t size);
     void releaseLater();
     void reportLater();
     void sendReports();

@@ -43,6 +43,9 @@ constexpr unsigned kLastUdpPort = 39999;
 constexpr auto kControlLimit = 5s;  // for the answers to a control's PAUSE and PLAY
 constexpr auto kNoDataLimit = 5s;   // without a packet while it plays, before the session reports no data
 constexpr auto kNoDataTick = 500ms; // how often a playing session is checked for packets
+// Once every track's source of a live stream said goodbye, how long its end waits for a new source on one of them:
+// an encoder that restarts says goodbye for its old source and goes on with a new one.
+constexpr auto kGoodbyeGrace = 1s;
 // How long a stop waits for the loop to close the session; the loop never blocks, so it comes at once.
 constexpr auto kStopLimit = 5s;
 
@@ -100,6 +103,9 @@ struct Track {
     std::deque<std::string> held; // what came meanwhile, at most kHeldPackets
     bool bBaseKnown = false;
     std::uint16_t usBase = 0;
+    // The source that it received said goodbye, and no packet of another source came since.
+    bool bLeft = false;
+    std::uint32_t uiLeftSource = 0;
 };
 
 // One RTSP session. The start sets what comes before `client` before it posts the session to the loop; none of it
@@ -137,10 +143,11 @@ struct Session {
     // The recording's time of the video packets, which the clock records carry.
     RecordingClock clock;
     std::uint64_t uiNoDataTimer = 0;
+    // A live stream whose every source said goodbye: when its end is reported, unless a new source comes first.
+    std::uint64_t uiGoodbyeTimer = 0;
     int iQuietTicks = 0;
     bool bPacketSinceTick = false;
     bool bStartComplete = false; // the start's outcome is known on the loop
-    int iByes = 0;               // tracks whose sender said goodbye
     std::size_t uiChosen = 0;    // tracks of the description chosen so far, the back channel's included
 
     // Under `mutex`: what the start and the callers read.
@@ -234,6 +241,7 @@ void reportError(std::uint32_t id, tagRMSessionErrorType type);
 void reportNoData(Session& session);
 void watchForData(const std::shared_ptr<Session>& session);
 void onLost(const std::shared_ptr<Session>& session, int code);
-void onBye(const std::shared_ptr<Session>& session);
+/** The source `ssrc` of track `index` said goodbye. */
+void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint32_t ssrc);
 
 } // namespace trgst::rm

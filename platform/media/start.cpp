@@ -122,9 +122,9 @@ void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig co
         if (auto held = weak.lock())
             onSenderReport(*held, index, (static_cast<std::uint64_t>(seconds) << 32) | fraction, rtpTime);
     };
-    events.bye = [weak](std::size_t) {
+    events.bye = [weak](std::size_t index, std::uint32_t ssrc) {
         if (auto held = weak.lock())
-            onBye(held);
+            onBye(held, index, ssrc);
     };
     events.lost = [weak](int code) {
         if (auto held = weak.lock())
@@ -160,9 +160,11 @@ void stopSession(const std::shared_ptr<Session>& session)
     session->bStopping = true;
     session->bDetached = true;
     auto close = [session] {
-        if (session->uiNoDataTimer)
-            module().loop.cancel(session->uiNoDataTimer);
-        session->uiNoDataTimer = 0;
+        for (std::uint64_t* timer : {&session->uiNoDataTimer, &session->uiGoodbyeTimer}) {
+            if (*timer)
+                module().loop.cancel(*timer);
+            *timer = 0;
+        }
         if (session->client)
             session->client->close();
         session->client.reset();

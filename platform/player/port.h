@@ -109,6 +109,11 @@ struct Track {
     std::uint64_t ullStamp = 0;      // the last RTP time stamp, extended over its wraps
     std::uint64_t ullFirstStamp = 0; // the first packet's
     GstClockTime firstArrival = 0;   // the first packet's arrival, in the port's time
+    // The source whose time stamps the times follow; the latest time given out, and the last step forward in ticks:
+    // a new source (an encoder that restarted) goes on one step after the latest.
+    std::uint32_t uiSource = 0;
+    GstClockTime latest = 0;
+    std::int64_t llStep = 0;
 
     /** Whether its parser is made. */
     bool built() const { return pDepay || pPipeline; }

@@ -2,6 +2,7 @@
 
 #include "platform/player/stream.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -77,28 +78,41 @@ void buildTrack(Port& port, Track& track)
     startTimes(port, track);
 }
 
-// The presentation time of a packet of `track`: its RTP time stamp's distance from the first packet's, counted from
-// the first packet's arrival. A stamp that would come before the port's start begins the count anew.
-GstClockTime stampOf(Port& port, Track& track, std::uint32_t stamp)
+// Times count from `stamp` at `at` from now on.
+GstClockTime anchor(Track& track, std::uint32_t source, std::uint32_t stamp, GstClockTime at)
+{
+    track.bTimed = true;
+    track.uiSource = source;
+    track.uiLastStamp = stamp;
+    track.ullStamp = track.ullFirstStamp = (std::uint64_t{1} << 32) + stamp;
+    track.firstArrival = track.latest = at;
+    return at;
+}
+
+// The presentation time of a frame of `track` from RTP source `source`: its time stamp's distance from the first
+// packet's, counted from the first packet's arrival. A stamp that would come before the port's start begins the
+// count anew. A new source's stamps start anywhere: its first frame follows the old source's latest one by a step.
+GstClockTime stampOf(Port& port, Track& track, std::uint32_t source, std::uint32_t stamp)
 {
     const GstClockTime now = gst_util_get_timestamp() - port.baseTime;
-    if (!track.bTimed) {
-        track.bTimed = true;
-        track.uiLastStamp = stamp;
-        track.ullStamp = track.ullFirstStamp = (std::uint64_t{1} << 32) + stamp;
-        track.firstArrival = now;
-        return now;
-    }
-    track.ullStamp += static_cast<std::int64_t>(static_cast<std::int32_t>(stamp - track.uiLastStamp));
+    if (!track.bTimed)
+        return anchor(track, source, stamp, now);
+    if (source != track.uiSource)
+        return anchor(track, source, stamp,
+                      track.latest +
+                          gst_util_uint64_scale_int(static_cast<guint64>(track.llStep), GST_SECOND, track.iStampRate));
+    const std::int32_t step = static_cast<std::int32_t>(stamp - track.uiLastStamp);
+    if (step > 0)
+        track.llStep = step;
+    track.ullStamp += static_cast<std::int64_t>(step);
     track.uiLastStamp = stamp;
     const std::int64_t ticks = static_cast<std::int64_t>(track.ullStamp - track.ullFirstStamp);
     const auto span = static_cast<std::int64_t>(
         gst_util_uint64_scale_int(static_cast<guint64>(ticks < 0 ? -ticks : ticks), GST_SECOND, track.iStampRate));
     const std::int64_t at = static_cast<std::int64_t>(track.firstArrival) + (ticks < 0 ? -span : span);
-    if (at < 0) {
-        track.bTimed = false;
-        return stampOf(port, track, stamp);
-    }
+    if (at < 0)
+        return anchor(track, source, stamp, now);
+    track.latest = std::max(track.latest, static_cast<GstClockTime>(at));
     return static_cast<GstClockTime>(at);
 }
 
@@ -171,7 +185,7 @@ void takeUnits(Port& port, Track& track, const RtpPacket& rtp, std::vector<GstBu
         GstBuffer* buffer =
             gst_buffer_new_wrapped_full(GST_MEMORY_FLAG_READONLY, bytes->data(), bytes->size(), 0, bytes->size(), bytes,
                                         [](gpointer owned) { delete static_cast<std::vector<std::uint8_t>*>(owned); });
-        GST_BUFFER_PTS(buffer) = stampOf(port, track, frame.uiStamp);
+        GST_BUFFER_PTS(buffer) = stampOf(port, track, rtp.uiSsrc, frame.uiStamp);
         if (track.bVideo && !frame.bKey)
             GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
         units.push_back(buffer);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/frame_count.h"
 #include "support/holdings.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
@@ -655,6 +656,71 @@ TEST_F(HostileRtsp, AStreamWhoseEncoderRestartsPlaysOn)
         EXPECT_TRUE(alarmsOf(200).empty());
         stopPlay();
     }
+}
+
+// A sender's goodbye (RTCP BYE) ends its track only when it names the source that the track receives, and a live
+// stream ends only once every track's source has left and no new one took its place within a short while: an
+// encoder that restarts says goodbye for its old source and plays on with a new one.
+TEST_F(HostileRtsp, AGoodbyeEndsALiveStreamOnlyOnceEveryTracksSourceHasLeft)
+{
+    using Bye = HostileRtspServer::Bye;
+    struct Case {
+        const char* pszName;
+        Bye eBye;
+        bool bAudio;
+        bool bEnds;
+    };
+    const Case cases[] = {
+        {"one of two tracks says goodbye twice", Bye::VideoLeavesTwice, true, false},
+        {"a goodbye of a source never sent", Bye::Foreign, false, false},
+        {"an encoder's restart", Bye::AtRestart, false, false},
+        {"every track says goodbye", Bye::AllLeave, true, true},
+    };
+    for (const Case& stCase : cases) {
+        for (int32_t iLinkMode : {1, 0}) {
+            SCOPED_TRACE(std::string(stCase.pszName) + (iLinkMode == 1 ? ", interleaved" : ", UDP"));
+            HostileRtspServer::Options options;
+            options.eBye = stCase.eBye;
+            options.bAudio = stCase.bAudio;
+            if (stCase.eBye == Bye::AtRestart)
+                options.uiRestartAfterFrames = options.uiByeAfterFrames;
+            start(options);
+            ASSERT_NE(live(iLinkMode), nullptr) << TAVRIN_GetLastError();
+            ASSERT_TRUE(waitFor([&] { return m_pServer->byesSent() > 0; }, 5s));
+            if (stCase.bEnds) {
+                EXPECT_TRUE(waitFor([&] { return !alarmsOf(200).empty(); }, 5s)) << "the end was not reported";
+            } else {
+                EXPECT_TRUE(packetsFlow()) << "the stream stopped after the goodbye";
+                // Past the while that a live stream's end waits for a new source.
+                EXPECT_FALSE(waitFor([&] { return !alarmsOf(200).empty(); }, 2s))
+                    << "a stream that plays on was reported lost";
+            }
+            stopPlay();
+        }
+    }
+}
+
+// A recording made across an encoder's restart goes on from where the old source left off: the new source's time
+// stamps, hours from the old one's, leave no gap in the file.
+TEST_F(HostileRtsp, ARecordingAcrossAnEncodersRestartHasNoGap)
+{
+    HostileRtspServer::Options options;
+    options.uiRestartAfterFrames = 75; // three seconds in: the recording has started at a key frame before it
+    start(options);
+    ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+    ASSERT_TRUE(packetsFlow());
+    const std::string strPath = "across-a-restart.mp4";
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(TAVRIN_SaveRealData(m_pvPlay, strPath.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_TRUE(waitFor([&] { return m_pServer->restarts() > 0; }, 5s));
+    ASSERT_TRUE(packetsFlow());
+    EXPECT_EQ(TAVRIN_StopSaveRealData(m_pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const double dRecorded = secondsSince(started);
+    const double dDuration = std::atof(
+        test_support::run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + strPath + "'").c_str());
+    RecordProperty("duration", std::to_string(dDuration));
+    EXPECT_GT(dDuration, 1.0) << "the file holds too little";
+    EXPECT_LT(dDuration, dRecorded + 0.5) << "the file's timeline jumps at the restart";
 }
 
 // Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from

@@ -41,11 +41,15 @@ constexpr char kSessionId[] = "4F1A2B3C";
 constexpr std::size_t kGarbageAfterFrames = 25; // a second of valid stream first, so that the start has ended
 constexpr char kRealm[] = "Hostile RTSP";
 constexpr std::uint32_t kSsrc = 0x1A2B3C4D;
-constexpr double kSecondsTo1970 = 2208988800.0; // NTP times count from 1900
+constexpr std::uint32_t kAudioSsrc = 0x0A0B0C0D;
+constexpr std::uint32_t kForeignSsrc = 0x7E7E7E7E; // a source that the server never sends
+constexpr std::size_t kAudioFrame = 320;           // 40 ms of G.711 at 8000 Hz
+constexpr double kSecondsTo1970 = 2208988800.0;    // NTP times count from 1900
 constexpr int kFramesPerSecond = 25;
 constexpr std::size_t kServerRequestsFrom = 10; // frames after the first PLAY: the start has ended by then
 
-// Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second.
+// Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second, one
+// slice a frame (slice threads would give as many as the machine has processors).
 struct Clip {
     std::vector<std::vector<std::vector<std::uint8_t>>> frames; // each frame's RTP packets
     std::string strSprop;                                       // sprop-parameter-sets
@@ -59,7 +63,7 @@ const Clip& clip()
         GError* pError = nullptr;
         GstElement* pPipeline = gst_parse_launch(
             "videotestsrc num-buffers=50 pattern=ball ! video/x-raw,format=I420,width=320,height=240,framerate=25/1 "
-            "! x264enc key-int-max=25 tune=zerolatency speed-preset=ultrafast "
+            "! x264enc key-int-max=25 tune=zerolatency speed-preset=ultrafast threads=1 "
             "! video/x-h264,profile=constrained-baseline ! rtph264pay pt=96 mtu=1400 config-interval=-1 "
             "! appsink name=sink sync=false",
             &pError);
@@ -233,6 +237,16 @@ void putNtp(std::string& strOut, double dSeconds)
     put32(strOut, static_cast<std::uint32_t>((dNtp - dWhole) * 4294967296.0));
 }
 
+// The audio track's part of a session.
+struct AudioTrack {
+    bool bSetUp = false;
+    int iChannel = 2;
+    sockaddr_in stPeer{};
+    sockaddr_in stPeerRtcp{};
+    std::uint16_t usSeq = 5000;
+    std::uint32_t uiTime = 8000;
+};
+
 struct Connection {
     int fd = -1;
     std::string strIn;
@@ -253,6 +267,8 @@ struct Connection {
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
     std::uint32_t uiSsrc = kSsrc;
+    bool bVideoLeft = false; // the video's source said goodbye and sends no more
+    AudioTrack audio;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
     bool bRecording = false;
@@ -302,10 +318,12 @@ struct HostileRtspServer::Impl {
     std::atomic<long> packets{0};
     std::atomic<long> reports{0};
     std::atomic<long> restarted{0};
+    std::atomic<long> byes{0};
     unsigned uiNonces = 0;
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
     std::string trackUrl() const { return base() + "/trackID=1"; }
+    std::string audioUrl() const { return base() + "/trackID=2"; }
     std::string aggregateUrl() const { return base() + "/aggregate"; }
 
     std::string description() const
@@ -314,10 +332,18 @@ struct HostileRtspServer::Impl {
         // Relative to the base that the answer gives: without Content-Base and Content-Location that is the
         // request URL, whose last segment a relative reference replaces (RFC 3986 section 5.2.3).
         std::string strTrack = options.eBase == Base::None ? "stream/trackID=1" : "trackID=1";
-        if (options.eControl == Control::Absolute)
+        std::string strAudio = options.eBase == Base::None ? "stream/trackID=2" : "trackID=2";
+        if (options.eControl == Control::Absolute) {
             strTrack = trackUrl();
-        else if (options.eControl == Control::AggregateUrl)
+            strAudio = audioUrl();
+        } else if (options.eControl == Control::AggregateUrl) {
             strSession = aggregateUrl();
+        }
+        const std::string strAudioMedia = options.bAudio ? "m=audio 0 RTP/AVP 0\r\n"
+                                                           "a=rtpmap:0 PCMU/8000\r\n"
+                                                           "a=control:" +
+                                                               strAudio + "\r\n"
+                                                         : std::string();
         return "v=0\r\n"
                "o=- 1 1 IN IP4 127.0.0.1\r\n"
                "s=Hostile\r\n"
@@ -333,7 +359,7 @@ struct HostileRtspServer::Impl {
                clip().strSprop +
                "\r\n"
                "a=control:" +
-               strTrack + "\r\n";
+               strTrack + "\r\n" + strAudioMedia;
     }
 
     std::string challenge(Connection& connection, bool bStale)
@@ -538,40 +564,46 @@ struct HostileRtspServer::Impl {
 
     int setup(Connection& connection, const Request& request, std::string& strHeaders)
     {
-        if (request.strUri != trackUrl())
+        const bool bAudio = options.bAudio && request.strUri == audioUrl();
+        if (request.strUri != trackUrl() && !bAudio)
             return 404;
+        int& iChannel = bAudio ? connection.audio.iChannel : connection.iChannel;
+        sockaddr_in& stPeer = bAudio ? connection.audio.stPeer : connection.stPeer;
+        sockaddr_in& stPeerRtcp = bAudio ? connection.audio.stPeerRtcp : connection.stPeerRtcp;
+        const std::string strSsrc = bAudio ? "0A0B0C0D" : "1A2B3C4D";
         const std::string strTransport = request.header("Transport");
         int iFirst = 0;
         int iSecond = 0;
         if (strTransport.find("RTP/AVP/TCP") != std::string::npos) {
             if (!pairAfter(strTransport, "interleaved", iFirst, iSecond)) {
-                iFirst = 0;
-                iSecond = 1;
+                iFirst = bAudio ? 2 : 0;
+                iSecond = iFirst + 1;
             }
             if (options.iChannel >= 0) {
-                iFirst = options.iChannel;
-                iSecond = options.iChannel + 1;
+                iFirst = options.iChannel + (bAudio ? 2 : 0);
+                iSecond = iFirst + 1;
             }
             connection.bTcp = true;
-            connection.iChannel = iFirst;
+            iChannel = iFirst;
             strHeaders += "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(iFirst) + "-" +
-                          std::to_string(iSecond) + ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          std::to_string(iSecond) + ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
         } else {
             if (options.bTcpOnly || !pairAfter(strTransport, "client_port", iFirst, iSecond))
                 return 461;
             connection.bTcp = false;
-            connection.stPeer = {};
-            connection.stPeer.sin_family = AF_INET;
-            connection.stPeer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            connection.stPeer.sin_port = htons(static_cast<unsigned short>(iFirst));
-            connection.stPeerRtcp = connection.stPeer;
-            connection.stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
+            stPeer = {};
+            stPeer.sin_family = AF_INET;
+            stPeer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            stPeer.sin_port = htons(static_cast<unsigned short>(iFirst));
+            stPeerRtcp = stPeer;
+            stPeerRtcp.sin_port = htons(static_cast<unsigned short>(iSecond));
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
                           std::to_string(sim::portOf(sockets.rtcp)) +
                           (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) +
-                          ";ssrc=1A2B3C4D;mode=\"PLAY\"\r\n";
+                          ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
         }
+        connection.audio.bSetUp = connection.audio.bSetUp || bAudio;
         connection.bSetUp = true;
         connection.lastRequest = Clock::now();
         return 200;
@@ -619,8 +651,13 @@ struct HostileRtspServer::Impl {
             if (!strRange.empty())
                 connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
         } else {
-            strHeaders += "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
-                          ";rtptime=" + std::to_string(connection.uiTime) + "\r\n";
+            strHeaders +=
+                "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
+                ";rtptime=" + std::to_string(connection.uiTime) +
+                (connection.audio.bSetUp ? ",url=" + audioUrl() + ";seq=" + std::to_string(connection.audio.usSeq) +
+                                               ";rtptime=" + std::to_string(connection.audio.uiTime)
+                                         : std::string()) +
+                "\r\n";
         }
         connection.bPlaying = true;
         return 200;
@@ -670,7 +707,10 @@ struct HostileRtspServer::Impl {
             return;
         const std::size_t uiIndex = connection.uiFrame % media.frames.size();
         const auto& frame = media.frames[uiIndex];
+        sendByes(connection);
         if (options.uiRestartAfterFrames > 0 && connection.uiFrame == options.uiRestartAfterFrames) {
+            if (options.eBye == Bye::AtRestart)
+                sendBye(connection, connection.uiSsrc, false);
             connection.uiSsrc = kSsrc ^ 0x5A5A5A5A;
             connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 400);
             connection.uiTime += 0x40000000;
@@ -685,8 +725,11 @@ struct HostileRtspServer::Impl {
         const bool bLastBeforeGap =
             connection.bBeforeGap && connection.dPosition < dGapAt && connection.dPosition + dStep >= dGapAt;
         const bool bExtension = connection.bRecording && options.eClock == StreamClock::ReplayExtension;
+        sendAudio(connection);
         bool bFirstPacket = true;
         for (const std::vector<std::uint8_t>& original : frame) {
+            if (connection.bVideoLeft)
+                break;
             std::vector<std::uint8_t> packet = original;
             if (bExtension && bFirstPacket) {
                 // Profile 0xABAC, 3 words: the frame's NTP time, then C (a key frame), E (the last before a gap),
@@ -710,19 +753,7 @@ struct HostileRtspServer::Impl {
                 packet[4 + i] = static_cast<std::uint8_t>(connection.uiTime >> (24 - 8 * i));
             for (int i = 0; i < 4; ++i)
                 packet[8 + i] = static_cast<std::uint8_t>(connection.uiSsrc >> (24 - 8 * i));
-            if (connection.bTcp) {
-                if (connection.strOut.size() > kMaxQueued)
-                    continue;
-                connection.strOut += '$';
-                connection.strOut += static_cast<char>(connection.iChannel);
-                connection.strOut += static_cast<char>(packet.size() >> 8);
-                connection.strOut += static_cast<char>(packet.size() & 0xff);
-                connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
-            } else {
-                sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL,
-                       reinterpret_cast<sockaddr*>(&connection.stPeer), sizeof connection.stPeer);
-            }
-            ++packets;
+            sendRtp(connection, packet, connection.iChannel, connection.stPeer);
         }
         if (connection.bRecording && connection.uiRangeFrames % kFramesPerSecond == 0 &&
             (options.eClock == StreamClock::Reports || options.eClock == StreamClock::WallClockReports))
@@ -736,6 +767,109 @@ struct HostileRtspServer::Impl {
         connection.uiTime += 3600;
     }
 
+    void sendRtp(Connection& connection, const std::vector<std::uint8_t>& packet, int iChannel, sockaddr_in& stPeer)
+    {
+        if (connection.bTcp) {
+            if (connection.strOut.size() > kMaxQueued)
+                return;
+            connection.strOut += '$';
+            connection.strOut += static_cast<char>(iChannel);
+            connection.strOut += static_cast<char>(packet.size() >> 8);
+            connection.strOut += static_cast<char>(packet.size() & 0xff);
+            connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
+        } else {
+            sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&stPeer),
+                   sizeof stPeer);
+        }
+        ++packets;
+    }
+
+    // One packet of mu-law silence each frame, unless every source has left.
+    void sendAudio(Connection& connection)
+    {
+        AudioTrack& audio = connection.audio;
+        if (!audio.bSetUp || (connection.bVideoLeft && options.eBye == Bye::AllLeave))
+            return;
+        std::vector<std::uint8_t> packet(12, 0);
+        packet[0] = 0x80;
+        packet[1] = 0; // PCMU
+        packet[2] = static_cast<std::uint8_t>(audio.usSeq >> 8);
+        packet[3] = static_cast<std::uint8_t>(audio.usSeq);
+        for (int i = 0; i < 4; ++i) {
+            packet[4 + i] = static_cast<std::uint8_t>(audio.uiTime >> (24 - 8 * i));
+            packet[8 + i] = static_cast<std::uint8_t>(kAudioSsrc >> (24 - 8 * i));
+        }
+        packet.resize(12 + kAudioFrame, 0xff);
+        ++audio.usSeq;
+        audio.uiTime += kAudioFrame;
+        sendRtp(connection, packet, audio.iChannel, audio.stPeer);
+    }
+
+    // The goodbyes that the mode sends before the frame numbered `uiByeAfterFrames`.
+    void sendByes(Connection& connection)
+    {
+        if (connection.uiFrame != options.uiByeAfterFrames)
+            return;
+        switch (options.eBye) {
+        case Bye::VideoLeavesTwice:
+            sendBye(connection, connection.uiSsrc, false);
+            sendBye(connection, connection.uiSsrc, false);
+            connection.bVideoLeft = true;
+            break;
+        case Bye::Foreign:
+            sendBye(connection, kForeignSsrc, false);
+            break;
+        case Bye::AllLeave:
+            sendBye(connection, connection.uiSsrc, false);
+            if (connection.audio.bSetUp)
+                sendBye(connection, kAudioSsrc, true);
+            connection.bVideoLeft = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // A compound RTCP packet (RFC 3550 6.1) of an empty receiver report, the CNAME and a BYE, all of `uiSsrc`.
+    void sendBye(Connection& connection, std::uint32_t uiSsrc, bool bAudio)
+    {
+        std::string strPacket = "\x80\xC9";
+        strPacket += '\0';
+        strPacket += '\x01';
+        put32(strPacket, uiSsrc);
+        strPacket += "\x81\xCA";
+        strPacket += '\0';
+        strPacket += '\x04';
+        put32(strPacket, uiSsrc);
+        strPacket += "\x01\x06" + std::string("server");
+        strPacket += std::string(4, '\0'); // the end of the items, to a 32-bit boundary
+        strPacket += "\x81\xCB";
+        strPacket += '\0';
+        strPacket += '\x01';
+        put32(strPacket, uiSsrc);
+        sendRtcp(connection, strPacket, bAudio);
+        ++byes;
+    }
+
+    // An RTCP packet on the RTCP channel or port of the video or audio track, or where its RTP goes when muxed.
+    void sendRtcp(Connection& connection, const std::string& strPacket, bool bAudio)
+    {
+        const bool bMuxed = options.bReportsOnRtpChannel;
+        const int iChannel = bAudio ? connection.audio.iChannel : connection.iChannel;
+        sockaddr_in& stRtp = bAudio ? connection.audio.stPeer : connection.stPeer;
+        sockaddr_in& stRtcp = bAudio ? connection.audio.stPeerRtcp : connection.stPeerRtcp;
+        if (connection.bTcp) {
+            connection.strOut += '$';
+            connection.strOut += static_cast<char>(iChannel + (bMuxed ? 0 : 1));
+            connection.strOut += static_cast<char>(strPacket.size() >> 8);
+            connection.strOut += static_cast<char>(strPacket.size() & 0xff);
+            connection.strOut += strPacket;
+        } else {
+            sendto(bMuxed ? rtpOut() : sockets.rtcp, strPacket.data(), strPacket.size(), MSG_NOSIGNAL,
+                   reinterpret_cast<sockaddr*>(bMuxed ? &stRtp : &stRtcp), sizeof stRtp);
+        }
+    }
+
     // An RTCP sender report (RFC 3550 6.4.1) that names `dSeconds` (since 1970) the time of the frame just sent.
     void sendReport(Connection& connection, double dSeconds)
     {
@@ -747,18 +881,7 @@ struct HostileRtspServer::Impl {
         put32(strReport, connection.uiTime);
         put32(strReport, static_cast<std::uint32_t>(packets));
         put32(strReport, 0);
-        const bool bMuxed = options.bReportsOnRtpChannel;
-        if (connection.bTcp) {
-            connection.strOut += '$';
-            connection.strOut += static_cast<char>(connection.iChannel + (bMuxed ? 0 : 1));
-            connection.strOut += '\0';
-            connection.strOut += static_cast<char>(strReport.size());
-            connection.strOut += strReport;
-        } else {
-            sendto(bMuxed ? rtpOut() : sockets.rtcp, strReport.data(), strReport.size(), MSG_NOSIGNAL,
-                   reinterpret_cast<sockaddr*>(bMuxed ? &connection.stPeer : &connection.stPeerRtcp),
-                   sizeof connection.stPeer);
-        }
+        sendRtcp(connection, strReport, false);
         ++reports;
     }
 
@@ -1004,6 +1127,11 @@ long HostileRtspServer::reportsSent() const
 long HostileRtspServer::restarts() const
 {
     return m_impl->restarted;
+}
+
+long HostileRtspServer::byesSent() const
+{
+    return m_impl->byes;
 }
 
 } // namespace test_support

@@ -41,6 +41,15 @@ public:
         ReplayExtension,  ///< the replay header extension (0xABAC) on each frame's first packet
     };
 
+    /** Which RTCP BYE the server sends, and what its senders do after it. */
+    enum class Bye {
+        None,
+        AtRestart,        ///< the video's old source says goodbye as the encoder restarts with a new one
+        VideoLeavesTwice, ///< the video's source says goodbye twice and sends no more; the audio plays on
+        Foreign,          ///< a goodbye of a source that the server never sent; the stream plays on
+        AllLeave,         ///< every track's source says goodbye and sends no more
+    };
+
     struct Options {
         Describe eDescribe = Describe::Whole;
         Base eBase = Base::ContentBase;
@@ -80,6 +89,11 @@ public:
         // After this many frames (0: never) the encoder restarts, as RFC 3550 8.2 has a source do: a new SSRC, a
         // numbering that starts 400 behind the old and a time stamp of its own.
         std::size_t uiRestartAfterFrames = 0;
+        // A second track, G.711 mu-law audio of its own source, beside the video (RFC 3551).
+        bool bAudio = false;
+        // Goodbyes (RTCP BYE, RFC 3550 6.6) after `uiByeAfterFrames` frames, or at the encoder's restart.
+        Bye eBye = Bye::None;
+        std::size_t uiByeAfterFrames = 25;
         // UDP: the media goes out from this address of the loopback network (empty: the server's own), which the
         // Transport answer names as its source when `bNameSource`.
         std::string strMediaAddress;
@@ -131,6 +145,8 @@ public:
     long reportsSent() const;
     /** Times that an encoder restarted (uiRestartAfterFrames). */
     long restarts() const;
+    /** RTCP BYE packets sent so far. */
+    long byesSent() const;
 
     struct Impl;
 
