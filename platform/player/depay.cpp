@@ -332,13 +332,22 @@ void NalDepayloader::noteNal(std::size_t start)
     const std::uint8_t* nal = m_unit.data() + start;
     const std::size_t length = m_unit.size() - start;
     const int type = m_format.type(nal);
+    const bool set =
+        std::find(m_format.parameterSets.begin(), m_format.parameterSets.end(), type) != m_format.parameterSets.end();
+    if (set)
+        keepParameterSet(type, nal, length);
+    if (set && m_bSlices) {
+        // A packetiser may repeat the parameter sets before every slice of a key frame; after a slice a parameter
+        // set starts the next access unit for a parser (H.264 7.4.1.2.3), which would split the picture in a file.
+        // They are kept, and the picture carries those before its first slice.
+        m_unit.resize(start - sizeof kStartCode);
+        return;
+    }
     m_types |= std::uint64_t{1} << (type & 63);
     if (m_format.isIntraSlice && (type == 1 || type == 5)) {
         m_bSlices = true;
         m_bAllIntra = m_bAllIntra && m_format.isIntraSlice(nal, length);
     }
-    if (std::find(m_format.parameterSets.begin(), m_format.parameterSets.end(), type) != m_format.parameterSets.end())
-        keepParameterSet(type, nal, length);
 }
 
 void NalDepayloader::keepParameterSet(int type, const std::uint8_t* data, std::size_t length)

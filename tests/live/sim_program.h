@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -77,8 +78,16 @@ public:
     {
         if (m_iPid > 0 && !m_bReaped) {
             kill(m_iPid, SIGTERM);
+            // A program that does not end on SIGTERM within its time is killed, so that the test ends either way;
+            // it says so, as that is a fault of the program's own.
             int iStatus = 0;
-            waitpid(m_iPid, &iStatus, 0);
+            if (!test_support::waitFor([&] { return waitpid(m_iPid, &iStatus, WNOHANG) == m_iPid; },
+                                       std::chrono::seconds(20))) {
+                std::fprintf(stderr, "tavrin-sim (process %d) did not end within 20 s of SIGTERM and was killed\n",
+                             static_cast<int>(m_iPid));
+                kill(m_iPid, SIGKILL);
+                waitpid(m_iPid, &iStatus, 0);
+            }
         }
         if (m_iOut >= 0)
             close(m_iOut);

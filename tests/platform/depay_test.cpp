@@ -197,6 +197,20 @@ TEST(DepayTest, H264UnitsOfEveryPacketKindMakeAnAccessUnitAndKeyFramesCarryThePa
     ASSERT_EQ(1u, feed.frames.size());
     EXPECT_EQ(kStart + hex(kSps1080Yuv444) + kStart + hex(kPps) + kStart + hex("6588"), feed.frames[0].data);
     EXPECT_EQ(1920, feed.depay().width());
+
+    // Parameter sets repeated before every slice of a key frame go out once, before its first slice: after a slice
+    // they would start another picture for a parser. A changed one is still kept for the frames to come.
+    feed.frames.clear();
+    feed.packet(10000, false, hex(kSps1080Yuv444))
+        .packet(10000, false, hex(kPps))
+        .packet(10000, false, hex("6588"))
+        .packet(10000, false, hex(kSps360))
+        .packet(10000, false, hex(kPps))
+        .packet(10000, true, hex("6599"));
+    ASSERT_EQ(1u, feed.frames.size());
+    EXPECT_EQ(kStart + hex(kSps1080Yuv444) + kStart + hex(kPps) + kStart + hex("6588") + kStart + hex("6599"),
+              feed.frames[0].data);
+    EXPECT_EQ(640, feed.depay().width());
 }
 
 TEST(DepayTest, H264UnitsEndAtATimeStampChangeAndBrokenOnesAreDropped)
