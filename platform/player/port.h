@@ -121,6 +121,7 @@ struct Track {
 
 class Recorder;
 class FilePlayer;
+struct RecordBuild;
 
 using ns_OstrelDEV::PendingFile;
 
@@ -210,10 +211,13 @@ struct Port : std::enable_shared_from_this<Port> {
     std::uint32_t uiVoiceSsrc = 0;
     unsigned int uiVoiceNextSeq = 0;
 
-    // Window.
+    // Window. Its size is asked of the X server outside the mutex (a round trip), and kept here for the pipeline.
     void* pWindow = nullptr;
+    int iWindowWidth = 0;
+    int iWindowHeight = 0;
     GstElement* pRender = nullptr;
     GstElement* pRenderSource = nullptr;
+    bool bRenderBuilding = false; // the decoder's thread builds the window's pipeline, outside the mutex
     tagPlayerRect zoom{0, 0, 10000, 10000};
     bool bZoom = false;
     int iScale = 0;
@@ -222,6 +226,9 @@ struct Port : std::enable_shared_from_this<Port> {
     std::shared_ptr<Recorder> recorder;
     // A recording asked for before the stream's format was known: it starts with the key frame held in `gop`.
     bool bRecordPending = false;
+    // A recorder that is being built outside the mutex (by the caller, or for a pending one by the worker), and the
+    // frames that it is to start with.
+    std::shared_ptr<RecordBuild> recordBuild;
     std::unique_ptr<PendingFile> recordFile;
     int iRecordFormat = 0;
     std::shared_ptr<FilePlayer> file; // its calls run outside the mutex: they wait for the file's threads
@@ -298,9 +305,12 @@ void fileSamples(Port& port, GstSample* sample);
 unsigned int fluencyLatency(int fluency);
 
 /** Window (render.cpp). */
-bool startRender(Port& port, void* window);
+/** The window's size, asked of the X server; false when there is no display or no such window. Outside the mutex. */
+bool windowSize(void* window, int& width, int& height);
 void stopRender(Port& port, std::deque<GstElement*>& drop);
+/** Under the mutex: the zoom, the adjustment, the scale and the window's size kept take effect on the next picture. */
 void applyPicture(Port& port);
+/** On the decoder's thread: the picture to the window, whose pipeline its first picture builds outside the mutex. */
 void pushPicture(Port& port, GstSample* sample);
 
 /** Recording (record.cpp). */
@@ -348,8 +358,13 @@ private:
     Line m_audio;
 };
 
-/** Starts a pending recording once the stream's format is known; under the mutex. */
-void startPendingRecord(Port& port, GstBuffer* current);
+/**
+ * Under the mutex, once the stream's format is known: has the worker build a pending recording's muxer, which then
+ * starts with the frames since the last key frame.
+ */
+void startPendingRecord(Port& port);
+/** Under the mutex: a parsed frame for a recorder that is being built, which takes it first once it starts. */
+void holdForRecorder(Port& port, GstBuffer* frame, bool video, bool key);
 
 /** Local files (file.cpp). */
 class FilePlayer {

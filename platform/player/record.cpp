@@ -17,6 +17,8 @@ namespace {
 // The muxer finishes once it has taken every frame queued before the end of stream; on a loaded machine that lags
 // by seconds. The limit only stops a muxer that hangs from holding the caller for ever.
 constexpr GstClockTime kFinishLimit = 120 * GST_SECOND;
+// What a recording that is being started holds of the stream meanwhile: many seconds of a fast download.
+constexpr std::size_t kRecordHoldBytes = 32 << 20;
 // How long a stop waits for the parsers of a stream that has ended.
 
 const char* videoParserOf(int codec)
@@ -230,23 +232,115 @@ bool formatKnown(const Port& port)
 
 } // namespace
 
-void startPendingRecord(Port& port, GstBuffer* current)
+// What a recorder is made of, taken under the mutex and built outside it, since building a muxer and starting it
+// may take as long as loading its plugins, and the stream's delivery waits at the mutex; with the frames that it
+// starts with: those since the last key frame, and those that come while it is built.
+struct RecordBuild {
+    std::unique_ptr<PendingFile> file;
+    int iFormat = 0;
+    GstCaps* pVideo = nullptr; // references of its own
+    int iCodec = 0;
+    GstCaps* pAudio = nullptr;
+    struct Frame {
+        GstBuffer* pBuffer; // a reference of its own
+        bool bVideo;
+        bool bKey;
+    };
+    std::deque<Frame> frames;
+    std::size_t uiBytes = 0;
+    bool bOverflow = false;
+
+    RecordBuild(Port& port, std::unique_ptr<PendingFile> taken, int format)
+        : file(std::move(taken)), iFormat(format), pVideo(gst_caps_ref(port.video->pParsedCaps)),
+          iCodec(port.video->iCodec),
+          pAudio(port.audio && port.audio->pParsedCaps ? gst_caps_ref(port.audio->pParsedCaps) : nullptr)
+    {
+        for (std::size_t i = 0; i < port.gop.size(); ++i)
+            hold(port.gop[i], true, i == 0); // they start with a key frame
+    }
+    ~RecordBuild()
+    {
+        for (const Frame& frame : frames)
+            gst_buffer_unref(frame.pBuffer);
+        for (GstCaps* caps : {pVideo, pAudio})
+            if (caps)
+                gst_caps_unref(caps);
+    }
+    RecordBuild(const RecordBuild&) = delete;
+    RecordBuild& operator=(const RecordBuild&) = delete;
+
+    void hold(GstBuffer* buffer, bool video, bool key)
+    {
+        // A file with a hole would not play past it: what comes after a full hold is not kept either.
+        if (bOverflow || uiBytes + gst_buffer_get_size(buffer) > kRecordHoldBytes) {
+            bOverflow = true;
+            return;
+        }
+        frames.push_back({gst_buffer_ref(buffer), video, key});
+        uiBytes += gst_buffer_get_size(buffer);
+    }
+};
+
+namespace {
+
+// Outside the mutex: builds the recorder and, unless the port closes meanwhile, installs it fed the frames held for
+// it; the frames after those reach it through their handlers, which find it installed.
+unsigned int buildRecorder(Port& port, const std::shared_ptr<RecordBuild>& build)
+{
+    unsigned int error = TRPLAYER_OK;
+    std::shared_ptr<Recorder> recorder = Recorder::start(std::move(build->file), build->iFormat, build->pVideo,
+                                                         build->iCodec, build->pAudio, port.uiId, error);
+    std::shared_ptr<Recorder> unwanted;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        port.recordBuild.reset();
+        --port.iBuilding;
+        port.cvIdle.notify_all(); // a close, or a stop of the recording, waits for the build
+        if (recorder && port.bClosing) {
+            unwanted = std::move(recorder);
+        } else if (recorder) {
+            for (const RecordBuild::Frame& frame : build->frames) {
+                if (frame.bVideo)
+                    recorder->pushVideo(frame.pBuffer, frame.bKey);
+                else
+                    recorder->pushAudio(frame.pBuffer);
+            }
+            if (build->bOverflow)
+                PLOG(4, "Port %u: the recording starts late, as its muxer took long to start", port.uiId);
+            port.recorder = recorder;
+        }
+    }
+    if (unwanted)
+        unwanted->stop();
+    if (!recorder && !unwanted)
+        PLOG(4, "Port %u: the recording could not start, error %u", port.uiId, error);
+    return recorder || unwanted ? static_cast<unsigned int>(TRPLAYER_OK) : error;
+}
+
+// Under the mutex: the build, which the port points to until it is installed.
+std::shared_ptr<RecordBuild> beginRecordBuild(Port& port, std::unique_ptr<PendingFile> file, int format)
+{
+    auto build = std::make_shared<RecordBuild>(port, std::move(file), format);
+    port.recordBuild = build;
+    ++port.iBuilding;
+    return build;
+}
+
+} // namespace
+
+void startPendingRecord(Port& port)
 {
     if (!port.bRecordPending || !formatKnown(port) || port.gop.empty())
         return;
     port.bRecordPending = false;
-    unsigned int error = TRPLAYER_OK;
-    port.recorder =
-        Recorder::start(std::move(port.recordFile), port.iRecordFormat, port.video->pParsedCaps, port.video->iCodec,
-                        port.audio ? port.audio->pParsedCaps : nullptr, port.uiId, error);
-    if (!port.recorder) {
-        PLOG(4, "The recording could not start, error %u", error);
-        return;
-    }
-    // The frames since the key frame, but the current one, which its handler hands on itself.
-    for (std::size_t i = 0; i < port.gop.size(); ++i)
-        if (port.gop[i] != current)
-            port.recorder->pushVideo(port.gop[i], i == 0);
+    std::shared_ptr<RecordBuild> build = beginRecordBuild(port, std::move(port.recordFile), port.iRecordFormat);
+    trgst::post([portAlive = port.shared_from_this(), build] { buildRecorder(*portAlive, build); });
+}
+
+void holdForRecorder(Port& port, GstBuffer* frame, bool video, bool key)
+{
+    if (port.recordBuild)
+        port.recordBuild->hold(frame, video, key);
 }
 
 } // namespace trplayer
@@ -255,30 +349,39 @@ int TRPlayer_StartRecord(unsigned int uiPort, const char* pszPath, int iFormat, 
 {
     if (!pszPath || !*pszPath)
         return fail(TRPLAYER_ERR_PARAM);
+    if (iFormat != 0 && iFormat != 1)
+        return fail(TRPLAYER_ERR_PARAM);
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
-    std::lock_guard<std::mutex> lock(port->mutex);
-    if (port->recorder || port->bRecordPending)
-        return fail(TRPLAYER_ERR_STATE);
-    if (iFormat != 0 && iFormat != 1)
-        return fail(TRPLAYER_ERR_PARAM);
-    if (!port->video)
-        return fail(TRPLAYER_ERR_STATE); // recording starts at a key frame, so it needs video
+    const auto busy = [&] { return port->recorder || port->bRecordPending || port->recordBuild != nullptr; };
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        if (busy())
+            return fail(TRPLAYER_ERR_STATE);
+        if (!port->video)
+            return fail(TRPLAYER_ERR_STATE); // recording starts at a key frame, so it needs video
+    }
+    // The file is made outside the mutex, which the stream's delivery needs: a folder on a slow disk delays no frame.
     std::unique_ptr<PendingFile> file = PendingFile::reserve(pszPath);
     if (!file)
         return fail(TRPLAYER_ERR_FILE);
-    if (!formatKnown(*port)) {
-        // Nothing parsed yet: the file starts with the first key frame that comes.
-        port->bRecordPending = true;
-        port->recordFile = std::move(file);
-        port->iRecordFormat = iFormat;
-        return 1;
+    std::shared_ptr<RecordBuild> build;
+    {
+        std::lock_guard<std::mutex> lock(port->mutex);
+        if (busy() || port->bClosing)
+            return fail(TRPLAYER_ERR_STATE); // another start overtook this one
+        if (!formatKnown(*port)) {
+            // Nothing parsed yet: the file starts with the first key frame that comes.
+            port->bRecordPending = true;
+            port->recordFile = std::move(file);
+            port->iRecordFormat = iFormat;
+            return 1;
+        }
+        build = beginRecordBuild(*port, std::move(file), iFormat);
     }
-    unsigned int error = TRPLAYER_OK;
-    port->recorder = Recorder::start(std::move(file), iFormat, port->video->pParsedCaps, port->video->iCodec,
-                                     port->audio ? port->audio->pParsedCaps : nullptr, port->uiId, error);
-    return port->recorder ? 1 : fail(error);
+    const unsigned int error = buildRecorder(*port, build);
+    return error == TRPLAYER_OK ? 1 : fail(error);
 }
 
 int TRPlayer_StopRecord(unsigned int uiPort)
@@ -289,6 +392,10 @@ int TRPlayer_StopRecord(unsigned int uiPort)
     std::shared_ptr<Recorder> recorder;
     {
         std::unique_lock<std::mutex> lock(port->mutex);
+        // A recorder that is being built is waited for (it takes as long as its muxer's start), so that the stop ends
+        // it; the worker, which may be the one building it, cannot wait for itself.
+        if (!trgst::onWorker())
+            port->cvIdle.wait(lock, [&] { return !port->recordBuild; });
         recorder = std::move(port->recorder);
         if (!recorder && port->bRecordPending) {
             // No key frame came: there is no file.

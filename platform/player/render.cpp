@@ -12,26 +12,6 @@ namespace trplayer {
 
 namespace {
 
-// The window's size, or false when there is no display or no such window. XCB reports a bad window as an
-// error reply instead of calling Xlib's process-wide error handler, which belongs to the application.
-bool windowSize(void* window, int& width, int& height)
-{
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    bool ok = false;
-    if (!xcb_connection_has_error(connection)) {
-        const auto id = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(window));
-        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
-        if (reply) {
-            width = reply->width;
-            height = reply->height;
-            ok = width > 0 && height > 0;
-            free(reply);
-        }
-    }
-    xcb_disconnect(connection);
-    return ok;
-}
-
 void onDraw(GstElement*, void* context, guint64, guint64, gpointer user)
 {
     Port& port = *static_cast<Port*>(user);
@@ -54,10 +34,10 @@ GstElement* child(GstElement* pipeline, const char* name)
     return element;
 }
 
-void applySize(Port& port, GstElement* pipeline)
+void applySize(const Port& port, GstElement* pipeline)
 {
-    int width = 0, height = 0;
-    if (!windowSize(port.pWindow, width, height))
+    const int width = port.iWindowWidth, height = port.iWindowHeight;
+    if (width <= 0 || height <= 0)
         return;
     GstCaps* caps =
         port.iScale == 1
@@ -70,7 +50,8 @@ void applySize(Port& port, GstElement* pipeline)
     g_object_set(child(pipeline, "scale"), "add-borders", port.iScale == 1, nullptr);
 }
 
-GstElement* makeRender(Port& port, GstCaps* caps)
+// Outside the mutex: the window's pipeline, playing (its sink opens its own connection to the display).
+GstElement* makeRender(Port& port, void* window, GstCaps* caps)
 {
     std::string error;
     GstElement* pipeline = trgst::makePipeline(
@@ -84,15 +65,58 @@ GstElement* makeRender(Port& port, GstCaps* caps)
     }
     gst_app_src_set_caps(GST_APP_SRC(child(pipeline, "src")), caps);
     g_object_set(child(pipeline, "src"), "max-buffers", static_cast<guint64>(3), "leaky-type", 2, nullptr);
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(child(pipeline, "sink")),
-                                        reinterpret_cast<guintptr>(port.pWindow));
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(child(pipeline, "sink")), reinterpret_cast<guintptr>(window));
     g_signal_connect(child(pipeline, "draw"), "draw", G_CALLBACK(onDraw), &port);
+    if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        PLOG(4, "Port %u: the window's pipeline does not start", port.uiId);
+        trgst::dropPipeline(pipeline);
+        return nullptr;
+    }
+    watchBus(pipeline, port.uiId, TRPLAYER_ERR_WINDOW); // a window that goes away, say
     return pipeline;
+}
+
+// The window's size as the X server has it now, asked outside the mutex and kept for applyPicture: a round trip
+// under the mutex would hold up the stream's delivery for as long as the display takes to answer.
+void measureWindow(Port& port)
+{
+    void* window;
+    {
+        std::lock_guard<std::mutex> lock(port.mutex);
+        window = port.pWindow;
+    }
+    int width = 0, height = 0;
+    if (!window || !windowSize(window, width, height))
+        return;
+    std::lock_guard<std::mutex> lock(port.mutex);
+    if (port.pWindow == window) {
+        port.iWindowWidth = width;
+        port.iWindowHeight = height;
+    }
 }
 
 } // namespace
 
-// Called with the mutex held: the zoom, the adjustment and the scale take effect on the next picture.
+// XCB reports a bad window as an error reply instead of calling Xlib's process-wide error handler, which belongs to
+// the application.
+bool windowSize(void* window, int& width, int& height)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    bool ok = false;
+    if (!xcb_connection_has_error(connection)) {
+        const auto id = static_cast<xcb_window_t>(reinterpret_cast<std::uintptr_t>(window));
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr);
+        if (reply) {
+            width = reply->width;
+            height = reply->height;
+            ok = width > 0 && height > 0;
+            free(reply);
+        }
+    }
+    xcb_disconnect(connection);
+    return ok;
+}
+
 void applyPicture(Port& port)
 {
     if (!port.pRender)
@@ -121,15 +145,6 @@ void applyPicture(Port& port)
     applySize(port, pipeline);
 }
 
-bool startRender(Port& port, void* window)
-{
-    int width, height;
-    if (!windowSize(window, width, height))
-        return false;
-    port.pWindow = window;
-    return true;
-}
-
 void stopRender(Port& port, std::deque<GstElement*>& drop)
 {
     port.pWindow = nullptr;
@@ -139,31 +154,56 @@ void stopRender(Port& port, std::deque<GstElement*>& drop)
     port.pRenderSource = nullptr;
 }
 
-// On the decoder's thread: the first picture builds the window's pipeline, since only then is its format known.
+// On the decoder's thread: the first picture builds the window's pipeline, since only then is its format known. It
+// is built and started outside the mutex, which the stream's delivery needs, and installed if the port still shows
+// that window; pictures that come meanwhile are not shown.
 void pushPicture(Port& port, GstSample* sample)
 {
     GstElement* source = nullptr;
+    void* window = nullptr;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
-        if (!port.pWindow)
+        if (!port.pWindow || port.bClosing)
             return;
-        if (!port.pRender) {
-            port.pRender = makeRender(port, gst_sample_get_caps(sample));
-            if (!port.pRender)
-                return;
-            port.pRenderSource = child(port.pRender, "src");
-            applyPicture(port);
-            if (gst_element_set_state(port.pRender, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-                std::deque<GstElement*> drop{port.pRender};
-                dropLater(port, drop);
-                port.pRender = nullptr;
-                port.pRenderSource = nullptr;
-                runMessage(port.uiId, TRPLAYER_ERR_WINDOW);
-                return;
-            }
-            watchBus(port.pRender, port.uiId, TRPLAYER_ERR_WINDOW); // a window that goes away, say
+        if (port.pRenderSource) {
+            source = GST_ELEMENT(gst_object_ref(port.pRenderSource));
+        } else if (!port.bRenderBuilding) {
+            port.bRenderBuilding = true;
+            ++port.iBuilding;
+            window = port.pWindow;
+        } else {
+            return;
         }
-        source = GST_ELEMENT(gst_object_ref(port.pRenderSource));
+    }
+    if (window) {
+        int width = 0, height = 0;
+        const bool sized = windowSize(window, width, height);
+        GstElement* pipeline = makeRender(port, window, gst_sample_get_caps(sample));
+        std::deque<GstElement*> drop;
+        {
+            std::lock_guard<std::mutex> lock(port.mutex);
+            port.bRenderBuilding = false;
+            if (--port.iBuilding == 0)
+                port.cvIdle.notify_all();
+            if (pipeline && (port.bClosing || port.pWindow != window || port.pRender)) {
+                drop.push_back(pipeline); // the window changed or went while it was built
+            } else if (pipeline) {
+                port.pRender = pipeline;
+                port.pRenderSource = child(pipeline, "src");
+                if (sized) {
+                    port.iWindowWidth = width;
+                    port.iWindowHeight = height;
+                }
+                applyPicture(port);
+                source = GST_ELEMENT(gst_object_ref(port.pRenderSource));
+            } else if (port.pWindow == window) {
+                runMessage(port.uiId, TRPLAYER_ERR_WINDOW);
+            }
+        }
+        if (!drop.empty())
+            dropLater(port, drop);
+        if (!source)
+            return;
     }
     gst_app_src_push_buffer(GST_APP_SRC(source), gst_buffer_ref(gst_sample_get_buffer(sample)));
     gst_object_unref(source);
@@ -194,14 +234,19 @@ int TRPlayer_StartPlay(unsigned int uiPort, void* pWindow)
         unsigned int error = TRPLAYER_OK;
         return file->start(pWindow, error) ? 1 : fail(error);
     }
+    if (!pWindow)
+        return fail(TRPLAYER_ERR_PARAM);
+    // The display is asked outside the mutex: a round trip there would hold up the stream's delivery.
+    int width = 0, height = 0;
+    if (!windowSize(pWindow, width, height))
+        return fail(TRPLAYER_ERR_WINDOW);
     {
         std::lock_guard<std::mutex> lock(port->mutex);
-        if (!pWindow)
-            return fail(TRPLAYER_ERR_PARAM);
         if (port->pWindow)
             stopRender(*port, drop);
-        if (!startRender(*port, pWindow))
-            return fail(TRPLAYER_ERR_WINDOW);
+        port->pWindow = pWindow;
+        port->iWindowWidth = width;
+        port->iWindowHeight = height;
         updateDecoding(*port, drop, builds);
     }
     dropAll(drop);
@@ -237,6 +282,7 @@ int TRPlayer_SetRenderScale(unsigned int uiPort, void*, int iScale)
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
+    measureWindow(*port);
     std::lock_guard<std::mutex> lock(port->mutex);
     port->iScale = iScale;
     applyPicture(*port);
@@ -251,6 +297,7 @@ int TRPlayer_SetDigitalZoom(unsigned int uiPort, void*, const tagPlayerRect* pst
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
+    measureWindow(*port);
     std::lock_guard<std::mutex> lock(port->mutex);
     port->bZoom = pstArea != nullptr;
     if (pstArea)
@@ -282,6 +329,7 @@ int TRPlayer_SetAdjust(unsigned int uiPort, int iEnable, const tagPlayerAdjust* 
     std::shared_ptr<Port> port = findPort(uiPort);
     if (!port)
         return 0;
+    measureWindow(*port);
     std::lock_guard<std::mutex> lock(port->mutex);
     port->adjust = iEnable ? a : tagPlayerAdjust{100, 100, 180, 180, 50};
     applyPicture(*port);

@@ -197,7 +197,9 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
             port.bParseWaitKey = false;
             parse = port.parseVideoCb;
         }
-        startPendingRecord(port, buffer);
+        // A recorder that is being built takes the frames since its start first, this one among them.
+        holdForRecorder(port, buffer, true, key);
+        startPendingRecord(port);
         recorder = port.recorder;
         decoder = decoderInput(port, buffer, key, input, drop, builds);
     }
@@ -228,6 +230,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
             gst_app_src_set_caps(GST_APP_SRC(port.pSoundSource), caps);
         port.bytes.add(gst_buffer_get_size(buffer));
         parse = port.parseAudioCb;
+        holdForRecorder(port, buffer, false, false);
         recorder = port.recorder;
         if (port.pSound)
             sound = GST_ELEMENT(gst_object_ref(port.pSoundSource));

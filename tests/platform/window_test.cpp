@@ -4,6 +4,7 @@
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "simulator/rtsp_server.h"
+#include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -228,6 +231,118 @@ TEST_F(WindowTest, ANonWindowIsRefused)
     EXPECT_EQ(0, TRPlayer_StartPlay(g_port, reinterpret_cast<void*>(std::uintptr_t{0x7fffff})));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_WINDOW), TRPlayer_GetLastError());
     EXPECT_EQ(1, TRPlayer_FreePort(g_port));
+}
+
+// The sessions of the test that goes beyond one port, each to its own.
+std::mutex g_routeMutex;
+std::map<unsigned long, unsigned int> g_routes;
+int routeBySession(unsigned long session, const void* data, int length)
+{
+    unsigned int port = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_routeMutex);
+        port = g_routes[session];
+    }
+    return TRPlayer_InputMediaData(port, data, length);
+}
+
+struct Arrivals {
+    std::mutex mutex;
+    std::vector<std::chrono::steady_clock::time_point> times;
+
+    std::size_t count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return times.size();
+    }
+    // The longest time without a frame within [begin, end].
+    std::chrono::steady_clock::duration longestGap(std::chrono::steady_clock::time_point begin,
+                                                   std::chrono::steady_clock::time_point end)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::chrono::steady_clock::time_point last = begin;
+        std::chrono::steady_clock::duration longest{};
+        for (const auto time : times)
+            if (time > begin && time <= end) {
+                longest = std::max(longest, time - last);
+                last = time;
+            }
+        return std::max(longest, end - last);
+    }
+};
+
+void onArrival(unsigned int, const tagPlayerParseVideoData*, void* user, long long)
+{
+    Arrivals& arrivals = *static_cast<Arrivals*>(user);
+    std::lock_guard<std::mutex> lock(arrivals.mutex);
+    arrivals.times.push_back(std::chrono::steady_clock::now());
+}
+
+// A display that answers late (a remote X server, a busy desktop) delays the window of its own port alone: the
+// window's pipeline is built, and the window's size asked, where no stream's delivery waits. Here the display stops
+// for a second, once while a port's first picture builds its window, once while a zoom asks the window's size;
+// another stream, a frame each 10 ms, keeps its pace both times.
+TEST_F(WindowTest, OtherStreamsKeepTheirPaceWhileTheDisplayAnswersLate)
+{
+    test_support::HostileRtspServer::Options options;
+    options.uiFrameMs = 10;
+    test_support::HostileRtspServer paced(options);
+    ASSERT_TRUE(paced.running());
+    Arrivals other;
+    auto stream = [&](unsigned int port, unsigned long& session, const std::string& url) {
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetSpareSessionNo(&session));
+        {
+            std::lock_guard<std::mutex> lock(g_routeMutex);
+            g_routes[session] = port;
+        }
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_StartStreamBySession(session, url.c_str(), 0, "", 0, 1, 1.0, 0, 0, 0,
+                                                           routeBySession, 1, nullptr));
+        tagRMPayloadType entry{};
+        long long count = 1;
+        ASSERT_EQ(ZEMP_RM_OK, ZEMP_RM_GetPayloadType(session, &count, &entry));
+        const tagPlayerPayloadType video{entry.byPayloadType, {}, TRPLAYER_MEDIA_VIDEO, TRPLAYER_VIDEO_H264, 90000};
+        ASSERT_EQ(1, TRPlayer_SetPayloadType(port, 1, &video));
+    };
+    unsigned int otherPort = 0, viewedPort = 0;
+    unsigned long otherSession = 0, viewedSession = 0;
+    ASSERT_EQ(1, TRPlayer_AllocPort(&otherPort));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(otherPort, 0, 0, 0));
+    stream(otherPort, otherSession, paced.url());
+    ASSERT_EQ(1, TRPlayer_SetParseVideoDataCB(otherPort, onArrival, 1, &other));
+    ASSERT_TRUE(waitFor([&] { return other.count() >= 50; }));
+
+    void* window = reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_window));
+    ASSERT_EQ(1, TRPlayer_AllocPort(&viewedPort));
+    ASSERT_EQ(1, TRPlayer_OpenInputStream(viewedPort, 0, 0, 0));
+    ASSERT_EQ(1, TRPlayer_StartPlay(viewedPort, window));
+    auto rendering = [&] {
+        std::shared_ptr<trplayer::Port> port = trplayer::findPort(viewedPort);
+        std::lock_guard<std::mutex> lock(port->mutex);
+        return port->pRender != nullptr;
+    };
+    // The display stops (as a stopped process, it answers nothing) and the viewed stream starts: its first picture
+    // builds the window.
+    const auto stalled = [&](const std::function<void()>& during) {
+        ASSERT_EQ(0, kill(m_xvfb, SIGSTOP));
+        const auto begin = std::chrono::steady_clock::now();
+        std::thread call(during);
+        std::this_thread::sleep_for(1s);
+        const auto end = std::chrono::steady_clock::now();
+        kill(m_xvfb, SIGCONT);
+        call.join();
+        using Ms = std::chrono::duration<double, std::milli>;
+        // Held back, the other stream would wait for the whole second.
+        EXPECT_LT(Ms(other.longestGap(begin, end)).count(), 500) << "the other stream's longest gap, in ms";
+    };
+    stalled([&] { stream(viewedPort, viewedSession, m_server.url("/bars")); });
+    ASSERT_TRUE(waitFor(rendering));
+    const tagPlayerRect quarter{0, 0, 5000, 5000};
+    stalled([&] { EXPECT_EQ(1, TRPlayer_SetDigitalZoom(viewedPort, window, &quarter)); });
+
+    ZEMP_RM_StopStream(viewedSession);
+    ZEMP_RM_StopStream(otherSession);
+    EXPECT_EQ(1, TRPlayer_FreePort(viewedPort));
+    EXPECT_EQ(1, TRPlayer_FreePort(otherPort));
 }
 
 } // namespace
