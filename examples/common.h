@@ -55,6 +55,7 @@ static inline const char* reason(int32_t code)
         {TAVRIN_E_BIND_NOTIFY, "the device refused the alarm subscription"},
         {TAVRIN_E_DEVICE_NOT_ADMITTED, "the login mode does not admit this make of device"},
         {TAVRIN_E_FUNCTION_UNAVAILABLE, "the library does not offer this function"},
+        {TAVRIN_E_UPGRADE_FAILED, "the device did not take the firmware"},
         {TAVRIN_E_JSON_ERROR, "a JSON reply lacks an object or list that it must hold"},
         {TAVRIN_E_NO_RESULT, "nothing was found"},
         {TAVRIN_E_DEVICE_IS_VMS, "the address belongs to a management server, not to a device"},

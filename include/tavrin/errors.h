@@ -23,8 +23,9 @@ enum {
     TAVRIN_E_NULL_POINT = 4,    /**< Something that the call needs does not exist, as before TAVRIN_Init(). */
     TAVRIN_E_INVALID_PARAM = 5, /**< An argument is null, out of range or too long, or the device rejected a value. */
     TAVRIN_E_NO_MEMORY = 7,     /**< Out of memory. */
-    /** The device does not support the operation: it refused it as such, lists no service for it, or has no channel
-     *  of its own for it (a decoder or wall controller asked for live view or PTZ). */
+    /** The device does not support the operation: it refused it as such, lists no service for it, answered its HYLA
+     *  request with "404 Not Found", or has no channel of its own for it (a decoder or wall controller asked for
+     *  live view, PTZ, a recording search or a channel's settings). */
     TAVRIN_E_NOT_SUPPORTED = 8,
     TAVRIN_E_SOCKET_BIND = 9,              /**< A listening port could not be opened. */
     TAVRIN_E_BUFFER_TOO_SMALL = 16,        /**< The caller's array or buffer is too short. */
@@ -38,6 +39,8 @@ enum {
     TAVRIN_E_BIND_NOTIFY = 35,             /**< The device refused the alarm subscription. */
     TAVRIN_E_DEVICE_NOT_ADMITTED = 37,     /**< The login mode does not admit this make of device. */
     TAVRIN_E_FUNCTION_UNAVAILABLE = 38,    /**< The library does not offer this function. */
+    TAVRIN_E_UPGRADE_FAILED = 39,          /**< The device did not take the firmware: it named an upload delay out of
+                                                range, or refused the upload. */
     TAVRIN_E_JSON_ERROR = 40,              /**< A JSON reply lacks an object or list that it must hold. */
     TAVRIN_E_NO_RESULT = 41,               /**< Nothing was found, or a find list has no more records. */
     TAVRIN_E_DEVICE_IS_VMS = 42,           /**< The address belongs to a management server, not to a device. */

@@ -129,8 +129,8 @@ TAVRIN_API int32_t TAVRIN_GetNetworkBandWidth(void* lpUserID, tagstTAVRINBandWit
  * @param pszFilePath the local firmware file, at most 248 characters.
  * @param pdwTimeDelay receives the device's expected down time in milliseconds.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a longer path (before the handle is looked
- *         up), 39 for an upload delay below 0 or of 21000 ms and more, or for a post that the device did not take
- *         with 200, else the device's SOAP fault.
+ *         up), #TAVRIN_E_UPGRADE_FAILED for an upload delay below 0 or of 21000 ms and more, or for a post that the
+ *         device did not take with 200, else the device's SOAP fault.
  */
 TAVRIN_API int32_t TAVRIN_Upgrade(void* lpUserID, const char* pszFilePath, int32_t* pdwTimeDelay);
 

@@ -116,7 +116,18 @@ public:
     // record, which a rebuild frees.
 
     CRWLock& videoInLock() { return m_oVideoInLock; }
-    /** 0 and the channel's profile token for the stream type; 5 when the channel, stream or token is missing. */
+    /**
+     * What a channel or stream missing from the video-input table gives: 8 on a decoder or wall controller, which
+     * shows streams and has no video input of its own to view, search or set, else 5 (the caller named a channel
+     * that the device does not have).
+     */
+    int missingChannelCode() const
+    {
+        return m_iDevType == TAVRIN_DEVICE_DECODER || m_iDevType == TAVRIN_DEVICE_DMC ? TAVRIN_E_NOT_SUPPORTED
+                                                                                      : TAVRIN_E_INVALID_PARAM;
+    }
+    /** 0 and the channel's profile token for the stream type; missingChannelCode() when the channel, stream or
+     *  token is missing. */
     int getProfileToken(int iChannel, int iStreamType, std::string& strToken);
     CVideoIn* getChnVideoIn(int iChannel);
     CVideoInParam* getVideoInParam(CVideoIn& oVideoIn, int iStreamType);

@@ -39,7 +39,7 @@ int CVavUzeice::getAlarmInputInfo(int iChannel, tagTAVRINAlarmInputInfoList& stL
         if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
                 strToken = oVideoIn.m_strVideoSourceToken;
             }) != 0)
-            return TAVRIN_E_INVALID_PARAM;
+            return missingChannelCode();
         const int iRet = m_oOnvif.getChlAlarmInputInfo(strToken, stList);
         if (iRet != 0)
             TLOG(4, "Get Channel alarm input info fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,
@@ -65,7 +65,7 @@ int CVavUzeice::getAlarmOutputList(int iChannel, tagTAVRINAlarmOutputList& stLis
         if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
                 strToken = oVideoIn.m_strVideoSourceToken;
             }) != 0)
-            return TAVRIN_E_INVALID_PARAM;
+            return missingChannelCode();
         const int iRet = m_oOnvif.getChlAlarmOutputCfgs(strToken, stList);
         if (iRet != 0) {
             TLOG(4, "Get Channel alarm output cfgs fail, retcode : %d, IP : %s, userID : %p dwChannelID : %d", iRet,

@@ -209,10 +209,7 @@ CRecordingToken* CVavUzeice::getChnRecordingToken(int iChannel)
 
 int CVavUzeice::getProfileToken(int iChannel, int iStreamType, std::string& strToken)
 {
-    // A decoder or a wall controller shows streams: it has no stream of its own to view or to steer.
-    const int iMissing = m_iDevType == TAVRIN_DEVICE_DECODER || m_iDevType == TAVRIN_DEVICE_DMC
-                             ? TAVRIN_E_NOT_SUPPORTED
-                             : TAVRIN_E_INVALID_PARAM;
+    const int iMissing = missingChannelCode();
     JReadAutoLock guard(m_oVideoInLock);
     CVideoIn* pVideoIn = getChnVideoIn(iChannel);
     if (!pVideoIn)

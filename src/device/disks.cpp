@@ -66,7 +66,7 @@ int CVavUzeice::setManualRecord(int iAction, tagTAVRINManualRecordcfg stRecord)
     if (readStreamEntry(*this, stRecord.iChannelID, kMainStream, [&](const CVideoIn&, const CVideoInParam& oParam) {
             stInfo.m_strToken = oParam.m_strVideoSourceCfgToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     // Another record type sends an empty store type, and the device decides.
     if (stRecord.iRecordType == 0)
         stInfo.m_strStoreType = "Manual";

@@ -63,8 +63,9 @@ COnvifDefogging& defoggingOf(COnvifImageInfo& oInfo)
     return oInfo.m_oExtension.m_oExtension.m_oExtension.m_oDefogging;
 }
 
-// The video source token of the channel, and with `pOptions` the cached imaging ranges of its main stream. 5 for a
-// channel without them; an empty token is logged with the operation's words, which end in "chl" or "channel ID".
+// The video source token of the channel, and with `pOptions` the cached imaging ranges of its main stream. The
+// missing-channel code for a channel without them; an empty token is logged with the operation's words, which end in
+// "chl" or "channel ID".
 int imagingSource(CVavUzeice& oDevice, int iChannel, const char* pszWords, const char* pszChannelWord,
                   std::string& strToken, COnvifImageOptions* pOptions = nullptr)
 {
@@ -73,7 +74,7 @@ int imagingSource(CVavUzeice& oDevice, int iChannel, const char* pszWords, const
             if (pOptions)
                 *pOptions = oParam.m_oImageOptions;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return oDevice.missingChannelCode();
     if (strToken.empty()) {
         TLOG(4,
              "%s. Can not find the res, video source token is empty, IP : %s, %s : %d, stream type : %d, userID : %p",

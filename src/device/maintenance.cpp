@@ -28,7 +28,7 @@ int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t&
     // A delay of 0 means the device is ready now.
     if (stInfo.m_iUploadDelay < 0 || stInfo.m_iUploadDelay >= kMaxUploadDelay) {
         TLOG(4, "Upload delay is too long, upload delay : %d", stInfo.m_iUploadDelay);
-        return 39;
+        return TAVRIN_E_UPGRADE_FAILED;
     }
     if (stInfo.m_iUploadDelay > 0)
         bp_sleep(static_cast<unsigned long>(stInfo.m_iUploadDelay));
@@ -37,7 +37,7 @@ int CVavUzeice::upgradeDevFirmware(const std::string& strFilePath, std::int32_t&
     if (iRet != 0) {
         TLOG(4, "Http Post upgrade device firmware fail, retcode : %d, IP : %s, userID : %p", iRet, m_strAddr.c_str(),
              pvSelf);
-        return 39;
+        return TAVRIN_E_UPGRADE_FAILED;
     }
     return 0;
 }

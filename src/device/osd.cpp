@@ -75,7 +75,7 @@ int CVavUzeice::getOsdAbility(int iChannel, tagTAVRINOsdAbilityInfo& stAbility)
             strToken = oParam.m_strVideoSourceCfgToken;
             oCap = oParam.m_oOSDCap;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4, "Get OSD ability. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
              m_strAddr.c_str(), iChannel, handle());
@@ -110,7 +110,7 @@ int CVavUzeice::getOsdCfgs(int iChannel, tagTAVRINOsdCfgInfo* pstInfo)
             strToken = oParam.m_strVideoSourceCfgToken;
             oTokens = oParam.m_oOSDTokenInfo;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4,
              "Get OSD cfgs. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : %d, "
@@ -152,7 +152,7 @@ int CVavUzeice::setOsdCfgs(int iChannel, const tagTAVRINOsdCfgInfo* pstInfo)
     if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn&, const CVideoInParam& oParam) {
             strToken = oParam.m_strVideoSourceCfgToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4, "Set OSD cfgs. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
              m_strAddr.c_str(), iChannel, handle());
@@ -183,7 +183,7 @@ int CVavUzeice::getOsdCfgsEx(int iChannel, tagTAVRINChlOsdCfgList* pstList)
     if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn&, const CVideoInParam& oParam) {
             strToken = oParam.m_strVideoSourceCfgToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4,
              "Get OSD cfgs EX. Can not find the res, video source config token is empty, IP : %s, chl : %d, "
@@ -229,7 +229,7 @@ int CVavUzeice::setOsdCfgsEx(int iChannel, const tagTAVRINChlOsdCfgList* pstList
     if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn&, const CVideoInParam& oParam) {
             strToken = oParam.m_strVideoSourceCfgToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4, "Set OSD cfgs EX. Can not find the res, video source token is empty, IP : %s, chl : %d, userID : %p",
              m_strAddr.c_str(), iChannel, handle());

@@ -108,7 +108,7 @@ int CVavUzeice::getPrivacyMaskCap(int iChannel, int& iCount)
         }
         if (writeStreamEntry(*this, iChannel, kMainStream,
                              [&](CVideoIn& oVideoIn, CVideoInParam&) { oVideoIn.m_iPrivacyMaskNum = iCached; }) != 0)
-            return TAVRIN_E_INVALID_PARAM;
+            return missingChannelCode();
     }
     if (iCached < 1) {
         TLOG(4, "Not surport privacy mask, cap count : %d", iCached);

@@ -430,7 +430,7 @@ int CVavUzeice::ptzFocusIn(int iChannel, int iCommand, int iSpeed)
     if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
             strToken = oVideoIn.m_strVideoSourceToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4,
              "PTZ focus in. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : %d, "
@@ -463,7 +463,7 @@ int CVavUzeice::stopFocus(int iChannel)
     if (readStreamEntry(*this, iChannel, kMainStream, [&](const CVideoIn& oVideoIn, const CVideoInParam&) {
             strToken = oVideoIn.m_strVideoSourceToken;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strToken.empty()) {
         TLOG(4,
              "Stop imaging focus. Can not find the res, video source token is empty, IP : %s, chl : %d, stream type : "
@@ -488,7 +488,7 @@ int CVavUzeice::ctrlPTZAuxCmd(int iChannel, int iCommand)
             strNodeToken = oParam.m_oPTZCfg.m_strNodeToken;
             oNode = oParam.m_oPTZNode;
         }) != 0)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (strProfileToken.empty()) {
         TLOG(4,
              "PTZ auxiliary. Can not find the res, profile token is empty, IP : %s, chl : %d, stream type : %d, "

@@ -24,7 +24,7 @@ int CVavUzeice::videoSourceToken(int iChannel, SourceLine eLine, std::string& st
     JReadAutoLock guard(m_oVideoInLock);
     const CVideoIn* pVideoIn = getChnVideoIn(iChannel);
     if (!pVideoIn)
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     if (pVideoIn->m_strVideoSourceToken.empty()) {
         const char* pszAddr = m_strAddr.c_str();
         void* pvThis = handle();
@@ -53,7 +53,7 @@ int CVavUzeice::videoSourceToken(int iChannel, SourceLine eLine, std::string& st
                  pszAddr, iChannel, 0, pvThis);
             break;
         }
-        return TAVRIN_E_INVALID_PARAM;
+        return missingChannelCode();
     }
     strToken = pVideoIn->m_strVideoSourceToken;
     return TAVRIN_E_SUCCEED;

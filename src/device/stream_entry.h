@@ -15,7 +15,7 @@ constexpr std::int32_t kMainStream = 0;
 
 /**
  * Calls `pick(const CVideoIn&, const CVideoInParam&)` under the table's read lock, for the pick to copy what it
- * needs; 5 when the channel or its stream is missing.
+ * needs; CVavUzeice::missingChannelCode() when the channel or its stream is missing.
  */
 template <class Pick>
 int readStreamEntry(CVavUzeice& oDevice, int iChannel, int iStreamType, Pick pick)
@@ -24,14 +24,14 @@ int readStreamEntry(CVavUzeice& oDevice, int iChannel, int iStreamType, Pick pic
     CVideoIn* pVideoIn = oDevice.getChnVideoIn(iChannel);
     const CVideoInParam* pParam = pVideoIn ? oDevice.getVideoInParam(*pVideoIn, iStreamType) : nullptr;
     if (!pParam)
-        return TAVRIN_E_INVALID_PARAM;
+        return oDevice.missingChannelCode();
     pick(static_cast<const CVideoIn&>(*pVideoIn), *pParam);
     return 0;
 }
 
 /**
- * Calls `store(CVideoIn&, CVideoInParam&)` under the table's write lock; 5 when the channel or its stream went away
- * meanwhile (a rebuild of the table), in which case nothing is stored.
+ * Calls `store(CVideoIn&, CVideoInParam&)` under the table's write lock; CVavUzeice::missingChannelCode() when the
+ * channel or its stream went away meanwhile (a rebuild of the table), in which case nothing is stored.
  */
 template <class Store>
 int writeStreamEntry(CVavUzeice& oDevice, int iChannel, int iStreamType, Store store)
@@ -40,7 +40,7 @@ int writeStreamEntry(CVavUzeice& oDevice, int iChannel, int iStreamType, Store s
     CVideoIn* pVideoIn = oDevice.getChnVideoIn(iChannel);
     CVideoInParam* pParam = pVideoIn ? oDevice.getVideoInParam(*pVideoIn, iStreamType) : nullptr;
     if (!pParam)
-        return TAVRIN_E_INVALID_PARAM;
+        return oDevice.missingChannelCode();
     store(*pVideoIn, *pParam);
     return 0;
 }

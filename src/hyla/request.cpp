@@ -10,6 +10,7 @@
 #include "base/common_func.h"
 #include "hyla/hylaplus.h"
 #include "soap/soap_func.h"
+#include "tavrin/errors.h"
 
 namespace ns_OstrelDEV {
 
@@ -423,6 +424,10 @@ Reply CHYLAPlus::request(const HylaCall& stCall, const CLoginInfoHYLAEx& stLogin
         }
         iResult = bSuccess ? 0 : stReply.lStatus == 401 ? 34 : -1;
     }
+    // A device without the HYLA service, or without this part of it, answers with a page of its own, not an
+    // envelope: it has no such operation.
+    if (iResult == -1 && iStatus == 0 && stReply.lStatus == 404)
+        iResult = TAVRIN_E_NOT_SUPPORTED;
     if (iResult != 0) {
         oReply.setCode(iResult);
         oReply.fail(iResult, stCall.pszEnvelopeFail);

@@ -170,8 +170,8 @@ public:
     Reply(int iCode, std::string strUrl, std::string strText);
 
     bool ok() const { return m_iCode == 0; }
-    /** 0, or the failure's code: the HTTP client's, 5, 7, 19 (a reply over its bound), 34, -1 or the device's
-     *  "StatusCode". */
+    /** 0, or the failure's code: the HTTP client's, 5, 7, 8 (a 404 page in place of an envelope), 19 (a reply over
+     *  its bound), 34, -1 or the device's "StatusCode". */
     int code() const { return m_iCode; }
     /** The envelope's "Data"; null when it has none. */
     const cJSON* data() const { return m_pData; }

@@ -55,14 +55,14 @@ TEST_F(FirmwareTest, AnUploadTheDeviceCannotTakeFails)
     int32_t iDownTime = -1;
     answerStart("PT21S");
     EXPECT_EQ(TAVRIN_Upgrade(handle(), "image.bin", &iDownTime), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), 39);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_UPGRADE_FAILED);
     EXPECT_EQ(uploads(), 0U);
     EXPECT_EQ(iDownTime, -1);
 
     answerStart("PT0.1S");
     m_pHyla->server().setReply("POST", "/upload", {500, {}, "broken"});
     EXPECT_EQ(TAVRIN_Upgrade(handle(), "image.bin", &iDownTime), TAVRIN_FALSE);
-    EXPECT_EQ(TAVRIN_GetLastError(), 39);
+    EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_UPGRADE_FAILED);
 
     // A path that would be cut is refused before anything, even the handle.
     const std::string strLong(249, 'p');
