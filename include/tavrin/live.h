@@ -216,13 +216,13 @@ TAVRIN_API int32_t TAVRIN_SoundVolumeControl(void* lpPlayHandle, int32_t dwVolum
 TAVRIN_API int32_t TAVRIN_GetSoundVolume(void* lpPlayHandle, int32_t* pdwVolume);
 /** Stops playing the stream's sound. */
 TAVRIN_API int32_t TAVRIN_CloseSound(void* lpPlayHandle);
-/** Bits per second over the last seconds. */
+/** Bits per second over the last seconds; of a local file, the file's size over its length. */
 TAVRIN_API int32_t TAVRIN_GetBitRate(void* lpPlayHandle, int32_t* pdwBitRate);
-/** Frames per second over the last seconds. */
+/** Frames per second over the last seconds; of a local file, its video's nominal rate (0 when it states none). */
 TAVRIN_API int32_t TAVRIN_GetFrameRate(void* lpPlayHandle, int32_t* pdwFrameRate);
-/** A TAVRIN_VIDEO_FMT_* value. */
+/** A TAVRIN_VIDEO_FMT_* value; of a local file whose video has none, the player's format error (1810). */
 TAVRIN_API int32_t TAVRIN_GetVideoEncodeFmt(void* lpPlayHandle, int32_t* pdwVideoEncodeFmt);
-/** The picture size of the video track. */
+/** The picture size of the video track; of a local file, from its open on. */
 TAVRIN_API int32_t TAVRIN_GetResolution(void* lpPlayHandle, int32_t* pdwWidth, int32_t* pdwHeight);
 /** RTP packets received and lost since the start or the last reset. */
 TAVRIN_API int32_t TAVRIN_GetLostPacketRate(void* lpPlayHandle, unsigned long* pulRecvPktNum,

@@ -5,7 +5,10 @@
 #include <gst/app/gstappsink.h>
 #include <gst/video/videooverlay.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 
 namespace trplayer {
 
@@ -77,7 +80,89 @@ std::unique_ptr<FilePlayer> FilePlayer::open(Port& port, const std::string& path
     gint64 duration = 0;
     if (gst_element_query_duration(player->m_pPipeline, GST_FORMAT_TIME, &duration) && duration > 0)
         player->m_uiLength = static_cast<unsigned int>((duration + GST_SECOND / 2) / GST_SECOND);
+    player->describe(path, duration);
     return player;
+}
+
+namespace {
+
+// The codec of a coded video format; -1 for one that the player has no code for.
+int codecOf(const GstStructure* format)
+{
+    const char* name = gst_structure_get_name(format);
+    if (g_str_equal(name, "video/x-h264"))
+        return TRPLAYER_VIDEO_H264;
+    if (g_str_equal(name, "video/x-h265"))
+        return TRPLAYER_VIDEO_H265;
+    if (g_str_equal(name, "image/jpeg"))
+        return TRPLAYER_VIDEO_JPEG;
+    return -1;
+}
+
+// The caps that the prerolled file's video decoder takes: the coded track as the demuxer and parser tell it. Null
+// when the file has no video decoder (no video, or raw video).
+GstCaps* codedVideoCaps(GstElement* pipeline)
+{
+    GstCaps* found = nullptr;
+    GstIterator* elements = gst_bin_iterate_recurse(GST_BIN(pipeline));
+    GValue item = G_VALUE_INIT;
+    bool done = false;
+    while (!done && !found) {
+        switch (gst_iterator_next(elements, &item)) {
+        case GST_ITERATOR_OK: {
+            GstElement* element = GST_ELEMENT(g_value_get_object(&item));
+            const gchar* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
+            if (klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video")) {
+                if (GstPad* sink = gst_element_get_static_pad(element, "sink")) {
+                    found = gst_pad_get_current_caps(sink);
+                    gst_object_unref(sink);
+                }
+            }
+            g_value_reset(&item);
+            break;
+        }
+        case GST_ITERATOR_RESYNC:
+            gst_iterator_resync(elements);
+            break;
+        default:
+            done = true;
+            break;
+        }
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+    return found;
+}
+
+} // namespace
+
+void FilePlayer::describe(const std::string& path, gint64 duration)
+{
+    GstCaps* caps = codedVideoCaps(m_pPipeline);
+    if (!caps) {
+        // Raw video has no decoder: the pictures that playbin hands on tell its size.
+        GstPad* pad = nullptr;
+        g_signal_emit_by_name(m_pPipeline, "get-video-pad", 0, &pad);
+        if (pad) {
+            caps = gst_pad_get_current_caps(pad);
+            gst_object_unref(pad);
+        }
+    }
+    if (caps && gst_caps_get_size(caps) > 0) {
+        const GstStructure* format = gst_caps_get_structure(caps, 0);
+        m_video.iCodec = codecOf(format);
+        gst_structure_get_int(format, "width", &m_video.iWidth);
+        gst_structure_get_int(format, "height", &m_video.iHeight);
+        gint numerator = 0, denominator = 0;
+        if (gst_structure_get_fraction(format, "framerate", &numerator, &denominator) && numerator > 0 &&
+            denominator > 0)
+            m_video.iFrameRate = static_cast<int>((numerator + denominator / 2) / denominator);
+    }
+    if (caps)
+        gst_caps_unref(caps);
+    struct stat file {};
+    if (duration > 0 && ::stat(path.c_str(), &file) == 0)
+        m_video.iBitRate = static_cast<int>(static_cast<double>(file.st_size) * 8 * GST_SECOND / duration + 0.5);
 }
 
 FilePlayer::~FilePlayer()
@@ -157,7 +242,10 @@ bool FilePlayer::speed(int speed, unsigned int& error)
         return false;
     }
     gint64 position = 0;
-    gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position);
+    if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0)
+        m_uiLastPosition = static_cast<unsigned int>(position / GST_SECOND);
+    else
+        position = static_cast<gint64>(m_uiLastPosition.load()) * GST_SECOND;
     if (!gst_element_seek(m_pPipeline, kRates[speed], GST_FORMAT_TIME,
                           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), GST_SEEK_TYPE_SET,
                           position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
@@ -168,14 +256,12 @@ bool FilePlayer::speed(int speed, unsigned int& error)
     return true;
 }
 
-bool FilePlayer::position(unsigned int& seconds, unsigned int& error)
+bool FilePlayer::position(unsigned int& seconds, unsigned int&)
 {
     gint64 position = 0;
-    if (!gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) || position < 0) {
-        error = TRPLAYER_ERR_STATE;
-        return false;
-    }
-    seconds = static_cast<unsigned int>(position / GST_SECOND);
+    if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0)
+        m_uiLastPosition = static_cast<unsigned int>(position / GST_SECOND);
+    seconds = m_uiLastPosition;
     return true;
 }
 
@@ -191,6 +277,7 @@ bool FilePlayer::seek(unsigned int seconds, unsigned int& error)
         error = TRPLAYER_ERR_STATE;
         return false;
     }
+    m_uiLastPosition = seconds;
     settle(m_pPipeline);
     return true;
 }

@@ -620,7 +620,7 @@ int TRPlayer_GetBitRate(unsigned int uiPort, int* piBitRate)
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
-    *piBitRate = static_cast<int>(port->bytes.rate() * 8);
+    *piBitRate = port->file ? port->file->video().iBitRate : static_cast<int>(port->bytes.rate() * 8);
     return 1;
 }
 
@@ -632,6 +632,10 @@ int TRPlayer_GetFrameRate(unsigned int uiPort, int* piFrameRate)
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
+    if (port->file) {
+        *piFrameRate = port->file->video().iFrameRate;
+        return 1;
+    }
     const std::deque<GstClockTime>& stamps = port->frameStamps;
     const GstClockTime span = stamps.size() > 1 ? stamps.back() - stamps.front() : 0;
     // Over at least a second of stream, so that the first frames give no wild figure.
@@ -648,10 +652,12 @@ int TRPlayer_GetPictureSize(unsigned int uiPort, int* piWidth, int* piHeight)
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
-    if (port->iWidth <= 0)
+    const int width = port->file ? port->file->video().iWidth : port->iWidth;
+    const int height = port->file ? port->file->video().iHeight : port->iHeight;
+    if (width <= 0)
         return fail(TRPLAYER_ERR_NO_FRAME);
-    *piWidth = port->iWidth;
-    *piHeight = port->iHeight;
+    *piWidth = width;
+    *piHeight = height;
     return 1;
 }
 
@@ -687,6 +693,13 @@ int TRPlayer_GetEncodeType(unsigned int uiPort, int* piEncodeType)
     if (!port)
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
+    if (port->file) {
+        // A file whose video the player has no code for (or that has none) has no encode type to give.
+        if (port->file->video().iCodec < 0)
+            return fail(TRPLAYER_ERR_FORMAT);
+        *piEncodeType = port->file->video().iCodec;
+        return 1;
+    }
     if (!port->video || port->video->iCodec < 0)
         return fail(TRPLAYER_ERR_STATE);
     *piEncodeType = port->video->iCodec;

@@ -374,17 +374,34 @@ public:
     bool start(void* window, unsigned int& error);
     bool pause(bool pause, unsigned int& error);
     bool speed(int speed, unsigned int& error);
+    /**
+     * The position in seconds. While a start, a speed change or a seek settles, the pipeline cannot tell it: the
+     * position that it last told, or the seek's target, stands in.
+     */
     bool position(unsigned int& seconds, unsigned int& error);
     bool seek(unsigned int seconds, unsigned int& error);
     unsigned int length() const { return m_uiLength; }
     GstElement* pipeline() const { return m_pPipeline; }
 
+    /** What the file's video is, as its demuxer and decoder took it at the open; fixed for the file's life. */
+    struct Video {
+        int iCodec = -1; // TRPLAYER_VIDEO_*, or -1 for another codec or none
+        int iWidth = 0;  // 0: no video
+        int iHeight = 0;
+        int iFrameRate = 0; // the track's nominal rate, rounded; 0 when it states none
+        int iBitRate = 0;   // bits per second of the whole file over its length; 0 when the length is unknown
+    };
+    const Video& video() const { return m_video; }
+
 private:
     GstElement* pictureSink(void* window);
+    void describe(const std::string& path, gint64 duration);
     Port* m_pPort = nullptr;
     GstElement* m_pPipeline = nullptr;
     unsigned int m_uiLength = 0;
     double m_dRate = 1.0;
+    std::atomic<unsigned int> m_uiLastPosition{0};
+    Video m_video;
 };
 
 /** Writes a decoded sample as JPEG (mode 0) or BMP (mode 1). */

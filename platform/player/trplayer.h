@@ -256,7 +256,11 @@ int TRPlayer_StopRecord(unsigned int uiPort);
 /** Writes the last decoded picture (mode 0 JPEG, 1 BMP) before it returns; decodes one if none is decoded. */
 int TRPlayer_SnatchOnce(unsigned int uiPort, const char* pszPath, int iMode, void* pReserved);
 
-/** Statistics: bits per second and frames per second over the last seconds, the picture size, RTP counts. */
+/**
+ * Statistics: bits per second and frames per second over the last seconds, the picture size, RTP counts. Of a local
+ * file, the file's own: its size over its length in bits per second, its video track's nominal frame rate (0 when
+ * it states none), its picture size and codec (TRPLAYER_ERR_FORMAT for a codec that has no TRPLAYER_VIDEO_* code).
+ */
 int TRPlayer_GetBitRate(unsigned int uiPort, int* piBitRate);
 int TRPlayer_GetFrameRate(unsigned int uiPort, int* piFrameRate);
 int TRPlayer_GetPictureSize(unsigned int uiPort, int* piWidth, int* piHeight);
