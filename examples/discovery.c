@@ -2,6 +2,7 @@
  * Finds the ONVIF devices of the local network and prints each one.
  *
  *   discovery                      probes the WS-Discovery multicast group on every interface
+ *   discovery 192.168.1.64         probes that one address
  *   discovery 192.168.1.1 192.168.1.254   probes each address of the range
  */
 #include <unistd.h>
@@ -19,16 +20,18 @@ static void onDevice(const tagTAVRINDiscoveryInfo* pstInfo, void* pUserData)
 int main(int argc, char** argv)
 {
     if (argc > 3)
-        return usage(argv[0], "[FIRST-ADDRESS LAST-ADDRESS]");
-    const char* pszBegin = argc == 3 ? argv[1] : "0.0.0.0";
-    const char* pszEnd = argc == 3 ? argv[2] : "0.0.0.0";
+        return usage(argv[0], "[ADDRESS | FIRST-ADDRESS LAST-ADDRESS]");
+    /* One address is a range of one. */
+    const char* pszBegin = argc >= 2 ? argv[1] : "0.0.0.0";
+    const char* pszEnd = argc == 3 ? argv[2] : pszBegin;
     int iCount = 0;
 
-    if (argc == 2)
-        printf("One address is no range (give the first and the last to probe a range): probing the multicast "
-               "group on every interface instead.\n");
-    else if (argc == 1)
+    if (argc == 1)
         printf("Probing the WS-Discovery multicast group on every interface.\n");
+    else if (argc == 2)
+        printf("Probing %s.\n", pszBegin);
+    else
+        printf("Probing %s to %s.\n", pszBegin, pszEnd);
     if (!startLibrary())
         return 1;
     TAVRIN_SetDiscoveryCallBack(onDevice, &iCount);
