@@ -215,9 +215,12 @@ std::string splitAuthority(const std::string& strAuthority, std::string& strRest
 }
 
 // Letters, digits, "-" and "_" in labels of 1 to 63 bytes, at most 253 in all; a top label of digits alone is the
-// mark of a mistyped IPv4 address, not of a name.
-bool isHostName(const std::string& strName)
+// mark of a mistyped IPv4 address, not of a name. One final dot makes the name absolute ("localhost.").
+bool isHostName(const std::string& strAbsolute)
 {
+    const std::string strName = strAbsolute.size() > 1 && strAbsolute.back() == '.'
+                                    ? strAbsolute.substr(0, strAbsolute.size() - 1)
+                                    : strAbsolute;
     if (strName.empty() || strName.size() > 253)
         return false;
     std::size_t uiStart = 0;

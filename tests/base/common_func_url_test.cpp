@@ -302,7 +302,12 @@ TEST(HostAddress, TakesANameOrAnAddressAlone)
         {"camera-.lan", false},
         {"999.1.1.1", false},
         {"127.1", false},
+        {".", false},
+        {"camera..", false},
+        {"127.0.0.1.", false},
         {"camera", true},
+        {"localhost.", true},
+        {"camera.lan.", true},
         {"camera.lan", true},
         {"cam-01.site_b.example", true},
         {"127.bogus", true},
@@ -320,6 +325,8 @@ TEST(HostAddress, TakesANameOrAnAddressAlone)
     EXPECT_FALSE(CCommonFuncDEV::IsHostAddress(std::string(254, 'a')));
     EXPECT_FALSE(CCommonFuncDEV::IsHostAddress(std::string(64, 'a') + ".lan"));
     EXPECT_TRUE(CCommonFuncDEV::IsHostAddress(std::string(63, 'a') + ".lan"));
+    EXPECT_TRUE(CCommonFuncDEV::IsHostAddress(
+        std::string(253, 'a').replace(63, 1, ".").replace(127, 1, ".").replace(191, 1, ".") + "."));
 }
 
 TEST(HostAddress, AUrlNamesAHostAndAtMostAPort)

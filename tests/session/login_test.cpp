@@ -367,6 +367,11 @@ TEST_F(Login, DomainNameResolvesAndOpensANewSessionEachTime)
     void* pvSecond = TAVRIN_Login_All("localhost", port16(plain.port()), "admin", "Sim-Pa55word", &stInfo);
     EXPECT_NE(pvSecond, nullptr);
     EXPECT_NE(pvSecond, pvFirst) << "the session keeps the resolved address, which the name does not match";
+    // With its final dot the name is absolute: it goes to the resolver as it stands, and only a resolver that does
+    // not know it (the hosts file matches no absolute name) fails it.
+    void* pvAbsolute = TAVRIN_Login_All("localhost.", port16(plain.port()), "admin", "Sim-Pa55word", &stInfo);
+    if (!pvAbsolute)
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SDK_INTERNAL);
 }
 
 TEST(LoginPages, VersionPageNamesTheMappingPage)
