@@ -135,5 +135,50 @@ for call in "test --help" "test -h" "test nopreset" "fuzz --help" "fuzz 5 nofuzz
     esac
 done
 
+# The demo against a device: the address in each form that names a host, and the password asked for before the
+# build. A copy of it whose install script, build and example only say how they were called.
+mkdir -p "$work/demo/scripts" "$work/demo/build/release/examples"
+cp "$source_dir/scripts/demo" "$work/demo/scripts/"
+printf '#!/usr/bin/env bash\necho "install-packages" >>"$FAKE_DIR/calls"\n' >"$work/demo/scripts/install-packages"
+printf '#!/usr/bin/env bash\necho "live_view $* password=$TAVRIN_PASSWORD" >>"$FAKE_DIR/calls"\n' \
+    >"$work/demo/build/release/examples/live_view"
+chmod 755 "$work/demo/scripts/install-packages" "$work/demo/build/release/examples/live_view"
+demo() {
+    : >"$work/calls"
+    status=0
+    env PATH="$fake:$PATH" FAKE_DIR="$work" TAVRIN_DEMO_DIR=out "$@" bash "$work/demo/scripts/demo" "${demo_args[@]}" \
+        </dev/null >"$work/out" 2>&1 || status=$?
+}
+while read -r given address port; do
+    demo_args=("$given" admin)
+    demo TAVRIN_PASSWORD=secret
+    ((status == 0)) || fail "demo $given: status $status: $(cat "$work/out")"
+    grep -qx "live_view $address $port admin out password=secret" "$work/calls" ||
+        fail "demo $given: $(cat "$work/calls" "$work/out")"
+done <<'CASES'
+::1 ::1 80
+[::1] ::1 80
+[::1]:8080 ::1 8080
+fe80::1 fe80::1 80
+2001:db8::5 2001:db8::5 80
+127.0.0.1 127.0.0.1 80
+127.0.0.1:8000 127.0.0.1 8000
+camera.lan:0554 camera.lan 554
+localhost. localhost. 80
+CASES
+for given in 127.0.0.1:abc 127.0.0.1: :80 127.0.0.1:0 127.0.0.1:65536 '[::1' '[::1]x' '[::1]:' 'user@camera'; do
+    demo_args=("$given" admin)
+    demo TAVRIN_PASSWORD=secret
+    ((status == 2)) || fail "demo $given: status $status"
+    grep -q "scripts/demo ADDRESS\[:PORT\] USER" "$work/out" || fail "demo $given: not the demo's usage: $(cat "$work/out")"
+    [[ ! -s $work/calls ]] || fail "demo $given ran: $(cat "$work/calls")"
+done
+# Without a password and a terminal to ask in, it stops before it installs or builds anything.
+demo_args=(127.0.0.1 admin)
+demo TAVRIN_PASSWORD=
+((status == 1)) || fail "demo without a password: status $status"
+grep -q "no password for admin at 127.0.0.1" "$work/out" || fail "demo without a password: $(cat "$work/out")"
+[[ ! -s $work/calls ]] || fail "demo without a password ran: $(cat "$work/calls")"
+
 ((failures == 0)) || exit 1
 echo "The set-up scripts decide as they should."
