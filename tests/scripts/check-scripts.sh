@@ -24,7 +24,14 @@ FAKE
 cat >"$fake/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 echo "apt-get $*" >>"$FAKE_DIR/calls"
-[[ " $* " != *" -s "* ]] || cat "$FAKE_DIR/trial"
+if [[ " $* " == *" -s "* ]]; then
+    cat "$FAKE_DIR/trial"
+elif [[ $1 == install ]]; then
+    # What a real install prints: a line or more for each package, then apt's summary.
+    printf 'Selecting previously unselected package new-one.\nUnpacking new-one (1.0) ...\nSetting up new-one (1.0) ...\n'
+    printf '2 upgraded, 2 newly installed, 0 to remove and 7 not upgraded.\n'
+    [[ -z ${FAIL_INSTALL:-} ]] || { echo "E: Sub-process /usr/bin/dpkg returned an error code (1)"; exit 100; }
+fi
 FAKE
 for tool in cmake ctest; do
     printf '#!/usr/bin/env bash\necho "%s $*" >>"$FAKE_DIR/calls"\n' "$tool" >"$fake/$tool"
@@ -53,8 +60,10 @@ run() {
     local as=()
     [[ -z $user ]] || as=(setpriv --reuid="$user" --regid="$user" --clear-groups)
     status=0
-    "${as[@]}" env PATH="${path:-$fake:$PATH}" FAKE_DIR="$work" "$@" bash "$work/tree/scripts/install-packages" \
-        >"$work/out" 2>&1 || status=$?
+    rm -rf "$work/tmp"
+    mkdir -m 1777 "$work/tmp"
+    "${as[@]}" env PATH="${path:-$fake:$PATH}" FAKE_DIR="$work" TMPDIR="$work/tmp" "$@" \
+        bash "$work/tree/scripts/install-packages" >"$work/out" 2>&1 || status=$?
 }
 
 trial_new=$'Inst new-one (1.0 Debian:12.8/stable [amd64])\nInst new-two (2.0 Debian:12.8/stable [amd64])\n'
@@ -86,11 +95,25 @@ for user in "${users[@]}"; do
         fail "$who, with upgrades: not installed: $(cat "$work/calls")"
     grep -qx "Upgraded, as the new packages need: libfoo1 systemd" "$work/out" ||
         fail "$who, with upgrades: the upgrades not named: $(cat "$work/out")"
+    # Of what apt and dpkg print, apt's summary is shown, and the rest is in a log whose path is given.
+    grep -qx "2 upgraded, 2 newly installed, 0 to remove and 7 not upgraded." "$work/out" ||
+        fail "$who, with upgrades: no summary: $(cat "$work/out")"
+    ! grep -q "Unpacking\|Setting up" "$work/out" || fail "$who, with upgrades: dpkg's lines shown: $(cat "$work/out")"
+    log=$(sed -n 's/^What apt and dpkg said is in //p' "$work/out")
+    [[ $log == "$work/tmp/"* ]] && grep -q "^Setting up new-one" "$log" ||
+        fail "$who, with upgrades: no log of dpkg's lines: $(cat "$work/out")"
+
     if [[ -n $sudo ]]; then
         [[ $(grep -c '^sudo$' "$work/calls") == 2 ]] || fail "$who: the update and install not run with sudo"
     else
         ! grep -q sudo "$work/calls" "$work/out" || fail "root: sudo used or named: $(cat "$work/calls" "$work/out")"
     fi
+
+    # A failed installation fails the script and shows how it ended.
+    run "$user" "old-one" "$trial_upgrades" FAIL_INSTALL=1
+    ((status == 1)) || fail "$who, a failed install: status $status"
+    grep -q "^E: Sub-process" "$work/out" && grep -q "all that apt and dpkg said is in $work/tmp/" "$work/out" ||
+        fail "$who, a failed install: $(cat "$work/out")"
 
     # Asked not to upgrade: nothing is installed, and the upgrades and the command that would make them are named.
     run "$user" "old-one" "$trial_upgrades" TAVRIN_NO_UPGRADES=1
