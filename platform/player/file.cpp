@@ -99,8 +99,8 @@ int codecOf(const GstStructure* format)
     return -1;
 }
 
-// The caps that the prerolled file's video decoder takes: the coded track as the demuxer and parser tell it. Null
-// when the file has no video decoder (no video, or raw video).
+// The caps that the prerolled file's video (or picture) decoder takes: the coded track as the demuxer and parser tell
+// it. Null when the file has no such decoder (no video, or raw video).
 GstCaps* codedVideoCaps(GstElement* pipeline)
 {
     GstCaps* found = nullptr;
@@ -112,7 +112,8 @@ GstCaps* codedVideoCaps(GstElement* pipeline)
         case GST_ITERATOR_OK: {
             GstElement* element = GST_ELEMENT(g_value_get_object(&item));
             const gchar* klass = gst_element_get_metadata(element, GST_ELEMENT_METADATA_KLASS);
-            if (klass && std::strstr(klass, "Decoder") && std::strstr(klass, "Video")) {
+            if (klass && std::strstr(klass, "Decoder") &&
+                (std::strstr(klass, "Video") || std::strstr(klass, "Image"))) {
                 if (GstPad* sink = gst_element_get_static_pad(element, "sink")) {
                     found = gst_pad_get_current_caps(sink);
                     gst_object_unref(sink);
@@ -243,9 +244,9 @@ bool FilePlayer::speed(int speed, unsigned int& error)
     }
     gint64 position = 0;
     if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0)
-        m_uiLastPosition = static_cast<unsigned int>(position / GST_SECOND);
+        m_llLastPosition = position;
     else
-        position = static_cast<gint64>(m_uiLastPosition.load()) * GST_SECOND;
+        position = m_llLastPosition;
     if (!gst_element_seek(m_pPipeline, kRates[speed], GST_FORMAT_TIME,
                           static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT), GST_SEEK_TYPE_SET,
                           position, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE)) {
@@ -260,8 +261,8 @@ bool FilePlayer::position(unsigned int& seconds, unsigned int&)
 {
     gint64 position = 0;
     if (gst_element_query_position(m_pPipeline, GST_FORMAT_TIME, &position) && position >= 0)
-        m_uiLastPosition = static_cast<unsigned int>(position / GST_SECOND);
-    seconds = m_uiLastPosition;
+        m_llLastPosition = position;
+    seconds = static_cast<unsigned int>(m_llLastPosition / GST_SECOND);
     return true;
 }
 
@@ -277,7 +278,7 @@ bool FilePlayer::seek(unsigned int seconds, unsigned int& error)
         error = TRPLAYER_ERR_STATE;
         return false;
     }
-    m_uiLastPosition = seconds;
+    m_llLastPosition = static_cast<gint64>(seconds) * GST_SECOND;
     settle(m_pPipeline);
     return true;
 }

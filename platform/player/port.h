@@ -400,7 +400,7 @@ private:
     GstElement* m_pPipeline = nullptr;
     unsigned int m_uiLength = 0;
     double m_dRate = 1.0;
-    std::atomic<unsigned int> m_uiLastPosition{0};
+    std::atomic<gint64> m_llLastPosition{0}; // ns
     Video m_video;
 };
 
