@@ -373,9 +373,10 @@ TAVRIN_API int32_t TAVRIN_SetAlarmCallBackV2(void* lpUserID, TAVRINAlarmCallBack
  * @param pfnAlarmCallBack the callback; NULL cancels the subscription.
  * @param pUser handed back to the callback.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE with the last error: #TAVRIN_E_INVALID_PARAM, #TAVRIN_E_USER_NOT_ONLINE,
- *         the device's code when the subscription or its cancellation fails, #TAVRIN_E_SOCKET_BIND when no
- *         port of the listener's range can be bound; a thread of the library that cannot be started fails the call
- *         with the last error left as it was.
+ *         the device's code when the subscription or its cancellation fails (#TAVRIN_E_NOT_SUPPORTED for a device
+ *         without the HYLA service, which answers 404), #TAVRIN_E_SOCKET_BIND when no port of the listener's range
+ *         can be bound; a thread of the library that cannot be started fails the call with the last error left as
+ *         it was.
  */
 TAVRIN_API int32_t TAVRIN_SetAlarmCallBackEx(void* lpUserID, TAVRINAlarmCallBackEx pfnAlarmCallBack, void* pUser);
 

@@ -178,7 +178,9 @@ TAVRIN_BEGIN_DECLS
  * @param pdwBytesReturned must not be null; kept for older callers and not written.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a buffer too small for the
  *         code's record (nothing is sent then), #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in,
- *         #TAVRIN_E_FAILED for a code that is not read, else the code with which the device operation failed.
+ *         #TAVRIN_E_FAILED for a code that is not read, #TAVRIN_E_NOT_SUPPORTED for a channel's setting of a decoder
+ *         or wall controller (which has no video input of its own), else the code with which the device operation
+ *         failed.
  */
 TAVRIN_API int32_t TAVRIN_GetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpOutBuffer,
                                        uint32_t dwOutBufferSize, uint32_t* pdwBytesReturned);
@@ -193,7 +195,8 @@ TAVRIN_API int32_t TAVRIN_GetDevConfig(void* lpUserID, int32_t dwChannelID, uint
  * @param dwInBufferSize the size of that buffer in bytes; at least the size of the code's record.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for a null pointer or a buffer too small for the
  *         code's record (nothing is sent then), #TAVRIN_E_USER_NOT_ONLINE for a handle that is not logged in,
- *         #TAVRIN_E_FAILED for a code that is not written, else the code with which the device operation failed.
+ *         #TAVRIN_E_FAILED for a code that is not written, #TAVRIN_E_NOT_SUPPORTED for a channel's setting of a
+ *         decoder or wall controller, else the code with which the device operation failed.
  */
 TAVRIN_API int32_t TAVRIN_SetDevConfig(void* lpUserID, int32_t dwChannelID, uint32_t dwCommand, void* lpInBuffer,
                                        uint32_t dwInBufferSize);
