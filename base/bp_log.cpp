@@ -78,6 +78,8 @@ void Log_WriteLogDEV(int iLevel, const char* pszFile, int iLine, int iModuleId, 
 {
     if (!s_bWriteLogFlag.load(std::memory_order_relaxed) || pszFormat == nullptr)
         return;
+    // A line about a failure leaves the failure's errno as it was.
+    const int iErrno = errno;
     char szMessage[512] = {};
     va_list args;
     va_start(args, pszFormat);
@@ -86,11 +88,11 @@ void Log_WriteLogDEV(int iLevel, const char* pszFile, int iLine, int iModuleId, 
     replaceBrokenUtf8(szMessage);
     if (pszFile == nullptr)
         pszFile = "";
-    if (const PfnWriteLog hook = sm_pfnWriteLog.load()) {
+    if (const PfnWriteLog hook = sm_pfnWriteLog.load())
         hook(iLevel, 0, iModuleId, pszFile, iLine, szMessage);
-        return;
-    }
-    comm_writeLog(iLevel, 0, iModuleId, pszFile, iLine, szMessage);
+    else
+        comm_writeLog(iLevel, 0, iModuleId, pszFile, iLine, szMessage);
+    errno = iErrno;
 }
 
 int comm_writeLog(long lLevel, long lReserved, long lModuleId, const char* pszFile, long lLine, const char* pszMessage)

@@ -12,8 +12,20 @@
  * the path leads to through its symbolic links, which stay links. Nothing or a regular file there is replaced only
  * by a complete new file, written beside it under a short hidden name of its own. A FIFO or a character device (such
  * as /dev/null) is written directly and stays what it is; a FIFO must have its reader when the writing starts. A
- * folder, a socket or a block device is not taken: it is left as it was, and the function fails with its code for
- * a file that cannot be written.
+ * folder, a socket or a block device, or a path that ends with "/", is not taken: it is left as it was, and the
+ * function fails with its code for a file that cannot be written.
+ *
+ * A regular file is replaced only when the process could open it for writing, as a shell's redirection could; the
+ * new file has its mode (the permission bits, without set-user or set-group bits) from the start and, where the
+ * process may give them, its owner and group. A new file is readable by the process alone (mode 0600) until it is
+ * complete, and then has the mode that any file that the process creates has: 0666 less the process's umask (0644
+ * under the usual umask 022). A missing folder of the path is created, with its missing parents, with mode 0700.
+ *
+ * When a function fails because such a file could not be created, written or put in place, errno holds the
+ * system's reason when the function returns, on the thread that called it, as after fopen(); strerror() gives its
+ * words. The library's log names the path and the reason as well. A file that fails while a stream is written into
+ * it (the disk is full, say) is reported as the stream's exception 1809 on a thread of the library, and only the
+ * log gives its reason.
  */
 #ifndef TAVRIN_SDK_H
 #define TAVRIN_SDK_H

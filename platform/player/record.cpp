@@ -124,7 +124,8 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
-        PLOG(4, "Port %u: the recording failed: %s (%s)", recorder->m_uiPort, error->message, debug ? debug : "");
+        PLOG(4, "Port %u: the recording into %s failed: %s (%s)", recorder->m_uiPort,
+             recorder->m_file ? recorder->m_file->target().c_str() : "", error->message, debug ? debug : "");
         g_error_free(error);
         g_free(debug);
         if (recorder->m_bReporting)

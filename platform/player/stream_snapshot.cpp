@@ -5,6 +5,7 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/video/video.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace trplayer {
@@ -126,9 +127,14 @@ unsigned int writePicture(GstSample* sample, const std::string& path, int mode)
         } else {
             ok = std::fwrite(map.data, 1, map.size, file) == map.size;
         }
+        const int error = errno;
         gst_buffer_unmap(buffer, &map);
-        if (!ok || !pending->commit())
+        if (!ok) {
+            pending->abandon(error);
             result = TRPLAYER_ERR_FILE;
+        } else if (!pending->commit()) {
+            result = TRPLAYER_ERR_FILE;
+        }
     } else {
         result = TRPLAYER_ERR_PIPELINE;
     }

@@ -40,9 +40,8 @@ void* ConfigFile_Write_Open(soap* pstSoap, void*, const char*, const char*, cons
     CBackupTarget* pstTarget = t_pstBackup;
     if (!pstTarget)
         return nullptr;
-    if (CCommonFuncDEV::CreateDirectory(pstTarget->strTarget.c_str()) != 0)
-        soap_receiver_fault(pstSoap, "Cannot Create Directory ", pstTarget->strTarget.c_str());
-    // Every attachment starts the file afresh: the last one stays.
+    // Every attachment starts the file afresh: the last one stays. A missing folder is made by the reservation,
+    // which refuses a name that only a folder can have before it makes anything.
     pstTarget->pending.reset();
     pstTarget->pending = PendingFile::reserve(pstTarget->strTarget);
     if (!pstTarget->pending) {

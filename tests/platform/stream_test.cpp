@@ -798,7 +798,9 @@ TEST_F(StreamTest, RecordingStartsAtAKeyFrameAndPlaysBackAsAFile)
     ASSERT_EQ(1, TRPlayer_SetParseAudioDataCB(m_port, onParsedAudio, 1, &seen));
     // A recording takes the tracks that the stream has shown when it starts: wait for both.
     ASSERT_TRUE(waitFor([&] { return seen.count(&Seen::parsedVideo) >= 1 && seen.count(&Seen::parsedAudio) >= 1; }));
-    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "no/such/folder/clip.mp4", 0, nullptr));
+    // A missing folder is made; a file where a folder must be is not.
+    std::ofstream("plain") << "a file";
+    EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "plain/clip.mp4", 0, nullptr));
     EXPECT_EQ(static_cast<unsigned int>(TRPLAYER_ERR_FILE), TRPlayer_GetLastError());
     EXPECT_EQ(0, TRPlayer_StartRecord(m_port, "clip.avi", 2, nullptr));
     ASSERT_EQ(1, TRPlayer_StartRecord(m_port, "clip.mp4", 0, nullptr));

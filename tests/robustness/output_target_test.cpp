@@ -153,25 +153,43 @@ TEST_F(OutputTarget, ADownloadReplacesARegularFileThroughItsLinkAndWritesIntoAFi
     }
 }
 
-TEST_F(OutputTarget, ATargetThatCannotBeTakenFailsTheDownloadAndIsLeftAsItWas)
+TEST_F(OutputTarget, ATargetThatCannotBeTakenFailsTheDownloadWithTheSystemsReasonAndIsLeftAsItWas)
 {
     std::filesystem::create_directory("out/folder.tgz");
     ASSERT_TRUE(makeSocket("out/socket.tgz"));
     ASSERT_EQ(mkfifo("out/unread.tgz", 0600), 0);
-    std::vector<std::pair<std::string, char>> vecTargets = {
-        {"out/folder.tgz", 'd'}, {"out/socket.tgz", 's'}, {"out/unread.tgz", 'p'}};
+    std::ofstream("out/plain") << "a file";
+    struct Target {
+        std::string strPath;
+        char cKind; // what stands there, before and after
+        int iErrno; // the reason that errno gives after the failure; 0: not looked at
+    };
+    std::vector<Target> vecTargets = {{"out/folder.tgz", 'd', EISDIR},
+                                      {"out/socket.tgz", 's', EINVAL},
+                                      {"out/unread.tgz", 'p', ENXIO},
+                                      {"out/plain/data.tgz", '-', ENOTDIR},
+                                      {"out/slash.tgz/", '-', EISDIR}};
     // The full device takes no byte: the download fails, and the device is still one.
     if (makeDevice("out/full.tgz", 7))
-        vecTargets.emplace_back("out/full.tgz", 'c');
+        vecTargets.push_back({"out/full.tgz", 'c', 0});
     for (const Downloader& stDownloader : kDownloaders) {
-        for (const auto& [strTarget, cKind] : vecTargets) {
-            SCOPED_TRACE(std::string(stDownloader.pszName) + " into " + strTarget);
-            EXPECT_EQ(stDownloader.pfnCall(handle(), strTarget), TAVRIN_FALSE);
+        for (const Target& stTarget : vecTargets) {
+            // The device file's name ends with the ".tgz" that the library adds, never with a slash.
+            if (stTarget.strPath.back() == '/' && std::strcmp(stDownloader.pszName, "backup") != 0)
+                continue;
+            SCOPED_TRACE(std::string(stDownloader.pszName) + " into " + stTarget.strPath);
+            errno = 0;
+            EXPECT_EQ(stDownloader.pfnCall(handle(), stTarget.strPath), TAVRIN_FALSE);
+            const int iErrno = errno;
             EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
-            EXPECT_EQ(kindOf(strTarget), cKind);
+            if (stTarget.iErrno != 0) {
+                EXPECT_EQ(iErrno, stTarget.iErrno) << std::strerror(iErrno);
+            }
+            EXPECT_EQ(kindOf(stTarget.strPath), stTarget.cKind);
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty("out/folder.tgz"));
+    EXPECT_EQ(readFile("out/plain"), "a file");
     EXPECT_EQ(leftIn("out"), "");
 }
 
