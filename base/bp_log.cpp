@@ -269,7 +269,7 @@ void FileRotator::PrepareToWrite()
 bool FileRotator::Open()
 {
     Close();
-    m_pFile = fopen(m_strPath.c_str(), "a+");
+    m_pFile = fopen(m_strPath.c_str(), "a+e");
     if (m_pFile == nullptr)
         return false;
     // The size test reads the position, which an appending stream only reaches at the end after its first write.
@@ -307,7 +307,7 @@ bool FileRotator::RenameFile()
 
 bool FileRotator::SetLogPath(const std::string& strPath)
 {
-    FILE* pFile = fopen(strPath.c_str(), "a+");
+    FILE* pFile = fopen(strPath.c_str(), "a+e");
     if (pFile == nullptr)
         return false;
     fseek(pFile, 0, SEEK_END);

@@ -59,8 +59,9 @@ TAVRIN_API int32_t TAVRIN_Init(void);
 
 /**
  * Brings the library down: stops its threads and forgets every device and find list that is still open, without
- * sending a device anything. No callback of the library runs after it returns. Log devices out first to end their
- * sessions on the devices themselves.
+ * sending a device anything, and closes its log file. No callback of the library runs after it returns. Log devices
+ * out first to end their sessions on the devices themselves. A function called afterwards that logs a line opens
+ * the log file again where the log settings say.
  *
  * Device handles and find handles are invalid afterwards: functions that take one fail with
  * #TAVRIN_E_USER_NOT_ONLINE or #TAVRIN_E_FIND_HANDLE_NOT_FOUND until a new login.
@@ -88,7 +89,8 @@ TAVRIN_API int32_t TAVRIN_SetMaxDecChlNum(uint32_t dwChlNum);
 
 /**
  * Writes the library's log to "tavrinsdk.log" in the directory `pszLogPath`, which is created when it does not
- * exist (its parent must). The log goes to the working directory until this is called.
+ * exist (its parent must). The log goes to the working directory until this is called: TAVRIN_Init() writes its
+ * first lines, so call this before it, or TAVRIN_SetWriteLogFlag(0), to leave the working directory alone.
  *
  * @param pszLogPath the directory; the text is copied.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: #TAVRIN_E_INVALID_PARAM for null, #TAVRIN_E_FAILED when the directory

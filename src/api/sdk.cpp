@@ -138,6 +138,8 @@ int32_t TAVRIN_Cleanup(void)
             pfStep();
         s_bInitialised = false;
         TLOG(4, "TavrinSDK clean up succeed.");
+        // The host keeps running: the log file is closed with the rest, and a later line opens it again.
+        comm_LogRelease();
         return TAVRIN_TRUE;
     });
 }

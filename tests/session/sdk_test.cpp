@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "api/sdk.h"
 #include "base/last_error.h"
@@ -188,6 +191,35 @@ TEST(Sdk, LogSettingsReachTheLogFile)
         iFiles += entry.path().filename().string().rfind("tavrinsdk", 0) == 0;
     EXPECT_GT(iFiles, 1);
     EXPECT_LE(iFiles, 4) << "the current file and at most three set aside";
+}
+
+/** The descriptors of this process that are open on `file`, and whether each is closed at an exec. */
+std::vector<bool> openOn(const std::filesystem::path& file)
+{
+    std::vector<bool> vecCloseOnExec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file)
+            vecCloseOnExec.push_back((fcntl(std::stoi(entry.path().filename().string()), F_GETFD) & FD_CLOEXEC) != 0);
+    }
+    return vecCloseOnExec;
+}
+
+TEST(Sdk, TheLogIsWhereItWasSetBeforeInitAndItsFileIsClosedAtCleanup)
+{
+    const std::filesystem::path directory = std::filesystem::current_path() / "own-logs";
+    const std::filesystem::path file = directory / "tavrinsdk.log";
+    ASSERT_EQ(TAVRIN_SetLogPath(directory.c_str()), TAVRIN_TRUE);
+    ASSERT_EQ(TAVRIN_Init(), 1);
+    EXPECT_EQ(openOn(file), std::vector<bool>{true}) << "one descriptor, which a child's program does not inherit";
+    EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
+    EXPECT_EQ(openOn(file), std::vector<bool>{});
+    EXPECT_NE(readFile(file).find("clean up succeed"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("tavrinsdk.log")) << "nothing in the working directory";
+    // A line after the clean-up goes where the settings say, as they outlive it.
+    EXPECT_EQ(TAVRIN_SetRevTimeOut(nullptr), TAVRIN_FALSE);
+    EXPECT_NE(readFile(file).find("TAVRIN_SetRevTimeOut"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("tavrinsdk.log"));
 }
 
 TEST(Sdk, LogSettingsRefuseWhatCannotBeUsed)
