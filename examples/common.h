@@ -1,10 +1,17 @@
-/* What the examples share: the usage line, reading a port from the command line, and the words for an error code.
+/* What the examples share: the usage line, reading a port from the command line, the words for an error code, and
+ * where the library's log goes.
  *
- * The words are those of docs/errors.md and of the headers' comments; the library itself gives only the number.
+ * The words are those of docs/errors.md and of the headers' comments; the library itself gives only the number, and
+ * errno the system's reason when a file failed.
+ *
+ * The library's log goes to tavrinsdk.log in the folder that the environment variable TAVRIN_LOG_DIR names (or the
+ * folder that an example is given for its output, as live_view is); without one the log is off. It never lands in
+ * the working directory.
  */
 #ifndef TAVRIN_EXAMPLE_COMMON_H
 #define TAVRIN_EXAMPLE_COMMON_H
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -93,9 +100,35 @@ static inline const char* reason(int32_t code)
     return "a code of the device's own (see docs/errors.md)";
 }
 
-/* Brings the library up; when it does not come up, says why, cleans up and gives 0. */
+/* Whether the log has its folder (or is off) already, whether it is on, and in which folder. */
+static int logChosen;
+static int logOn;
+static char logFolder[4096];
+
+/* Sends the library's log to tavrinsdk.log in `folder`, made when missing (its parent must exist), or turns the log
+ * off when there is no folder or it cannot be used. Called before TAVRIN_Init(), whose first lines would otherwise
+ * open the log in the working directory. */
+static inline void setLogFolder(const char* folder)
+{
+    logChosen = 1;
+    /* Off while it moves, so that the line of a failure opens no file in the working directory either. */
+    TAVRIN_SetWriteLogFlag(0);
+    if (!folder || !*folder)
+        return;
+    logOn = TAVRIN_SetLogPath(folder);
+    if (logOn) {
+        TAVRIN_SetWriteLogFlag(1);
+        snprintf(logFolder, sizeof logFolder, "%s", folder);
+    } else
+        fprintf(stderr, "the log cannot go to %s: it is off\n", folder);
+}
+
+/* Brings the library up, its log where TAVRIN_LOG_DIR says unless the log has its folder already; when it does not
+ * come up, says why, cleans up and gives 0. */
 static inline int startLibrary(void)
 {
+    if (!logChosen)
+        setLogFolder(getenv("TAVRIN_LOG_DIR"));
     const int32_t result = TAVRIN_Init();
     if (result == TAVRIN_TRUE)
         return 1;
@@ -117,6 +150,19 @@ static inline void sayFailed(const char* what)
 {
     char text[160];
     fprintf(stderr, "%s failed: %s\n", what, lastError(text, sizeof text));
+}
+
+/* Says on the standard error that `what` into the file `path` failed, and why, with the system's reason that the
+ * library leaves in errno when the file itself failed (1809 from the player). Called right after the failed call. */
+static inline void sayFileFailed(const char* what, const char* path)
+{
+    const int system = errno;
+    char text[160];
+    lastError(text, sizeof text);
+    if (TAVRIN_GetLastError() == 1809 && system != 0)
+        fprintf(stderr, "%s into %s failed: %s: %s\n", what, path, text, strerror(system));
+    else
+        fprintf(stderr, "%s into %s failed: %s\n", what, path, text);
 }
 
 #endif

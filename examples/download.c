@@ -5,14 +5,15 @@
  *
  * The device must serve its recordings over RTSP; "tavrin-sim --kind recorder" (or --kind live) replays its own.
  */
+#define _POSIX_C_SOURCE 200809L
 #include <pthread.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "common.h"
 
 /* How the download ended, as the device's alarm callback hears it on a thread of the library: 201 at the end of
- * the range, 200 when the connection was lost, 202 when no data came; 0 while it runs. */
+ * the range, 200 when the connection was lost, 202 when no data came, 1809 when the file could not be written (the
+ * disk is full, say); 0 while it runs. */
 static pthread_mutex_t endLock = PTHREAD_MUTEX_INITIALIZER;
 static int endAlarm;
 
@@ -24,7 +25,7 @@ static void onAlarm(void* device, int32_t channel, tagTAVRINAlarmInfo alarm, voi
     (void)length;
     (void)user;
     /* Play mode 3 is a download. */
-    if (alarm.dwMode == 3 && alarm.dwAlarmType >= 200 && alarm.dwAlarmType <= 202) {
+    if (alarm.dwMode == 3 && ((alarm.dwAlarmType >= 200 && alarm.dwAlarmType <= 202) || alarm.dwAlarmType == 1809)) {
         pthread_mutex_lock(&endLock);
         endAlarm = alarm.dwAlarmType;
         pthread_mutex_unlock(&endLock);
@@ -39,17 +40,18 @@ static int ended(void)
     return alarm;
 }
 
-/* Shows the download's position once a second until its end is reported; gives the alarm that ended it. */
+/* Shows the download's position about once a second until its end is reported; gives the alarm that ended it. */
 static int waitForEnd(void* download, int64_t endTime)
 {
+    const struct timespec tenth = {0, 100 * 1000 * 1000};
     int alarm;
-    while ((alarm = ended()) == 0) {
+    for (int tick = 0; (alarm = ended()) == 0; ++tick) {
         uint32_t position = 0;
-        if (TAVRIN_PlayBackControl(download, TAVRIN_PLAY_CTRL_GETPLAYTIME, &position)) {
+        if (tick % 10 == 0 && TAVRIN_PlayBackControl(download, TAVRIN_PLAY_CTRL_GETPLAYTIME, &position)) {
             printf("\rat %u of %lld", position, (long long)endTime);
             fflush(stdout);
         }
-        sleep(1);
+        nanosleep(&tenth, NULL);
     }
     printf("\n");
     return alarm;
@@ -97,16 +99,22 @@ int main(int argc, char** argv)
         what.downloadSpeed = 8; /* as fast as the device sends */
         void* download = TAVRIN_GetFileByTime(device, &what, argv[5], 0);
         if (!download) {
-            sayFailed("the download");
+            sayFileFailed("the download", argv[5]);
         } else {
             printf("downloading %s into %s\n", found.szFileName, argv[5]);
             const int alarm = waitForEnd(download, found.endTime);
-            if (alarm != 201)
+            /* A file that failed is not put in place: whatever stood at the path stays as it was. */
+            if (alarm == 1809)
+                fprintf(stderr, "writing %s failed: 1809 (%s); %s\n", argv[5], reason(1809),
+                        logOn ? "the library's log says why"
+                              : "set TAVRIN_LOG_DIR for the library's log, which says why");
+            else if (alarm != 201)
                 fprintf(stderr, "the download was cut off (alarm %d); the file holds what arrived\n", alarm);
             /* The file is finished and put in place when the download is stopped. */
-            if (!TAVRIN_StopGetFile(download))
-                sayFailed("finishing the file");
-            else if (alarm == 201)
+            if (!TAVRIN_StopGetFile(download)) {
+                if (alarm != 1809) /* said already */
+                    sayFailed("finishing the file");
+            } else if (alarm == 201)
                 status = EXIT_SUCCESS;
         }
     }

@@ -32,6 +32,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: %s ADDRESS PORT USER PASSWORD\n", argv[0]);
         return EXIT_FAILURE;
     }
+    /* The library's log goes to the folder that TAVRIN_LOG_DIR names, and is off without one; it is set before
+     * TAVRIN_Init() writes its first lines, so that none land in the working directory. */
+    const char* logs = getenv("TAVRIN_LOG_DIR");
+    TAVRIN_SetWriteLogFlag(0);
+    if (logs && TAVRIN_SetLogPath(logs))
+        TAVRIN_SetWriteLogFlag(1);
     if (TAVRIN_Init() != TAVRIN_TRUE) {
         fprintf(stderr, "the library did not come up\n");
         TAVRIN_Cleanup();

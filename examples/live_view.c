@@ -3,7 +3,9 @@
  *
  *     live_view ADDRESS PORT USER [OUTPUT-DIRECTORY]
  *
- * The password comes from the environment variable TAVRIN_PASSWORD. tavrin-sim --kind live runs a camera to try.
+ * The password comes from the environment variable TAVRIN_PASSWORD. The snapshot, the clip and the library's log
+ * (tavrinsdk.log) go to OUTPUT-DIRECTORY; without one, the pictures go to the working directory and the log only
+ * where TAVRIN_LOG_DIR says. tavrin-sim --kind live runs a camera to try.
  */
 #define _XOPEN_SOURCE 700
 #include <limits.h>
@@ -112,9 +114,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "no such directory: %s\n", argc == 5 ? argv[4] : ".");
         return EXIT_FAILURE;
     }
+    /* The log goes where TAVRIN_LOG_DIR says, else with the output when a folder is given for it; it is set before
+     * TAVRIN_Init() writes its first lines. */
+    const char* logs = getenv("TAVRIN_LOG_DIR");
+    setLogFolder(logs && *logs ? logs : argc == 5 ? directory : NULL);
     if (!startLibrary())
         return EXIT_FAILURE;
-    TAVRIN_SetLogPath(directory);
 
     int status = EXIT_FAILURE;
     tagTAVRINDeviceInfo info;
@@ -169,12 +174,12 @@ int main(int argc, char** argv)
 
     char clip[PATH_MAX + 32], snapshot[PATH_MAX + 32], screen[PATH_MAX + 32];
     if (!TAVRIN_SaveRealData(play, where(directory, "live-clip.mp4", clip, sizeof clip), 0)) {
-        sayFailed("the recording");
+        sayFileFailed("the recording", clip);
         goto stop;
     }
     pause_ms(3000);
     if (!TAVRIN_CapturePicture(play, where(directory, "live-snapshot.jpg", snapshot, sizeof snapshot), 0)) {
-        sayFailed("the snapshot");
+        sayFileFailed("the snapshot", snapshot);
         goto stop;
     }
     int32_t w = 0, h = 0, fps = 0, bps = 0;
@@ -221,6 +226,9 @@ out:
         XDestroyWindow(display, window);
         XCloseDisplay(display);
     }
-    printf("The library's log is in %s/tavrinsdk.log\n", directory);
+    if (logOn)
+        printf("The library's log is in %s/tavrinsdk.log\n", logFolder);
+    else
+        printf("The library's log is off: TAVRIN_LOG_DIR names a folder for it.\n");
     return status;
 }

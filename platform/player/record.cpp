@@ -124,6 +124,10 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
         GError* error = nullptr;
         gchar* debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
+        // The details hold the system's reason on a line of their own; the log keeps one line.
+        for (gchar* at = debug; at && *at; ++at)
+            if (*at == '\n')
+                *at = ' ';
         PLOG(4, "Port %u: the recording into %s failed: %s (%s)", recorder->m_uiPort,
              recorder->m_file ? recorder->m_file->target().c_str() : "", error->message, debug ? debug : "");
         g_error_free(error);
