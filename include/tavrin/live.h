@@ -203,7 +203,8 @@ TAVRIN_API int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dw
  * regular file that had it, when TAVRIN_StopSaveRealData or the stop of the play handle has completed it; a FIFO or a
  * device is written directly, and a link leads to what it names (see sdk.h). A write that fails (a full disk)
  * comes at once as an alarm of the device of type 1809; the stop then returns 1809, removes the incomplete recording
- * and leaves the file that had the name as it was.
+ * and leaves the file that had the name as it was. A missing folder of the path is made; a path that cannot be
+ * taken fails with 1809 at once, with the system's reason in errno (see sdk.h for both).
  */
 TAVRIN_API int32_t TAVRIN_SaveRealData(void* lpPlayHandle, const char* pszSaveFileName, int32_t dwFormat);
 /** Ends the recording of TAVRIN_SaveRealData and completes its file; the stream plays on. 1809 when it failed. */

@@ -106,10 +106,13 @@ TAVRIN_API void* TAVRIN_FastPlayBackByUrl(void* lpUserID, const char* pszUrl,
  * name beside it: an existing regular file of that name is replaced only when the download has been finished by
  * TAVRIN_StopGetFile(); a FIFO or a device is written directly, and a link leads to what it names (see sdk.h). The
  * end of the range is reported as alarm 201, a connection lost before as 200. The record's downloadSpeed: 0 and 7
- * at the recording's pace, any other value as fast as the device sends.
+ * at the recording's pace, any other value as fast as the device sends. A missing folder of the path is made (see
+ * sdk.h). A file that cannot be written while the download runs (a full disk) is reported at once as alarm 1809,
+ * and the stop then fails with 1809.
  * @return the download handle, or NULL: #TAVRIN_E_INVALID_PARAM for a null or empty name, a name of 260 bytes or
- *         more, or a null record; 1809 for a path that cannot be taken (a folder, a socket, a FIFO without its
- *         reader, a missing folder); the device's or the stream's code.
+ *         more, or a null record; 1809 for a path that cannot be taken (a folder, a path that ends with "/", a
+ *         socket, a FIFO without its reader, a file that the process may not write, a folder that cannot be made),
+ *         with the system's reason in errno; the device's or the stream's code.
  */
 TAVRIN_API void* TAVRIN_GetFileByName(void* lpUserID, tagTAVRINPlayBackInfo* pstPlayBackInfo,
                                       const char* pszSaveFileName, int32_t dwFileFormat);

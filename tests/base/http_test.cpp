@@ -338,9 +338,11 @@ TEST_F(HttpTest, ATargetWhoseNameFillsItsFolderEntryIsStillDownloaded)
     EXPECT_EQ(entries(m_strDir), std::set<std::string>{std::string(255, 'n')});
 }
 
-TEST_F(HttpTest, ADownloadIntoAMissingDirectoryFailsBeforeSending)
+TEST_F(HttpTest, ADownloadWhereNoFolderCanBeFailsBeforeSending)
 {
-    EXPECT_EQ(CHttp::httpGetFile(m_server.url("/x"), path("no/such").c_str(), nullptr, nullptr), -1);
+    // A missing folder would be made; one whose name a file has cannot be.
+    writeFile(path("plain"), "a file");
+    EXPECT_EQ(CHttp::httpGetFile(m_server.url("/x"), path("plain/such").c_str(), nullptr, nullptr), -1);
     std::string out;
     EXPECT_EQ(CHttp::httpGetFileByHeader(m_server.url("/x"), "", nullptr, out), -1);
     EXPECT_TRUE(m_server.requests().empty());

@@ -505,7 +505,9 @@ TEST_F(Playback, ADownloadThatCannotPutItsFileInPlaceFailsItsStop)
     search();
     const std::filesystem::path folder = s_oRecording.dir / "a-folder";
     std::filesystem::create_directory(folder);
-    for (const std::filesystem::path& path : {folder, s_oRecording.dir / "missing" / "clip.mp4"}) {
+    // A missing folder would be made; one whose name a file has cannot be.
+    std::ofstream(s_oRecording.dir / "a-file") << "a file";
+    for (const std::filesystem::path& path : {folder, s_oRecording.dir / "a-file" / "clip.mp4"}) {
         SCOPED_TRACE(path.string());
         tagTAVRINPlayBackCond stCond = range(kBegin, kEnd);
         stCond.downloadSpeed = 8;

@@ -68,6 +68,11 @@ for account in "${accounts[@]}"; do
     [[ -d $mine/folder.mp4 && -p $mine/unread.mp4 && ! -e $mine/slash.mp4 && $(cat "$mine/plain") == "a file" ]] ||
         fail "$who: a path that cannot take the file was changed: $(ls -la "$mine")"
 
+    # A missing folder is made, as a snapshot's is, for the user alone.
+    download "$account" "$mine/new/folder/clip.mp4"
+    [[ $status == 0 && -s $mine/new/folder/clip.mp4 && $(stat -c %a "$mine/new") == 700 ]] ||
+        fail "$who: a download into a missing folder does not make it (exit $status): $out"
+
     # A file that the user protected stays protected, and one that the user may not write is not replaced.
     (umask 077 && echo secret >"$mine/private.mp4")
     echo "read-only" >"$mine/locked.mp4"
