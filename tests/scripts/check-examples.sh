@@ -9,8 +9,8 @@ set -euo pipefail
 sim_program=$1
 examples=$2
 work=$(mktemp -d)
-sim=
-trap '[[ -z $sim ]] || { kill "$sim"; wait "$sim" || true; }; rm -rf "$work"' EXIT
+sims=()
+trap 'for pid in "${sims[@]}"; do kill "$pid"; wait "$pid" || true; done; rm -rf "$work"' EXIT
 chmod 755 "$work"
 failures=0
 fail() {
@@ -18,16 +18,23 @@ fail() {
     failures=$((failures + 1))
 }
 
-"$sim_program" --kind recorder >"$work/listing" 2>&1 &
-sim=$!
-for _ in $(seq 600); do
-    grep -q '^Running' "$work/listing" && break
-    kill -0 "$sim" 2>/dev/null || { cat "$work/listing" >&2; exit 1; }
-    sleep 0.1
-done
-read -r _ _ endpoint _ user _ password _ < <(grep '^recorder 1:' "$work/listing")
-address=${endpoint%:*}
-port=${endpoint##*:}
+# Starts a simulated device of the kind given; leaves its address, port, user and password in the variables named.
+start_sim() {
+    local kind=$1 listing=$work/$1.listing endpoint
+    "$sim_program" --kind "$kind" >"$listing" 2>&1 &
+    sims+=($!)
+    for _ in $(seq 600); do
+        grep -q '^Running' "$listing" && break
+        kill -0 "${sims[-1]}" 2>/dev/null || { cat "$listing" >&2; exit 1; }
+        sleep 0.1
+    done
+    read -r _ _ endpoint _ user _ password _ < <(grep "^$kind 1:" "$listing")
+    address=${endpoint%:*}
+    port=${endpoint##*:}
+}
+start_sim live
+live_address=$address live_port=$port
+start_sim recorder
 
 # Everything runs in a folder that the other account may use too; the log goes nowhere unless asked.
 run=$work/run
@@ -114,6 +121,19 @@ grep -q "Cannot write the file $run/plain/x.mp4: Not a directory" "$work/logs/ta
     fail "the log does not name the file and the reason: $(tail -5 "$work/logs/tavrinsdk.log" 2>&1)"
 "$examples/first" "$address" "$port" "$user" "$password" >/dev/null || fail "first does not log in"
 "$examples/login" "$address" "$port" "$user" "$password" >/dev/null || fail "login does not log in"
+# live_view keeps its log with its output, as scripts/demo says, and says why a file of its own failed.
+mkdir -p "$work/out" "$work/taken/live-clip.mp4"
+status=0
+out=$(TAVRIN_PASSWORD=$password "$examples/live_view" "$live_address" "$live_port" "$user" "$work/out" 2>&1) ||
+    status=$?
+[[ $status == 0 && -s $work/out/tavrinsdk.log && -s $work/out/live-clip.mp4 &&
+    $out == *"The library's log is in $work/out/tavrinsdk.log"* ]] ||
+    fail "live_view does not keep its log with its output (exit $status): $out"
+status=0
+out=$(TAVRIN_PASSWORD=$password "$examples/live_view" "$live_address" "$live_port" "$user" "$work/taken" 2>&1) ||
+    status=$?
+[[ $status != 0 && $out == *"recording into $work/taken/live-clip.mp4 failed: 1809"*": Is a directory"* ]] ||
+    fail "live_view does not say why its clip failed (exit $status): $out"
 logs=$(find "$run" -name 'tavrinsdk*.log' -o -name 'common*.log')
 [[ -z $logs ]] || fail "the examples left logs in the working directory: $logs"
 
