@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -79,6 +80,7 @@ struct BodySink {
     long long llMax;
     bool* pbTooLong;
     CURL* pHandle;
+    int* piFileError;
 };
 
 // A short count makes libcurl end the transfer with a write error.
@@ -86,8 +88,12 @@ std::size_t OnWriteData(char* pData, std::size_t size, std::size_t count, void* 
 {
     const std::size_t bytes = size * count;
     const auto* sink = static_cast<const BodySink*>(pvSink);
-    if (sink->pFile)
-        return std::fwrite(pData, 1, bytes, sink->pFile);
+    if (sink->pFile) {
+        const std::size_t written = std::fwrite(pData, 1, bytes, sink->pFile);
+        if (written < bytes)
+            *sink->piFileError = errno != 0 ? errno : EIO;
+        return written;
+    }
     if (sink->pText) {
         if (sink->pText->size() + bytes > CHttp::kMaxBodyInMemory) {
             *sink->pbTooLong = true;
@@ -288,8 +294,12 @@ HttpReply CHttp::exchange(const HttpRequest& request)
     HeaderSink header{request.bCaptureChallenge ? &reply.strChallenge : nullptr, 0, 0, &reply.bHeaderTooLong};
     SET(CURLOPT_HEADERFUNCTION, getHeaderData_callback);
     SET(CURLOPT_HEADERDATA, static_cast<void*>(&header));
-    BodySink sink{request.bDiscardBody ? nullptr : &reply.strBody, request.pBodyFile, request.llMaxBody,
-                  &reply.bBodyTooLong, handle.get()};
+    BodySink sink{request.bDiscardBody ? nullptr : &reply.strBody,
+                  request.pBodyFile,
+                  request.llMaxBody,
+                  &reply.bBodyTooLong,
+                  handle.get(),
+                  &reply.iFileError};
     SET(CURLOPT_WRITEFUNCTION, OnWriteData);
     SET(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
 

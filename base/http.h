@@ -64,6 +64,7 @@ struct HttpReply {
     std::string strBody;              // the reply body, also what arrived before a failure
     bool bBodyTooLong = false;        // the body outgrew its bound (see HttpRequest::llMaxBody) and was ended
     bool bHeaderTooLong = false;      // a header of over 100 lines or 64 KB ended the exchange
+    int iFileError = 0;               // the system's reason when the body could not be written to its file
 
     bool ok() const { return iCurlCode == 0; }
     /** The challenge line followed by the body: the text that the challenge-capturing members hand back. */

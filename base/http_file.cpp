@@ -120,6 +120,10 @@ int getFile(const char* pszLogName, const std::string& strUrl, const char* pszFi
     const HttpReply reply = CHttp::exchange(request);
     if (!reply.bHandle)
         return -1;
+    if (reply.iFileError != 0) {
+        pending->abandon(reply.iFileError);
+        return -1;
+    }
     if (!reply.ok() || reply.lStatus != kStatusOk) {
         TLOG(4, "%s, Http curl perform fail. retcode : %d. Download fail, retcode : %ld", pszLogName, reply.iCurlCode,
              reply.lStatus);
@@ -163,6 +167,8 @@ int CHttp::httpGetFileByHeader(const std::string& strUrl, const std::string& str
     const HttpReply reply = exchange(request);
     if (!reply.bHandle)
         return -1;
+    if (reply.iFileError != 0)
+        pending->abandon(reply.iFileError);
     strOut = reply.strChallenge;
     if (plStatus)
         *plStatus = reply.lStatus;

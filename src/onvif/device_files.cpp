@@ -32,6 +32,7 @@ struct CBackupTarget {
     std::string strTarget;
     std::unique_ptr<PendingFile> pending; // the last attachment's
     bool bFailed = false;                 // a write failed
+    int iWriteError = 0;                  // the system's reason when a write failed
 };
 thread_local CBackupTarget* t_pstBackup = nullptr;
 
@@ -99,8 +100,10 @@ int File_Write(soap* pstSoap, void* pvHandle, const char* pBuffer, size_t uiLeng
         const size_t uiDone = std::fwrite(pBuffer, 1, uiLength, pFile);
         if (uiDone == 0) {
             pstSoap->errnum = errno;
-            if (t_pstBackup)
+            if (t_pstBackup) {
                 t_pstBackup->bFailed = true;
+                t_pstBackup->iWriteError = errno;
+            }
             if (t_pstSysLog)
                 t_pstSysLog->bFailed = true;
             return SOAP_EOF;
@@ -117,8 +120,10 @@ void File_Write_Close(soap*, void* pvHandle)
     CBackupTarget* pstTarget = t_pstBackup;
     if (!pvHandle || !pstTarget || !pstTarget->pending || pvHandle != pstTarget->pending->stream())
         return;
-    if (std::fflush(pstTarget->pending->stream()) != 0)
+    if (std::fflush(pstTarget->pending->stream()) != 0) {
         pstTarget->bFailed = true;
+        pstTarget->iWriteError = errno;
+    }
 }
 
 /** One file being sent: how much of it was read, and whether a read failed. */
@@ -195,6 +200,8 @@ int CDevice::getSystemCfgFile(const std::string& strPath)
     t_pstBackup = nullptr;
     if (iRet == 0 && stTarget.pending && !stTarget.bFailed && stTarget.pending->commit())
         return 0;
+    if (stTarget.pending && stTarget.iWriteError != 0)
+        stTarget.pending->abandon(stTarget.iWriteError);
     stTarget.pending.reset();
     // A write that failed (a full disk) also ends the transfer; the file, not the device, is the cause.
     if (iRet != 0 && !stTarget.bFailed)

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/log_capture.h"
 #include "live/live_fixture.h"
 #include "robustness/backup_reply.h"
 #include "session/device_fixture.h"
@@ -97,12 +99,21 @@ TEST_F(FullDisk, ABackupAndADownloadFailAndKeepTheOldFile)
     std::strcpy(stDownload.szFilePath, "keep/diag");
 
     {
+        const LogCapture log;
         const CFullDisk full;
         ASSERT_TRUE(full.set());
+        // errno tells the caller why, as after a write of its own, and the log names the file as well.
+        errno = 0;
         EXPECT_EQ(TAVRIN_GetConfigFile(handle(), "keep/cfg.bin"), TAVRIN_FALSE);
+        EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+        errno = 0;
         EXPECT_EQ(TAVRIN_DownloadFileStream(handle(), &stDownload), TAVRIN_FALSE);
+        EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_FAILED);
+        for (const char* pszFile : {"keep/cfg.bin", "keep/diag.tgz"})
+            EXPECT_TRUE(log.has(std::string("Cannot write the file ") + pszFile + ": " + std::strerror(EFBIG)))
+                << pszFile;
     }
     EXPECT_EQ(readFile("keep/cfg.bin"), "old backup");
     EXPECT_EQ(readFile("keep/diag.tgz"), "old archive");
@@ -217,8 +228,12 @@ TEST_F(FullDiskRecording, ASnapshotFailsAndKeepsTheOldPicture)
             // Far less than a picture of 640 by 360.
             const CFullDisk full(1024);
             ASSERT_TRUE(full.set());
-            EXPECT_EQ(TAVRIN_CapturePicture(pvPlay, strOld.c_str(), iMode), TAVRIN_FALSE);
-            EXPECT_EQ(TAVRIN_CapturePicture(pvPlay, strNew.c_str(), iMode), TAVRIN_FALSE);
+            for (const std::string& strPath : {strOld, strNew}) {
+                errno = 0;
+                EXPECT_EQ(TAVRIN_CapturePicture(pvPlay, strPath.c_str(), iMode), TAVRIN_FALSE);
+                EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+                EXPECT_EQ(TAVRIN_GetLastError(), 1809);
+            }
         }
         EXPECT_TRUE(readFile(strOld) == "an older picture") << readFile(strOld).size() << " bytes there now";
         EXPECT_FALSE(std::filesystem::exists(strNew)) << "a file of " << readFile(strNew).size() << " bytes was left";
