@@ -93,6 +93,11 @@ for account in "${accounts[@]}"; do
         download "$account" "$mine/locked.mp4"
         [[ $status != 0 && $out == *"Permission denied"* && $(cat "$mine/locked.mp4") == read-only ]] ||
             fail "$who: a read-only file is replaced, or the refusal does not say why (exit $status): $out"
+        mkdir -m 555 "$mine/closed"
+        [[ -z $account ]] || chown "$account" "$mine/closed"
+        download "$account" "$mine/closed/clip.mp4"
+        [[ $status != 0 && $out == *"1809 (the player could not write or read a file): Permission denied"* ]] ||
+            fail "$who: a download into a folder that the user may not write does not say why (exit $status): $out"
     fi
 
     # A full disk: writes past a file-size limit fail as on a full file system; the download stops at once, says
