@@ -4,7 +4,7 @@
 # once, a file that is replaced keeps its mode, and no example writes the library's log into the working directory.
 # When run as root, the downloads also run as another account (nobody, 65534), for which a read-only file is one.
 #
-#   check-examples.sh SIMULATOR EXAMPLES-DIR
+#   check-example-files.sh SIMULATOR EXAMPLES-DIR
 set -euo pipefail
 sim_program=$1
 examples=$2
