@@ -153,12 +153,14 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
 /**
  * Plays a channel of a logged-in device live. The stream address is the device's for the channel and stream type,
  * with the session's user name and password put in (percent-encoded) when it names the device's own host (the
- * login's, case ignored, or one that the device's service addresses name); they are sent only when the server asks,
- * by Digest where it offers Digest. An address on another host is opened without them, and fails with 2004 if that
- * host asks for credentials. Returns when the device has set the stream up and answered the request to play it, and
- * the packets follow; a device that then sends nothing for 5 s, or whose stream stops for 5 s while it plays, is
- * reported to the device's alarm callback as alarm 202, once for each silence. The raw stream callback, if not NULL, is
- * installed before any packet reaches the application, and gets the stream from its first packet.
+ * login's as it was given, or the address that a login by name reached, case ignored, or one that the device's
+ * service addresses name); they are sent only when the server asks, by Digest where it offers Digest, and then with
+ * every request on that connection, whatever host the stream's description names in it. An address on another host
+ * is opened without them, and fails with 2004 if that host asks for credentials; so is a host that a redirect names.
+ * Returns when the device has set the stream up and answered the request to play it, and the packets follow; a device
+ * that then sends nothing for 5 s, or whose stream stops for 5 s while it plays, is reported to the device's alarm
+ * callback as alarm 202, once for each silence. The raw stream callback, if not NULL, is installed before any packet
+ * reaches the application, and gets the stream from its first packet.
  *
  * @param lpUserID        the device handle
  * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the

@@ -84,6 +84,85 @@ bool isNumericAddress(const std::string& host)
     return inet_pton(AF_INET, host.c_str(), &address) == 1 || inet_pton(AF_INET6, host.c_str(), &address) == 1;
 }
 
+// A stopped session's control connection, which the loop keeps until the server has read its TEARDOWN: what was
+// still unsent goes out, then the end of writing, and what the server sends is read and dropped until it closes
+// (or the limit passes). Closing with bytes unread would reset the connection, and the server's answer with it.
+class Closing : public std::enable_shared_from_this<Closing> {
+public:
+    Closing(EventLoop& loop, int fd, std::string unsent) : m_loop(loop), m_fd(fd), m_strUnsent(std::move(unsent)) {}
+    ~Closing()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd); // the loop stopped with it still open
+    }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+
+    void begin(EventLoop::Clock::duration limit)
+    {
+        std::weak_ptr<Closing> self = weak_from_this();
+        m_uiTimer = m_loop.at(EventLoop::Clock::now() + limit, [self] {
+            if (auto closing = self.lock()) {
+                closing->m_uiTimer = 0;
+                closing->finish();
+            }
+        });
+        onEvents(0);
+    }
+
+private:
+    void onEvents(std::uint32_t)
+    {
+        // A turn reads a bounded share, so that a server that floods cannot hold the loop.
+        char dropped[16 * 1024];
+        for (int reads = 0; reads < 16; ++reads) {
+            const ssize_t got = ::recv(m_fd, dropped, sizeof dropped, MSG_DONTWAIT);
+            if (got > 0)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            finish(); // the server closed too, or the connection broke
+            return;
+        }
+        while (!m_strUnsent.empty()) {
+            const ssize_t sent = ::send(m_fd, m_strUnsent.data(), m_strUnsent.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (sent < 0) {
+                finish();
+                return;
+            }
+            m_strUnsent.erase(0, static_cast<std::size_t>(sent));
+        }
+        if (m_strUnsent.empty() && !m_bShut) {
+            ::shutdown(m_fd, SHUT_WR);
+            m_bShut = true;
+        }
+        // Held by its handler while it is watched.
+        auto self = shared_from_this();
+        m_loop.watch(m_fd, EPOLLIN | (m_strUnsent.empty() ? 0u : static_cast<std::uint32_t>(EPOLLOUT)),
+                     [self](std::uint32_t events) { self->onEvents(events); });
+    }
+
+    void finish()
+    {
+        if (m_fd < 0)
+            return;
+        m_loop.unwatch(m_fd);
+        if (m_uiTimer)
+            m_loop.cancel(m_uiTimer);
+        m_uiTimer = 0;
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+    EventLoop& m_loop;
+    int m_fd;
+    std::string m_strUnsent;
+    std::uint64_t m_uiTimer = 0;
+    bool m_bShut = false;
+};
+
 } // namespace
 
 int codeOfStatus(int status)
@@ -260,8 +339,10 @@ void Client::onWritable()
 
 std::string Client::authorizationFor(const std::string& method, const std::string& uri)
 {
-    // Credentials go to the device's own host only, never to a host that a description or an answer named.
-    if (!m_bHaveChallenge || hostOf(uri) != m_config.strHost)
+    // Credentials go on the connection to the device's own host, whatever host a request's URI names there: a
+    // camera reached by a name names its numeric address in its description, one behind a port mapping its private
+    // one. A connection to another host, such as a redirect's, gets none.
+    if (!m_bHaveChallenge || !m_bOwnHost)
         return std::string();
     return authorization(m_challenge, m_config.strUser, m_config.strPassword, method, uri, ++m_uiNonceCount,
                          randomHex(8));
@@ -389,8 +470,8 @@ void Client::serverRequest(const Message& message)
 
 // A DESCRIBE that the server redirects (3xx with a Location, RFC 2326 11.3) starts again at the URL that it names, a
 // few times at most: on the same connection when that names the same host and port, else on a new one. From the loop
-// only the device's own host (looked up before) or a numeric address can be reached; credentials go to the
-// device's own host alone, wherever the redirect leads.
+// only the device's own host (looked up before) or a numeric address can be reached; credentials go on a connection
+// to the device's own host alone, wherever the redirect leads.
 bool Client::redirect(const Message& answer)
 {
     const std::string* location = answer.headers.find("Location");
@@ -417,6 +498,9 @@ bool Client::redirect(const Message& answer)
     m_bConnected = false;
     m_strUnsent.clear();
     m_bHaveChallenge = false;
+    // The device's own host (by its name or the address that took the connection) on another port is still the
+    // device; any other address is not, whatever it answers.
+    m_bOwnHost = m_bOwnHost && (host == m_config.strHost || host == m_config.strAddress);
     m_config.usPort = static_cast<std::uint16_t>(port);
     if (host != m_config.strHost)
         m_config.vecAddresses = {host};
@@ -435,7 +519,7 @@ bool Client::redirect(const Message& answer)
 
 bool Client::retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer)
 {
-    if (answer.iStatus != 401 || m_config.strUser.empty() || hostOf(pending->strUri) != m_config.strHost)
+    if (answer.iStatus != 401 || m_config.strUser.empty() || !m_bOwnHost)
         return false;
     // Basic only when the server asks for it: chosen only when it is all that the server offers.
     const std::vector<Challenge> challenges = parseChallenges(answer.headers);
@@ -472,9 +556,12 @@ void Client::answer(const Message& message)
     // An interim answer (100 Continue) says only that the final one is to follow, within the request's limit.
     if (message.iStatus < 200)
         return;
+    // An answer without CSeq answers the oldest request awaiting one: answers come in the order of the requests.
     const long cseq = message.cseq();
-    auto it = std::find_if(m_pending.begin(), m_pending.end(),
-                           [cseq](const std::shared_ptr<Pending>& pending) { return pending->lCseq == cseq; });
+    auto it = cseq < 0
+                  ? m_pending.begin()
+                  : std::find_if(m_pending.begin(), m_pending.end(),
+                                 [cseq](const std::shared_ptr<Pending>& pending) { return pending->lCseq == cseq; });
     if (it == m_pending.end())
         return; // the answer to a request that ran out of time, or to none
     std::shared_ptr<Pending> pending = *it;
@@ -653,8 +740,9 @@ void Client::close()
 {
     if (m_bClosed)
         return;
-    if (m_bConnected && !m_bLost && !m_strSession.empty()) {
-        // Said once, without waiting: the stop gives back the connection at once.
+    if (m_bConnected && !m_bLost && !m_strSession.empty() && m_fd >= 0) {
+        // Said once, after whatever was still unsent, without waiting: the session gives back everything else at
+        // once, and its connection ends as soon as the server has read the TEARDOWN.
         Headers headers;
         headers.add("User-Agent", kUserAgent);
         headers.add("Session", m_strSession);
@@ -663,8 +751,10 @@ void Client::close()
         if (!auth.empty())
             headers.add("Authorization", auth);
         const std::string text = writeRequest("TEARDOWN", uri, ++m_iCSeq, headers);
-        if (m_strUnsent.empty() && !text.empty())
-            (void)!::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        m_loop.unwatch(m_fd);
+        auto closing = std::make_shared<Closing>(m_loop, m_fd, m_strUnsent + text);
+        m_fd = -1;
+        closing->begin(m_config.answerLimit);
     }
     m_bClosed = true;
     m_started = nullptr;

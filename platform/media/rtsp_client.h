@@ -31,7 +31,7 @@ constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
 /** What a session is started with. */
 struct ClientConfig {
     std::string strUrl;     // the request URL: rtsp://host[:port]/path[?query], no credentials
-    std::string strHost;    // the host as the URL names it, which alone is given the credentials
+    std::string strHost;    // the host as the URL names it: the device's own, whose connection carries the credentials
     std::string strAddress; // the numeric address (IPv4 or IPv6) that the connection goes to
     // Its numeric addresses, looked up before and tried in turn until one takes the connection; when empty,
     // `strAddress` alone. `strAddress` is then the one that took it.
@@ -193,6 +193,7 @@ private:
     void setupNext();
     void onSetUp(std::size_t index, const Message& answer, bool askedUdp);
     bool setupAppended(std::size_t index, int status);
+    std::string controlUrl(const std::string& control, bool other) const;
     bool openUdpPair(ClientTrack& track);
     Transport transportFor(ClientTrack& track, bool udp);
     void finishStart(int code);
@@ -239,11 +240,14 @@ private:
     std::uint64_t m_uiRelease = 0; // when the reorder windows next hand on what waited
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
-    bool m_bTcpOnly = false;        // the server refused UDP
-    bool m_bAppendControls = false; // the server took a track's control appended to the base
-    bool m_bPlainRtsp = false;      // the server refused the replay feature tag: its requests go without it
+    bool m_bTcpOnly = false;       // the server refused UDP
+    bool m_bFolderBase = false;    // the server gave no base: relative controls are read under the request URL
+    bool m_bOtherControls = false; // the server took a track's control by its other reading (controlUrl())
+    bool m_bPlainRtsp = false;     // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
 
+    // The connection goes to the device's own host: every request on it carries the credentials once challenged.
+    bool m_bOwnHost = true;
     // The challenge that the server last gave, answered on every request from then on.
     bool m_bHaveChallenge = false;
     Challenge m_challenge;

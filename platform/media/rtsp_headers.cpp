@@ -268,36 +268,39 @@ bool parseTransport(std::string_view strValue, Transport& transport)
         std::string_view strName;
         std::string_view strParam;
         nameAndValue(vecParams[i], strName, strParam);
+        // Each parameter is read into a copy: one in another form than RFC 2326 12.39 writes (an ssrc in decimal,
+        // a port out of range) is passed over as if it were not given, as is one that the client does not know.
+        Transport one = result;
         bool bRead = true;
         if (equalsNoCase(strName, "unicast"))
-            result.bUnicast = true;
+            one.bUnicast = true;
         else if (equalsNoCase(strName, "multicast"))
-            result.bMulticast = true;
+            one.bMulticast = true;
         else if (equalsNoCase(strName, "client_port"))
-            bRead = readPair(strParam, 65535, result.aiClientPort);
+            bRead = readPair(strParam, 65535, one.aiClientPort);
         else if (equalsNoCase(strName, "server_port"))
-            bRead = readPair(strParam, 65535, result.aiServerPort);
+            bRead = readPair(strParam, 65535, one.aiServerPort);
         else if (equalsNoCase(strName, "interleaved"))
-            bRead = readPair(strParam, 255, result.aiInterleaved);
+            bRead = readPair(strParam, 255, one.aiInterleaved);
         else if (equalsNoCase(strName, "port"))
-            bRead = readPair(strParam, 65535, result.aiPort);
+            bRead = readPair(strParam, 65535, one.aiPort);
         else if (equalsNoCase(strName, "ssrc"))
-            bRead = result.bSsrc = readHex32(strParam, result.uiSsrc);
+            bRead = one.bSsrc = readHex32(strParam, one.uiSsrc);
         else if (equalsNoCase(strName, "ttl")) {
             std::uint64_t uiTtl = 0;
             bRead = readUnsigned(strParam, 255, uiTtl);
-            result.iTtl = static_cast<int>(uiTtl);
+            one.iTtl = static_cast<int>(uiTtl);
         } else if (equalsNoCase(strName, "destination"))
-            bRead = plainValue(unquoted(strParam), result.strDestination);
+            bRead = plainValue(unquoted(strParam), one.strDestination);
         else if (equalsNoCase(strName, "source"))
-            bRead = plainValue(unquoted(strParam), result.strSource);
+            bRead = plainValue(unquoted(strParam), one.strSource);
         else if (equalsNoCase(strName, "mode")) {
-            bRead = plainValue(trim(unquoted(strParam)), result.strMode);
-            for (char& c : result.strMode)
+            bRead = plainValue(trim(unquoted(strParam)), one.strMode);
+            for (char& c : one.strMode)
                 c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         }
-        if (!bRead)
-            return false;
+        if (bRead)
+            result = std::move(one);
     }
     transport = std::move(result);
     return true;

@@ -179,17 +179,18 @@ StreamReader::Result StreamReader::next(Item& item)
     if (m_eFailure != Failure::None)
         return Result::Error;
     if (!m_bHead && m_uiLineStart == 0) {
-        // Between items: empty lines are skipped, a '$' starts an interleaved frame.
-        while (m_uiStart < m_uiUsed && (m_vecBuffer[m_uiStart] == '\r' || m_vecBuffer[m_uiStart] == '\n'))
+        // Between items a '$' starts an interleaved frame, and a letter a message ("RTSP/" or a method). Any other
+        // byte (empty lines, or what a server lets slip between its frames) is passed over up to the next of them.
+        while (m_uiStart < m_uiUsed) {
+            const std::uint8_t uc = m_vecBuffer[m_uiStart];
+            if (uc == '$' || (uc >= 'A' && uc <= 'Z') || (uc >= 'a' && uc <= 'z'))
+                break;
             ++m_uiStart;
+        }
         if (m_uiStart == m_uiUsed)
             return Result::NeedMore;
         if (m_vecBuffer[m_uiStart] == '$')
             return readFrame(item);
-        // A message starts with "RTSP/" or a method, both letters first: anything else is not RTSP.
-        const std::uint8_t uc = m_vecBuffer[m_uiStart];
-        if (!((uc >= 'A' && uc <= 'Z') || (uc >= 'a' && uc <= 'z')))
-            return fail(Failure::Malformed);
     }
     return readMessage(item);
 }

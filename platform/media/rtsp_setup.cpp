@@ -111,6 +111,7 @@ void Client::onDescribed(const Message& answer)
         return;
     }
     m_strBase = describeBase(answer, m_config.strUrl);
+    m_bFolderBase = !answer.headers.find("Content-Base") && !answer.headers.find("Content-Location");
     for (const SdpMedia& media : m_sdp.media) {
         if (media.formats.empty())
             continue;
@@ -123,7 +124,7 @@ void Client::onDescribed(const Message& answer)
         track.iClockRate = static_cast<int>(format.uiClockRate);
         track.iChannels = static_cast<int>(format.uiChannels);
         track.strFmtp = format.strFmtp;
-        track.strControl = resolveControl(m_strBase, media.strControl);
+        track.strControl = controlUrl(media.strControl, false);
         track.bSendOnly = media.eDirection == Direction::SendOnly;
         track.bSeveralFormats = media.formats.size() > 1;
         track.reorder.setLatency(std::chrono::milliseconds(m_config.uReorderMs));
@@ -189,10 +190,10 @@ void Client::setupNext()
     }
     const std::size_t index = m_uiSetUp;
     ClientTrack& track = m_tracks[index];
-    if (m_bAppendControls) {
-        const std::string appended = appendedControl(m_strBase, m_sdp.media[track.uiMedia].strControl);
-        if (!appended.empty())
-            track.strControl = appended;
+    if (m_bOtherControls) {
+        const std::string other = controlUrl(m_sdp.media[track.uiMedia].strControl, true);
+        if (!other.empty())
+            track.strControl = other;
     }
     // The back channel travels on the connection, as the voice is sent there.
     const bool udp = m_config.bUdp && !m_bTcpOnly && !track.bSendOnly;
@@ -233,19 +234,31 @@ void Client::setupNext()
     send(pending);
 }
 
-// A server that names its base without the slash, or with a query before it, may know a track only by its control
-// appended to the base: a SETUP that it refuses as naming nothing it has is sent once more so, and the tracks after
-// it are named so from the start.
+// A relative control has two readings. With a base from the server, RFC 3986 first; but a server that names its base
+// without the slash, or with a query before it, may know a track only by its control appended to the base. Without
+// one, the request URL as a folder first, as the clients of the field read it (some servers never answer the other);
+// a server that gives RFC 3986 its due knows the track by that. Empty when the other reading is no other URL.
+std::string Client::controlUrl(const std::string& control, bool other) const
+{
+    const std::string resolved = resolveControl(m_strBase, control);
+    const std::string appended = appendedControl(m_strBase, control);
+    if (appended.empty())
+        return other ? std::string() : resolved; // one reading only
+    return m_bFolderBase != other ? appended : resolved;
+}
+
+// A SETUP that the server refuses as naming nothing it has is sent once more by the other reading of its control,
+// and the tracks after it are named so from the start.
 bool Client::setupAppended(std::size_t index, int status)
 {
     if (status != 400 && status != 404 && status != 454)
         return false;
     ClientTrack& track = m_tracks[index];
-    const std::string appended = appendedControl(m_strBase, m_sdp.media[track.uiMedia].strControl);
-    if (appended.empty() || appended == track.strControl)
+    const std::string other = controlUrl(m_sdp.media[track.uiMedia].strControl, true);
+    if (other.empty() || other == track.strControl)
         return false;
-    track.strControl = appended;
-    m_bAppendControls = true;
+    track.strControl = other;
+    m_bOtherControls = true;
     setupNext();
     return true;
 }

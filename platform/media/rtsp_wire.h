@@ -62,10 +62,12 @@ struct Message {
  * Cuts the bytes of one RTSP connection, fed as they come, into messages and interleaved frames, in order. It holds
  * at most one item being read plus one read's worth: an item's head past kMaxHead (or a line past kMaxLine, or more
  * than kMaxHeaderLines header lines), or a Content-Length past kMaxBody, is an error as soon as it shows, without
- * waiting for the rest. After an error the reader stays failed: the connection cannot be resynchronised.
+ * waiting for the rest; so is a message whose start line or headers are malformed. After an error the reader stays
+ * failed: the connection cannot be resynchronised.
  *
- * Lines may end in CRLF, CR or LF; empty lines between messages are skipped; a header line that starts with a space
- * or tab continues the one before. A message has a body only when it has a Content-Length.
+ * Between items, bytes that start neither a frame ('$') nor a message (a letter) are passed over: empty lines, and
+ * the stray bytes that some servers let slip between their frames. Lines may end in CRLF, CR or LF; a header line
+ * that starts with a space or tab continues the one before. A message has a body only when it has a Content-Length.
  */
 class StreamReader {
 public:
@@ -151,9 +153,9 @@ struct Transport {
 
 /**
  * Reads the first transport that a Transport header's value lists (a server answers with one; a list's
- * later choices are skipped). False when it is not RTP or a parameter that the client acts on is malformed (a port
- * outside 0 to 65535, a channel outside 0 to 255, an ssrc that is not 1 to 8 hex digits, a destination, source or
- * mode with a control character, a quotation mark or a semicolon); unknown parameters are skipped.
+ * later choices are skipped). False when it is not RTP over UDP or TCP. A parameter in another form (a port outside
+ * 0 to 65535, a channel outside 0 to 255, an ssrc that is not 1 to 8 hex digits, a destination, source or mode with
+ * a control character, a quotation mark or a semicolon) is passed over as if it were not given, as unknown ones are.
  */
 bool parseTransport(std::string_view strValue, Transport& transport);
 /** The value for a SETUP: profile, lower transport, unicast or multicast, ports or channels, ssrc and mode given. */

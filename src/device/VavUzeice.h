@@ -413,7 +413,10 @@ public:
 
     /** The live RTSP address of the channel's stream, as the device gives it; 5 without a profile token. */
     int getStreamUrl(int iChannel, int iStreamType, std::string& strUrl);
-    /** Whether `strHost` is the login's host (case ignored) or one that the device's own service addresses name. */
+    /**
+     * Whether `strHost` is the login's host (case ignored): the name that the login was given, or the address that it
+     * resolved to, or one that the device's own service addresses name.
+     */
     bool isOwnHost(const std::string& strHost) const;
     /** Writes the login's credentials into the stream address `strUrl` when it names the device's own host. */
     void addStreamCredentials(std::string& strUrl) const;
@@ -1310,6 +1313,7 @@ private:
     std::map<const void*, CBaseQuery*> m_mapFindList;
     bool m_bFindListsClosed = false; // under m_oFindListLock
     std::string m_strAddr;
+    std::string m_strLoginHost; // the address as the login was given it, before a name was looked up
     std::string m_strUsername;
     mutable CRWLock m_oPasswdLock;
     std::string m_strPasswd;

@@ -22,7 +22,9 @@ bool CVavUzeice::isOwnHost(const std::string& strHost) const
 {
     if (strHost.empty())
         return false;
-    return strcasecmp(strHost.c_str(), getAddr().c_str()) == 0 || m_oOnvif.namesHost(strHost);
+    // A device logged in by a name is reached by that name too, although the login goes to what it resolves to.
+    return strcasecmp(strHost.c_str(), getAddr().c_str()) == 0 ||
+           strcasecmp(strHost.c_str(), m_strLoginHost.c_str()) == 0 || m_oOnvif.namesHost(strHost);
 }
 
 void CVavUzeice::addStreamCredentials(std::string& strUrl) const

@@ -99,6 +99,7 @@ int CVavUzeice::runLogin(const LoginRoad& road, const std::string& strAddr, std:
     // can do without share the first request time-out, so that what it needs keeps at least the rest.
     const CCallDeadline oDeadline = CCallDeadline::ofLogin();
     m_strAddr = strAddr;
+    m_strLoginHost = strAddr;
     m_strUsername = strUsername;
     {
         JWriteAutoLock guard(m_oPasswdLock);

@@ -1,5 +1,6 @@
-// Whom a stream's credentials go to: the login's user and password reach only the device's own host, only when it
-// asks, and by Digest where it offers Digest; a stream address on another host is opened without them.
+// Whom a stream's credentials go to: the login's user and password reach only the device's own host (by the name
+// that the login was given too), only when it asks, and by Digest where it offers Digest; a stream address on another
+// host is opened without them.
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,26 @@ TEST_F(StreamCredentials, TheDevicesOwnHostGetsThemByDigestWhenItAsks)
         EXPECT_EQ(strAuthorization.rfind("Digest ", 0), 0u) << strAuthorization;
         ++iDigest;
     }
+    EXPECT_GT(iDigest, 0);
+}
+
+// A device logged in by a host name is that name too, although the login goes to the address that it resolves to:
+// a stream address on the very name of the login gets the credentials.
+TEST_F(StreamCredentials, AStreamOnTheNameOfTheLoginGetsThem)
+{
+    ASSERT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+    tagTAVRINDeviceInfo stDevice{};
+    m_pvUser = TAVRIN_Login("localhost", static_cast<int16_t>(m_pCamera->port()), kUser,
+                            m_pCamera->config().password.c_str(), &stDevice);
+    ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
+    tagTAVRINPreviewInfo stInfo = preview(1, 0, 1);
+    const std::string strUrl = "rtsp://localhost:" + std::to_string(m_pRtsp->port()) + "/Profile_1";
+    void* pvPlay = TAVRIN_RealPlayByUrl(m_pvUser, strUrl.c_str(), &stInfo, nullptr, nullptr);
+    ASSERT_NE(pvPlay, nullptr) << "a stream on the login's own name: " << TAVRIN_GetLastError();
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    int iDigest = 0;
+    for (const std::string& strAuthorization : m_pRtsp->authorizations())
+        iDigest += strAuthorization.rfind("Digest ", 0) == 0;
     EXPECT_GT(iDigest, 0);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "simulator/rtsp_server.h"
 #include "support/frame_count.h"
 #include "support/holdings.h"
 #include "support/hostile_rtsp.h"
@@ -224,9 +225,13 @@ protected:
         std::lock_guard<std::mutex> guard(g_oAlarmMutex);
         g_vecAlarms.push_back({stInfo.dwAlarmType, std::chrono::steady_clock::now()});
     }
-    static void onPacket(void*, const uint8_t*, int32_t, int32_t, void* pvUser)
+    static void onPacket(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
     {
-        ++static_cast<HostileRtsp*>(pvUser)->m_iPackets;
+        auto* pSelf = static_cast<HostileRtsp*>(pvUser);
+        ++pSelf->m_iPackets;
+        long lLargest = pSelf->m_lLargest;
+        while (iLength > lLargest && !pSelf->m_lLargest.compare_exchange_weak(lLargest, iLength)) {
+        }
     }
 
     std::unique_ptr<HostileRtspServer> m_pServer;
@@ -234,6 +239,7 @@ protected:
     void* m_pvUser = nullptr;
     void* m_pvPlay = nullptr;
     std::atomic<long> m_iPackets{0};
+    std::atomic<long> m_lLargest{0}; // the longest packet that the data callback was given
 };
 
 TEST_F(HostileRtsp, AnEndlessAnswerFailsTheStartAtOnceAndHoldsNoMemory)
@@ -380,9 +386,13 @@ TEST_F(HostileRtsp, ControlUrlsResolveFromTheBaseThatTheAnswerGives)
         for (const std::string strMethod : {"SETUP", "PLAY"}) {
             const std::vector<HostileRtspServer::Request> vecSent = m_pServer->requests(strMethod);
             ASSERT_FALSE(vecSent.empty()) << strMethod;
-            // A base without its slash is read as RFC 3986 reads it first, and that SETUP is refused once.
+            // A base without its slash is read as RFC 3986 reads it first, and no base as the request URL for a
+            // folder: a server that expects the other reading refuses that SETUP once.
             const std::size_t uiRefused =
-                stCase.eBase == HostileRtspServer::Base::NoSlash && strMethod == "SETUP" ? 1 : 0;
+                (stCase.eBase == HostileRtspServer::Base::NoSlash || stCase.eBase == HostileRtspServer::Base::None) &&
+                        strMethod == "SETUP"
+                    ? 1
+                    : 0;
             for (std::size_t i = 0; i < vecSent.size(); ++i)
                 EXPECT_EQ(vecSent[i].iStatus, i < uiRefused ? 404 : 200)
                     << strMethod << " " << vecSent[i].strUri << " of " << m_pServer->url();
@@ -741,6 +751,178 @@ TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
         ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
         ASSERT_TRUE(waitFor([&] { return m_pServer->packetsSent() > 20; }, 5s));
         EXPECT_EQ(packetsFlow(), stCase.bFlows);
+        stopPlay();
+    }
+}
+
+// A camera whose description names it by another host than the one it was reached by (its numeric address, or its
+// private one behind a port mapping): every request on the connection that the credentials opened carries them,
+// whatever host its URI names, and the Digest nonce count grows with each (RFC 7616 3.4), which the server checks.
+TEST_F(HostileRtsp, CredentialsGoWithTheConnectionWhateverHostItsRequestsName)
+{
+    HostileRtspServer::Options options;
+    options.eAuth = HostileRtspServer::Auth::DigestSha256;
+    options.strNamedHost = "192.168.1.64";
+    options.uiTimeout = 4; // a keep-alive within two seconds
+    start(options);
+    ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow());
+    ASSERT_TRUE(waitFor([&] { return !m_pServer->requests("GET_PARAMETER").empty(); }, 5s));
+    stopPlay();
+    ASSERT_TRUE(waitFor([&] { return !m_pServer->requests("TEARDOWN").empty(); }, 2s));
+    const std::vector<HostileRtspServer::Request> vecSent = m_pServer->requests();
+    std::size_t uiChallenged = 0;
+    for (std::size_t i = 0; i < vecSent.size(); ++i) {
+        const HostileRtspServer::Request& request = vecSent[i];
+        SCOPED_TRACE(request.strMethod + " " + request.strUri);
+        if (request.strMethod == "SETUP") {
+            EXPECT_EQ(request.strUri.rfind("rtsp://192.168.1.64:", 0), 0u);
+        }
+        if (request.strMethod == "OPTIONS")
+            continue;
+        if (uiChallenged == 0) {
+            EXPECT_EQ(request.iStatus, 401) << "credentials before the server asked";
+            uiChallenged = i + 1;
+            continue;
+        }
+        EXPECT_TRUE(request.has("Authorization"));
+        EXPECT_EQ(request.iStatus, 200);
+    }
+    EXPECT_EQ(m_pServer->replays(), 0) << "a nonce count that did not grow";
+}
+
+// A redirect to another address opens a new connection there, which gets no credentials: the login's go to the
+// device alone, wherever its answers lead.
+TEST_F(HostileRtsp, ARedirectToAnotherAddressGetsNoCredentials)
+{
+    HostileRtspServer::Options options;
+    sim::RtspServer other("127.0.0.9");
+    other.requireCredentials(options.strUser, options.strPassword);
+    other.mount("/stream", sim::RtspServer::launch("h264", "", 10));
+    options.eAuth = HostileRtspServer::Auth::Digest;
+    options.strRedirectTo = other.url("/stream");
+    start(options);
+    EXPECT_EQ(live(1), nullptr) << "another address took the device's credentials";
+    const std::vector<HostileRtspServer::Request> vecDescribed = m_pServer->requests("DESCRIBE");
+    ASSERT_FALSE(vecDescribed.empty());
+    EXPECT_TRUE(vecDescribed.back().has("Authorization")) << "the device itself was asked without them";
+    EXPECT_EQ(vecDescribed.back().iStatus, 302);
+    const std::vector<std::string> vecOther = other.authorizations();
+    ASSERT_FALSE(vecOther.empty()) << "the redirect was not followed";
+    for (const std::string& strAuthorization : vecOther)
+        EXPECT_EQ(strAuthorization, "") << "another address was sent credentials";
+}
+
+// A server that gives no base and a relative control knows the track under the request URL as a folder, and never
+// answers the RFC 3986 reading, which replaces the URL's last segment.
+TEST_F(HostileRtsp, AControlWithoutABaseIsReadUnderTheRequestUrl)
+{
+    HostileRtspServer::Options options;
+    options.bFolderControls = true;
+    start(options);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+    EXPECT_LT(secondsSince(started), 2.0);
+    EXPECT_TRUE(packetsFlow());
+    const std::vector<HostileRtspServer::Request> vecSetUp = m_pServer->requests("SETUP");
+    ASSERT_EQ(vecSetUp.size(), 1u);
+    EXPECT_EQ(vecSetUp[0].strUri, m_pServer->url() + "/trackID=1");
+}
+
+// What a server says in another form than the client writes, or lets slip, costs nothing: a decimal ssrc in the
+// Transport answer, answers without CSeq (each the oldest request's), stray bytes between the interleaved frames.
+TEST_F(HostileRtsp, AnswersInAnotherFormAndStrayBytesPlayOn)
+{
+    struct Case {
+        const char* pszWhat;
+        void (*pfnSet)(HostileRtspServer::Options&);
+    };
+    const Case astCases[] = {
+        {"decimal ssrc", [](HostileRtspServer::Options& options) { options.bDecimalSsrc = true; }},
+        {"no CSeq", [](HostileRtspServer::Options& options) { options.bNoCseq = true; }},
+        {"stray bytes", [](HostileRtspServer::Options& options) { options.bStrayBytes = true; }},
+    };
+    for (const Case& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        stCase.pfnSet(options);
+        options.uiTimeout = 4; // a keep-alive within two seconds, answered as well
+        start(options);
+        if (!live(1)) {
+            ADD_FAILURE() << "the start failed: " << TAVRIN_GetLastError();
+            continue;
+        }
+        // Past the keep-alive, and the frames between which the stray bytes come (from the second second on).
+        ASSERT_TRUE(waitFor([&] { return !m_pServer->requests("GET_PARAMETER").empty(); }, 5s));
+        std::this_thread::sleep_for(1s);
+        EXPECT_TRUE(packetsFlow());
+        EXPECT_TRUE(alarmsOf(200).empty()) << "the connection was taken for lost";
+        EXPECT_EQ(m_pServer->sessionsTimedOut(), 0);
+        stopPlay();
+    }
+}
+
+// A stop says TEARDOWN and ends the connection in order, however fast the stream comes: what is still unread is
+// read first, so that the kernel resets nothing and the server's answer reaches the client.
+TEST_F(HostileRtsp, EveryStopSaysTeardownAndClosesWithoutAReset)
+{
+    HostileRtspServer::Options options;
+    options.uiFrameMs = 1; // the client always has something unread
+    options.uiPacketBytes = 8000;
+    start(options);
+    for (int iStop = 1; iStop <= 3; ++iStop) {
+        SCOPED_TRACE(iStop);
+        ASSERT_NE(live(1), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        stopPlay();
+        EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0; }, 3s));
+        const std::vector<HostileRtspServer::Request> vecTorn = m_pServer->requests("TEARDOWN");
+        ASSERT_EQ(vecTorn.size(), static_cast<std::size_t>(iStop));
+        EXPECT_EQ(vecTorn.back().iStatus, 200);
+        EXPECT_EQ(m_pServer->resets(), 0) << "the connection was reset";
+    }
+}
+
+// The bounds of what a server may send, as the platform guide and RFC 2326 give them: a description of 256 KiB, an
+// interleaved frame of the 65535 bytes that its length allows (10.12: a camera's RTP packets over 1500 bytes on
+// TCP), four redirects of a start.
+TEST_F(HostileRtsp, TheBoundsOfWhatAServerSendsHoldAtTheirPublishedFigures)
+{
+    struct Case {
+        const char* pszWhat;
+        std::size_t uiDescribeBytes;
+        std::size_t uiPacketBytes;
+        unsigned uiRedirectHops;
+        bool bPlays;
+    };
+    const Case astCases[] = {
+        {"a description of 256 KiB", 256 * 1024, 0, 0, true},
+        {"a description a byte longer", 256 * 1024 + 1, 0, 0, false},
+        {"packets of 65535 bytes", 0, 65535, 0, true},
+        {"four redirects", 0, 0, 4, true},
+        {"five redirects", 0, 0, 5, false},
+    };
+    for (const Case& stCase : astCases) {
+        SCOPED_TRACE(stCase.pszWhat);
+        HostileRtspServer::Options options;
+        options.uiDescribeBytes = stCase.uiDescribeBytes;
+        options.uiPacketBytes = stCase.uiPacketBytes;
+        options.uiRedirectHops = stCase.uiRedirectHops;
+        start(options);
+        m_lLargest = 0;
+        const auto started = std::chrono::steady_clock::now();
+        void* pvPlay = live(1);
+        EXPECT_EQ(pvPlay != nullptr, stCase.bPlays) << TAVRIN_GetLastError();
+        EXPECT_LT(secondsSince(started), 2.0) << "a refusal that waited";
+        if (pvPlay) {
+            EXPECT_TRUE(packetsFlow());
+        }
+        if (stCase.uiPacketBytes) {
+            EXPECT_GE(m_lLargest, 60000) << "the largest packets did not come";
+        }
+        if (stCase.uiRedirectHops) {
+            EXPECT_EQ(m_pServer->requests("DESCRIBE").size(), std::min(stCase.uiRedirectHops, 4u) + 1);
+        }
         stopPlay();
     }
 }

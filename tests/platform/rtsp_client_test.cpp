@@ -150,7 +150,13 @@ TEST_F(RtspClientTest, PlaysBothTracksOverTcpAndUdpAndGivesBackEverythingAtItsCl
         EXPECT_EQ(play(), ZEMP_RM_OK);
         EXPECT_TRUE(test_support::waitFor([&] { return packets(0) >= 25 && packets(1) >= 10; }, 20s));
         closeClient();
-        EXPECT_EQ(heldByLoop(), (std::pair<std::size_t, std::size_t>{0, 0}));
+        // Only the connection is left, until the server has read the TEARDOWN and closed its side.
+        EXPECT_LE(heldByLoop().first, 1u);
+        EXPECT_TRUE(test_support::waitFor(
+            [&] {
+                return heldByLoop() == std::pair<std::size_t, std::size_t>{0, 0};
+            },
+            5s));
         EXPECT_EQ(m_lost.load(), 0);
         const std::vector<std::string> transports = s_server->transports();
         ASSERT_FALSE(transports.empty());

@@ -55,13 +55,16 @@ std::string frame(std::uint8_t channel, const std::string& data)
     return std::string(reinterpret_cast<const char*>(header), 4) + data;
 }
 
-TEST(RtspStreamReader, GivesTheSameMessagesAndFramesWhereverTheBytesAreCut)
+TEST(RtspStreamReader, GivesTheSameMessagesAndFramesWhereverTheBytesAreCutAndPassesOverStrayBytes)
 {
     const std::string bytes = "RTSP/1.0 200 OK\r\nCSeq: 3\r\nContent-Type: application/sdp\r\nContent-Length: 5\r\n"
                               "\r\nv=0\r\n" +
                               frame(0, std::string("\x80\x60\0\x01rtp", 7)) + frame(1, "") +
+                              // stray bytes that a server let slip between its frames
+                              std::string("\0\xff\x17 \t\x80", 6) +
                               "\r\nGET_PARAMETER rtsp://127.0.0.1/s RTSP/1.0\nCSeq: 9\nX-Folded: one\n two\n\n" +
-                              "RTSP/1.0 454 Session Not Found\rCSeq: 4\r\r" + frame(255, std::string(300, 'x'));
+                              "RTSP/1.0 454 Session Not Found\rCSeq: 4\r\r" + std::string("\x01", 1) +
+                              frame(255, std::string(300, 'x'));
     const std::vector<std::string> expected = {
         "response 200 OK [CSeq=3] [Content-Type=application/sdp] [Content-Length=5] body=v=0\r\n",
         std::string("frame 0 \x80\x60\0\x01rtp", 15),
@@ -95,7 +98,7 @@ TEST(RtspStreamReader, FailsAtOnceWhenAnAnswerPassesABoundOrIsNotRtsp)
         // The endless answer: its length is refused before any of its body comes.
         {"huge length", "RTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: 2000000000\r\n\r\n",
          StreamReader::Failure::BodyTooLong},
-        {"one past the body bound", "RTSP/1.0 200 OK\r\nContent-Length: " + std::to_string(kMaxBody + 1) + "\r\n\r\n",
+        {"one past the body bound of 256 KiB", "RTSP/1.0 200 OK\r\nContent-Length: 262145\r\n\r\n",
          StreamReader::Failure::BodyTooLong},
         {"length past 64 bits", "RTSP/1.0 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n",
          StreamReader::Failure::Malformed},
@@ -104,7 +107,8 @@ TEST(RtspStreamReader, FailsAtOnceWhenAnAnswerPassesABoundOrIsNotRtsp)
          StreamReader::Failure::HeadTooLong},
         {"too many lines", manyHeaders, StreamReader::Failure::HeadTooLong},
         {"head past its bound", longHead, StreamReader::Failure::HeadTooLong},
-        {"garbage", std::string("\x17\x03\x03\x00\x10garbage", 12), StreamReader::Failure::Malformed},
+        {"a line that is not RTSP", std::string("\x17\x03\x03\x00\x10garbage\r\n\r\n", 16),
+         StreamReader::Failure::Malformed},
         {"bad status", "RTSP/1.0 2x0 OK\r\n\r\n", StreamReader::Failure::Malformed},
         {"no colon", "RTSP/1.0 200 OK\r\nCSeq 2\r\n\r\n", StreamReader::Failure::Malformed},
         {"two lengths", "RTSP/1.0 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
@@ -227,12 +231,30 @@ TEST(RtspHeaders, ReadsTheTransportsThatServersAnswer)
     EXPECT_EQ(single.aiInterleaved[0], 4);
     EXPECT_EQ(single.aiInterleaved[1], -1);
 
-    for (const char* bad : {"RTP/AVP;client_port=70000-70001", "RTP/AVP/TCP;interleaved=255-256",
-                            "RTP/AVP;ssrc=123456789", "RTP/AVP;ssrc=xyz", "RAW/RAW/UDP;unicast", "RTP/AVP/SCTP", "RTP",
-                            "", "RTP/AVP;server_port=-1", "RTP/AVP;mode=\"PLAY;ssrc=1"}) {
+    for (const char* bad : {"RAW/RAW/UDP;unicast", "RTP/AVP/SCTP", "RTP", ""}) {
         Transport transport;
         EXPECT_FALSE(parseTransport(bad, transport)) << bad;
     }
+
+    // A parameter in another form is passed over, the rest read: a decimal ssrc, a port or channel out of range, a
+    // value with a quotation mark.
+    Transport odd;
+    ASSERT_TRUE(parseTransport("RTP/AVP;unicast;client_port=70000-70001;server_port=-1;ssrc=439041101;"
+                               "mode=PLAY;interleaved=255-256;destination=127.0.0.1;source=\"10.0.0.1",
+                               odd));
+    EXPECT_TRUE(odd.bUnicast);
+    EXPECT_FALSE(odd.bSsrc);
+    EXPECT_EQ(odd.aiClientPort[0], -1);
+    EXPECT_EQ(odd.aiClientPort[1], -1);
+    EXPECT_EQ(odd.aiServerPort[0], -1);
+    EXPECT_EQ(odd.aiInterleaved[0], -1);
+    EXPECT_EQ(odd.strSource, "");
+    EXPECT_EQ(odd.strMode, "PLAY");
+    EXPECT_EQ(odd.strDestination, "127.0.0.1");
+    Transport xyz;
+    ASSERT_TRUE(parseTransport("RTP/AVP;ssrc=xyz;server_port=6970-6971", xyz));
+    EXPECT_FALSE(xyz.bSsrc);
+    EXPECT_EQ(xyz.aiServerPort[1], 6971);
 }
 
 TEST(RtspHeaders, WritesTheTransportOfASetupAndReadsItBack)

@@ -252,6 +252,10 @@ struct Connection {
     std::string strIn;
     std::string strOut;
     bool bEndless = false; // an answer without end is going out
+    // The client ended its writing: the connection stays a moment, so that a reset that follows (the client closed
+    // with bytes unread, or the server's answer came to a closed socket) is seen.
+    bool bEof = false;
+    Clock::time_point eofAt{};
     std::size_t uiEndlessSent = 0;
     // The session (one per connection).
     bool bSetUp = false;
@@ -280,6 +284,9 @@ struct Connection {
     std::string strNonce;
     int iNonceUses = 0;
     bool bNonceRotated = false;
+    unsigned long ulLastNc = 0; // the nonce count of the last request that the nonce authorised
+    // Answers held back until their time (uiAnswerDelayMs).
+    std::vector<std::pair<Clock::time_point, std::string>> held;
     // The server's own requests, by CSeq.
     int iServerCseq = 0;
     std::vector<std::pair<std::string, std::string>> asked; // CSeq, method
@@ -319,6 +326,8 @@ struct HostileRtspServer::Impl {
     std::atomic<long> reports{0};
     std::atomic<long> restarted{0};
     std::atomic<long> byes{0};
+    std::atomic<long> resetCount{0};
+    std::atomic<long> replayCount{0};
     unsigned uiNonces = 0;
 
     std::string base() const { return "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/stream"; }
@@ -331,8 +340,9 @@ struct HostileRtspServer::Impl {
         std::string strSession = "*";
         // Relative to the base that the answer gives: without Content-Base and Content-Location that is the
         // request URL, whose last segment a relative reference replaces (RFC 3986 section 5.2.3).
-        std::string strTrack = options.eBase == Base::None ? "stream/trackID=1" : "trackID=1";
-        std::string strAudio = options.eBase == Base::None ? "stream/trackID=2" : "trackID=2";
+        const bool bRfc3986 = options.eBase == Base::None && !options.bFolderControls;
+        std::string strTrack = bRfc3986 ? "stream/trackID=1" : "trackID=1";
+        std::string strAudio = bRfc3986 ? "stream/trackID=2" : "trackID=2";
         if (options.eControl == Control::Absolute) {
             strTrack = trackUrl();
             strAudio = audioUrl();
@@ -344,22 +354,28 @@ struct HostileRtspServer::Impl {
                                                            "a=control:" +
                                                                strAudio + "\r\n"
                                                          : std::string();
-        return "v=0\r\n"
-               "o=- 1 1 IN IP4 127.0.0.1\r\n"
-               "s=Hostile\r\n"
-               "c=IN IP4 0.0.0.0\r\n"
-               "t=0 0\r\n"
-               "a=control:" +
-               strSession +
-               "\r\n"
-               "a=range:npt=now-\r\n"
-               "m=video 0 RTP/AVP 96\r\n"
-               "a=rtpmap:96 H264/90000\r\n"
-               "a=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
-               clip().strSprop +
-               "\r\n"
-               "a=control:" +
-               strTrack + "\r\n" + strAudioMedia;
+        std::string strText = "v=0\r\n"
+                              "o=- 1 1 IN IP4 127.0.0.1\r\n"
+                              "s=Hostile\r\n"
+                              "c=IN IP4 0.0.0.0\r\n"
+                              "t=0 0\r\n"
+                              "a=control:" +
+                              strSession +
+                              "\r\n"
+                              "a=range:npt=now-\r\n"
+                              "m=video 0 RTP/AVP 96\r\n"
+                              "a=rtpmap:96 H264/90000\r\n"
+                              "a=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
+                              clip().strSprop +
+                              "\r\n"
+                              "a=control:" +
+                              strTrack + "\r\n" + strAudioMedia;
+        // Padding of information lines (RFC 4566 5.4), which a client has no use for, to the size asked.
+        while (strText.size() < options.uiDescribeBytes) {
+            const std::size_t uiLine = std::min<std::size_t>(1000, options.uiDescribeBytes - strText.size());
+            strText += uiLine < 5 ? std::string(uiLine, '\n') : "i=" + std::string(uiLine - 4, 'p') + "\r\n";
+        }
+        return strText;
     }
 
     std::string challenge(Connection& connection, bool bStale)
@@ -368,6 +384,7 @@ struct HostileRtspServer::Impl {
             return std::string("WWW-Authenticate: Basic realm=\"") + kRealm + "\"\r\n";
         connection.strNonce = "n" + std::to_string(++uiNonces) + "x" + std::to_string(std::rand());
         connection.iNonceUses = 0;
+        connection.ulLastNc = 0;
         const std::string strStale = bStale ? ", stale=true" : "";
         if (options.eAuth == Auth::DigestSha256)
             return std::string("WWW-Authenticate: Digest realm=\"") + kRealm + "\", nonce=\"" + connection.strNonce +
@@ -419,6 +436,19 @@ struct HostileRtspServer::Impl {
             strHeaders += challenge(connection, true);
             return 401;
         }
+        if (strQop == "auth") {
+            // The nonce count is 8 hex digits that grow with each request that the nonce answers: one that does not
+            // grow is a replay (RFC 7616 3.4).
+            const std::string strNc = paramOf(params, "nc");
+            char* pszEnd = nullptr;
+            const unsigned long ulNc = std::strtoul(strNc.c_str(), &pszEnd, 16);
+            if (strNc.size() != 8 || *pszEnd != '\0' || ulNc <= connection.ulLastNc) {
+                ++replayCount;
+                strHeaders += challenge(connection, false);
+                return 401;
+            }
+            connection.ulLastNc = ulNc;
+        }
         if (options.bStaleNonce && !connection.bNonceRotated && connection.iNonceUses >= 1) {
             connection.bNonceRotated = true;
             strHeaders += challenge(connection, true);
@@ -457,16 +487,21 @@ struct HostileRtspServer::Impl {
     }
 
     // Records and answers one request (or, as a mode asks, leaves it without an answer).
-    void serve(Connection& connection, const Request& request)
+    void serve(Connection& connection, const Request& received)
     {
-        const std::size_t uiIndex = record(request);
+        const std::size_t uiIndex = record(received);
+        Request request = received;
+        const std::string strNamed = "rtsp://" + options.strNamedHost + ":" + std::to_string(sockets.port) + "/";
+        if (!options.strNamedHost.empty() && request.strUri.compare(0, strNamed.size(), strNamed) == 0)
+            request.strUri = base().substr(0, base().size() - 6) + request.strUri.substr(strNamed.size());
         const std::string strMethod = request.strMethod;
         int iStatus = 200;
-        std::string strHeaders = "CSeq: " + request.header("CSeq") + "\r\n";
+        std::string strHeaders = options.bNoCseq ? std::string() : "CSeq: " + request.header("CSeq") + "\r\n";
         std::string strBody;
         const std::string strRequire = request.header("Require");
         const bool bSession = request.header("Session").substr(0, std::strlen(kSessionId)) == kSessionId;
-        if (strMethod != "OPTIONS" && (iStatus = authorise(connection, request, strHeaders)) != 0) {
+        // The Digest answer names the URI as it was sent (RFC 7616 3.4).
+        if (strMethod != "OPTIONS" && (iStatus = authorise(connection, received, strHeaders)) != 0) {
             // the challenge is in the headers
         } else if (!strRequire.empty() && (options.bPlainRtsp || strRequire != "onvif-replay")) {
             iStatus = 551;
@@ -478,7 +513,18 @@ struct HostileRtspServer::Impl {
                               (options.bNoGetParameter ? "" : ", GET_PARAMETER") + "\r\n";
         } else if (strMethod == "DESCRIBE") {
             iStatus = 200;
-            if (request.strUri != base() && request.strUri != base() + "/") {
+            // The hop that the URI names: 0 for the stream itself, k for "?hop=k" (1 to uiRedirectHops).
+            unsigned uiHop = 0;
+            bool bHop = options.uiRedirectHops > 0 && request.strUri == base();
+            for (unsigned k = 1; k <= options.uiRedirectHops && !bHop; ++k)
+                if (request.strUri == base() + "?hop=" + std::to_string(k)) {
+                    bHop = true;
+                    uiHop = k;
+                }
+            if (bHop && uiHop < options.uiRedirectHops) {
+                iStatus = 302;
+                strHeaders += "Location: " + base() + "?hop=" + std::to_string(uiHop + 1) + "\r\n";
+            } else if (!bHop && (request.strUri != base() && request.strUri != base() + "/")) {
                 iStatus = 404;
             } else if (!options.strRedirectTo.empty()) {
                 iStatus = options.iRedirectStatus;
@@ -490,7 +536,13 @@ struct HostileRtspServer::Impl {
             } else {
                 strBody = description();
                 strHeaders += "Content-Type: application/sdp\r\n";
-                if (options.eBase == Base::ContentBase)
+                if (options.bFolderControls) {
+                    // no base
+                } else if (!options.strNamedHost.empty() || bHop) {
+                    strHeaders += "Content-Base: rtsp://" +
+                                  (options.strNamedHost.empty() ? std::string("127.0.0.1") : options.strNamedHost) +
+                                  ":" + std::to_string(sockets.port) + "/stream/\r\n";
+                } else if (options.eBase == Base::ContentBase)
                     strHeaders += "Content-Base: " + base() + "/\r\n";
                 else if (options.eBase == Base::NoSlash)
                     strHeaders += "Content-Base: " + base() + "\r\n";
@@ -499,6 +551,8 @@ struct HostileRtspServer::Impl {
             }
         } else if (strMethod == "SETUP") {
             iStatus = setup(connection, request, strHeaders);
+            if (iStatus < 0)
+                return; // never answered
         } else if (options.bNoGetParameter && strMethod == "GET_PARAMETER") {
             iStatus = 501;
         } else if (!bSession) {
@@ -525,10 +579,15 @@ struct HostileRtspServer::Impl {
                 std::string("Session: ") + kSessionId + ";timeout=" + std::to_string(options.uiTimeout) + "\r\n";
         if (!strBody.empty())
             strHeaders += "Content-Length: " + std::to_string(strBody.size()) + "\r\n";
+        std::string strAnswer;
         if (options.bInterimAnswers)
-            connection.strOut += "RTSP/1.0 100 Continue\r\nCSeq: " + request.header("CSeq") + "\r\n\r\n";
-        connection.strOut +=
+            strAnswer += "RTSP/1.0 100 Continue\r\nCSeq: " + request.header("CSeq") + "\r\n\r\n";
+        strAnswer +=
             "RTSP/1.0 " + std::to_string(iStatus) + " " + reason(iStatus) + "\r\n" + strHeaders + "\r\n" + strBody;
+        if (options.uiAnswerDelayMs > 0)
+            connection.held.emplace_back(Clock::now() + std::chrono::milliseconds(options.uiAnswerDelayMs), strAnswer);
+        else
+            connection.strOut += strAnswer;
         answered(uiIndex, iStatus);
     }
 
@@ -565,12 +624,18 @@ struct HostileRtspServer::Impl {
     int setup(Connection& connection, const Request& request, std::string& strHeaders)
     {
         const bool bAudio = options.bAudio && request.strUri == audioUrl();
+        const std::string strRoot = "rtsp://127.0.0.1:" + std::to_string(sockets.port) + "/";
+        if (options.bFolderControls &&
+            (request.strUri == strRoot + "trackID=1" || request.strUri == strRoot + "trackID=2"))
+            return -1;
         if (request.strUri != trackUrl() && !bAudio)
             return 404;
         int& iChannel = bAudio ? connection.audio.iChannel : connection.iChannel;
         sockaddr_in& stPeer = bAudio ? connection.audio.stPeer : connection.stPeer;
         sockaddr_in& stPeerRtcp = bAudio ? connection.audio.stPeerRtcp : connection.stPeerRtcp;
-        const std::string strSsrc = bAudio ? "0A0B0C0D" : "1A2B3C4D";
+        const std::string strSsrc = options.bDecimalSsrc ? std::to_string(bAudio ? kAudioSsrc : kSsrc)
+                                    : bAudio             ? "0A0B0C0D"
+                                                         : "1A2B3C4D";
         const std::string strTransport = request.header("Transport");
         int iFirst = 0;
         int iSecond = 0;
@@ -702,6 +767,9 @@ struct HostileRtspServer::Impl {
             ++connection.uiFrame;
             return;
         }
+        if (options.bStrayBytes && connection.bTcp && connection.uiFrame >= kGarbageAfterFrames &&
+            connection.uiFrame % 5 == 0)
+            connection.strOut += std::string("\r\n\0\xff\xa5\x17\x03 \t\x80", 10);
         const Clip& media = clip();
         if (media.frames.empty())
             return;
@@ -746,6 +814,22 @@ struct HostileRtspServer::Impl {
                 packet.insert(packet.begin() + 12, strExtension.begin(), strExtension.end());
             }
             bFirstPacket = false;
+            if (options.uiPacketBytes >= packet.size() + 4 && !(packet[0] & 0x10)) {
+                // A header extension of a profile that no one reads, and padding for the odd bytes (RFC 3550 5.3.1,
+                // 5.1).
+                const std::size_t uiWords = (options.uiPacketBytes - packet.size() - 4) / 4;
+                const std::size_t uiPad = (options.uiPacketBytes - packet.size() - 4) % 4;
+                std::vector<std::uint8_t> extension = {0x10, 0x00, static_cast<std::uint8_t>(uiWords >> 8),
+                                                       static_cast<std::uint8_t>(uiWords)};
+                extension.resize(4 + 4 * uiWords, 0x5a);
+                packet[0] |= 0x10;
+                packet.insert(packet.begin() + 12, extension.begin(), extension.end());
+                if (uiPad > 0) {
+                    packet[0] |= 0x20;
+                    packet.insert(packet.end(), uiPad - 1, 0);
+                    packet.push_back(static_cast<std::uint8_t>(uiPad));
+                }
+            }
             packet[2] = static_cast<std::uint8_t>(connection.usSeq >> 8);
             packet[3] = static_cast<std::uint8_t>(connection.usSeq);
             ++connection.usSeq;
@@ -938,6 +1022,16 @@ struct HostileRtspServer::Impl {
         }
     }
 
+    // The held answers whose time has come, in order, to what goes out.
+    static void releaseHeld(Connection& connection)
+    {
+        const Clock::time_point now = Clock::now();
+        while (!connection.held.empty() && connection.held.front().first <= now) {
+            connection.strOut += connection.held.front().second;
+            connection.held.erase(connection.held.begin());
+        }
+    }
+
     // Writes what is queued; false when the connection is gone.
     bool flush(Connection& connection)
     {
@@ -953,6 +1047,8 @@ struct HostileRtspServer::Impl {
         while (!connection.strOut.empty()) {
             const ssize_t iSent =
                 send(connection.fd, connection.strOut.data(), connection.strOut.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (iSent < 0 && (errno == ECONNRESET || errno == EPIPE))
+                ++resetCount;
             if (iSent < 0)
                 return errno == EAGAIN || errno == EWOULDBLOCK;
             connection.strOut.erase(0, static_cast<std::size_t>(iSent));
@@ -969,11 +1065,15 @@ struct HostileRtspServer::Impl {
         for (;;) {
             std::vector<pollfd> fds = {{sockets.wake, POLLIN, 0}, {sockets.listener, POLLIN, 0}};
             for (const Connection& connection : connections)
-                fds.push_back(
-                    {connection.fd,
-                     static_cast<short>(POLLIN | (connection.strOut.empty() && !connection.bEndless ? 0 : POLLOUT)),
-                     0});
-            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextFrame - Clock::now());
+                fds.push_back({connection.fd,
+                               static_cast<short>((connection.bEof ? 0 : POLLIN) |
+                                                  (connection.strOut.empty() && !connection.bEndless ? 0 : POLLOUT)),
+                               0});
+            Clock::time_point wake = nextFrame;
+            for (const Connection& connection : connections)
+                for (const auto& held : connection.held)
+                    wake = std::min(wake, held.first);
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - Clock::now());
             if (poll(fds.data(), fds.size(), static_cast<int>(std::max<long>(0, wait.count()))) < 0)
                 continue;
             if (fds[0].revents != 0)
@@ -982,16 +1082,30 @@ struct HostileRtspServer::Impl {
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 Connection& connection = connections[i - 2];
                 bool bKeep = true;
-                if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                if (connection.bEof && (fds[i].revents & (POLLERR | POLLHUP))) {
+                    int iError = 0;
+                    socklen_t uiLength = sizeof iError;
+                    getsockopt(connection.fd, SOL_SOCKET, SO_ERROR, &iError, &uiLength);
+                    resetCount += iError == ECONNRESET || iError == EPIPE;
+                    bKeep = false;
+                } else if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
                     char buffer[16384];
                     const ssize_t iGot = recv(connection.fd, buffer, sizeof buffer, MSG_DONTWAIT);
                     if (iGot > 0) {
                         connection.strIn.append(buffer, static_cast<std::size_t>(iGot));
                         bKeep = readRequests(connection);
-                    } else if (iGot == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+                    } else if (iGot == 0) {
+                        connection.bEof = true;
+                        connection.eofAt = Clock::now();
+                        connection.bPlaying = false;
+                    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                        resetCount += errno == ECONNRESET || errno == EPIPE;
                         bKeep = false;
                     }
                 }
+                if (connection.bEof && Clock::now() - connection.eofAt > 300ms)
+                    bKeep = false;
+                releaseHeld(connection);
                 if (bKeep)
                     bKeep = flush(connection);
                 if (!bKeep)
@@ -1132,6 +1246,16 @@ long HostileRtspServer::restarts() const
 long HostileRtspServer::byesSent() const
 {
     return m_impl->byes;
+}
+
+long HostileRtspServer::resets() const
+{
+    return m_impl->resetCount;
+}
+
+long HostileRtspServer::replays() const
+{
+    return m_impl->replayCount;
 }
 
 } // namespace test_support

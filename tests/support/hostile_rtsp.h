@@ -5,6 +5,7 @@
 // one, so that a test can check what the client sent.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,6 +101,30 @@ public:
         bool bNameSource = false;
         std::string strUser = "admin";
         std::string strPassword = "Sim-Pa55word";
+        // Content-Base names the stream on this host instead of 127.0.0.1, as a camera reached by a name names its
+        // numeric address there, and one behind a port mapping its private one; a request may name either host.
+        std::string strNamedHost;
+        // No Content-Base, and a track control of "trackID=1" that the server knows only under the request URL as a
+        // folder (.../stream/trackID=1), as servers of the field do: a SETUP of the RFC 3986 reading (.../trackID=1)
+        // is never answered.
+        bool bFolderControls = false;
+        // The Transport answer gives its ssrc in decimal, which RFC 2326 12.39 writes in hex.
+        bool bDecimalSsrc = false;
+        // Between the interleaved frames after the first PLAY, stray bytes that are neither a frame nor a message:
+        // line ends, a NUL, binary bytes and a line of text.
+        bool bStrayBytes = false;
+        // Every answer lacks its CSeq.
+        bool bNoCseq = false;
+        // The description is padded by attribute lines to this many bytes of body (0: not padded).
+        std::size_t uiDescribeBytes = 0;
+        // The first n DESCRIBEs of the stream are redirected (302) to the stream again, with "?hop=k" after it, where
+        // the k-th redirect asks the k-th DESCRIBE; the next one is described.
+        unsigned uiRedirectHops = 0;
+        // Each RTP packet of the video is padded by a header extension (RFC 3550 5.3.1, which a receiver skips) to
+        // this many bytes (0: as the clip has it); over TCP no more than an interleaved frame's 65535 can go.
+        std::size_t uiPacketBytes = 0;
+        // Each answer goes this long after its request came (0: at once).
+        unsigned uiAnswerDelayMs = 0;
     };
 
     /** One request as the server read it. */
@@ -147,6 +172,10 @@ public:
     long restarts() const;
     /** RTCP BYE packets sent so far. */
     long byesSent() const;
+    /** Connections that a client ended with a reset rather than an orderly close, and answers that could not go. */
+    long resets() const;
+    /** Digest credentials refused because their nonce count did not grow (RFC 7616 3.4: a replay). */
+    long replays() const;
 
     struct Impl;
 
