@@ -87,9 +87,10 @@ bool namesOperation(const std::string& action, const std::string& space, const s
         {ns::kDeviceIO, "GetSerialPortConfiguration",
          "http://www.onvif.org/ver10/deviceio/wsdl/GetSerialPortConfigurations"},
     };
+    // Clients that derive an action by the rules below, as most do, name these operations as rightly.
     for (const Irregular& entry : kIrregular) {
-        if (space == entry.space && operation == entry.operation)
-            return action == entry.action;
+        if (space == entry.space && operation == entry.operation && action == entry.action)
+            return true;
     }
     if (action == space + "/" + operation)
         return true;

@@ -24,10 +24,10 @@ std::string actionOf(const Request& in);
 std::string replyAction(const std::string& space, const std::string& operation, bool faulted);
 
 /**
- * Whether `action` is an action of `operation` of namespace `space`: the WSDL binding's SOAP action, which is the
- * namespace, "/" and the operation but where the published bindings write another, or its input's WS-Addressing
- * action (the namespace, the port type, and the operation with "Request"), in which the notification WSDLs name
- * their operations.
+ * Whether `action` is an action of `operation` of namespace `space`, by any of the names that clients give it: the
+ * namespace, "/" and the operation; the WSDL binding's SOAP action where the published bindings write another; or
+ * its input's WS-Addressing action (the namespace, the port type, and the operation with "Request"), in which the
+ * notification WSDLs name their operations. The action of another operation names none.
  */
 bool namesOperation(const std::string& action, const std::string& space, const std::string& operation);
 

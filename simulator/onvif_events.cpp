@@ -402,6 +402,20 @@ SoapReply pullMessages(Exchange& x)
 
 // The topics that the device's events name, with the items of their messages: what every device with the event
 // service of a conformant camera answers, the standard camera and the live one.
+// What its event service has: base subscriptions and pull points share one store of `maxSubscriptions`; a
+// subscription can be neither paused nor given a policy, and no message outlives a restart.
+SoapReply getServiceCapabilities(Exchange& x)
+{
+    if (!x.model.standard && !x.model.pullPointService)
+        return actionNotSupported();
+    const std::string most = std::to_string(x.model.maxSubscriptions);
+    return ok("<tev:GetServiceCapabilitiesResponse" + declarations() +
+              "><tev:Capabilities WSSubscriptionPolicySupport=\"false\" "
+              "WSPausableSubscriptionManagerInterfaceSupport=\"false\" MaxNotificationProducers=\"" +
+              most + "\" MaxPullPoints=\"" + most +
+              "\" PersistentNotificationStorage=\"false\"/></tev:GetServiceCapabilitiesResponse>");
+}
+
 SoapReply getEventProperties(Exchange& x)
 {
     if (!x.model.standard && !x.model.pullPointService)
@@ -438,9 +452,13 @@ struct EventEntry {
 };
 
 const EventEntry kEventOperations[] = {
-    {kNotification, "Subscribe", subscribe},     {kNotification, "Renew", renew},
-    {kNotification, "Unsubscribe", unsubscribe}, {kEvents, "CreatePullPointSubscription", createPullPoint},
-    {kEvents, "PullMessages", pullMessages},     {kEvents, "GetEventProperties", getEventProperties},
+    {kNotification, "Subscribe", subscribe},
+    {kNotification, "Renew", renew},
+    {kNotification, "Unsubscribe", unsubscribe},
+    {kEvents, "CreatePullPointSubscription", createPullPoint},
+    {kEvents, "PullMessages", pullMessages},
+    {kEvents, "GetEventProperties", getEventProperties},
+    {kEvents, "GetServiceCapabilities", getServiceCapabilities},
 };
 
 } // namespace

@@ -870,6 +870,124 @@ TEST(OnvifDevice, AStandardCameraRefusesAnotherVersionMediaTypeOrAction)
     EXPECT_TRUE(events.find("GetEventPropertiesResponse")) << events.body;
 }
 
+// Clients name an operation by the published binding's action, by namespace, "/" and operation, or by the
+// WS-Addressing default; where the binding spells it otherwise, each of them is the operation's, and only another
+// operation's action is refused.
+TEST(OnvifDevice, AStandardCameraTakesEveryActionThatNamesTheOperation)
+{
+    sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    ASSERT_TRUE(device.running());
+    const std::string media = "http://www.onvif.org/ver10/media/wsdl";
+    const std::string imaging = "http://www.onvif.org/ver20/imaging/wsdl";
+    const std::string deviceIO = "http://www.onvif.org/ver10/deviceIO/wsdl";
+    const std::string deviceio = "http://www.onvif.org/ver10/deviceio/wsdl";
+    constexpr std::string_view kImaging = "xmlns:timg=\"http://www.onvif.org/ver20/imaging/wsdl\"";
+    struct Case {
+        const char* path;
+        std::string body;
+        std::string_view declarations;
+        std::vector<std::string> actions; // the binding's, then those that clients derive
+        std::string other;                // another operation's
+    };
+    const std::string_view kMedia = "xmlns:trt=\"http://www.onvif.org/ver10/media/wsdl\"";
+    const std::string_view kDeviceIO = "xmlns:tmd=\"http://www.onvif.org/ver10/deviceIO/wsdl\"";
+    const Case cases[] = {
+        {"/onvif/media_service",
+         "<trt:GetVideoSources/>",
+         kMedia,
+         {media + "GetVideoSources/", media + "/GetVideoSources", media + "/Media/GetVideoSourcesRequest"},
+         media + "GetProfile/"},
+        {"/onvif/media_service",
+         "<trt:GetProfile><trt:ProfileToken>MainStreamProfileToken</trt:ProfileToken></trt:GetProfile>",
+         kMedia,
+         {media + "GetProfile/", media + "/GetProfile", media + "/Media/GetProfileRequest"},
+         media + "/GetProfiles"},
+        {"/onvif/media_service",
+         "<trt:GetAudioSourceConfigurations/>",
+         kMedia,
+         {media + "GetAudioSourceConfigurations/", media + "/GetAudioSourceConfigurations",
+          media + "/Media/GetAudioSourceConfigurationsRequest"},
+         media + "/GetAudioSourceConfiguration"},
+        {"/onvif/media_service",
+         "<trt:GetVideoSourceConfigurationOptions/>",
+         kMedia,
+         {media + "GetVideoSourceConfigurationOptions/", media + "/GetVideoSourceConfigurationOptions",
+          media + "/Media/GetVideoSourceConfigurationOptionsRequest"},
+         media + "/GetVideoEncoderConfigurationOptions"},
+        {"/onvif/imaging_service",
+         "<timg:Stop><timg:VideoSourceToken>VideoSourceToken</timg:VideoSourceToken></timg:Stop>",
+         kImaging,
+         {imaging + "/FocusStop", imaging + "/Stop", imaging + "/ImagingPort/StopRequest"},
+         imaging + "/Move"},
+        {"/onvif/deviceio_service",
+         "<tmd:GetSerialPortConfiguration><tmd:SerialPortToken>Port</tmd:SerialPortToken>"
+         "</tmd:GetSerialPortConfiguration>",
+         kDeviceIO,
+         {deviceio + "/GetSerialPortConfigurations", deviceio + "/GetSerialPortConfiguration",
+          deviceIO + "/GetSerialPortConfiguration", deviceIO + "/DeviceIOPort/GetSerialPortConfigurationRequest"},
+         deviceio + "/GetSerialPorts"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<std::string, bool>> sent;
+        for (const std::string& action : c.actions)
+            sent.emplace_back(action, true);
+        sent.emplace_back(c.other, false);
+        for (const auto& [action, names] : sent) {
+            // In the HTTP binding's action parameter and in wsa:Action alike.
+            for (const bool inHeader : {false, true}) {
+                SCOPED_TRACE(c.body + " as " + action + (inHeader ? " in wsa:Action" : " over HTTP"));
+                const Token token = goodToken(device);
+                std::string request = simtest::envelope(c.body, &token, c.declarations);
+                if (inHeader)
+                    request.insert(request.find("<env:Header>") + std::strlen("<env:Header>"),
+                                   "<wsa5:Action xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\">" + action +
+                                       "</wsa5:Action>");
+                Reply reply;
+                simtest::post(mediaUrl(device, c.path), request, reply, inHeader ? "" : action);
+                if (names) {
+                    EXPECT_NE(reply.subcodes(), "wsa5:ActionMismatch") << reply.body;
+                } else {
+                    EXPECT_EQ(reply.status, 400);
+                    EXPECT_EQ(reply.subcodes(), "wsa5:ActionMismatch") << reply.body;
+                }
+            }
+        }
+    }
+    // What the camera answers itself is answered by every name.
+    const Token token = goodToken(device);
+    Reply sources;
+    simtest::post(mediaUrl(device), simtest::envelope("<trt:GetVideoSources/>", &token, kMedia), sources,
+                  media + "/Media/GetVideoSourcesRequest");
+    EXPECT_TRUE(sources.find("GetVideoSourcesResponse")) << sources.body;
+}
+
+// The event service says what it has, by its WSDL's action, on the standard camera and on a camera whose alarms can
+// be pulled.
+TEST(OnvifDevice, TheEventServiceAnswersGetServiceCapabilities)
+{
+    sim::OnvifConfig pulled(sim::DeviceKind::Camera);
+    pulled.model.pullPointService = true;
+    sim::OnvifDevice standard{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
+    sim::OnvifDevice live{pulled};
+    for (const sim::OnvifDevice* device : {&standard, &live}) {
+        ASSERT_TRUE(device->running());
+        const Token token = goodToken(*device);
+        Reply reply;
+        simtest::post(mediaUrl(*device, "/onvif/event_service"),
+                      simtest::envelope("<tev:GetServiceCapabilities/>", &token, kEventDeclarations), reply,
+                      "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetServiceCapabilitiesRequest");
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const pugi::xml_node capabilities = reply.find("GetServiceCapabilitiesResponse").child("tev:Capabilities");
+        ASSERT_TRUE(capabilities) << reply.body;
+        EXPECT_STREQ(capabilities.attribute("WSPausableSubscriptionManagerInterfaceSupport").value(), "false");
+        EXPECT_GT(std::atoi(capabilities.attribute("MaxPullPoints").value()), 0);
+        if (device == &standard) {
+            EXPECT_STREQ(reply.find("Header").child("wsa5:Action").text().get(),
+                         "http://www.onvif.org/ver10/events/wsdl/EventPortType/GetServiceCapabilitiesResponse");
+        }
+    }
+}
+
 TEST(OnvifDevice, ALiteralReplyIsGivenOnlyToARequestThatPassesTheChecks)
 {
     sim::OnvifDevice device{sim::OnvifConfig(sim::DeviceKind::StandardCamera)};
