@@ -110,7 +110,8 @@ public:
           m_oMadeRoom(param.strName.c_str(), "closed a connection to take a new one"),
           m_oNoRoom(param.strName.c_str(), "closed a new connection, no open one could give way,"),
           m_oNoLength(param.strName.c_str(), "answered 411 to a request without a length"),
-          m_oUnreadable(param.strName.c_str(), "dropped a message that cannot be read")
+          m_oUnreadable(param.strName.c_str(), "dropped a message that cannot be read"),
+          m_oCut(param.strName.c_str(), "closed a request that had not come whole, unanswered,")
     {
     }
     ~CServing()
@@ -157,6 +158,7 @@ private:
     CThrottledLog m_oNoRoom;
     CThrottledLog m_oNoLength;
     CThrottledLog m_oUnreadable;
+    CThrottledLog m_oCut;
 };
 
 bool CServing::waitForSockets()
@@ -448,11 +450,17 @@ void CServing::answer(CConnection& connection, const std::string& strMessage, bo
         TLOG(3, "%s could not answer %s: %d", m_oParam.strName.c_str(), connection.oPeer.strAddress.c_str(), errno);
 }
 
-// What the peer left when it is closed: a message where the listener takes the rest as one.
+// What the peer left when it is closed: a message where the listener takes the rest as one. The rest of an HTTP
+// request is a request that did not come whole: it is neither handed on nor answered, so that its sender, which
+// hears no success, sends it again.
 void CServing::finish(CConnection& connection)
 {
-    if (m_oParam.bDeliverRest && !connection.bUnvouched && !onlyBlanks(connection.strData))
-        answer(connection, connection.strData, true);
+    if (!connection.bUnvouched && !onlyBlanks(connection.strData)) {
+        if (isHttpRequest(connection.strData))
+            m_oCut.add(connection.oPeer.strAddress, connection.strData);
+        else if (m_oParam.bDeliverRest)
+            answer(connection, connection.strData, true);
+    }
     connection.strData.clear();
     connection.bDone = true;
 }

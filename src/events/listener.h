@@ -35,7 +35,10 @@ struct CListenerParam {
     int iLastPort = 0;
     /** Cuts messages; none: a message is what the peer sent until it closed or fell silent. */
     MessageFramer fnFramer;
-    /** Whether the bytes left when the peer closes, falls silent or runs out of time are handed over too. */
+    /**
+     * Whether the bytes left when the peer closes, falls silent or runs out of time are handed over too; those of an
+     * HTTP request never are, nor answered: the request did not come whole.
+     */
     bool bDeliverRest = false;
     /** Whether a connection ends after its first message, as with peers that wait for the close. */
     bool bOneMessage = false;
@@ -82,8 +85,9 @@ struct CPeer {
  * Each whole message goes to the handler on that thread, one at a time; the handler copies what it keeps. A message
  * that is an HTTP request comes with its chunks joined (`httpJoinedChunks`) and is answered "200 OK" with an empty
  * body once the handler has returned; a request whose body has no stated length is answered "411 Length Required"
- * without reaching the handler, and its connection ends. Nothing else is ever sent back. Refusals and evictions
- * are logged once a second at most per cause.
+ * without reaching the handler, and its connection ends. A request that has not come whole when its connection
+ * ends (the peer closed, fell silent or ran out of time, or room was made) reaches no handler and is not answered.
+ * Nothing else is ever sent back. Refusals, evictions and cut requests are logged once a second at most per cause.
  */
 class CListener : public JThread {
 public:

@@ -1,6 +1,7 @@
 #include "events/push_servers.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "events/http_frame.h"
 
@@ -43,6 +44,10 @@ CListenerParam eventServerParam()
     return param;
 }
 
+// A device that pushes to the HYLA listeners may send its push in parts, each within the idle time of the last;
+// such a push is read whole as long as it comes within this.
+constexpr std::chrono::milliseconds kPartedPushDeadline{30000};
+
 CListenerParam hylaAlarmServerParam()
 {
     CListenerParam param;
@@ -53,6 +58,7 @@ CListenerParam hylaAlarmServerParam()
     param.bDeliverRest = true;
     param.bOneMessage = true;
     param.nMaxMessage = 3145728 - 1;
+    param.oDeadline = kPartedPushDeadline;
     return param;
 }
 
@@ -66,6 +72,7 @@ CListenerParam passengerFlowServerParam()
     param.bDeliverRest = true;
     param.bOneMessage = true;
     param.nMaxMessage = 65535 - 1;
+    param.oDeadline = kPartedPushDeadline;
     return param;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -309,49 +310,115 @@ TEST_F(ListenerTest, APeerAdmittedByItsTargetNeverTakesAServedPeersPlace)
     EXPECT_FALSE(known.closedByListener());
 }
 
-// Each read may take 5 s, and the whole message 5 s and a second more for every KiB that has come: a device on a
-// slow uplink gets its push through, and a peer that trickles a byte a second is still cut.
-TEST(PushServers, ASlowPushArrivesAndATricklingPeerIsStillCut)
+/** The push servers as the library sets them up. */
+const CListenerParam kServers[] = {ns_OstrelDEV::eventServerParam(), ns_OstrelDEV::hylaAlarmServerParam(),
+                                   ns_OstrelDEV::passengerFlowServerParam(),
+                                   ns_OstrelDEV::alarmListenParam("127.0.0.1", 0)};
+
+/** An HTTP push to the HYLA listeners whose body, `nSize` bytes or a little more, is of JSON. */
+std::string pushOfAbout(std::size_t nSize)
 {
-    CReceived received;
-    const std::unique_ptr<CListener> pServer = startServer(ns_OstrelDEV::hylaAlarmServerParam(), received.handler());
-    ASSERT_TRUE(pServer);
-    const std::string strBody =
-        "{\"AlarmInfo\":{\"AlarmType\":\"MotionAlarmOn\",\"AlarmSrcName\":\"" + std::string(4000, 'n') + "\"}}";
-    const std::string strPush = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                                "Content-Length: " +
-                                std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
-    CTestPeer slow(pServer->port());
-    CTestPeer trickling(pServer->port());
-    const std::size_t nPart = strPush.size() / 4 + 1;
+    const std::string strBody = "{\"AlarmInfo\":{\"AlarmType\":\"MotionAlarmOn\",\"AlarmSrcName\":\"" +
+                                std::string(nSize > 64 ? nSize - 64 : 0, 'n') + "\"}}";
+    return "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+           std::to_string(strBody.size()) + "\r\n\r\n" + strBody;
+}
+
+// A push to the HYLA listeners whose parts each come within the 5 s of a read is read whole and answered, however
+// small it is: here four parts 2.4 s apart, 7.2 s in all.
+TEST(PushServers, APushInPartsWithinTheReadTimeIsReadWholeAndAnswered)
+{
+    struct CServed {
+        std::string strPush;
+        CReceived received;
+        std::unique_ptr<CListener> pServer;
+        std::unique_ptr<CTestPeer> pDevice;
+    };
+    std::vector<std::unique_ptr<CServed>> vecServed;
+    for (const CListenerParam& param : {ns_OstrelDEV::hylaAlarmServerParam(), ns_OstrelDEV::passengerFlowServerParam()})
+        for (const std::size_t nSize : {490, 1650}) {
+            auto pServed = std::make_unique<CServed>();
+            pServed->strPush = pushOfAbout(nSize);
+            pServed->pServer = startServer(param, pServed->received.handler());
+            ASSERT_TRUE(pServed->pServer) << param.strName;
+            pServed->pDevice = std::make_unique<CTestPeer>(pServed->pServer->port());
+            vecServed.push_back(std::move(pServed));
+        }
     const auto start = std::chrono::steady_clock::now();
-    bool bTricklerCut = false;
-    auto cut = start;
     for (int iPart = 0; iPart < 4; ++iPart) {
         std::this_thread::sleep_until(start + iPart * 2400ms);
-        ASSERT_TRUE(slow.send(strPush.substr(iPart * nPart, nPart))) << iPart;
-        // A byte a second from the other peer meanwhile.
-        for (auto next = std::chrono::steady_clock::now();
-             !bTricklerCut && iPart < 3 && next < start + (iPart + 1) * 2400ms; next += 1s) {
-            std::this_thread::sleep_until(std::min(next, start + (iPart + 1) * 2400ms));
-            bTricklerCut = trickling.closedByListener() || !trickling.send("P");
-            cut = std::chrono::steady_clock::now();
+        for (const auto& pServed : vecServed) {
+            const std::size_t nPart = pServed->strPush.size() / 4 + 1;
+            ASSERT_TRUE(pServed->pDevice->send(pServed->strPush.substr(iPart * nPart, nPart))) << iPart;
         }
     }
-    EXPECT_EQ(slow.receive(3s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
-    // Only this test's peers: another program's devices on this address may push to the same port.
-    const auto mine = [&] {
-        std::vector<std::string> vecMine;
-        for (const std::string& strMessage : received.messages())
-            if (strMessage == strPush || strMessage.find_first_not_of('P') == std::string::npos)
-                vecMine.push_back(strMessage);
-        return vecMine;
+    for (const auto& pServed : vecServed) {
+        SCOPED_TRACE(std::to_string(pServed->strPush.size()) + " bytes");
+        EXPECT_EQ(pServed->pDevice->receive(5s, "\r\n\r\n").substr(0, 15), "HTTP/1.1 200 OK");
+        // Only this test's push: another program's devices on this address may push to the same port.
+        EXPECT_TRUE(eventually([&] {
+            const std::vector<std::string> vecMessages = pServed->received.messages();
+            return std::find(vecMessages.begin(), vecMessages.end(), pServed->strPush) != vecMessages.end();
+        })) << "the push was not handed on whole";
+    }
+}
+
+// A request that has not come whole when its connection ends, however it ends, is not handed on and is not
+// answered, so that its device sends it again; what a peer that speaks no HTTP sent is handed on where the listener
+// takes the rest as a message.
+TEST(PushServers, ARequestCutBeforeItsEndIsNeitherHandedOnNorAnswered)
+{
+    const std::string kLong = pushOfAbout(1000);
+    const std::string kHalf = kLong.substr(0, kLong.size() / 2);
+    const std::string kRaw = "{\"AlarmInfo\":{\"AlarmType\":\"MotionAl";
+    enum class End { Silent, OutOfTime, Closed, TooLong };
+    const struct {
+        const char* pszName;
+        End eEnd;
+        std::string strSent;
+    } cases[] = {
+        {"silent halfway", End::Silent, kHalf},
+        {"out of time while it trickles", End::OutOfTime, kHalf},
+        {"its sending side shut halfway", End::Closed, kHalf},
+        {"longer than the listener takes", End::TooLong, kLong},
+        {"no HTTP, silent halfway", End::Silent, kRaw},
+        {"no HTTP, out of time", End::OutOfTime, kRaw},
     };
-    ASSERT_TRUE(eventually([&] { return mine().size() >= 2; }, 2s));
-    // What the trickler had sent when it was cut is handed over too, as this listener does with every peer.
-    EXPECT_THAT(mine(), testing::ElementsAre(testing::MatchesRegex("P+"), strPush));
-    EXPECT_TRUE(bTricklerCut);
-    EXPECT_LT(cut - start, 6500ms) << "the trickler was not cut near its 5 s";
+    for (const CListenerParam& server : kServers) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(server.strName + ", " + c.pszName);
+            CListenerParam param = server;
+            param.oIdleTimeout = c.eEnd == End::Silent ? 300ms : 3000ms;
+            param.oDeadline = c.eEnd == End::OutOfTime ? 600ms : 10000ms;
+            if (c.eEnd == End::TooLong)
+                param.nMaxMessage = 400;
+            CReceived received;
+            const std::unique_ptr<CListener> pListener = startServer(param, received.handler());
+            ASSERT_TRUE(pListener);
+            CTestPeer peer(pListener->port());
+            if (c.eEnd == End::OutOfTime) {
+                ASSERT_TRUE(peer.send(c.strSent.substr(0, 10)));
+                const auto before = std::chrono::steady_clock::now();
+                for (std::size_t i = 10;
+                     i < c.strSent.size() && !peer.closedByListener() && std::chrono::steady_clock::now() - before < 5s;
+                     ++i) {
+                    peer.send(c.strSent.substr(i, 1));
+                    std::this_thread::sleep_for(50ms);
+                }
+            } else {
+                ASSERT_TRUE(peer.send(c.strSent));
+                if (c.eEnd == End::Closed)
+                    peer.endSending();
+            }
+            EXPECT_EQ(peer.receive(5s), "") << "a cut request was answered";
+            EXPECT_TRUE(peer.closedByListener());
+            // The handler runs before the connection is closed: whatever it was given is there by now.
+            if (c.strSent == kRaw && param.bDeliverRest)
+                EXPECT_THAT(received.messages(), testing::ElementsAre(testing::StartsWith(kRaw.substr(0, 10))));
+            else
+                EXPECT_THAT(received.messages(), testing::IsEmpty());
+        }
+    }
 }
 
 TEST_F(ListenerTest, ATakenPortGivesNineAndLeavesThePortAsItWas)
@@ -458,10 +525,6 @@ TEST(PushServers, EachBindsInItsOwnRangeAndHandsOverAPush)
         EXPECT_THAT(vecMessages, testing::ElementsAre(strExpected)) << param.strName;
     }
 }
-
-const CListenerParam kServers[] = {ns_OstrelDEV::eventServerParam(), ns_OstrelDEV::hylaAlarmServerParam(),
-                                   ns_OstrelDEV::passengerFlowServerParam(),
-                                   ns_OstrelDEV::alarmListenParam("127.0.0.1", 0)};
 
 TEST(PushServers, EachAnswersEveryRequestAndReadsChunkedAndCloseEndedBodies)
 {
@@ -645,12 +708,14 @@ TEST(PushServers, PushesHeldOpenBeyondAnAddresssShareAreAllDelivered)
 TEST(PushServers, ASiegeOfTricklingPeersDelaysNoPushAndEndsWithinSeconds)
 {
     // 64 connections on each server from eight addresses, each sending the start of a request a byte a second.
+    // Each server holds them for its time in all, here the 5 s of most (the HYLA listeners' 30 s are long to wait).
     constexpr int kSiege = 64;
     const std::string kTrickle = "POST /HYLA/V1.0/System/Event/Notification/Alarm HTTP/1.1\r\nX-Slow: ";
     std::vector<std::unique_ptr<CReceived>> vecReceived;
     std::vector<std::unique_ptr<CListener>> vecServers;
     std::vector<std::unique_ptr<CTestPeer>> vecSiege;
-    for (const CListenerParam& param : kServers) {
+    for (CListenerParam param : kServers) {
+        param.oDeadline = std::min<std::chrono::milliseconds>(param.oDeadline, 5s);
         vecReceived.push_back(std::make_unique<CReceived>());
         vecServers.push_back(startServer(param, vecReceived.back()->handler()));
         ASSERT_TRUE(vecServers.back()) << param.strName;
