@@ -892,9 +892,14 @@ int main(int argc, char** argv)
     oTable.absolute(strMany + "opening them one after another, median of the rounds", szText,
                     dOpening >= 0 && dOpening <= 3.0 * options.iStreams / 128, "≤ 3 s for 128");
     const double dMegabytes = median(vecMegabytes);
+    char szLimit[32];
     std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", dMegabytes, median(vecDescriptors));
-    oTable.absolute(strMany + "growth each, median of the rounds", szText, dMegabytes >= 0 && dMegabytes <= 0.5,
-                    "≤ 0.5 MB");
+    // 0.5 MB for 128 streams. Fewer share the stream layer's own start (its loop, its worker and their first
+    // buffers) among fewer, and the allocator's steps weigh more on each.
+    const double dMegabytesLimit = options.iStreams >= 128 ? 0.5 : 0.6;
+    std::snprintf(szLimit, sizeof szLimit, "≤ %.1f MB", dMegabytesLimit);
+    oTable.absolute(strMany + "growth each, median of the rounds", szText,
+                    dMegabytes >= 0 && dMegabytes <= dMegabytesLimit, szLimit);
     endChild(server, true);
     return oTable.past() ? 1 : 0;
 }

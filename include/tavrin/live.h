@@ -4,7 +4,10 @@
  *
  * A play handle is valid from the open function that returned it until its stop, or until the device is logged
  * out or the library cleaned up; after that every function on it fails with #TAVRIN_E_PLAY_HANDLE_NOT_FOUND, also
- * when other streams have been opened since, since no play handle is given twice.
+ * when other streams have been opened since, since no play handle is given twice. At most 128 play handles are
+ * open at once in a process (live views, playbacks, voice talks and local files together, or as many as
+ * TAVRIN_SetMaxDecChlNum() set when that is fewer): the media module is set up for 128 sessions and the player for
+ * as many ports, and the next open fails with 1803 (the player has no free port) until one is stopped.
  *
  * Player failures are reported as the player's code plus 1000 (1801 to 1899); a media-module failure as 2001, the
  * device's refusal of the credentials as 2004 and a device out of resources as 2301.
@@ -169,7 +172,8 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
  * @param pfnDataCB       raw stream callback, or NULL
  * @param pUserData       handed to the callback
  * @return the play handle, or NULL: 5 for a channel or stream type that the device lacks, 2001 for a link mode
- *         other than 0 and 1 or a stream that cannot be reached, 2004 when the device refuses the credentials.
+ *         other than 0 and 1 or a stream that cannot be reached, 2004 when the device refuses the credentials,
+ *         1803 when 128 play handles are open already (see above).
  */
 TAVRIN_API void* TAVRIN_RealPlay(void* lpUserID, tagTAVRINPreviewInfo* pstPreviewInfo,
                                  TAVRIN_PLAY_DATA_CALLBACK pfnDataCB, void* pUserData);
