@@ -370,8 +370,9 @@ TEST_F(Login, DomainNameResolvesAndOpensANewSessionEachTime)
     // With its final dot the name is absolute: it goes to the resolver as it stands, and only a resolver that does
     // not know it (the hosts file matches no absolute name) fails it.
     void* pvAbsolute = TAVRIN_Login_All("localhost.", port16(plain.port()), "admin", "Sim-Pa55word", &stInfo);
-    if (!pvAbsolute)
+    if (!pvAbsolute) {
         EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_SDK_INTERNAL);
+    }
 }
 
 TEST(LoginPages, VersionPageNamesTheMappingPage)
