@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trplayer {
@@ -119,6 +120,74 @@ struct Track {
     bool built() const { return pDepay || pPipeline; }
 };
 
+/**
+ * What a port hands its raw, parsed-video and parsed-audio callbacks, in the order it came. The thread that receives
+ * and parses the stream (the media module's event loop, a UDP delivery, an FLV parser's streaming thread) only queues
+ * it and goes on; a thread of the port's own ("tavrin-deliver", started with the first item) hands it out, with no
+ * lock of the library held while the callback runs. So a callback that is slow, or waits on a lock of its own, holds
+ * back its own stream alone.
+ *
+ * The queue holds at most kBytes and kAge of its stream. An item that finds it full is dropped, and so is every frame
+ * of video after it up to the next key frame, so that the callback never gets a frame without its references; each
+ * item dropped counts as a packet lost, and the drops are reported as the run message TRPLAYER_ERR_FRAMES_DROPPED,
+ * once a second at most.
+ */
+class CallbackQueue {
+public:
+    static constexpr std::size_t kBytes = 4 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAge{1000};
+
+    enum class Kind { Raw, Video, Audio };
+    struct Item {
+        Kind kind = Kind::Raw;
+        std::string packet;          // Raw: the RTP packet
+        GstBuffer* buffer = nullptr; // Video, Audio: a reference of its own
+        bool bVideo = false;         // Raw: a packet of the video track
+        bool bKey = false;           // a key frame, or a raw packet that starts one
+        bool bHead = false;          // one of the stream's first packets, kept for the callback: never dropped
+        std::uint32_t uiCodec = 0;
+        std::uint32_t uiWidth = 0;
+        std::uint32_t uiHeight = 0;
+        std::uint32_t uiRate = 0;
+        void* pfn = nullptr; // the callback that it was queued for: a callback set since gets nothing of it
+        void* pUser = nullptr;
+        std::chrono::steady_clock::time_point queued;
+    };
+
+    CallbackQueue() = default;
+    CallbackQueue(const CallbackQueue&) = delete;
+    CallbackQueue& operator=(const CallbackQueue&) = delete;
+    ~CallbackQueue();
+
+    /** Queues `item` for the callbacks of `port`, or drops it; on any thread, under the port's mutex or not. */
+    void push(Port& port, Item item);
+    /**
+     * Hands out nothing more and ends the thread: joins it once it has ended, or, when it still runs a callback at
+     * `deadline` (or this is that thread), leaves it to end on its own when the callback returns.
+     */
+    void stop(std::chrono::steady_clock::time_point deadline);
+    /** Items dropped since the start or the last reset. */
+    std::uint64_t dropped() const { return m_ullDropped; }
+    void resetDropped() { m_ullDropped = 0; }
+
+private:
+    void run(std::shared_ptr<Port> port);
+
+    std::mutex m_mutex;
+    std::condition_variable m_cv;      // an item came, or the stop
+    std::condition_variable m_cvEnded; // the thread has ended
+    std::deque<Item> m_items;
+    std::size_t m_bytes = 0;
+    bool m_bStopped = false;
+    bool m_bEnded = false;
+    std::thread m_thread;
+    bool m_bRawWaitKey = false; // raw video packets are dropped up to the next key frame
+    bool m_bVideoWaitKey = false;
+    std::atomic<std::uint64_t> m_ullDropped{0};
+    bool m_bReported = false;
+    std::chrono::steady_clock::time_point m_lastReport;
+};
+
 class Recorder;
 class FilePlayer;
 struct RecordBuild;
@@ -167,8 +236,7 @@ struct Port : std::enable_shared_from_this<Port> {
     // a callback given with the open starts at the session's first packet.
     std::deque<std::string> rawHead;
     std::size_t rawHeadBytes = 0;
-    bool bRawBegun = false;    // the start is handed on, or it is too late for it
-    bool bRawDraining = false; // a thread hands the start on: packets meanwhile queue behind it
+    bool bRawBegun = false; // the start is handed on, or it is too late for it
     bool bParseWaitKey = true;
 
     // Decoding: started when something needs pictures and the codec is known, fed first with the frames since the
@@ -238,6 +306,9 @@ struct Port : std::enable_shared_from_this<Port> {
     bool bDecoderBuilding = false;
     bool bSoundBuilding = false;
     int iBuilding = 0; // threads building for the port now; it closes only when none does
+
+    // The raw, parsed-video and parsed-audio callbacks' queue and thread.
+    CallbackQueue callbacks;
 
     // Callbacks in flight, so that a port is freed only when none runs.
     int iRunning = 0;
