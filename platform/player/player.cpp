@@ -231,9 +231,7 @@ void closePort(const std::shared_ptr<Port>& port)
             port->cvIdle.wait(lock, idle);
         else if (!port->cvIdle.wait_until(lock, deadline, idle))
             PLOG(2, "Port %u: closed beside a callback that has not returned", port->uiId);
-        lock.unlock();
-        port->callbacks.stop(deadline);
-        lock.lock();
+        port->callbacks.stop();
         closeStream(*port, drop);
         recorder = std::move(port->recorder);
         file = std::move(port->file);
@@ -333,6 +331,7 @@ int TRPlayer_Cleanup()
     }
     for (auto& entry : open)
         closePort(entry.second);
+    stopDeliveries(callbackWaitsEnd());
     trgst::drain();
     // On the worker the stops that it has queued are still to come, so there is nothing to wait for.
     if (!trgst::onWorker())

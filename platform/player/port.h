@@ -123,9 +123,12 @@ struct Track {
 /**
  * What a port hands its raw, parsed-video and parsed-audio callbacks, in the order it came. The thread that receives
  * and parses the stream (the media module's event loop, a UDP delivery, an FLV parser's streaming thread) only queues
- * it and goes on; a thread of the port's own ("tavrin-deliver", started with the first item) hands it out, with no
- * lock of the library held while the callback runs. So a callback that is slow, or waits on a lock of its own, holds
- * back its own stream alone.
+ * it and goes on. The player's delivery threads ("tavrin-deliver", stream_queue.cpp) hand it out, one item of a port
+ * at a time and the ports with items in turn, with no lock of the library held while the callback runs; a port is
+ * handed out by one thread at a time, so its callbacks keep their order and never run at once. There is one delivery
+ * thread while callbacks return quickly; when every one of them has run a callback for kLong, the next item of any
+ * other port starts another. So a callback that is slow, or waits on a lock of its own, holds back its own stream
+ * alone, and a process of many streams keeps few threads.
  *
  * The queue holds at most kBytes and kAge of its stream. An item that finds it full is dropped, and so is every frame
  * of video after it up to the next key frame, so that the callback never gets a frame without its references; each
@@ -136,6 +139,7 @@ class CallbackQueue {
 public:
     static constexpr std::size_t kBytes = 4 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kAge{1000};
+    static constexpr std::chrono::milliseconds kLong{20};
 
     enum class Kind { Raw, Video, Audio };
     struct Item {
@@ -161,32 +165,32 @@ public:
 
     /** Queues `item` for the callbacks of `port`, or drops it; on any thread, under the port's mutex or not. */
     void push(Port& port, Item item);
-    /**
-     * Hands out nothing more and ends the thread: joins it once it has ended, or, when it still runs a callback at
-     * `deadline` (or this is that thread), leaves it to end on its own when the callback returns.
-     */
-    void stop(std::chrono::steady_clock::time_point deadline);
+    /** Hands out nothing more: the port closes. */
+    void stop();
+    /** On a delivery thread: hands the next item of `port` to its callback, and gives the port its next turn. */
+    void handOne(Port& port);
     /** Items dropped since the start or the last reset. */
     std::uint64_t dropped() const { return m_ullDropped; }
     void resetDropped() { m_ullDropped = 0; }
 
 private:
-    void run(std::shared_ptr<Port> port);
-
-    std::mutex m_mutex;
-    std::condition_variable m_cv;      // an item came, or the stop
-    std::condition_variable m_cvEnded; // the thread has ended
+    std::mutex m_mutex; // taken inside the port's mutex, never around it
     std::deque<Item> m_items;
     std::size_t m_bytes = 0;
     bool m_bStopped = false;
-    bool m_bEnded = false;
-    std::thread m_thread;
+    bool m_bScheduled = false;  // the port waits for its turn, or a delivery thread has it
     bool m_bRawWaitKey = false; // raw video packets are dropped up to the next key frame
     bool m_bVideoWaitKey = false;
     std::atomic<std::uint64_t> m_ullDropped{0};
     bool m_bReported = false;
     std::chrono::steady_clock::time_point m_lastReport;
 };
+
+/**
+ * Ends the delivery threads, for the player's clean-up once every port is closed: joins each that has ended by
+ * `deadline`, and leaves one that still runs a callback then (or runs this call) to end when the callback returns.
+ */
+void stopDeliveries(std::chrono::steady_clock::time_point deadline);
 
 class Recorder;
 class FilePlayer;

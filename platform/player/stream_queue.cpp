@@ -1,13 +1,20 @@
-// A port's raw, parsed-video and parsed-audio callbacks, handed out in order by a thread of the port's own, so that
-// the threads that receive the streams never wait for the application.
+// The ports' raw, parsed-video and parsed-audio callbacks, handed out in order by the player's delivery threads, so
+// that the threads that receive the streams never wait for the application, nor one stream's callback for another's.
 
 #include "platform/player/stream.h"
 
 #include <pthread.h>
 
+#include <list>
+
 namespace trplayer {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A thread of the ports' turns that is idle this long ends, unless it is the last one.
+constexpr std::chrono::seconds kIdle{5};
 
 std::size_t sizeOf(const CallbackQueue::Item& item)
 {
@@ -81,14 +88,103 @@ void hand(Port& port, const CallbackQueue::Item& item)
     }
 }
 
+// One delivery thread.
+struct Deliverer {
+    std::thread thread;
+    Clock::time_point since; // the start of the turn that it runs; the epoch while it has none
+    bool bLeft = false;      // given up by the clean-up while a callback held it: it ends when that returns
+    bool bEnded = false;
+};
+
+// The delivery threads and the ports that wait for their turn. Never freed: a thread given up may come back to it.
+struct Pool {
+    std::mutex mutex; // taken inside a port's queue's, never around it
+    std::condition_variable cv;
+    std::condition_variable cvEnded;
+    std::deque<std::shared_ptr<Port>> ready;
+    std::list<std::shared_ptr<Deliverer>> threads;
+    std::list<std::shared_ptr<Deliverer>> ended; // idle ones that ended, to be joined
+    int iIdle = 0;
+    bool bStopping = false;
+};
+
+Pool& pool()
+{
+    static Pool* s_pPool = new Pool;
+    return *s_pPool;
+}
+
+thread_local Deliverer* t_pDeliverer = nullptr;
+
+void run(std::shared_ptr<Deliverer> self);
+
+// Starts another thread when a port waits and every thread has been in a callback for kLong. Under the pool's mutex.
+void growIfHeld(Pool& all, Clock::time_point now)
+{
+    if (all.ready.empty() || all.iIdle > 0 || all.bStopping)
+        return;
+    for (const auto& deliverer : all.threads)
+        if (deliverer->since == Clock::time_point{} || now - deliverer->since < CallbackQueue::kLong)
+            return;
+    for (auto& gone : all.ended)
+        gone->thread.join(); // it has let go of the mutex for good
+    all.ended.clear();
+    auto deliverer = std::make_shared<Deliverer>();
+    deliverer->thread = std::thread(run, deliverer);
+    all.threads.push_back(std::move(deliverer));
+}
+
+// Gives `port` its next turn. Under its queue's mutex.
+void schedule(std::shared_ptr<Port> port)
+{
+    Pool& all = pool();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    all.ready.push_back(std::move(port));
+    if (all.iIdle > 0)
+        all.cv.notify_one();
+    else
+        growIfHeld(all, Clock::now());
+}
+
+void run(std::shared_ptr<Deliverer> self)
+{
+    pthread_setname_np(pthread_self(), "tavrin-deliver");
+    t_pDeliverer = self.get();
+    Pool& all = pool();
+    std::unique_lock<std::mutex> lock(all.mutex);
+    while (!self->bLeft) {
+        if (all.ready.empty()) {
+            if (all.bStopping)
+                break;
+            ++all.iIdle;
+            const bool woken = all.cv.wait_for(lock, kIdle, [&] { return !all.ready.empty() || all.bStopping; });
+            --all.iIdle;
+            if (!woken && all.threads.size() > 1 && !all.bStopping) {
+                all.threads.remove(self);
+                all.ended.push_back(self);
+                return;
+            }
+            continue;
+        }
+        std::shared_ptr<Port> port = std::move(all.ready.front());
+        all.ready.pop_front();
+        self->since = Clock::now();
+        lock.unlock();
+        port->callbacks.handOne(*port);
+        port.reset();
+        lock.lock();
+        self->since = Clock::time_point{};
+    }
+    self->bEnded = true;
+    all.cvEnded.notify_all();
+}
+
 } // namespace
 
 CallbackQueue::~CallbackQueue()
 {
     for (Item& item : m_items)
         release(item);
-    if (m_thread.joinable()) // the port goes down on its own thread, after the stop let that thread be
-        m_thread.detach();
 }
 
 void CallbackQueue::push(Port& port, Item item)
@@ -97,7 +193,7 @@ void CallbackQueue::push(Port& port, Item item)
     bool drop = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = Clock::now();
         const bool video = item.kind == Kind::Video || (item.kind == Kind::Raw && item.bVideo);
         bool& waitKey = item.kind == Kind::Raw ? m_bRawWaitKey : m_bVideoWaitKey;
         if (m_bStopped) {
@@ -128,10 +224,15 @@ void CallbackQueue::push(Port& port, Item item)
             item.queued = now;
             m_bytes += sizeOf(item);
             m_items.push_back(std::move(item));
-            if (!m_thread.joinable())
-                m_thread = std::thread(&CallbackQueue::run, this, port.shared_from_this());
-            else
-                m_cv.notify_one();
+            if (!m_bScheduled) {
+                m_bScheduled = true;
+                schedule(port.shared_from_this());
+            } else {
+                // Its turn waits, or its callback runs: a callback of another port may be holding every thread.
+                Pool& all = pool();
+                std::lock_guard<std::mutex> guard(all.mutex);
+                growIfHeld(all, now);
+            }
         }
     }
     if (drop)
@@ -140,59 +241,77 @@ void CallbackQueue::push(Port& port, Item item)
         runMessage(port.uiId, TRPLAYER_ERR_FRAMES_DROPPED);
 }
 
-void CallbackQueue::run(std::shared_ptr<Port> port)
+void CallbackQueue::handOne(Port& port)
 {
-    pthread_setname_np(pthread_self(), "tavrin-deliver");
-    std::unique_lock<std::mutex> lock(m_mutex);
-    for (;;) {
-        m_cv.wait(lock, [&] { return m_bStopped || !m_items.empty(); });
-        if (m_bStopped)
-            break;
-        Item item = std::move(m_items.front());
-        m_items.pop_front();
-        m_bytes -= sizeOf(item);
-        lock.unlock();
-        hand(*port, item);
-        release(item);
-        lock.lock();
+    Item item;
+    bool have = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bStopped && !m_items.empty()) {
+            item = std::move(m_items.front());
+            m_items.pop_front();
+            m_bytes -= sizeOf(item);
+            have = true;
+        }
     }
+    if (have) {
+        hand(port, item);
+        release(item);
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_bStopped && !m_items.empty())
+        schedule(port.shared_from_this()); // behind the ports that wait
+    else
+        m_bScheduled = false;
+}
+
+void CallbackQueue::stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_bStopped = true;
     for (Item& item : m_items)
         release(item);
     m_items.clear();
     m_bytes = 0;
-    m_bEnded = true;
-    m_cvEnded.notify_all();
-    lock.unlock();
-    // The port may go down here, with this thread's hold, when its close left the thread to end on its own.
-    port.reset();
 }
 
-void CallbackQueue::stop(std::chrono::steady_clock::time_point deadline)
+void stopDeliveries(Clock::time_point deadline)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_bStopped = true;
-    m_cv.notify_all();
-    if (!m_thread.joinable())
-        return;
-    if (m_thread.get_id() == std::this_thread::get_id()) {
-        // A callback closes its own port: the thread ends once it has returned.
-        m_thread.detach();
-        return;
+    Pool& all = pool();
+    std::deque<std::shared_ptr<Port>> ready;
+    std::list<std::shared_ptr<Deliverer>> threads;
+    std::list<std::shared_ptr<Deliverer>> ended;
+    {
+        std::unique_lock<std::mutex> lock(all.mutex);
+        all.bStopping = true;
+        all.cv.notify_all();
+        ready.swap(all.ready); // every port is closed: nothing of theirs is handed out
+        const auto done = [&] {
+            for (const auto& deliverer : all.threads)
+                if (!deliverer->bEnded && deliverer.get() != t_pDeliverer)
+                    return false;
+            return true;
+        };
+        if (deadline == Clock::time_point::max())
+            all.cvEnded.wait(lock, done);
+        else
+            all.cvEnded.wait_until(lock, deadline, done);
+        for (auto& deliverer : all.threads) {
+            if (deliverer->bEnded) {
+                threads.push_back(deliverer);
+            } else {
+                // A callback that has not returned (or this one) keeps its thread, which then ends.
+                deliverer->bLeft = true;
+                deliverer->thread.detach();
+            }
+        }
+        all.threads.clear();
+        ended.swap(all.ended);
+        all.bStopping = false;
     }
-    const auto ended = [&] { return m_bEnded; };
-    if (deadline == std::chrono::steady_clock::time_point::max())
-        m_cvEnded.wait(lock, ended);
-    else if (!m_cvEnded.wait_until(lock, deadline, ended)) {
-        // A callback that does not return is left to its thread, which hands out nothing more.
-        for (Item& item : m_items)
-            release(item);
-        m_items.clear();
-        m_bytes = 0;
-        m_thread.detach();
-        return;
-    }
-    lock.unlock();
-    m_thread.join();
+    for (auto* list : {&threads, &ended})
+        for (auto& deliverer : *list)
+            deliverer->thread.join();
 }
 
 } // namespace trplayer
