@@ -156,8 +156,15 @@ void run(std::shared_ptr<Deliverer> self)
         if (all.ready.empty()) {
             if (all.bStopping)
                 break;
+            // The last thread waits without a time-out: a timer armed and cancelled at every frame would cost more
+            // than the frame's hand-over itself.
+            const auto work = [&] { return !all.ready.empty() || all.bStopping; };
+            bool woken = true;
             ++all.iIdle;
-            const bool woken = all.cv.wait_for(lock, kIdle, [&] { return !all.ready.empty() || all.bStopping; });
+            if (all.threads.size() > 1)
+                woken = all.cv.wait_for(lock, kIdle, work);
+            else
+                all.cv.wait(lock, work);
             --all.iIdle;
             if (!woken && all.threads.size() > 1 && !all.bStopping) {
                 all.threads.remove(self);
