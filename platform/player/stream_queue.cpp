@@ -134,16 +134,17 @@ void growIfHeld(Pool& all, Clock::time_point now)
     all.threads.push_back(std::move(deliverer));
 }
 
-// Gives `port` its next turn. Under its queue's mutex.
-void schedule(std::shared_ptr<Port> port)
+// Gives `port` its next turn; under its queue's mutex. True when an idle thread is to be woken, which the caller
+// does once it holds no lock (woken under one, the thread would only wait for it).
+bool schedule(std::shared_ptr<Port> port)
 {
     Pool& all = pool();
     std::lock_guard<std::mutex> lock(all.mutex);
     all.ready.push_back(std::move(port));
     if (all.iIdle > 0)
-        all.cv.notify_one();
-    else
-        growIfHeld(all, Clock::now());
+        return true;
+    growIfHeld(all, Clock::now());
+    return false;
 }
 
 void run(std::shared_ptr<Deliverer> self)
@@ -198,6 +199,7 @@ void CallbackQueue::push(Port& port, Item item)
 {
     bool report = false;
     bool drop = false;
+    bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto now = Clock::now();
@@ -233,7 +235,7 @@ void CallbackQueue::push(Port& port, Item item)
             m_items.push_back(std::move(item));
             if (!m_bScheduled) {
                 m_bScheduled = true;
-                schedule(port.shared_from_this());
+                wake = schedule(port.shared_from_this());
             } else {
                 // Its turn waits, or its callback runs: a callback of another port may be holding every thread.
                 Pool& all = pool();
@@ -242,6 +244,8 @@ void CallbackQueue::push(Port& port, Item item)
             }
         }
     }
+    if (wake)
+        pool().cv.notify_one();
     if (drop)
         release(item);
     if (report)
@@ -265,11 +269,16 @@ void CallbackQueue::handOne(Port& port)
         hand(port, item);
         release(item);
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_bStopped && !m_items.empty())
-        schedule(port.shared_from_this()); // behind the ports that wait
-    else
-        m_bScheduled = false;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bStopped && !m_items.empty())
+            wake = schedule(port.shared_from_this()); // behind the ports that wait
+        else
+            m_bScheduled = false;
+    }
+    if (wake)
+        pool().cv.notify_one();
 }
 
 void CallbackQueue::stop()
