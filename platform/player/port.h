@@ -144,11 +144,13 @@ public:
     enum class Kind { Raw, Video, Audio };
     struct Item {
         Kind kind = Kind::Raw;
-        std::string packet;          // Raw: the RTP packet
-        GstBuffer* buffer = nullptr; // Video, Audio: a reference of its own
-        bool bVideo = false;         // Raw: a packet of the video track
-        bool bKey = false;           // a key frame, or a raw packet that starts one
-        bool bHead = false;          // one of the stream's first packets, kept for the callback: never dropped
+        // The RTP packet, or the frame's bytes: a copy, so that the delivery thread touches nothing of the stream's
+        // buffers, whose references GStreamer counts out of a sanitiser's sight.
+        std::string packet;
+        std::int64_t llTimeMs = 0; // Video, Audio
+        bool bVideo = false;       // Raw: a packet of the video track
+        bool bKey = false;         // a key frame, or a raw packet that starts one
+        bool bHead = false;        // one of the stream's first packets, kept for the callback: never dropped
         std::uint32_t uiCodec = 0;
         std::uint32_t uiWidth = 0;
         std::uint32_t uiHeight = 0;

@@ -83,6 +83,17 @@ CallbackQueue::Item itemFor(CallbackQueue::Kind kind, const Callback<F>& callbac
     return item;
 }
 
+// The bytes and time of a parsed frame, copied into `item`.
+void copyFrame(CallbackQueue::Item& item, GstBuffer* buffer)
+{
+    GstMapInfo map;
+    if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        item.packet.assign(reinterpret_cast<const char*>(map.data), map.size);
+        gst_buffer_unmap(buffer, &map);
+    }
+    item.llTimeMs = millisOf(buffer);
+}
+
 // A packet for the raw callback, which the port has; under the mutex.
 void queueRaw(Port& port, std::string packet, bool video, bool key, bool head)
 {
@@ -175,7 +186,7 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
         gst_object_unref(decoder);
     }
     if (parse) {
-        item.buffer = gst_buffer_ref(buffer);
+        copyFrame(item, buffer);
         item.bKey = key;
         item.uiCodec = static_cast<std::uint32_t>(track.iCodec);
         port.callbacks.push(port, std::move(item));
@@ -214,7 +225,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
         gst_object_unref(sound);
     }
     if (item.pfn) {
-        item.buffer = gst_buffer_ref(buffer);
+        copyFrame(item, buffer);
         item.uiCodec = static_cast<std::uint32_t>(track.iCodec);
         item.uiRate = static_cast<std::uint32_t>(track.iClockRate);
         port.callbacks.push(port, std::move(item));

@@ -18,14 +18,7 @@ constexpr std::chrono::seconds kIdle{5};
 
 std::size_t sizeOf(const CallbackQueue::Item& item)
 {
-    return item.buffer ? gst_buffer_get_size(item.buffer) : item.packet.size();
-}
-
-void release(CallbackQueue::Item& item)
-{
-    if (item.buffer)
-        gst_buffer_unref(item.buffer);
-    item.buffer = nullptr;
+    return item.packet.size();
 }
 
 // The port's callback of the item's kind, as it is now: null when it is no longer the one that the item was queued
@@ -54,35 +47,28 @@ void hand(Port& port, const CallbackQueue::Item& item)
     }
     case CallbackQueue::Kind::Video: {
         const auto parse = current(port, &Port::parseVideoCb, item);
-        GstMapInfo map;
-        if (!parse.pfn || !enter(port))
-            return;
-        if (gst_buffer_map(item.buffer, &map, GST_MAP_READ)) {
-            const tagPlayerParseVideoData data{map.data,
-                                               static_cast<std::uint32_t>(map.size),
+        if (parse.pfn && enter(port)) {
+            const tagPlayerParseVideoData data{reinterpret_cast<const std::uint8_t*>(item.packet.data()),
+                                               static_cast<std::uint32_t>(item.packet.size()),
                                                item.bKey ? 1u : 0u,
                                                item.uiCodec,
                                                item.uiWidth,
                                                item.uiHeight,
-                                               millisOf(item.buffer)};
+                                               item.llTimeMs};
             parse.pfn(port.uiId, &data, parse.pUser, 0);
-            gst_buffer_unmap(item.buffer, &map);
+            leave(port);
         }
-        leave(port);
         return;
     }
     case CallbackQueue::Kind::Audio: {
         const auto parse = current(port, &Port::parseAudioCb, item);
-        GstMapInfo map;
-        if (!parse.pfn || !enter(port))
-            return;
-        if (gst_buffer_map(item.buffer, &map, GST_MAP_READ)) {
-            const tagPlayerParseAudioData data{map.data, static_cast<std::uint32_t>(map.size), item.uiCodec,
-                                               item.uiRate, millisOf(item.buffer)};
+        if (parse.pfn && enter(port)) {
+            const tagPlayerParseAudioData data{reinterpret_cast<const std::uint8_t*>(item.packet.data()),
+                                               static_cast<std::uint32_t>(item.packet.size()), item.uiCodec,
+                                               item.uiRate, item.llTimeMs};
             parse.pfn(port.uiId, &data, parse.pUser, 0);
-            gst_buffer_unmap(item.buffer, &map);
+            leave(port);
         }
-        leave(port);
         return;
     }
     }
@@ -189,11 +175,7 @@ void run(std::shared_ptr<Deliverer> self)
 
 } // namespace
 
-CallbackQueue::~CallbackQueue()
-{
-    for (Item& item : m_items)
-        release(item);
-}
+CallbackQueue::~CallbackQueue() = default;
 
 void CallbackQueue::push(Port& port, Item item)
 {
@@ -246,8 +228,6 @@ void CallbackQueue::push(Port& port, Item item)
     }
     if (wake)
         pool().cv.notify_one();
-    if (drop)
-        release(item);
     if (report)
         runMessage(port.uiId, TRPLAYER_ERR_FRAMES_DROPPED);
 }
@@ -265,10 +245,8 @@ void CallbackQueue::handOne(Port& port)
             have = true;
         }
     }
-    if (have) {
+    if (have)
         hand(port, item);
-        release(item);
-    }
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -285,8 +263,6 @@ void CallbackQueue::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bStopped = true;
-    for (Item& item : m_items)
-        release(item);
     m_items.clear();
     m_bytes = 0;
 }
