@@ -12,7 +12,9 @@
 //   and with its defaults;
 // - many 640x360 streams at once: packets lost, frames, CPU and threads per stream against one gst-launch-1.0 with
 //   as many branches and as many ffmpeg copying processes, the time to open them one after another, and memory and
-//   descriptors per stream.
+//   descriptors per stream;
+// - four 640x360 streams, one of them with a parsed-frame callback that takes 200 ms a frame: the frames and the
+//   loss of the other three, over TCP and over UDP.
 //
 //     bench_live_view [--frames N] [--runs N] [--most N] [--trials N] [--streams N] [--seconds N] [--preset NAME]
 //                     [--cpus LIST] [--server-cpus LIST] [--only steady|first|decoded] [--before DIR]
@@ -35,7 +37,7 @@
 // (--child), so that it is measured as a whole process like the references. The figures go to standard output as rows
 // of a Markdown table (--heading 0 leaves its heading out, for scripts/bench); the exit status is 1 when one is past
 // its limit. --only steady measures the steady state alone, --only first the first picture alone, --only decoded the
-// decoded frames alone.
+// decoded frames alone, --only beside the streams beside a slow callback alone.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -82,7 +84,7 @@ struct Options {
     std::string strPreset = "veryfast";
     std::string strCpus = "0-3";
     std::string strServerCpus = "4-7";
-    std::string strOnly;   // "steady", "first" or "decoded": that figure alone
+    std::string strOnly;   // "steady", "first", "decoded" or "beside": that figure alone
     std::string strBefore; // a folder with an earlier build of the library, measured beside this one
     bool bHeading = true;
     // Our side, run as a child of the measuring process.
@@ -115,8 +117,9 @@ constexpr int kSteadyEnd = 15;
 // measured, the media module's own RTSP client making each track's caps only when they change).
 constexpr double kSteadyGstLimit = 0.4;
 constexpr double kSteadyCopyLimit = 0.8;
-// The threads of a process that receives one stream: the program's, the library's and the RTSP client's one loop.
-constexpr long kSteadyThreads = 14;
+// The threads of a process that receives one stream: the program's, the library's, the RTSP client's one loop and
+// the one thread that hands the stream's frames to the parse callback.
+constexpr long kSteadyThreads = 15;
 
 // Seconds on the monotonic clock, which every process of the machine shares.
 double now()
@@ -247,6 +250,13 @@ void onParsed(void*, const tagTAVRINParseVideoData*, void* pUser)
     static_cast<Counter*>(pUser)->count();
 }
 
+// A viewer's callback that does 200 ms of work with each frame.
+void onParsedSlowly(void*, const tagTAVRINParseVideoData*, void* pUser)
+{
+    static_cast<Counter*>(pUser)->count();
+    std::this_thread::sleep_for(200ms);
+}
+
 tagTAVRINPreviewInfo preview(int iStreamType)
 {
     tagTAVRINPreviewInfo stInfo{};
@@ -316,6 +326,48 @@ int child(const Options& options)
         for (void* pvPlay : vecPlays)
             TAVRIN_StopRealPlay(pvPlay);
         iResult = vecPlays.size() == vecCounters.size() ? 0 : 1;
+    } else if (pvUser && options.strChild.rfind("beside-", 0) == 0) {
+        // Four sub streams over TCP ("beside-1") or UDP ("beside-0"), the first with a slow callback: the least
+        // frames of the other three over `seconds`, and their packets received and lost.
+        Counter counters[4];
+        void* apvPlays[4] = {};
+        bool bOpened = true;
+        for (int i = 0; i < 4; ++i) {
+            tagTAVRINPreviewInfo stInfo = preview(1);
+            stInfo.dwLinkMode = std::atoi(options.strChild.c_str() + 7);
+            apvPlays[i] = TAVRIN_RealPlay(pvUser, &stInfo, nullptr, nullptr);
+            bOpened =
+                bOpened && apvPlays[i] &&
+                TAVRIN_SetPlayParseCB(apvPlays[i], i == 0 ? onParsedSlowly : onParsed, 1, &counters[i]) == TAVRIN_TRUE;
+        }
+        std::this_thread::sleep_for(2s); // the slow one has fallen behind by its queue's bound
+        int aiStart[4];
+        for (int i = 1; i < 4; ++i) {
+            aiStart[i] = counters[i].iFrames;
+            if (apvPlays[i])
+                TAVRIN_ResetLostPacketRate(apvPlays[i]);
+        }
+        const Clock::time_point begin = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(options.iSeconds));
+        const double dSeconds = secondsSince(begin);
+        int iMin = 1 << 30;
+        unsigned long ulReceivedAll = 0;
+        unsigned long ulLostAll = 0;
+        for (int i = 1; i < 4; ++i) {
+            iMin = std::min(iMin, counters[i].iFrames - aiStart[i]);
+            unsigned long ulReceived = 0;
+            unsigned long ulLost = 0;
+            if (apvPlays[i] && TAVRIN_GetLostPacketRate(apvPlays[i], &ulReceived, &ulLost) == TAVRIN_TRUE) {
+                ulReceivedAll += ulReceived;
+                ulLostAll += ulLost;
+            }
+        }
+        std::printf("%.2f %lu %lu\n", bOpened ? iMin / dSeconds : 0.0, ulReceivedAll, ulLostAll);
+        std::fflush(stdout);
+        for (void* pvPlay : apvPlays)
+            if (pvPlay)
+                TAVRIN_StopRealPlay(pvPlay);
+        iResult = bOpened ? 0 : 1;
     } else if (pvUser && options.strChild == "steady") {
         // Plays until the measuring process has read its CPU time at the end of the steady state, then says how
         // many frames it parsed, so that a stream that did not play cannot pass for a cheap one.
@@ -667,6 +719,34 @@ int main(int argc, char** argv)
         pKeyFrames->waitPhase(dPhase);
         return cpuOf(options, vecArgs);
     };
+    // The other streams beside a slow callback, over TCP and UDP: each the camera's rate, and nothing lost.
+    auto besideRows = [&](Table& oTable) {
+        for (const int iLinkMode : {1, 0}) {
+            Program program = startProgram(ours(options, "beside-" + std::to_string(iLinkMode)), true, options.strCpus);
+            std::istringstream line(program.pid > 0 ? readLine(program.iOutput) : "");
+            double dRate = 0;
+            unsigned long ulReceived = 0;
+            unsigned long ulLost = 0;
+            const bool bRead = static_cast<bool>(line >> dRate >> ulReceived >> ulLost);
+            const bool bEnded = waitProgram(program) >= 0;
+            char szBeside[160];
+            std::snprintf(szBeside, sizeof szBeside,
+                          "%.2f frames a second (the least of the three), %lu of %lu packets lost", dRate, ulLost,
+                          ulReceived);
+            oTable.absolute(std::string("3 streams of 640x360 H.264 over ") + (iLinkMode == 1 ? "TCP" : "UDP") +
+                                " beside a fourth whose parsed-frame callback takes 200 ms a frame, for " +
+                                std::to_string(options.iSeconds) + " s: frames and loss",
+                            szBeside, bRead && bEnded && dRate >= 24.0 && ulLost == 0 && ulReceived > 0,
+                            "≥ 24 of 25 a second, none lost");
+        }
+    };
+    if (options.strOnly == "beside") {
+        Table oTable(options.bHeading);
+        besideRows(oTable);
+        endChild(server, true);
+        return oTable.past() ? 1 : 0;
+    }
+
     // The steady state first: each side started at the same point of the GOP, in turn.
     const Limit steadyGstLimit = Limit::atMost(kSteadyGstLimit);
     const Limit steadyCopyLimit = Limit::atMost(kSteadyCopyLimit);
@@ -894,12 +974,13 @@ int main(int argc, char** argv)
     const double dMegabytes = median(vecMegabytes);
     char szLimit[32];
     std::snprintf(szText, sizeof szText, "%.2f MB, %.1f descriptors", dMegabytes, median(vecDescriptors));
-    // 0.5 MB for 128 streams. Fewer share the stream layer's own start (its loop, its worker and their first
-    // buffers) among fewer, and the allocator's steps weigh more on each.
-    const double dMegabytesLimit = options.iStreams >= 128 ? 0.5 : 0.6;
+    // 0.6 MB a stream, the figure that the stream layer is held to for 128 streams; fewer share the layer's own
+    // start (its loop, its worker and their first buffers) among fewer, and the allocator's steps weigh more on each.
+    const double dMegabytesLimit = 0.6;
     std::snprintf(szLimit, sizeof szLimit, "≤ %.1f MB", dMegabytesLimit);
     oTable.absolute(strMany + "growth each, median of the rounds", szText,
                     dMegabytes >= 0 && dMegabytes <= dMegabytesLimit, szLimit);
+    besideRows(oTable);
     endChild(server, true);
     return oTable.past() ? 1 : 0;
 }

@@ -277,7 +277,17 @@ TAVRIN_API int32_t TAVRIN_MakeKeyFrame(void* lpUserID, int32_t dwChannelID, int3
 /* ---- Stream data callbacks ---------------------------------------------------------------------------------- */
 /* Each replaces the play handle's callback of its kind; NULL removes it. `dwFlag` is 1. Parsed and decoded
  * callbacks start at a key frame. Pictures are decoded only while a window, a decoded-picture callback or a
- * snapshot needs them. */
+ * snapshot needs them.
+ *
+ * The raw-data (of an RTSP stream), parsed-video and parsed-audio callbacks of a play handle run one at a time, in
+ * the stream's order, on a thread of that play handle's own, with no lock of the library held: a slow callback, or
+ * one that waits on a lock of the application, holds back its own play handle alone. Its stream waits for it in a
+ * queue of up to 4 MiB and 1 s; beyond that the play handle drops whole frames (video up to its next key frame),
+ * counts each frame or packet dropped as lost in TAVRIN_GetLostPacketRate, and reports the drops to the device's
+ * alarm callback as alarm #TAVRIN_ALARM_STREAM_FRAMES_DROPPED, once a second at most. */
+
+/** The alarm type of a play handle whose callbacks fell behind its stream, which dropped frames for them. */
+#define TAVRIN_ALARM_STREAM_FRAMES_DROPPED 1816
 
 /** The raw stream, packet by packet. */
 TAVRIN_API int32_t TAVRIN_SetPlayDataCallBack(void* lpPlayHandle, TAVRIN_PLAY_DATA_CALLBACK pfnCB, int32_t dwFlag,

@@ -2,7 +2,10 @@
 //
 // Every call returns 0 or one of the module's codes below. A session is named by the number that
 // ZEMP_RM_GetSpareSessionNo hands out; numbers are never 0 and never reused, so a call on a stopped session
-// fails harmlessly. Callbacks run on the module's own threads, never with a lock of the module held.
+// fails harmlessly. Callbacks run on the module's own threads, never with a lock of the module held: the data callback
+// on the module's one event loop ("tavrin-rtsp"), which drives every session, so it must hand the packet on and
+// return (the player's input only queues what goes to the application's callbacks); the error callback on the stream
+// layer's worker ("tavrin-worker"), where it may stop the session; the log callback on whichever thread logs.
 #pragma once
 
 #include <cstdint>

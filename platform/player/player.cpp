@@ -38,6 +38,17 @@ Registry& registry()
 thread_local unsigned int t_uiLastError = TRPLAYER_OK;
 thread_local unsigned int t_uiInCallbackOf = 0; // the port whose callback this thread is running
 
+// Until when a port that is freed waits for its running callbacks, in steady-clock nanoseconds; 0 while it waits
+// for them to return, however long.
+std::atomic<std::int64_t> s_llCallbackWaitsEnd{0};
+
+std::chrono::steady_clock::time_point callbackWaitsEnd()
+{
+    const std::int64_t end = s_llCallbackWaitsEnd;
+    return end == 0 ? std::chrono::steady_clock::time_point::max()
+                    : std::chrono::steady_clock::time_point(std::chrono::nanoseconds(end));
+}
+
 } // namespace
 
 int fail(unsigned int code)
@@ -206,6 +217,7 @@ namespace {
 // Closes what the port has open; from a callback of the port itself the pipelines go down on the worker.
 void closePort(const std::shared_ptr<Port>& port)
 {
+    const auto deadline = callbackWaitsEnd();
     std::deque<GstElement*> drop;
     std::shared_ptr<Recorder> recorder;
     std::shared_ptr<FilePlayer> file;
@@ -214,7 +226,12 @@ void closePort(const std::shared_ptr<Port>& port)
         port->bClosing = true;
         const int own = t_uiInCallbackOf == port->uiId ? 1 : 0;
         // A build in flight is waited for, and finds the port closing: it drops what it made.
-        port->cvIdle.wait(lock, [&] { return port->iRunning <= own && port->iBuilding == 0; });
+        const auto idle = [&] { return port->iRunning <= own && port->iBuilding == 0; };
+        if (deadline == std::chrono::steady_clock::time_point::max())
+            port->cvIdle.wait(lock, idle);
+        else if (!port->cvIdle.wait_until(lock, deadline, idle))
+            PLOG(2, "Port %u: closed beside a callback that has not returned", port->uiId);
+        port->callbacks.stop();
         closeStream(*port, drop);
         recorder = std::move(port->recorder);
         file = std::move(port->file);
@@ -314,6 +331,7 @@ int TRPlayer_Cleanup()
     }
     for (auto& entry : open)
         closePort(entry.second);
+    stopDeliveries(callbackWaitsEnd());
     trgst::drain();
     // On the worker the stops that it has queued are still to come, so there is nothing to wait for.
     if (!trgst::onWorker())
@@ -322,6 +340,14 @@ int TRPlayer_Cleanup()
         trgst::releaseWorker();
     // The player comes down last of the layer's libraries: its messages are the host's business again.
     trgst::unrouteLog();
+    s_llCallbackWaitsEnd = 0;
+    return 1;
+}
+
+int TRPlayer_LimitCallbackWaits(unsigned int uiMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(uiMs);
+    s_llCallbackWaitsEnd = std::chrono::duration_cast<std::chrono::nanoseconds>(end.time_since_epoch()).count();
     return 1;
 }
 
@@ -670,7 +696,7 @@ int TRPlayer_GetLostPacketRate(unsigned int uiPort, unsigned long* pulReceived, 
         return 0;
     std::lock_guard<std::mutex> lock(port->mutex);
     *pulReceived = port->ullReceived;
-    *pulLost = port->ullLost;
+    *pulLost = port->ullLost + port->callbacks.dropped();
     return 1;
 }
 
@@ -682,6 +708,7 @@ int TRPlayer_ResetLostPacketRate(unsigned int uiPort)
     std::lock_guard<std::mutex> lock(port->mutex);
     port->ullReceived = 0;
     port->ullLost = 0;
+    port->callbacks.resetDropped();
     return 1;
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace trplayer {
@@ -119,6 +120,80 @@ struct Track {
     bool built() const { return pDepay || pPipeline; }
 };
 
+/**
+ * What a port hands its raw, parsed-video and parsed-audio callbacks, in the order it came. The thread that receives
+ * and parses the stream (the media module's event loop, a UDP delivery, an FLV parser's streaming thread) only queues
+ * it and goes on. The player's delivery threads ("tavrin-deliver", stream_queue.cpp) hand it out, one item of a port
+ * at a time and the ports with items in turn, with no lock of the library held while the callback runs; a port is
+ * handed out by one thread at a time, so its callbacks keep their order and never run at once. There is one delivery
+ * thread while callbacks return quickly; when every one of them has run a callback for kLong, the next item of any
+ * other port starts another. So a callback that is slow, or waits on a lock of its own, holds back its own stream
+ * alone, and a process of many streams keeps few threads.
+ *
+ * The queue holds at most kBytes and kAge of its stream. An item that finds it full is dropped, and so is every frame
+ * of video after it up to the next key frame, so that the callback never gets a frame without its references; each
+ * item dropped counts as a packet lost, and the drops are reported as the run message TRPLAYER_ERR_FRAMES_DROPPED,
+ * once a second at most.
+ */
+class CallbackQueue {
+public:
+    static constexpr std::size_t kBytes = 4 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds kAge{1000};
+    static constexpr std::chrono::milliseconds kLong{20};
+
+    enum class Kind { Raw, Video, Audio };
+    struct Item {
+        Kind kind = Kind::Raw;
+        // The RTP packet, or the frame's bytes: a copy, so that the delivery thread touches nothing of the stream's
+        // buffers, whose references GStreamer counts out of a sanitiser's sight.
+        std::string packet;
+        std::int64_t llTimeMs = 0; // Video, Audio
+        bool bVideo = false;       // Raw: a packet of the video track
+        bool bKey = false;         // a key frame, or a raw packet that starts one
+        bool bHead = false;        // one of the stream's first packets, kept for the callback: never dropped
+        std::uint32_t uiCodec = 0;
+        std::uint32_t uiWidth = 0;
+        std::uint32_t uiHeight = 0;
+        std::uint32_t uiRate = 0;
+        void* pfn = nullptr; // the callback that it was queued for: a callback set since gets nothing of it
+        void* pUser = nullptr;
+        std::chrono::steady_clock::time_point queued;
+    };
+
+    CallbackQueue() = default;
+    CallbackQueue(const CallbackQueue&) = delete;
+    CallbackQueue& operator=(const CallbackQueue&) = delete;
+    ~CallbackQueue();
+
+    /** Queues `item` for the callbacks of `port`, or drops it; on any thread, under the port's mutex or not. */
+    void push(Port& port, Item item);
+    /** Hands out nothing more: the port closes. */
+    void stop();
+    /** On a delivery thread: hands the next item of `port` to its callback, and gives the port its next turn. */
+    void handOne(Port& port);
+    /** Items dropped since the start or the last reset. */
+    std::uint64_t dropped() const { return m_ullDropped; }
+    void resetDropped() { m_ullDropped = 0; }
+
+private:
+    std::mutex m_mutex; // taken inside the port's mutex, never around it
+    std::deque<Item> m_items;
+    std::size_t m_bytes = 0;
+    bool m_bStopped = false;
+    bool m_bScheduled = false;  // the port waits for its turn, or a delivery thread has it
+    bool m_bRawWaitKey = false; // raw video packets are dropped up to the next key frame
+    bool m_bVideoWaitKey = false;
+    std::atomic<std::uint64_t> m_ullDropped{0};
+    bool m_bReported = false;
+    std::chrono::steady_clock::time_point m_lastReport;
+};
+
+/**
+ * Ends the delivery threads, for the player's clean-up once every port is closed: joins each that has ended by
+ * `deadline`, and leaves one that still runs a callback then (or runs this call) to end when the callback returns.
+ */
+void stopDeliveries(std::chrono::steady_clock::time_point deadline);
+
 class Recorder;
 class FilePlayer;
 struct RecordBuild;
@@ -167,8 +242,7 @@ struct Port : std::enable_shared_from_this<Port> {
     // a callback given with the open starts at the session's first packet.
     std::deque<std::string> rawHead;
     std::size_t rawHeadBytes = 0;
-    bool bRawBegun = false;    // the start is handed on, or it is too late for it
-    bool bRawDraining = false; // a thread hands the start on: packets meanwhile queue behind it
+    bool bRawBegun = false; // the start is handed on, or it is too late for it
     bool bParseWaitKey = true;
 
     // Decoding: started when something needs pictures and the codec is known, fed first with the frames since the
@@ -238,6 +312,9 @@ struct Port : std::enable_shared_from_this<Port> {
     bool bDecoderBuilding = false;
     bool bSoundBuilding = false;
     int iBuilding = 0; // threads building for the port now; it closes only when none does
+
+    // The raw, parsed-video and parsed-audio callbacks' queue and thread.
+    CallbackQueue callbacks;
 
     // Callbacks in flight, so that a port is freed only when none runs.
     int iRunning = 0;

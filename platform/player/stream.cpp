@@ -199,8 +199,6 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
     RtpPacket rtp;
     if (!readRtp(data, length, rtp))
         return;
-    Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
-    bool drain = false;
     Track* parsed = nullptr;
     std::vector<GstBuffer*> units;
     GstCaps* caps = nullptr;
@@ -210,14 +208,14 @@ void dispatchPacket(Port& port, const std::uint8_t* data, std::size_t length, ch
         if (!track)
             return;
         countPacket(port, *track, rtp.usSeq);
-        drain = takeRawPacket(port, *track, data, length, static_cast<std::size_t>(rtp.pPayload - data), raw);
+        takeRawPacket(port, *track, data, length, static_cast<std::size_t>(rtp.pPayload - data));
         if (track->pDepay) {
             takeUnits(port, *track, rtp, units, caps);
             parsed = track; // a track that goes is retired, not freed
         }
     }
-    deliverRawPacket(port, drain, raw, data, length);
-    // Parsed here and now: the frames reach their callbacks on this thread, before the push returns.
+    // Parsed here and now: the frames reach the recorder and the decoder, and their callbacks' queue, before the push
+    // returns.
     for (GstBuffer* buffer : units) {
         if (parsed->bVideo)
             parsedVideo(*parsed, buffer, caps);
@@ -428,7 +426,7 @@ void closeStream(Port& port, std::deque<GstElement*>& drop)
         caps.clear();
     std::deque<std::string>().swap(port.rawHead);
     port.rawHeadBytes = 0;
-    port.bRawBegun = port.bRawDraining = false;
+    port.bRawBegun = false;
     port.bPayloadSet = false;
     port.iWidth = port.iHeight = 0;
     port.source = Port::Source::None;

@@ -15,16 +15,19 @@
  * A port's stream is what its source delivers: RTP packets (from the media module's UDP session, or the caller's
  * input call, which also carries the module's side records), or FLV bytes from the RTMP library. Each track of the
  * stream has a depayloader of its own (`Track`), fed on the thread that delivers the packet; its parsed frames reach
- * the callbacks, the recorder and the decoder on that same thread, before the push returns. Decoded pictures and
- * sound come on the decoders' own streaming threads.
+ * the recorder and the decoder on that same thread, before the push returns, and are queued with the raw packets
+ * for the port's callbacks (CallbackQueue), which its own thread hands out. Decoded pictures and sound come on the
+ * decoders' own streaming threads.
  *
  * Who may change what:
  * - Every field of the port and of its tracks is read and changed under the port's mutex, by the player's calls
  *   (any caller's thread) and by the stream's threads alike. The packets of a port may come on more than one thread
  *   at once (the media module may hand on each track's on a thread of its own); the mutex orders them.
- * - No callback of the application runs with the mutex held: a packet is depayloaded under it, and its frames are
- *   handed on after it is released, to handlers that take it again; a callback runs between enter() and leave(),
- *   so that it may stop its own port. An app source, which only queues, may be fed and given caps under the mutex.
+ * - No callback of the application runs with the mutex held, nor on a thread that receives a stream: a packet is
+ *   depayloaded under it, and its frames are handed on after it is released, to handlers that take it again; the
+ *   raw, parsed-video and parsed-audio callbacks run on the port's delivery thread, between enter() and leave(), so
+ *   that they may stop their own port. The callback queue's lock is taken inside the port's mutex, never around it. An
+ * app source, which only queues, may be fed and given caps under the mutex.
  * - A pipeline that has played is not stopped under the mutex or on a thread of its own: it is put on `drop` and
  *   stopped after the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker
  *   (dropLater). One that fails to start is dropped at once.
@@ -72,14 +75,9 @@ GstFlowReturn onParsedVideo(GstAppSink* sink, gpointer user);
 GstFlowReturn onParsedAudio(GstAppSink* sink, gpointer user);
 /**
  * Under the mutex, for a packet of `track` whose payload starts at `offset`: keeps it among the stream's first
- * packets while no raw callback has had them, or sets `raw` to the callback that it goes to. True when this thread
- * is the one to hand those first packets on (deliverRawPacket).
+ * packets while no raw callback has had them, or queues it (behind those first packets) for the raw callback.
  */
-bool takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std::size_t length, std::size_t offset,
-                   Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw);
-/** Outside the mutex: hands the first packets on if `drainHead`, then the packet to `raw`, if set. */
-void deliverRawPacket(Port& port, bool drainHead, const Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw,
-                      const std::uint8_t* data, std::size_t length);
+void takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std::size_t length, std::size_t offset);
 
 /** Decoding (stream_decode.cpp). */
 /** The row of a track's codec, the one whose encoding `caps` names when several have the codec; null for none. */

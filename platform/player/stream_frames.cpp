@@ -36,33 +36,6 @@ bool startsKeyFrame(int codec, const std::uint8_t* payload, std::size_t length)
     return false;
 }
 
-// Hands the packets of the stream's start to the raw callback, and those that came meanwhile behind them. One at a
-// time, each with the callback of the moment: a callback may stop its own play, and then nothing more is handed on.
-void drainRawHead(Port& port)
-{
-    for (;;) {
-        std::string packet;
-        Callback<PLAYER_SOURCE_DATA_CALLBACK> raw;
-        {
-            std::lock_guard<std::mutex> lock(port.mutex);
-            if (port.rawHead.empty()) {
-                port.bRawDraining = false;
-                port.bRawBegun = true;
-                port.rawHeadBytes = 0;
-                return;
-            }
-            packet = std::move(port.rawHead.front());
-            port.rawHead.pop_front();
-            raw = port.sourceCb;
-        }
-        if (raw.pfn && enter(port)) {
-            raw.pfn(port.uiId, reinterpret_cast<const std::uint8_t*>(packet.data()),
-                    static_cast<unsigned int>(packet.size()), TRPLAYER_DATA_RTP, raw.pUser, 0);
-            leave(port);
-        }
-    }
-}
-
 // Takes the caps of a parsed frame as the track's when they are new; true then. Under the mutex.
 bool takeParsedCaps(Track& track, GstCaps* caps)
 {
@@ -100,25 +73,36 @@ void addFrameSinceKey(Port& port, GstBuffer* buffer, bool key)
     }
 }
 
-// Hands a parsed video frame to the parse callback `parse`, if any; outside the mutex.
-void deliverParsedVideo(Port& port, const Track& track, const Callback<PLAYER_PARSE_VIDEO_CALLBACK>& parse,
-                        GstBuffer* buffer, bool key, int width, int height)
+template <typename F>
+CallbackQueue::Item itemFor(CallbackQueue::Kind kind, const Callback<F>& callback)
 {
-    if (!parse.pfn || !enter(port))
-        return;
+    CallbackQueue::Item item;
+    item.kind = kind;
+    item.pfn = reinterpret_cast<void*>(callback.pfn);
+    item.pUser = callback.pUser;
+    return item;
+}
+
+// The bytes and time of a parsed frame, copied into `item`.
+void copyFrame(CallbackQueue::Item& item, GstBuffer* buffer)
+{
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const tagPlayerParseVideoData data{map.data,
-                                           static_cast<std::uint32_t>(map.size),
-                                           key ? 1u : 0u,
-                                           static_cast<std::uint32_t>(track.iCodec),
-                                           static_cast<std::uint32_t>(width),
-                                           static_cast<std::uint32_t>(height),
-                                           millisOf(buffer)};
-        parse.pfn(port.uiId, &data, parse.pUser, 0);
+        item.packet.assign(reinterpret_cast<const char*>(map.data), map.size);
         gst_buffer_unmap(buffer, &map);
     }
-    leave(port);
+    item.llTimeMs = millisOf(buffer);
+}
+
+// A packet for the raw callback, which the port has; under the mutex.
+void queueRaw(Port& port, std::string packet, bool video, bool key, bool head)
+{
+    CallbackQueue::Item item = itemFor(CallbackQueue::Kind::Raw, port.sourceCb);
+    item.packet = std::move(packet);
+    item.bVideo = video;
+    item.bKey = key;
+    item.bHead = head;
+    port.callbacks.push(port, std::move(item));
 }
 
 } // namespace
@@ -129,13 +113,20 @@ std::int64_t millisOf(GstBuffer* buffer)
     return GST_CLOCK_TIME_IS_VALID(pts) ? static_cast<std::int64_t>(pts / GST_MSECOND) : 0;
 }
 
-bool takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std::size_t length, std::size_t offset,
-                   Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw)
+void takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std::size_t length, std::size_t offset)
 {
-    bool drain = false;
     if (!port.bRawBegun) {
-        // The start is kept for a callback to come, and handed on in order when it has.
-        if (port.sourceCb.pfn || port.rawHeadBytes + length <= kRawHeadBytes) {
+        if (port.sourceCb.pfn) {
+            // The start kept for the callback goes first, then this packet: in order, and none of them dropped.
+            for (std::string& packet : port.rawHead)
+                queueRaw(port, std::move(packet), false, false, true);
+            std::deque<std::string>().swap(port.rawHead);
+            port.rawHeadBytes = 0;
+            port.bRawBegun = true;
+            port.bSourceWaitKey = false;
+            queueRaw(port, std::string(reinterpret_cast<const char*>(data), length), false, false, true);
+        } else if (port.rawHeadBytes + length <= kRawHeadBytes) {
+            // The start is kept for a callback to come.
             port.rawHead.emplace_back(reinterpret_cast<const char*>(data), length);
             port.rawHeadBytes += length;
         } else {
@@ -143,28 +134,12 @@ bool takeRawPacket(Port& port, const Track& track, const std::uint8_t* data, std
             port.rawHeadBytes = 0;
             port.bRawBegun = true; // too late for a clean start: a callback installed now starts at a key frame
         }
-        if (port.sourceCb.pfn && !port.bRawDraining) {
-            port.bRawDraining = drain = true;
-            port.bSourceWaitKey = false;
-        }
     } else if (port.sourceCb.pfn) {
-        if (port.bSourceWaitKey &&
-            (!port.video || (track.bVideo && startsKeyFrame(track.iCodec, data + offset, length - offset))))
+        const bool key = track.bVideo && startsKeyFrame(track.iCodec, data + offset, length - offset);
+        if (port.bSourceWaitKey && (!port.video || key))
             port.bSourceWaitKey = false;
         if (!port.bSourceWaitKey)
-            raw = port.sourceCb;
-    }
-    return drain;
-}
-
-void deliverRawPacket(Port& port, bool drainHead, const Callback<PLAYER_SOURCE_DATA_CALLBACK>& raw,
-                      const std::uint8_t* data, std::size_t length)
-{
-    if (drainHead)
-        drainRawHead(port);
-    if (raw.pfn && enter(port)) {
-        raw.pfn(port.uiId, data, static_cast<unsigned int>(length), TRPLAYER_DATA_RTP, raw.pUser, 0);
-        leave(port);
+            queueRaw(port, std::string(reinterpret_cast<const char*>(data), length), track.bVideo, key, false);
     }
 }
 
@@ -173,12 +148,12 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
     Port& port = *track.pPort;
     const bool key = track.iCodec == TRPLAYER_VIDEO_JPEG || !GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
     std::deque<GstElement*> drop;
-    Callback<PLAYER_PARSE_VIDEO_CALLBACK> parse;
+    bool parse = false;
+    CallbackQueue::Item item;
     std::shared_ptr<Recorder> recorder;
     GstElement* decoder = nullptr;
     GstBuffer* input = nullptr;
     std::vector<Build> builds; // a decoder is built on the worker: every stream of the process comes on this thread
-    int width, height;
     {
         std::lock_guard<std::mutex> lock(port.mutex);
         if (takeParsedCaps(track, caps)) {
@@ -189,13 +164,14 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
             if (port.pDecoderSource)
                 gst_app_src_set_caps(GST_APP_SRC(port.pDecoderSource), caps);
         }
-        width = port.iWidth;
-        height = port.iHeight;
         countVideoFrame(port, buffer);
         addFrameSinceKey(port, buffer, key);
         if (port.parseVideoCb.pfn && (!port.bParseWaitKey || key)) {
             port.bParseWaitKey = false;
-            parse = port.parseVideoCb;
+            parse = true;
+            item = itemFor(CallbackQueue::Kind::Video, port.parseVideoCb);
+            item.uiWidth = static_cast<std::uint32_t>(port.iWidth);
+            item.uiHeight = static_cast<std::uint32_t>(port.iHeight);
         }
         // A recorder that is being built takes the frames since its start first, this one among them.
         holdForRecorder(port, buffer, true, key);
@@ -209,7 +185,12 @@ void parsedVideo(Track& track, GstBuffer* buffer, GstCaps* caps)
         gst_app_src_push_buffer(GST_APP_SRC(decoder), input);
         gst_object_unref(decoder);
     }
-    deliverParsedVideo(port, track, parse, buffer, key, width, height);
+    if (parse) {
+        copyFrame(item, buffer);
+        item.bKey = key;
+        item.uiCodec = static_cast<std::uint32_t>(track.iCodec);
+        port.callbacks.push(port, std::move(item));
+    }
     if (!drop.empty())
         dropLater(port, drop);
     if (!builds.empty())
@@ -220,7 +201,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
 {
     Port& port = *track.pPort;
     std::deque<GstElement*> drop;
-    Callback<PLAYER_PARSE_AUDIO_CALLBACK> parse;
+    CallbackQueue::Item item;
     std::shared_ptr<Recorder> recorder;
     GstElement* sound = nullptr;
     std::vector<Build> builds;
@@ -229,7 +210,7 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
         if (takeParsedCaps(track, caps) && port.pSoundSource)
             gst_app_src_set_caps(GST_APP_SRC(port.pSoundSource), caps);
         port.bytes.add(gst_buffer_get_size(buffer));
-        parse = port.parseAudioCb;
+        item = itemFor(CallbackQueue::Kind::Audio, port.parseAudioCb);
         holdForRecorder(port, buffer, false, false);
         recorder = port.recorder;
         if (port.pSound)
@@ -243,16 +224,11 @@ void parsedAudio(Track& track, GstBuffer* buffer, GstCaps* caps)
         gst_app_src_push_buffer(GST_APP_SRC(sound), gst_buffer_ref(buffer));
         gst_object_unref(sound);
     }
-    if (parse.pfn && enter(port)) {
-        GstMapInfo map;
-        if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-            const tagPlayerParseAudioData data{map.data, static_cast<std::uint32_t>(map.size),
-                                               static_cast<std::uint32_t>(track.iCodec),
-                                               static_cast<std::uint32_t>(track.iClockRate), millisOf(buffer)};
-            parse.pfn(port.uiId, &data, parse.pUser, 0);
-            gst_buffer_unmap(buffer, &map);
-        }
-        leave(port);
+    if (item.pfn) {
+        copyFrame(item, buffer);
+        item.uiCodec = static_cast<std::uint32_t>(track.iCodec);
+        item.uiRate = static_cast<std::uint32_t>(track.iClockRate);
+        port.callbacks.push(port, std::move(item));
     }
     if (!drop.empty())
         dropLater(port, drop);

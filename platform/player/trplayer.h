@@ -3,7 +3,8 @@
 //
 // Every call returns 1 on success; on any other result TRPlayer_GetLastError tells why (per thread). Port numbers
 // are never 0 and never reused, so a call on a freed port fails harmlessly. Callbacks run on the player's own
-// threads with the user data given at registration; TRPlayer_FreePort waits until running ones have returned,
+// threads with the user data given at registration (the raw, parsed-video and parsed-audio callbacks on the port's
+// own delivery thread, with no lock of the player held); TRPlayer_FreePort waits until running ones have returned,
 // unless it is called from one of them.
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
@@ -32,6 +33,8 @@ enum {
     TRPLAYER_ERR_TIMEOUT = 813,     ///< the work did not finish in time
     TRPLAYER_ERR_DECODE = 814,      ///< decoding failed (reported in run messages)
     TRPLAYER_ERR_STREAM_END = 815,  ///< a stream or file ended (reported in run messages)
+    TRPLAYER_ERR_FRAMES_DROPPED =
+        816, ///< a port's callbacks fell behind its stream, which dropped frames (run messages)
 };
 
 /** Media kinds and codecs of a payload entry. */
@@ -170,6 +173,12 @@ int TRPlayer_SetMaxDecChlNum(int iMax);
 int TRPlayer_SetWriteLogCB(PLAYER_LOG_CALLBACK pfnLog);
 int TRPlayer_Init();
 int TRPlayer_Cleanup();
+/**
+ * From now until TRPlayer_Cleanup has returned, a port that is freed waits for its running callbacks only until
+ * `uiMs` from this call: one that has not returned by then is left to the thread that runs it, which calls nothing
+ * more of the port and ends when the callback returns. For the clean-up of a host whose callback may never return.
+ */
+int TRPlayer_LimitCallbackWaits(unsigned int uiMs);
 int TRPlayer_SetPlayerRunMsgCB(PLAYER_RUN_MSG_CALLBACK pfnRunMsg);
 
 /** Ports: at most the maximum of TRPlayer_SetMaxDecChlNum (128 by default) at once. */
@@ -260,6 +269,8 @@ int TRPlayer_SnatchOnce(unsigned int uiPort, const char* pszPath, int iMode, voi
  * Statistics: bits per second and frames per second over the last seconds, the picture size, RTP counts. Of a local
  * file, the file's own: its size over its length in bits per second, its video track's nominal frame rate (0 when
  * it states none), its picture size and codec (TRPLAYER_ERR_FORMAT for a codec that has no TRPLAYER_VIDEO_* code).
+ * The packets lost are those missing from the stream and each frame or raw packet that the port's callback queue
+ * dropped.
  */
 int TRPlayer_GetBitRate(unsigned int uiPort, int* piBitRate);
 int TRPlayer_GetFrameRate(unsigned int uiPort, int* piFrameRate);
@@ -282,7 +293,12 @@ int TRPlayer_OnMouseWheel(unsigned int uiPort, unsigned int uiState, int iDelta,
 
 /**
  * Data callbacks (null removes one). Parsed and decoded callbacks start at a key frame; the decoded ones go
- * through a bounded queue, so a slow application loses pictures rather than stalling the stream. Pictures are
+ * through a bounded queue, so a slow application loses pictures rather than stalling the stream. The source (for RTP),
+ * parsed-video and parsed-audio callbacks run one at a time, in the stream's order, on a thread of the port's own
+ * that no other port waits on, with no lock of the player held; the port queues them, up to 4 MiB and 1 s of stream,
+ * and beyond it drops frames (video up to its next key frame), counts them as lost packets and reports them as the
+ * run message TRPLAYER_ERR_FRAMES_DROPPED, once a second at most. The decoded-picture and sound callbacks run on the
+ * decoders' streaming threads, the FLV source callback on the RTMP stream's. Pictures are
  * decoded only while a window, a decoded-picture callback or a snapshot needs them. The source callback that is
  * the stream's first starts at the stream's first packet (the port keeps up to 1 MiB of the start until a source
  * callback is set or removed); one set after that, or after a removal, starts at a key frame.

@@ -275,6 +275,7 @@ void ns_OstrelDEV::initMedia()
 
 void ns_OstrelDEV::cleanupMedia()
 {
+    CNetMediaDEV::beginCleanup();
     if (const std::shared_ptr<CSingleObjectDEV> registry = CSingleObjectDEV::current())
         for (CNetMediaDEV* pMedia : registry->takeDeviceMedia(nullptr))
             closeAndRelease(pMedia);

@@ -76,6 +76,11 @@ public:
     static void initPlayer(int iMaxDecodeChannels, StreamErrorReporter pfnReporter);
     /** Releases the player and the media module; sessions must be closed before. Init may follow. */
     static void UnInitPlayer();
+    /**
+     * The clean-up begins: from now until UnInitPlayer, a close waits at most 2 s in all for stream callbacks that
+     * are running, and one that has not returned by then is left to run on its delivery thread.
+     */
+    static void beginCleanup();
 
     unsigned long getRMSessionID(tagOSTRELStreamMode enMode) const
     {

@@ -24,6 +24,8 @@ namespace {
 constexpr int kMaxSessions = 128;
 constexpr int kFormatChanged = 6;
 constexpr int kUnknownStreamAlarm = 0xFFFF;
+// How long the clean-up waits for stream callbacks that are running: it returns within 5 s whatever they do.
+constexpr unsigned kCleanupCallbackWaitMs = 2000;
 
 struct CStreamAlarm {
     int iErrorType;
@@ -251,6 +253,13 @@ void CNetMediaDEV::initPlayer(int iMaxDecodeChannels, StreamErrorReporter pfnRep
     TRPlayer_SetWriteLogCB(PLAYER_WRITE_LOG_CALLBACK);
     TRPlayer_Init();
     TRPlayer_SetPlayerRunMsgCB(PlayerRunInfoCallBack);
+}
+
+void CNetMediaDEV::beginCleanup()
+{
+    const std::lock_guard<std::mutex> guard(s_oSetUpMutex);
+    if (s_bSetUp) // the player's clean-up ends the limit
+        TRPlayer_LimitCallbackWaits(kCleanupCallbackWaitMs);
 }
 
 void CNetMediaDEV::UnInitPlayer()
