@@ -88,8 +88,9 @@ protected:
         view.pvPlay = TAVRIN_RealPlay(m_pvUser, &stInfo, nullptr, nullptr);
         const double dTook = Seconds(Clock::now() - begin).count();
         EXPECT_NE(view.pvPlay, nullptr) << TAVRIN_GetLastError();
-        if (view.pvPlay)
+        if (view.pvPlay) {
             EXPECT_EQ(TAVRIN_SetPlayParseCB(view.pvPlay, onParsed, 1, &view), TAVRIN_TRUE);
+        }
         return dTook;
     }
 
@@ -135,8 +136,9 @@ TEST_P(BesideASlowCallback, TheOtherViewsKeepTheCamerasRateAndANewViewStartsAsFa
     EXPECT_LT(dBeside, 2 * dAlone + 0.5) << "a start beside the slow callback, against one alone (" << dAlone << " s)";
     EXPECT_TRUE(waitFor([&] { return late.iFrames > 25; }, 5s)) << "the new view's frames";
     for (View* pView : {&views[0], &views[1], &views[2], &views[3], &late})
-        if (pView->pvPlay)
+        if (pView->pvPlay) {
             EXPECT_EQ(TAVRIN_StopRealPlay(pView->pvPlay), TAVRIN_TRUE);
+        }
 }
 
 TEST_P(BesideASlowCallback, ACallbackBlockedOnTheApplicationsLockHoldsBackItsOwnViewAlone)
@@ -174,8 +176,9 @@ TEST_P(BesideASlowCallback, ACallbackBlockedOnTheApplicationsLockHoldsBackItsOwn
     const int iFrames = views[0].iFrames;
     EXPECT_TRUE(waitFor([&] { return views[0].iFrames > iFrames + 50; }, 10s));
     for (View& view : views)
-        if (view.pvPlay)
+        if (view.pvPlay) {
             EXPECT_EQ(TAVRIN_StopRealPlay(view.pvPlay), TAVRIN_TRUE);
+        }
 }
 
 // A callback that never returns, in a process of its own that it leaves behind: the clean-up returns within 5 s.
