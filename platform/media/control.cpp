@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace trgst::rm {
 
@@ -160,19 +161,30 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         deliverClock(s, static_cast<std::uint32_t>(from + kSecondsTo1970));
     }
     double asked = 0; // the Scale asked for; 0 for none
+    bool askedSpeed = false;
     if (asFastAsPossible(speed) || (s.bDownload && rateOf(speed) > 1)) {
         headers.add("Rate-Control", "no");
-    } else if (!s.bDownload && (rateOf(speed) != 1 || s.dRate != 1)) {
+    } else if (!s.bDownload && (rateOf(speed) != 1 || s.bScaleNamed || s.dRate != 1)) {
+        // Once the speed has changed, every PLAY names the one that it wants, normal speed included: a server keeps
+        // the speed that it plays at until a request names another, whatever its answers said.
+        s.bScaleNamed = true;
         asked = rateOf(speed);
         // Two decimals, as the module has always written it (whatever the locale).
         char text[G_ASCII_DTOSTR_BUF_SIZE];
         headers.add("Scale", g_ascii_formatd(text, sizeof text, "%.2f", asked));
+        // A server that delivers at a speed of its own (below) is asked for normal delivery.
+        if (s.bServerSpeed) {
+            headers.add("Speed", "1.00");
+            askedSpeed = true;
+        }
     }
+    const std::pair<double, bool> ask(asked, askedSpeed);
     if (!range.empty())
         s.clock.startRange(static_cast<std::uint32_t>(from + kSecondsTo1970), asked != 0 ? asked : 1);
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", s.uiId, range.c_str(), speed);
     std::weak_ptr<Session> weak = session;
-    s.client->request("PLAY", headers, [weak, done, asked, rateMustHold](int code, const rtsp::Message& answer) {
+    s.client->request("PLAY", headers, [weak, done, ask, rateMustHold](int code, const rtsp::Message& answer) {
+        const double asked = ask.first;
         auto held = weak.lock();
         if (!held || held->bStopping) {
             done(ZEMP_RM_ERR_SESSION);
@@ -188,10 +200,21 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
             return;
         }
         played.bPlaying = true;
-        double granted = asked != 0 ? asked : 1;
+        // An answer without Scale plays at normal speed (RFC 2326 12.34), whatever the request asked for.
+        double granted = 1;
         if (const std::string* scale = answer.headers.find("Scale"))
             rtsp::parseScale(*scale, granted);
         played.dRate = granted;
+        const double wanted = asked != 0 ? asked : 1;
+        const bool scaleTaken = std::fabs(granted - wanted) <= 0.01 * std::fabs(wanted);
+        // A server that did not take the Scale and names a Speed instead delivers faster or slower (RFC 2326 12.35)
+        // until a request names another: the next PLAYs ask for normal delivery, until an answer has it.
+        double delivered = 1;
+        const std::string* speedValue = answer.headers.find("Speed");
+        if (speedValue && rtsp::parseScale(*speedValue, delivered))
+            played.bServerSpeed = std::fabs(delivered - 1) > 0.01 && !scaleTaken;
+        else if (ask.second)
+            played.bServerSpeed = false;
         // The position is the server's: the start of the range that it answered, then the stream's own clock,
         // which goes on from where the first packet after this PLAY is.
         std::uint32_t start = 0;
@@ -222,9 +245,9 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         }
         for (Track& track : played.tracks)
             sendCaps(played, track);
-        if (rateMustHold && asked != 0 && std::fabs(granted - asked) > 0.01 * std::fabs(asked)) {
-            RMLOG(4, "RTSP session %u: the server plays at %.2f, not at the %.2f asked for", played.uiId, granted,
-                  asked);
+        if (rateMustHold && asked != 0 && !scaleTaken) {
+            RMLOG(4, "RTSP session %u: the server plays at Scale %.2f and Speed %.2f, not at the %.2f asked for",
+                  played.uiId, granted, delivered, asked);
             done(ZEMP_RM_ERR_UNSUPPORTED);
             return;
         }
@@ -304,7 +327,8 @@ int playAtSpeed(const std::shared_ptr<Session>& session, int speed)
         const bool changed = s.iSpeed != speed || speed == 23;
         s.iSpeed = speed;
         s.bStep = speed == 23;
-        return changed || !s.bPlaying;
+        // A server that still delivers at a speed of its own is asked again, even for the speed that it should have.
+        return changed || !s.bPlaying || s.bServerSpeed;
     });
 }
 

@@ -140,6 +140,10 @@ struct Session {
     long long llNextFrom = 0;
     int iPlays = 0;     // PLAY requests sent
     bool bStep = false; // one frame, then pause
+    // Once a PLAY named a Scale, every later one names the Scale that it wants; and whether the server took a Scale
+    // as a delivery speed of its own (RFC 2326 12.35), which the next PLAYs ask it to drop.
+    bool bScaleNamed = false;
+    bool bServerSpeed = false;
     // The recording's time of the video packets, which the clock records carry.
     RecordingClock clock;
     std::uint64_t uiNoDataTimer = 0;

@@ -266,12 +266,17 @@ struct Connection {
     sockaddr_in stPeerRtcp{};
     int iPlays = 0;
     double dScale = 1;
+    // The speed at which frames go out (RFC 2326 12.35), kept until a PLAY names a Scale or a Speed, and what the
+    // ticks have earned of it.
+    double dSpeed = 1;
+    double dFrameCredit = 0;
     Clock::time_point lastRequest = Clock::now();
     std::size_t uiFrame = 0;
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
     std::uint32_t uiSsrc = kSsrc;
     bool bVideoLeft = false; // the video's source said goodbye and sends no more
+    bool bForgotten = false; // the server forgot the session (uiForgetAfterFrames)
     AudioTrack audio;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
@@ -553,6 +558,8 @@ struct HostileRtspServer::Impl {
             iStatus = setup(connection, request, strHeaders);
             if (iStatus < 0)
                 return; // never answered
+        } else if (connection.bForgotten && request.has("Session")) {
+            iStatus = 454;
         } else if (options.bNoGetParameter && strMethod == "GET_PARAMETER") {
             iStatus = 501;
         } else if (!bSession) {
@@ -690,15 +697,20 @@ struct HostileRtspServer::Impl {
         if (options.bSilentJump && connection.iPlays > 1 && !strRange.empty())
             return -1;
         const std::string strScale = request.header("Scale");
+        const std::string strSpeed = request.header("Speed");
         const double dAsked = strScale.empty() ? 1.0 : std::atof(strScale.c_str());
         char szValue[32];
         if (options.bUngrantedScale && dAsked != 1.0) {
+            // It delivers faster instead, and goes on so until a request names another speed.
             std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
             strHeaders += std::string("Scale: 1.000\r\nSpeed: ") + szValue + "\r\n";
             connection.dScale = 1;
+            connection.dSpeed = dAsked;
         } else {
-            connection.dScale = dAsked;
-            if (!strScale.empty()) {
+            connection.dScale = options.bScaleUnanswered ? 1.0 : dAsked;
+            if (!strScale.empty() || !strSpeed.empty())
+                connection.dSpeed = strSpeed.empty() ? 1.0 : std::atof(strSpeed.c_str());
+            if (!strScale.empty() && !options.bScaleUnanswered) {
                 std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
                 strHeaders += std::string("Scale: ") + szValue + "\r\n";
             }
@@ -770,6 +782,11 @@ struct HostileRtspServer::Impl {
         if (options.bStrayBytes && connection.bTcp && connection.uiFrame >= kGarbageAfterFrames &&
             connection.uiFrame % 5 == 0)
             connection.strOut += std::string("\r\n\0\xff\xa5\x17\x03 \t\x80", 10);
+        if (options.uiForgetAfterFrames > 0 && connection.uiFrame >= options.uiForgetAfterFrames) {
+            connection.bForgotten = true;
+            connection.bPlaying = false;
+            return;
+        }
         const Clip& media = clip();
         if (media.frames.empty())
             return;
@@ -1123,7 +1140,9 @@ struct HostileRtspServer::Impl {
                         continue;
                     }
                     if (connection.bPlaying) {
-                        sendFrame(connection);
+                        connection.dFrameCredit += connection.dSpeed;
+                        for (; connection.dFrameCredit >= 1; connection.dFrameCredit -= 1)
+                            sendFrame(connection);
                         if (connection.bTcp && !flush(connection))
                             closed.push_back(connection.fd);
                     }
