@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <utility>
 
@@ -113,13 +114,27 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
 } // namespace
 
 // The range of a PLAY from `from` to the end of the recording range. A session opened without a clock range counts
-// `from` in seconds of the stream's own npt, which every server of stored media knows (RFC 2326, 3.6).
+// `from` in seconds of the stream's own npt, which every server of stored media knows (RFC 2326, 3.6). One whose
+// server counts a clock of its own goes to the end of the range that the server answered.
 std::string rangeFrom(const Session& session, long long from)
 {
     if (!session.bClockRange)
         return "npt=" + std::to_string(from > 0 ? from : 0) + "-";
+    if (session.bServerClock)
+        return "clock=" + clockText(from) + "-" + (session.bServerEnd ? clockText(session.llServerEnd) : std::string());
     return "clock=" + clockText(from > 0 ? from : session.llBegin) + "-" +
            (session.llEnd > 0 ? clockText(session.llEnd) : std::string());
+}
+
+// A time that the application gives, in the server's own clock. The position of a clock before 1966 reaches the
+// application in seconds since 1900 (a 32-bit count of seconds since 1970 has no room for it), so a time comes back
+// counted from 1900 or from 1970, whichever lies nearer the range that the server answered.
+long long inServerClock(const Session& session, long long from)
+{
+    if (!session.bServerClock)
+        return from;
+    const long long since1900 = from - static_cast<long long>(kSecondsTo1970);
+    return std::llabs(since1900 - session.llServerBegin) < std::llabs(from - session.llServerBegin) ? since1900 : from;
 }
 
 bool validSpeed(int speed)
@@ -222,8 +237,19 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         const std::string* value = answer.headers.find("Range");
         const bool haveStart = value && rtsp::parseRange(*value, answered) &&
                                answered.eUnit == rtsp::Range::Unit::Clock && answered.bStart;
-        if (haveStart)
-            start = static_cast<std::uint32_t>(static_cast<long long>(answered.dStart) + kSecondsTo1970);
+        if (haveStart) {
+            start = static_cast<std::uint32_t>(static_cast<long long>(std::floor(answered.dStart)) + kSecondsTo1970);
+            // A range far from the one asked is of the server's own clock (a replay of a recording that it counts
+            // from 1900): the jumps and the end go by it from now on.
+            const long long answeredStart = static_cast<long long>(std::floor(answered.dStart));
+            const long long askedEnd = played.llEnd > 0 ? played.llEnd : played.llBegin;
+            if (played.bServerClock || answeredStart < played.llBegin - 86400 || answeredStart > askedEnd + 86400) {
+                played.bServerClock = true;
+                played.llServerBegin = answeredStart;
+                played.bServerEnd = answered.bEnd;
+                played.llServerEnd = static_cast<long long>(std::ceil(answered.dEnd));
+            }
+        }
         const std::uint32_t* rtpTime = nullptr;
         for (const Track& track : played.tracks) {
             const rtsp::ClientTrack& set = played.client->tracks()[track.uiClient];
@@ -265,13 +291,15 @@ namespace {
 // Runs a control on the loop: `change` sets what the next PLAY asks for and says whether one is needed; then the
 // PLAY goes out, whether the session plays or is paused (a server takes a new range or Scale while it plays, RFC 7826
 // 13.4, and one that refuses it plays on as before), and its outcome comes back. A refusal puts the session back as
-// it was before the control; so does a time-out, without a request more.
-int runControl(const std::shared_ptr<Session>& session, std::function<bool(Session&)> change)
+// it was before the control; so does a time-out, without a request more. With `keepPaused`, a session that was
+// paused is paused again once the PLAY is answered (RFC 2326 10.5: a PLAY with a range from paused), and the control
+// returns with the PAUSE's answer.
+int runControl(const std::shared_ptr<Session>& session, std::function<bool(Session&)> change, bool keepPaused = false)
 {
     if (session->bLost)
         return ZEMP_RM_ERR_CONNECT;
     return awaitOnLoop(
-        [session, change](std::function<void(int)> done) {
+        [session, change, keepPaused](std::function<void(int)> done) {
             if (session->bStopping || !session->client) {
                 done(ZEMP_RM_ERR_SESSION);
                 return;
@@ -285,12 +313,28 @@ int runControl(const std::shared_ptr<Session>& session, std::function<bool(Sessi
                 done(ZEMP_RM_OK);
                 return;
             }
-            // The control returns once the session is back as it was.
-            auto settle = [session, was, done](int code) {
-                if (refusedByServer(code) || code == ZEMP_RM_ERR_TIMEOUT)
+            const bool pauseAgain = keepPaused && !was.bPlaying;
+            // The control returns once the session is back as it was, or paused again where it jumped to.
+            auto settle = [session, was, done, pauseAgain](int code) {
+                if (refusedByServer(code) || code == ZEMP_RM_ERR_TIMEOUT) {
                     undo(session, was, code, [done, code] { done(code); });
-                else
+                    return;
+                }
+                if (code != ZEMP_RM_OK || !pauseAgain) {
                     done(code);
+                    return;
+                }
+                if (session->bStopping || !session->client) {
+                    done(ZEMP_RM_ERR_SESSION);
+                    return;
+                }
+                std::weak_ptr<Session> weak = session;
+                session->client->request("PAUSE", rtsp::Headers(), [weak, done](int paused, const rtsp::Message&) {
+                    auto held = weak.lock();
+                    if (held && paused == ZEMP_RM_OK)
+                        held->bPlaying = false;
+                    done(paused);
+                });
             };
             // A download takes nothing of its first PLAY: the server is paused before the PLAY that starts it, so that
             // no packet of the first is left to come after the second's answer.
@@ -340,26 +384,25 @@ int playFromAt(const std::shared_ptr<Session>& session, int speed, long long fro
     return runControl(session, [speed, from](Session& s) {
         s.iSpeed = speed;
         s.bStep = speed == 23;
-        s.strNextRange = rangeFrom(s, from);
-        s.llNextFrom = from;
+        s.llNextFrom = inServerClock(s, from);
+        s.strNextRange = rangeFrom(s, s.llNextFrom);
         return true;
     });
 }
 
-// A jump at the current speed; a paused session jumps when it resumes.
+// A jump at the current speed; a paused session jumps at once and stays paused at the new range's start.
 int jumpTo(const std::shared_ptr<Session>& session, long long seconds)
 {
     if (seconds < 0)
         return ZEMP_RM_ERR_PARAM;
-    return runControl(session, [seconds](Session& s) {
-        s.strNextRange = rangeFrom(s, seconds);
-        s.llNextFrom = seconds;
-        if (s.bPlaying)
+    return runControl(
+        session,
+        [seconds](Session& s) {
+            s.llNextFrom = inServerClock(s, seconds);
+            s.strNextRange = rangeFrom(s, s.llNextFrom);
             return true;
-        s.clock.stop();
-        deliverClock(s, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
-        return false;
-    });
+        },
+        true);
 }
 
 int pauseSession(const std::shared_ptr<Session>& session)

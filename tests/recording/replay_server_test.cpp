@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "simulator/onvif_device.h"
+#include "support/frame_count.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -218,6 +220,122 @@ TEST_F(ReplayServer, AKeepAliveAnswered454IsASessionLost)
     }
     EXPECT_TRUE(bRefused);
     EXPECT_EQ(setSpeed(kDoubleSpeed), TAVRIN_FALSE) << "a control of a session that is gone";
+}
+
+// A playback recorded into a file while it jumps back and forth, over either transport: the recording goes on across
+// each new range, no failure is reported, and its stop leaves a whole file.
+TEST_F(ReplayServer, APlaybackRecordedAcrossJumpsKeepsItsRecording)
+{
+    for (const int32_t iLinkMode : {1, 0}) {
+        SCOPED_TRACE(iLinkMode == 1 ? "interleaved" : "UDP");
+        HostileRtspServer::Options options;
+        options.eClock = HostileRtspServer::StreamClock::Reports;
+        options.bRangeStartsAnew = true;
+        options.bRtpInfoOnce = true;
+        ASSERT_NE(playback(options, iLinkMode), nullptr);
+        ASSERT_TRUE(packetsFlow());
+        const std::string strPath = "recorded-across-jumps.mp4";
+        std::filesystem::remove(strPath);
+        ASSERT_EQ(TAVRIN_SaveRealData(m_pvPlay, strPath.c_str(), 0), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        const auto started = std::chrono::steady_clock::now();
+        for (const long long llTo : {kBegin + 30, kBegin + 5, kBegin + 45, kBegin + 2, kBegin + 20, kBegin + 10}) {
+            ASSERT_TRUE(packetsFlow());
+            std::this_thread::sleep_for(300ms);
+            EXPECT_EQ(jump(llTo), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        }
+        ASSERT_TRUE(packetsFlow());
+        std::this_thread::sleep_for(500ms);
+        EXPECT_FALSE(alarmed(1809)) << "the recording failed at a jump";
+        EXPECT_EQ(TAVRIN_StopSaveRealData(m_pvPlay), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        const double dRecorded = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double dDuration = std::atof(
+            test_support::run("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + strPath + "'").c_str());
+        RecordProperty(iLinkMode == 1 ? "duration, interleaved" : "duration, UDP", std::to_string(dDuration));
+        EXPECT_GT(dDuration, 1.0) << "the file lacks the seconds recorded";
+        EXPECT_LT(dDuration, dRecorded + 0.5) << "the file's timeline jumps with the stream's";
+        std::filesystem::remove(strPath);
+        EXPECT_EQ(TAVRIN_StopPlayBack(m_pvPlay), TAVRIN_TRUE);
+        m_pvPlay = nullptr;
+        EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
+        m_pvUser = nullptr;
+    }
+}
+
+// The statistics say what the stream does. Over TCP nothing can be lost: each jump's new numbering counts no packet
+// lost. The frame rate falls to 0 once no frames come, paused or with the server gone, and comes back with them.
+TEST_F(ReplayServer, TheStatisticsFollowTheStream)
+{
+    HostileRtspServer::Options options;
+    options.bLateFramesAtJump = true;
+    ASSERT_NE(playback(options), nullptr);
+    const auto frameRate = [this] {
+        int32_t iRate = -1;
+        EXPECT_EQ(TAVRIN_GetFrameRate(m_pvPlay, &iRate), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        return iRate;
+    };
+    EXPECT_TRUE(waitFor([&] { return frameRate() >= 20; }, 5s)) << frameRate();
+    for (const long long llTo : {kBegin + 30, kBegin + 5, kBegin + 45, kBegin + 2, kBegin + 20}) {
+        ASSERT_EQ(jump(llTo), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        ASSERT_TRUE(packetsFlow());
+    }
+    unsigned long uiReceived = 0;
+    unsigned long uiLost = 0;
+    ASSERT_EQ(TAVRIN_GetLostPacketRate(m_pvPlay, &uiReceived, &uiLost), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    RecordProperty("lost of received", std::to_string(uiLost) + " of " + std::to_string(uiReceived));
+    EXPECT_GT(uiReceived, 0ul);
+    EXPECT_EQ(uiLost, 0ul) << "packets counted lost inside the RTSP connection";
+
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_PAUSE), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return frameRate() == 0; }, 4s)) << "paused at " << frameRate() << " frames a second";
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_RESUME), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(waitFor([&] { return frameRate() >= 20; }, 5s)) << frameRate();
+    m_pServer.reset();
+    EXPECT_TRUE(waitFor([&] { return frameRate() == 0; }, 4s))
+        << "the server gone, at " << frameRate() << " frames a second";
+}
+
+// A jump while paused is a PLAY with a range from paused (RFC 2326 10.5): it returns once the server has answered
+// it, the session stays paused at the new range's start, and a resume plays on from there.
+TEST_F(ReplayServer, AJumpWhilePausedIsAnsweredAndStaysPaused)
+{
+    ASSERT_NE(playback(HostileRtspServer::Options()), nullptr);
+    ASSERT_TRUE(packetsFlow());
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_PAUSE), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(jump(kBegin + 30), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+    ASSERT_EQ(plays.size(), 2u) << "the jump went to no server";
+    EXPECT_EQ(plays[1].header("Range").compare(0, 23, "clock=20261201T000130Z-"), 0) << plays[1].header("Range");
+    EXPECT_EQ(plays[1].iStatus, 200);
+    const std::vector<HostileRtspServer::Request> pauses = m_pServer->requests("PAUSE");
+    ASSERT_EQ(pauses.size(), 2u) << "the session plays after a jump while paused";
+    EXPECT_EQ(pauses[1].iStatus, 200);
+    EXPECT_GE(position(), kBegin + 30);
+    EXPECT_LE(position(), kBegin + 31);
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_RESUME), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    EXPECT_TRUE(packetsFlow());
+    EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 31; }, 3s)) << position();
+}
+
+// A replay server that counts its recording from 1900 answers the range asked with one of its own clock. The position
+// is its clock, in seconds since 1900 (a count of seconds since 1970 has no room for it), a resume asks for the
+// server's clock from there, and the end of its range is the playback's end (201), not a connection lost.
+TEST_F(ReplayServer, AReplayClockOf1900IsReadAndItsEndIsTheEnd)
+{
+    HostileRtspServer::Options options;
+    options.bClockFrom1900 = true;
+    options.uiRecordingSeconds = 3;
+    ASSERT_NE(playback(options), nullptr);
+    ASSERT_TRUE(packetsFlow());
+    EXPECT_GE(position(), 59u);
+    EXPECT_LE(position(), 62u);
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_PAUSE), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    ASSERT_EQ(control(TAVRIN_PLAY_CTRL_RESUME), TAVRIN_TRUE) << TAVRIN_GetLastError();
+    const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_EQ(plays[1].header("Range").compare(0, 17, "clock=19000101T00"), 0) << plays[1].header("Range");
+    EXPECT_EQ(plays[1].header("Range").substr(22), "-19000101T000102Z") << plays[1].header("Range");
+    ASSERT_TRUE(waitFor([] { return !alarms().empty(); }, 6s)) << "the range's end was not reported";
+    EXPECT_EQ(alarms(), std::vector<int32_t>{201});
 }
 
 } // namespace

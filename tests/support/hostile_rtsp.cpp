@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ constexpr std::uint32_t kForeignSsrc = 0x7E7E7E7E; // a source that the server n
 constexpr std::size_t kAudioFrame = 320;           // 40 ms of G.711 at 8000 Hz
 constexpr double kSecondsTo1970 = 2208988800.0;    // NTP times count from 1900
 constexpr int kFramesPerSecond = 25;
-constexpr std::size_t kServerRequestsFrom = 10; // frames after the first PLAY: the start has ended by then
+constexpr std::size_t kServerRequestsFrom = 10;         // frames after the first PLAY: the start has ended by then
+constexpr double kFirst1900Second = -2208988800.0 + 59; // 1900-01-01 00:00:59 UTC, in seconds since 1970
 
 // Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second, one
 // slice a frame (slice threads would give as many as the machine has processors).
@@ -222,6 +224,17 @@ bool clockStart(const std::string& strRange, double& dSeconds)
     return true;
 }
 
+// Seconds since 1970 (before it, negative) as a clock range writes them.
+std::string clockText(double dSeconds)
+{
+    const auto time = static_cast<std::time_t>(std::floor(dSeconds));
+    std::tm stParts{};
+    gmtime_r(&time, &stParts);
+    char szText[32];
+    std::strftime(szText, sizeof szText, "%Y%m%dT%H%M%SZ", &stParts);
+    return szText;
+}
+
 void put32(std::string& strOut, std::uint32_t uiValue)
 {
     for (int iShift = 24; iShift >= 0; iShift -= 8)
@@ -277,6 +290,8 @@ struct Connection {
     std::uint32_t uiSsrc = kSsrc;
     bool bVideoLeft = false; // the video's source said goodbye and sends no more
     bool bForgotten = false; // the server forgot the session (uiForgetAfterFrames)
+    bool bRangeEnds = false; // the range played ends at dRangeEnd (bClockFrom1900)
+    double dRangeEnd = 0;
     AudioTrack audio;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
@@ -694,6 +709,11 @@ struct HostileRtspServer::Impl {
         const std::string strRange = request.header("Range");
         if (options.iRefusePlayFrom > 0 && connection.iPlays >= options.iRefusePlayFrom)
             return 501;
+        if (options.bLateFramesAtJump && connection.iPlays > 1 && !strRange.empty() && connection.bPlaying) {
+            for (int i = 0; i < 3; ++i)
+                sendFrame(connection);
+            connection.usSeq = static_cast<std::uint16_t>(connection.usSeq + 10);
+        }
         if (options.bSilentJump && connection.iPlays > 1 && !strRange.empty())
             return -1;
         const std::string strScale = request.header("Scale");
@@ -715,17 +735,33 @@ struct HostileRtspServer::Impl {
                 strHeaders += std::string("Scale: ") + szValue + "\r\n";
             }
         }
-        strHeaders += "Range: " + (strRange.empty() ? std::string("npt=now-") : strRange) + "\r\n";
         double dStart = 0;
-        if (clockStart(strRange, dStart)) {
+        const bool bClockRange = clockStart(strRange, dStart);
+        std::string strAnswered = strRange.empty() ? std::string("npt=now-") : strRange;
+        if (bClockRange && options.bClockFrom1900) {
+            // A range of another clock plays the recording from its first second.
+            const double dLast = kFirst1900Second + options.uiRecordingSeconds;
+            if (dStart < kFirst1900Second || dStart >= dLast)
+                dStart = kFirst1900Second;
+            strAnswered = "clock=" + clockText(dStart) + "-" + clockText(dLast);
+            connection.bRangeEnds = true;
+            connection.dRangeEnd = dLast;
+            connection.bVideoLeft = false;
+        }
+        strHeaders += "Range: " + strAnswered + "\r\n";
+        if (bClockRange) {
             connection.bRecording = true;
             connection.dPosition = dStart;
             connection.uiRangeFrames = 0;
             connection.bBeforeGap = options.uiGapSeconds > 0 && dStart < static_cast<double>(options.llGapAt);
         }
         connection.ucPlayCseq = static_cast<std::uint8_t>(std::atoi(request.header("CSeq").c_str()));
-        if (options.bRtpInfoOnce && connection.iPlays > 1) {
-            if (!strRange.empty())
+        if (options.bRangeStartsAnew && connection.iPlays > 1 && !strRange.empty()) {
+            connection.usSeq = static_cast<std::uint16_t>(std::rand());
+            connection.uiTime = static_cast<std::uint32_t>(std::rand()) * 2654435761u;
+        }
+        if ((options.bRtpInfoOnce || options.bLateFramesAtJump) && connection.iPlays > 1) {
+            if (!strRange.empty() && options.bRtpInfoOnce)
                 connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
         } else {
             strHeaders +=
@@ -786,6 +822,11 @@ struct HostileRtspServer::Impl {
             connection.bForgotten = true;
             connection.bPlaying = false;
             return;
+        }
+        if (connection.bRangeEnds && connection.dPosition >= connection.dRangeEnd && !connection.bVideoLeft) {
+            // The range's end: the source says goodbye (RFC 3550 6.6) and sends no more.
+            sendBye(connection, connection.uiSsrc, false);
+            connection.bVideoLeft = true;
         }
         const Clip& media = clip();
         if (media.frames.empty())
