@@ -243,7 +243,8 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
             // from 1900): the jumps and the end go by it from now on.
             const long long answeredStart = static_cast<long long>(std::floor(answered.dStart));
             const long long askedEnd = played.llEnd > 0 ? played.llEnd : played.llBegin;
-            if (played.bServerClock || answeredStart < played.llBegin - 86400 || answeredStart > askedEnd + 86400) {
+            if (played.bClockRange &&
+                (played.bServerClock || answeredStart < played.llBegin - 86400 || answeredStart > askedEnd + 86400)) {
                 played.bServerClock = true;
                 played.llServerBegin = answeredStart;
                 played.bServerEnd = answered.bEnd;
