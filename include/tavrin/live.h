@@ -210,7 +210,9 @@ TAVRIN_API int32_t TAVRIN_SetDecodeQueueBufferNum(void* lpPlayHandle, int32_t dw
  * device is written directly, and a link leads to what it names (see sdk.h). A write that fails (a full disk)
  * comes at once as an alarm of the device of type 1809; the stop then returns 1809, removes the incomplete recording
  * and leaves the file that had the name as it was. A missing folder of the path is made; a path that cannot be
- * taken fails with 1809 at once, with the system's reason in errno (see sdk.h for both).
+ * taken fails with 1809 at once, with the system's reason in errno (see sdk.h for both). A playback that jumps while
+ * it is recorded goes on in the same file from the new range's first key frame, its times following on from the
+ * last frame written.
  */
 TAVRIN_API int32_t TAVRIN_SaveRealData(void* lpPlayHandle, const char* pszSaveFileName, int32_t dwFormat);
 /** Ends the recording of TAVRIN_SaveRealData and completes its file; the stream plays on. 1809 when it failed. */
@@ -225,13 +227,15 @@ TAVRIN_API int32_t TAVRIN_GetSoundVolume(void* lpPlayHandle, int32_t* pdwVolume)
 TAVRIN_API int32_t TAVRIN_CloseSound(void* lpPlayHandle);
 /** Bits per second over the last seconds; of a local file, the file's size over its length. */
 TAVRIN_API int32_t TAVRIN_GetBitRate(void* lpPlayHandle, int32_t* pdwBitRate);
-/** Frames per second over the last seconds; of a local file, its video's nominal rate (0 when it states none). */
+/** Frames per second of the stream, over the frames that came in the last two seconds: 0 when none came (a paused
+ *  playback, a server gone); of a local file, its video's nominal rate (0 when it states none). */
 TAVRIN_API int32_t TAVRIN_GetFrameRate(void* lpPlayHandle, int32_t* pdwFrameRate);
 /** A TAVRIN_VIDEO_FMT_* value; of a local file whose video has none, the player's format error (1810). */
 TAVRIN_API int32_t TAVRIN_GetVideoEncodeFmt(void* lpPlayHandle, int32_t* pdwVideoEncodeFmt);
 /** The picture size of the video track; of a local file, from its open on. */
 TAVRIN_API int32_t TAVRIN_GetResolution(void* lpPlayHandle, int32_t* pdwWidth, int32_t* pdwHeight);
-/** RTP packets received and lost since the start or the last reset. */
+/** RTP packets received and lost since the start or the last reset. A stream inside the RTSP connection (TCP) loses
+ *  nothing, and a jump's new numbering is no loss. */
 TAVRIN_API int32_t TAVRIN_GetLostPacketRate(void* lpPlayHandle, unsigned long* pulRecvPktNum,
                                             unsigned long* pulLostPktNum);
 /** Starts the counts of TAVRIN_GetLostPacketRate again from 0. */

@@ -12,7 +12,8 @@
  * 25 and 36 as fast as the device can send; every other code from 0 to 36 at normal speed. 9 is normal speed and
  * the speed of a new handle. Local files (TAVRIN_OpenMediaFile()) take 7 to 13, 36 and 0.
  *
- * The end of a playback or download reaches the device's alarm callback (TAVRIN_SetAlarmCallBack()) as alarm 201,
+ * The end of a playback or download (the end of the range that the server answered, when it plays a clock of its
+ * own) reaches the device's alarm callback (TAVRIN_SetAlarmCallBack()) as alarm 201,
  * a lost connection as 200 and a stream without data as 202, with the handle's channel (0 for a download by name)
  * and dwMode 2 for a playback, 3 for a download; the handle stays open until it is stopped.
  *
@@ -78,7 +79,8 @@ enum {
     TAVRIN_PLAY_CTRL_PAUSE = 1,        /**< Pause; the connection stays open. */
     TAVRIN_PLAY_CTRL_RESUME = 2,       /**< As #TAVRIN_PLAY_CTRL_PLAY. */
     TAVRIN_PLAY_CTRL_GETPLAYTIME = 3,  /**< Out: uint32_t, the position: seconds since 1970; of a local file, and of
-                                            an address played without a range, seconds from its start. */
+                                            an address played without a range, seconds from its start; of a server
+                                            that counts its recording from 1900, seconds since 1900. */
     TAVRIN_PLAY_CTRL_SETPLAYTIME = 4,  /**< In: int32_t, jump to that time (as the position counts it). */
     TAVRIN_PLAY_CTRL_GETPLAYSPEED = 5, /**< Out: int32_t, the speed code. */
     TAVRIN_PLAY_CTRL_SETPLAYSPEED = 6, /**< In: int32_t, a speed code, from the current position. */
@@ -136,7 +138,8 @@ TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePat
  * codes 0 to 2). On a stream through the cloud the controls fail with 2001. A recording played with a time range
  * asks the server for clock ranges from its position; an address played without one (a server's clip) resumes and
  * changes speed from where it stands, and jumps within the clip's own time. A control returns when the server has
- * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on. A live
+ * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on. A jump
+ * while paused is sent at once and the stream pauses again at the new position, where a resume plays on. A live
  * view has no position: TAVRIN_PLAY_CTRL_SETPLAYTIME on one fails at once with -1 and sends nothing.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for an unknown code or speed, #TAVRIN_E_INVALID_PARAM for a null
  *         buffer, the player's or media module's code.

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace trgst::rm {
 
@@ -112,13 +114,27 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
 } // namespace
 
 // The range of a PLAY from `from` to the end of the recording range. A session opened without a clock range counts
-// `from` in seconds of the stream's own npt, which every server of stored media knows (RFC 2326, 3.6).
+// `from` in seconds of the stream's own npt, which every server of stored media knows (RFC 2326, 3.6). One whose
+// server counts a clock of its own goes to the end of the range that the server answered.
 std::string rangeFrom(const Session& session, long long from)
 {
     if (!session.bClockRange)
         return "npt=" + std::to_string(from > 0 ? from : 0) + "-";
+    if (session.bServerClock)
+        return "clock=" + clockText(from) + "-" + (session.bServerEnd ? clockText(session.llServerEnd) : std::string());
     return "clock=" + clockText(from > 0 ? from : session.llBegin) + "-" +
            (session.llEnd > 0 ? clockText(session.llEnd) : std::string());
+}
+
+// A time that the application gives, in the server's own clock. The position of a clock before 1966 reaches the
+// application in seconds since 1900 (a 32-bit count of seconds since 1970 has no room for it), so a time comes back
+// counted from 1900 or from 1970, whichever lies nearer the range that the server answered.
+long long inServerClock(const Session& session, long long from)
+{
+    if (!session.bServerClock)
+        return from;
+    const long long since1900 = from - static_cast<long long>(kSecondsTo1970);
+    return std::llabs(since1900 - session.llServerBegin) < std::llabs(from - session.llServerBegin) ? since1900 : from;
 }
 
 bool validSpeed(int speed)
@@ -160,19 +176,30 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         deliverClock(s, static_cast<std::uint32_t>(from + kSecondsTo1970));
     }
     double asked = 0; // the Scale asked for; 0 for none
+    bool askedSpeed = false;
     if (asFastAsPossible(speed) || (s.bDownload && rateOf(speed) > 1)) {
         headers.add("Rate-Control", "no");
-    } else if (!s.bDownload && (rateOf(speed) != 1 || s.dRate != 1)) {
+    } else if (!s.bDownload && (rateOf(speed) != 1 || s.bScaleNamed || s.dRate != 1)) {
+        // Once the speed has changed, every PLAY names the one that it wants, normal speed included: a server keeps
+        // the speed that it plays at until a request names another, whatever its answers said.
+        s.bScaleNamed = true;
         asked = rateOf(speed);
         // Two decimals, as the module has always written it (whatever the locale).
         char text[G_ASCII_DTOSTR_BUF_SIZE];
         headers.add("Scale", g_ascii_formatd(text, sizeof text, "%.2f", asked));
+        // A server that delivers at a speed of its own (below) is asked for normal delivery.
+        if (s.bServerSpeed) {
+            headers.add("Speed", "1.00");
+            askedSpeed = true;
+        }
     }
+    const std::pair<double, bool> ask(asked, askedSpeed);
     if (!range.empty())
         s.clock.startRange(static_cast<std::uint32_t>(from + kSecondsTo1970), asked != 0 ? asked : 1);
     RMLOG(2, "RTSP session %u PLAY, range \"%s\", speed code %d", s.uiId, range.c_str(), speed);
     std::weak_ptr<Session> weak = session;
-    s.client->request("PLAY", headers, [weak, done, asked, rateMustHold](int code, const rtsp::Message& answer) {
+    s.client->request("PLAY", headers, [weak, done, ask, rateMustHold](int code, const rtsp::Message& answer) {
+        const double asked = ask.first;
         auto held = weak.lock();
         if (!held || held->bStopping) {
             done(ZEMP_RM_ERR_SESSION);
@@ -188,10 +215,21 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
             return;
         }
         played.bPlaying = true;
-        double granted = asked != 0 ? asked : 1;
+        // An answer without Scale plays at normal speed (RFC 2326 12.34), whatever the request asked for.
+        double granted = 1;
         if (const std::string* scale = answer.headers.find("Scale"))
             rtsp::parseScale(*scale, granted);
         played.dRate = granted;
+        const double wanted = asked != 0 ? asked : 1;
+        const bool scaleTaken = std::fabs(granted - wanted) <= 0.01 * std::fabs(wanted);
+        // A server that did not take the Scale and names a Speed instead delivers faster or slower (RFC 2326 12.35)
+        // until a request names another: the next PLAYs ask for normal delivery, until an answer has it.
+        double delivered = 1;
+        const std::string* speedValue = answer.headers.find("Speed");
+        if (speedValue && rtsp::parseScale(*speedValue, delivered))
+            played.bServerSpeed = std::fabs(delivered - 1) > 0.01 && !scaleTaken;
+        else if (ask.second)
+            played.bServerSpeed = false;
         // The position is the server's: the start of the range that it answered, then the stream's own clock,
         // which goes on from where the first packet after this PLAY is.
         std::uint32_t start = 0;
@@ -199,8 +237,20 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         const std::string* value = answer.headers.find("Range");
         const bool haveStart = value && rtsp::parseRange(*value, answered) &&
                                answered.eUnit == rtsp::Range::Unit::Clock && answered.bStart;
-        if (haveStart)
-            start = static_cast<std::uint32_t>(static_cast<long long>(answered.dStart) + kSecondsTo1970);
+        if (haveStart) {
+            start = static_cast<std::uint32_t>(static_cast<long long>(std::floor(answered.dStart)) + kSecondsTo1970);
+            // A range far from the one asked is of the server's own clock (a replay of a recording that it counts
+            // from 1900): the jumps and the end go by it from now on.
+            const long long answeredStart = static_cast<long long>(std::floor(answered.dStart));
+            const long long askedEnd = played.llEnd > 0 ? played.llEnd : played.llBegin;
+            if (played.bClockRange &&
+                (played.bServerClock || answeredStart < played.llBegin - 86400 || answeredStart > askedEnd + 86400)) {
+                played.bServerClock = true;
+                played.llServerBegin = answeredStart;
+                played.bServerEnd = answered.bEnd;
+                played.llServerEnd = static_cast<long long>(std::ceil(answered.dEnd));
+            }
+        }
         const std::uint32_t* rtpTime = nullptr;
         for (const Track& track : played.tracks) {
             const rtsp::ClientTrack& set = played.client->tracks()[track.uiClient];
@@ -222,9 +272,9 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         }
         for (Track& track : played.tracks)
             sendCaps(played, track);
-        if (rateMustHold && asked != 0 && std::fabs(granted - asked) > 0.01 * std::fabs(asked)) {
-            RMLOG(4, "RTSP session %u: the server plays at %.2f, not at the %.2f asked for", played.uiId, granted,
-                  asked);
+        if (rateMustHold && asked != 0 && !scaleTaken) {
+            RMLOG(4, "RTSP session %u: the server plays at Scale %.2f and Speed %.2f, not at the %.2f asked for",
+                  played.uiId, granted, delivered, asked);
             done(ZEMP_RM_ERR_UNSUPPORTED);
             return;
         }
@@ -242,13 +292,15 @@ namespace {
 // Runs a control on the loop: `change` sets what the next PLAY asks for and says whether one is needed; then the
 // PLAY goes out, whether the session plays or is paused (a server takes a new range or Scale while it plays, RFC 7826
 // 13.4, and one that refuses it plays on as before), and its outcome comes back. A refusal puts the session back as
-// it was before the control; so does a time-out, without a request more.
-int runControl(const std::shared_ptr<Session>& session, std::function<bool(Session&)> change)
+// it was before the control; so does a time-out, without a request more. With `keepPaused`, a session that was
+// paused is paused again once the PLAY is answered (RFC 2326 10.5: a PLAY with a range from paused), and the control
+// returns with the PAUSE's answer.
+int runControl(const std::shared_ptr<Session>& session, std::function<bool(Session&)> change, bool keepPaused = false)
 {
     if (session->bLost)
         return ZEMP_RM_ERR_CONNECT;
     return awaitOnLoop(
-        [session, change](std::function<void(int)> done) {
+        [session, change, keepPaused](std::function<void(int)> done) {
             if (session->bStopping || !session->client) {
                 done(ZEMP_RM_ERR_SESSION);
                 return;
@@ -262,12 +314,28 @@ int runControl(const std::shared_ptr<Session>& session, std::function<bool(Sessi
                 done(ZEMP_RM_OK);
                 return;
             }
-            // The control returns once the session is back as it was.
-            auto settle = [session, was, done](int code) {
-                if (refusedByServer(code) || code == ZEMP_RM_ERR_TIMEOUT)
+            const bool pauseAgain = keepPaused && !was.bPlaying;
+            // The control returns once the session is back as it was, or paused again where it jumped to.
+            auto settle = [session, was, done, pauseAgain](int code) {
+                if (refusedByServer(code) || code == ZEMP_RM_ERR_TIMEOUT) {
                     undo(session, was, code, [done, code] { done(code); });
-                else
+                    return;
+                }
+                if (code != ZEMP_RM_OK || !pauseAgain) {
                     done(code);
+                    return;
+                }
+                if (session->bStopping || !session->client) {
+                    done(ZEMP_RM_ERR_SESSION);
+                    return;
+                }
+                std::weak_ptr<Session> weak = session;
+                session->client->request("PAUSE", rtsp::Headers(), [weak, done](int paused, const rtsp::Message&) {
+                    auto held = weak.lock();
+                    if (held && paused == ZEMP_RM_OK)
+                        held->bPlaying = false;
+                    done(paused);
+                });
             };
             // A download takes nothing of its first PLAY: the server is paused before the PLAY that starts it, so that
             // no packet of the first is left to come after the second's answer.
@@ -304,7 +372,8 @@ int playAtSpeed(const std::shared_ptr<Session>& session, int speed)
         const bool changed = s.iSpeed != speed || speed == 23;
         s.iSpeed = speed;
         s.bStep = speed == 23;
-        return changed || !s.bPlaying;
+        // A server that still delivers at a speed of its own is asked again, even for the speed that it should have.
+        return changed || !s.bPlaying || s.bServerSpeed;
     });
 }
 
@@ -316,26 +385,25 @@ int playFromAt(const std::shared_ptr<Session>& session, int speed, long long fro
     return runControl(session, [speed, from](Session& s) {
         s.iSpeed = speed;
         s.bStep = speed == 23;
-        s.strNextRange = rangeFrom(s, from);
-        s.llNextFrom = from;
+        s.llNextFrom = inServerClock(s, from);
+        s.strNextRange = rangeFrom(s, s.llNextFrom);
         return true;
     });
 }
 
-// A jump at the current speed; a paused session jumps when it resumes.
+// A jump at the current speed; a paused session jumps at once and stays paused at the new range's start.
 int jumpTo(const std::shared_ptr<Session>& session, long long seconds)
 {
     if (seconds < 0)
         return ZEMP_RM_ERR_PARAM;
-    return runControl(session, [seconds](Session& s) {
-        s.strNextRange = rangeFrom(s, seconds);
-        s.llNextFrom = seconds;
-        if (s.bPlaying)
+    return runControl(
+        session,
+        [seconds](Session& s) {
+            s.llNextFrom = inServerClock(s, seconds);
+            s.strNextRange = rangeFrom(s, s.llNextFrom);
             return true;
-        s.clock.stop();
-        deliverClock(s, static_cast<std::uint32_t>(seconds + kSecondsTo1970));
-        return false;
-    });
+        },
+        true);
 }
 
 int pauseSession(const std::shared_ptr<Session>& session)

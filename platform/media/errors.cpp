@@ -17,6 +17,9 @@ bool reachedEnd(const Session& session)
     if (!session.clock.running())
         return true; // no recording time came with the stream: the server's end is all there is to go by
     const long long reached = static_cast<long long>(session.clock.seconds()) - kSecondsTo1970;
+    // A server of a clock of its own ends where the range that it answered ends; without an end, where it ends.
+    if (session.bServerClock)
+        return !session.bServerEnd || reached + 1 >= session.llServerEnd;
     return reached + 1 >= session.llEnd;
 }
 

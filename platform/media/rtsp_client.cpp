@@ -620,7 +620,8 @@ void Client::keepAliveLater()
 }
 
 // GET_PARAMETER where the server names it (or names nothing), else OPTIONS, which every server takes. A server that
-// refuses GET_PARAMETER has not been kept alive by it: OPTIONS goes at once, and from then on.
+// refuses GET_PARAMETER has not been kept alive by it: OPTIONS goes at once, and from then on. One that answers 454
+// knows the session no more (RFC 2326 11.3.6): the session is lost, whatever another request would be answered.
 void Client::keepAlive()
 {
     const bool get =
@@ -628,7 +629,13 @@ void Client::keepAlive()
     std::weak_ptr<Client> self = weak_from_this();
     request(get ? "GET_PARAMETER" : "OPTIONS", Headers(), [self, get](int, const Message& answer) {
         auto client = self.lock();
-        if (!get || !client || client->m_bClosed || client->m_bLost || answer.iStatus < 400)
+        if (!client || client->m_bClosed || client->m_bLost)
+            return;
+        if (answer.iStatus == 454) {
+            client->fail(ZEMP_RM_ERR_CONNECT);
+            return;
+        }
+        if (!get || answer.iStatus < 400)
             return;
         client->m_bKeepAliveByOptions = true;
         client->keepAlive();

@@ -140,6 +140,16 @@ struct Session {
     long long llNextFrom = 0;
     int iPlays = 0;     // PLAY requests sent
     bool bStep = false; // one frame, then pause
+    // Once a PLAY named a Scale, every later one names the Scale that it wants; and whether the server took a Scale
+    // as a delivery speed of its own (RFC 2326 12.35), which the next PLAYs ask it to drop.
+    bool bScaleNamed = false;
+    bool bServerSpeed = false;
+    // The server answered a clock range of a clock of its own, far from the range asked (a recording that it counts
+    // from 1900): its start and end, in seconds since 1970 (before 1970, negative), and those of the next PLAYs.
+    bool bServerClock = false;
+    long long llServerBegin = 0;
+    bool bServerEnd = false;
+    long long llServerEnd = 0;
     // The recording's time of the video packets, which the clock records carry.
     RecordingClock clock;
     std::uint64_t uiNoDataTimer = 0;

@@ -662,8 +662,12 @@ int TRPlayer_GetFrameRate(unsigned int uiPort, int* piFrameRate)
         *piFrameRate = port->file->video().iFrameRate;
         return 1;
     }
-    const std::deque<GstClockTime>& stamps = port->frameStamps;
-    const GstClockTime span = stamps.size() > 1 ? stamps.back() - stamps.front() : 0;
+    // Over the frames that came in the last two seconds: a stream that stopped (paused, or its server gone) has none.
+    auto& stamps = port->frameStamps;
+    const auto now = std::chrono::steady_clock::now();
+    while (!stamps.empty() && now - stamps.front().second > std::chrono::seconds(2))
+        stamps.pop_front();
+    const GstClockTime span = stamps.size() > 1 ? stamps.back().first - stamps.front().first : 0;
     // Over at least a second of stream, so that the first frames give no wild figure.
     *piFrameRate =
         span >= GST_SECOND ? static_cast<int>((stamps.size() - 1) * static_cast<double>(GST_SECOND) / span + 0.5) : 0;

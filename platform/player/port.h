@@ -259,9 +259,10 @@ struct Port : std::enable_shared_from_this<Port> {
     int iWidth = 0;
     int iHeight = 0;
     std::int64_t llLastTimeMs = 0;
-    bool bClock = false;                  // a recording's time came beside the stream
-    std::uint32_t uiClock = 0;            // seconds since 1900
-    std::deque<GstClockTime> frameStamps; // presentation times of the last two seconds of stream
+    bool bClock = false;       // a recording's time came beside the stream
+    std::uint32_t uiClock = 0; // seconds since 1900
+    // The presentation and arrival times of the frames that came in the last two seconds.
+    std::deque<std::pair<GstClockTime, std::chrono::steady_clock::time_point>> frameStamps;
     RateWindow bytes;
 
     // Sound: decoded audio to a sound device, a callback, or both.
@@ -404,6 +405,11 @@ public:
     /** The track's parser starts anew (a jump): its times may start again, and the file's go on after the last. */
     void restart(bool video);
     /**
+     * The stream jumped to a new range: both tracks' times may start again and the file's go on after the last, and
+     * the video's frames wait for a key frame, as those before it refer to pictures of before the jump.
+     */
+    void jump();
+    /**
      * Ends the file, waits until the muxer has written it whole and gives it its name; TRPLAYER_OK, or the error
      * that left it incomplete and removed (stopped already: TRPLAYER_ERR_STATE).
      */
@@ -429,6 +435,7 @@ private:
     GstElement* m_pAudio = nullptr;
     bool m_bStarted = false;
     bool m_bStopped = false;
+    bool m_bAwaitKey = false;              // after a jump, until the next key frame
     std::atomic<bool> m_bReporting{false}; // from a good start to the stop, errors go out as run messages
     std::atomic<bool> m_bFailed{false};    // a write failed: what comes is dropped
     Line m_video;

@@ -145,8 +145,9 @@ GstBusSyncReply Recorder::onMessage(GstBus*, GstMessage* message, gpointer user)
 void Recorder::pushVideo(GstBuffer* buffer, bool key)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_bStopped || m_bFailed || (!m_bStarted && !key))
+    if (m_bStopped || m_bFailed || ((!m_bStarted || m_bAwaitKey) && !key))
         return;
+    m_bAwaitKey = false;
     if (!m_bStarted) {
         m_bStarted = true;
         const GstClockTime base = GST_BUFFER_PTS(buffer);
@@ -173,6 +174,13 @@ void Recorder::restart(bool video)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     (video ? m_video : m_audio).bRestart = true;
+}
+
+void Recorder::jump()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_video.bRestart = m_audio.bRestart = true;
+    m_bAwaitKey = m_bStarted;
 }
 
 unsigned int Recorder::stop()

@@ -149,11 +149,13 @@ Track* trackOf(Port& port, int payloadType, char kind)
     return track;
 }
 
-// Counts a packet of the track as received, and those missing before it as lost. Under the mutex.
+// Counts a packet of the track as received, and those missing before it as lost. Packets put in by the media module
+// came inside its RTSP connection, where nothing can be lost: a gap in their numbering is the server's own (a new
+// range numbered anew), no loss. Under the mutex.
 void countPacket(Port& port, Track& track, std::uint16_t seq)
 {
     ++port.ullReceived;
-    if (track.bHaveSeq) {
+    if (track.bHaveSeq && port.source != Port::Source::Input) {
         const std::uint16_t gap = static_cast<std::uint16_t>(seq - track.usLastSeq - 1);
         if (gap < 1000)
             port.ullLost += gap;
@@ -279,10 +281,16 @@ void handleSide(Port& port, trgst::side::Kind kind, const std::string& body)
         port.uiClock = static_cast<std::uint32_t>(std::strtoul(body.c_str(), nullptr, 10));
         port.bClock = !body.empty();
     } else if (kind == trgst::side::kFlush || kind == trgst::side::kEnd) {
+        // A recording goes on across the jump, from the new range's first key frame.
+        if (port.recorder)
+            port.recorder->jump();
         for (Track* track : {port.video.get(), port.audio.get()})
             if (track) {
                 track->bHaveSeq = false;
                 track->bJumped = true;
+                // The new range's times follow its own stamps from its first packet's arrival: a range that the
+                // server's answer does not say starts anew may begin its stamps anywhere.
+                track->bTimed = false;
                 // The packets after a jump follow on from none before: their first unit is whole.
                 if (track->pDepay)
                     track->pDepay->reset();

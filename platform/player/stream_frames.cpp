@@ -51,10 +51,10 @@ void countVideoFrame(Port& port, GstBuffer* buffer)
     // The frame rate is the stream's own, from presentation times, whatever the delivery's bursts.
     const GstClockTime stamp = GST_BUFFER_PTS(buffer);
     if (GST_CLOCK_TIME_IS_VALID(stamp)) {
-        if (!port.frameStamps.empty() && stamp < port.frameStamps.back())
+        if (!port.frameStamps.empty() && stamp < port.frameStamps.back().first)
             port.frameStamps.clear(); // the stream jumped back
-        port.frameStamps.push_back(stamp);
-        while (stamp - port.frameStamps.front() > 2 * GST_SECOND)
+        port.frameStamps.emplace_back(stamp, std::chrono::steady_clock::now());
+        while (stamp - port.frameStamps.front().first > 2 * GST_SECOND)
             port.frameStamps.pop_front();
     }
     port.bytes.add(gst_buffer_get_size(buffer));

@@ -252,7 +252,8 @@ TEST_F(RecorderPlayback, ByTimeAsksForTheRangeAndTheControlsReachTheServer)
     const int iPaused = g_iFrames;
     EXPECT_FALSE(waitFor([&] { return g_iFrames > iPaused + 12; }, 1500ms));
 
-    // A paused stream jumps when it resumes, with a PLAY of the rest of the range, and frames come again.
+    // A paused stream jumps at once, with a PLAY of the rest of the range, and stays paused there; frames come again
+    // when it resumes from there.
     int32_t dwSeek = static_cast<int32_t>(kBegin + 5);
     ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &dwSeek), TAVRIN_TRUE)
         << TAVRIN_GetLastError();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,8 @@ constexpr std::uint32_t kForeignSsrc = 0x7E7E7E7E; // a source that the server n
 constexpr std::size_t kAudioFrame = 320;           // 40 ms of G.711 at 8000 Hz
 constexpr double kSecondsTo1970 = 2208988800.0;    // NTP times count from 1900
 constexpr int kFramesPerSecond = 25;
-constexpr std::size_t kServerRequestsFrom = 10; // frames after the first PLAY: the start has ended by then
+constexpr std::size_t kServerRequestsFrom = 10;         // frames after the first PLAY: the start has ended by then
+constexpr double kFirst1900Second = -2208988800.0 + 59; // 1900-01-01 00:00:59 UTC, in seconds since 1970
 
 // Two seconds of H.264 in RTP: 50 frames at 25 per second, a key frame with its parameter sets each second, one
 // slice a frame (slice threads would give as many as the machine has processors).
@@ -222,6 +224,17 @@ bool clockStart(const std::string& strRange, double& dSeconds)
     return true;
 }
 
+// Seconds since 1970 (before it, negative) as a clock range writes them.
+std::string clockText(double dSeconds)
+{
+    const auto time = static_cast<std::time_t>(std::floor(dSeconds));
+    std::tm stParts{};
+    gmtime_r(&time, &stParts);
+    char szText[32];
+    std::strftime(szText, sizeof szText, "%Y%m%dT%H%M%SZ", &stParts);
+    return szText;
+}
+
 void put32(std::string& strOut, std::uint32_t uiValue)
 {
     for (int iShift = 24; iShift >= 0; iShift -= 8)
@@ -266,12 +279,19 @@ struct Connection {
     sockaddr_in stPeerRtcp{};
     int iPlays = 0;
     double dScale = 1;
+    // The speed at which frames go out (RFC 2326 12.35), kept until a PLAY names a Scale or a Speed, and what the
+    // ticks have earned of it.
+    double dSpeed = 1;
+    double dFrameCredit = 0;
     Clock::time_point lastRequest = Clock::now();
     std::size_t uiFrame = 0;
     std::uint16_t usSeq = 1000;
     std::uint32_t uiTime = 90000;
     std::uint32_t uiSsrc = kSsrc;
     bool bVideoLeft = false; // the video's source said goodbye and sends no more
+    bool bForgotten = false; // the server forgot the session (uiForgetAfterFrames)
+    bool bRangeEnds = false; // the range played ends at dRangeEnd (bClockFrom1900)
+    double dRangeEnd = 0;
     AudioTrack audio;
     // The recording that a PLAY of a clock range plays: where it stands (the gap left out), the frames since the
     // range's start, and whether that start lay before the gap.
@@ -553,6 +573,8 @@ struct HostileRtspServer::Impl {
             iStatus = setup(connection, request, strHeaders);
             if (iStatus < 0)
                 return; // never answered
+        } else if (connection.bForgotten && request.has("Session")) {
+            iStatus = 454;
         } else if (options.bNoGetParameter && strMethod == "GET_PARAMETER") {
             iStatus = 501;
         } else if (!bSession) {
@@ -687,33 +709,59 @@ struct HostileRtspServer::Impl {
         const std::string strRange = request.header("Range");
         if (options.iRefusePlayFrom > 0 && connection.iPlays >= options.iRefusePlayFrom)
             return 501;
+        if (options.bLateFramesAtJump && connection.iPlays > 1 && !strRange.empty() && connection.bPlaying) {
+            for (int i = 0; i < 3; ++i)
+                sendFrame(connection);
+            connection.usSeq = static_cast<std::uint16_t>(connection.usSeq + 10);
+        }
         if (options.bSilentJump && connection.iPlays > 1 && !strRange.empty())
             return -1;
         const std::string strScale = request.header("Scale");
+        const std::string strSpeed = request.header("Speed");
         const double dAsked = strScale.empty() ? 1.0 : std::atof(strScale.c_str());
         char szValue[32];
         if (options.bUngrantedScale && dAsked != 1.0) {
+            // It delivers faster instead, and goes on so until a request names another speed.
             std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
             strHeaders += std::string("Scale: 1.000\r\nSpeed: ") + szValue + "\r\n";
             connection.dScale = 1;
+            connection.dSpeed = dAsked;
         } else {
-            connection.dScale = dAsked;
-            if (!strScale.empty()) {
+            connection.dScale = options.bScaleUnanswered ? 1.0 : dAsked;
+            if (!strScale.empty() || !strSpeed.empty())
+                connection.dSpeed = strSpeed.empty() ? 1.0 : std::atof(strSpeed.c_str());
+            if (!strScale.empty() && !options.bScaleUnanswered) {
                 std::snprintf(szValue, sizeof szValue, "%.3f", dAsked);
                 strHeaders += std::string("Scale: ") + szValue + "\r\n";
             }
         }
-        strHeaders += "Range: " + (strRange.empty() ? std::string("npt=now-") : strRange) + "\r\n";
         double dStart = 0;
-        if (clockStart(strRange, dStart)) {
+        const bool bClockRange = clockStart(strRange, dStart);
+        std::string strAnswered = strRange.empty() ? std::string("npt=now-") : strRange;
+        if (bClockRange && options.bClockFrom1900) {
+            // A range of another clock plays the recording from its first second.
+            const double dLast = kFirst1900Second + options.uiRecordingSeconds;
+            if (dStart < kFirst1900Second || dStart >= dLast)
+                dStart = kFirst1900Second;
+            strAnswered = "clock=" + clockText(dStart) + "-" + clockText(dLast);
+            connection.bRangeEnds = true;
+            connection.dRangeEnd = dLast;
+            connection.bVideoLeft = false;
+        }
+        strHeaders += "Range: " + strAnswered + "\r\n";
+        if (bClockRange) {
             connection.bRecording = true;
             connection.dPosition = dStart;
             connection.uiRangeFrames = 0;
             connection.bBeforeGap = options.uiGapSeconds > 0 && dStart < static_cast<double>(options.llGapAt);
         }
         connection.ucPlayCseq = static_cast<std::uint8_t>(std::atoi(request.header("CSeq").c_str()));
-        if (options.bRtpInfoOnce && connection.iPlays > 1) {
-            if (!strRange.empty())
+        if (options.bRangeStartsAnew && connection.iPlays > 1 && !strRange.empty()) {
+            connection.usSeq = static_cast<std::uint16_t>(std::rand());
+            connection.uiTime = static_cast<std::uint32_t>(std::rand()) * 2654435761u;
+        }
+        if ((options.bRtpInfoOnce || options.bLateFramesAtJump) && connection.iPlays > 1) {
+            if (!strRange.empty() && options.bRtpInfoOnce)
                 connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
         } else {
             strHeaders +=
@@ -770,6 +818,16 @@ struct HostileRtspServer::Impl {
         if (options.bStrayBytes && connection.bTcp && connection.uiFrame >= kGarbageAfterFrames &&
             connection.uiFrame % 5 == 0)
             connection.strOut += std::string("\r\n\0\xff\xa5\x17\x03 \t\x80", 10);
+        if (options.uiForgetAfterFrames > 0 && connection.uiFrame >= options.uiForgetAfterFrames) {
+            connection.bForgotten = true;
+            connection.bPlaying = false;
+            return;
+        }
+        if (connection.bRangeEnds && connection.dPosition >= connection.dRangeEnd && !connection.bVideoLeft) {
+            // The range's end: the source says goodbye (RFC 3550 6.6) and sends no more.
+            sendBye(connection, connection.uiSsrc, false);
+            connection.bVideoLeft = true;
+        }
         const Clip& media = clip();
         if (media.frames.empty())
             return;
@@ -1123,7 +1181,9 @@ struct HostileRtspServer::Impl {
                         continue;
                     }
                     if (connection.bPlaying) {
-                        sendFrame(connection);
+                        connection.dFrameCredit += connection.dSpeed;
+                        for (; connection.dFrameCredit >= 1; connection.dFrameCredit -= 1)
+                            sendFrame(connection);
                         if (connection.bTcp && !flush(connection))
                             closed.push_back(connection.fd);
                     }

@@ -55,8 +55,10 @@ public:
         Describe eDescribe = Describe::Whole;
         Base eBase = Base::ContentBase;
         Control eControl = Control::Relative;
-        int iRefusePlayFrom = 0;        // the n-th PLAY of a session and all after it get 501 (0: none)
-        bool bUngrantedScale = false;   // a PLAY asking Scale x != 1 gets "Scale: 1.000" and "Speed: x"
+        int iRefusePlayFrom = 0; // the n-th PLAY of a session and all after it get 501 (0: none)
+        // A PLAY asking Scale x != 1 gets "Scale: 1.000" and "Speed: x", and the frames go out x times as fast until
+        // a PLAY names a Scale or a Speed again.
+        bool bUngrantedScale = false;
         bool bSilentJump = false;       // a PLAY with a Range after the session's first is never answered
         bool bGarbageAfterPlay = false; // a second after the first PLAY, bytes that are not RTSP
         bool bTcpOnly = false;          // a SETUP for UDP gets 461
@@ -125,6 +127,23 @@ public:
         std::size_t uiPacketBytes = 0;
         // Each answer goes this long after its request came (0: at once).
         unsigned uiAnswerDelayMs = 0;
+        // Every PLAY is answered without Scale, and plays at normal speed, whatever it asked for.
+        bool bScaleUnanswered = false;
+        // After this many frames (0: never) the server forgets the session, as one that restarted does: no more
+        // media, and every request that names the session gets 454 (RFC 2326 11.3.6); the connection stays open.
+        std::size_t uiForgetAfterFrames = 0;
+        // Each PLAY of a range after the first starts the numbering and the RTP time anew at random (RFC 3550 5.1),
+        // as its RTP-Info says, and goes on with the frame after the last one sent.
+        bool bRangeStartsAnew = false;
+        // A PLAY of a range while the session plays is answered after three more frames of the old range, without
+        // RTP-Info, and the new range's numbering starts ten past them, as a server does that seeks while it sends
+        // and drops what it had queued.
+        bool bLateFramesAtJump = false;
+        // The recording is counted from 1900-01-01 00:00:59 UTC and lasts `uiRecordingSeconds`, as a replay server's
+        // of a recording without wall-clock time: a PLAY of a clock range is answered with its range in that clock
+        // (a range of another clock from the recording's start), and at its end the source says goodbye.
+        bool bClockFrom1900 = false;
+        unsigned uiRecordingSeconds = 3;
     };
 
     /** One request as the server read it. */
