@@ -109,6 +109,8 @@ void onLost(const std::shared_ptr<Session>& session, int code)
 {
     if (session->bStopping)
         return;
+    if (session->client && session->client->fault())
+        RMLOG(4, "RTSP session %u: a protocol fault of the server, %s", session->uiId, session->client->fault());
     if (!session->bStartComplete) {
         markStarted(*session, code);
         return;

@@ -78,6 +78,7 @@ void EventLoop::stop()
     }
     left.clear(); // posted after the last round: dropped, and what they hold freed here
     m_watches.clear();
+    m_again.clear();
     m_due.clear();
     m_timers.clear();
     close(m_iEpoll);
@@ -143,6 +144,17 @@ void EventLoop::unwatch(int fd)
 {
     if (m_watches.erase(fd) != 0)
         epoll_ctl(m_iEpoll, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+void EventLoop::again(int fd)
+{
+    auto it = m_watches.find(fd);
+    if (it == m_watches.end())
+        return;
+    for (const auto& one : m_again)
+        if (one.first == fd)
+            return;
+    m_again.emplace_back(fd, it->second.uiGeneration);
 }
 
 std::uint64_t EventLoop::at(Clock::time_point when, Job job)
@@ -221,8 +233,10 @@ void EventLoop::run()
     pthread_setname_np(pthread_self(), "tavrin-rtsp");
     const ns_OstrelDEV::LibraryCode mine;
     epoll_event events[kEventsPerWait];
+    std::vector<std::pair<int, std::uint64_t>> again;
     for (;;) {
-        const int count = epoll_wait(m_iEpoll, events, kEventsPerWait, waitMilliseconds());
+        // A handler that has more in hand is called again without waiting.
+        const int count = epoll_wait(m_iEpoll, events, kEventsPerWait, m_again.empty() ? waitMilliseconds() : 0);
         if (count < 0 && errno != EINTR)
             break;
         // The generation tells a handler that this round removed, or replaced by another descriptor of the same
@@ -244,6 +258,17 @@ void EventLoop::run()
             if (it != m_watches.end())
                 ready.push_back({fd, it->second.uiGeneration, events[i].events});
         }
+        // Those that asked to go on take their turn after the others: a level-triggered descriptor that stays
+        // ready comes back at the end of epoll's list in the same way.
+        again.swap(m_again);
+        for (const auto& one : again) {
+            bool listed = false;
+            for (const Ready& known : ready)
+                listed = listed || known.fd == one.first;
+            if (!listed)
+                ready.push_back({one.first, one.second, EPOLLIN});
+        }
+        again.clear();
         for (const Ready& one : ready) {
             auto it = m_watches.find(one.fd);
             if (it == m_watches.end() || it->second.uiGeneration != one.uiGeneration)

@@ -1,7 +1,9 @@
 // One thread that owns sockets and time: it waits on epoll for the descriptors that are watched, runs the timers
 // that are due and the jobs that other threads post. Every RTSP session of the media module is driven from it, so
-// that a session is a state that changes only on this thread and needs no lock of its own. Private to
-// platform/media/.
+// that a session is a state that changes only on this thread and needs no lock of its own. Each round calls every
+// ready descriptor's handler once, then the timers that are due, then the jobs: a handler takes only a budget of
+// what waits (the descriptor stays ready, or asks again()), so that no descriptor holds back the others, the timers
+// or a stop. Private to platform/media/.
 #pragma once
 
 #include <chrono>
@@ -14,6 +16,8 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace trgst::rtsp {
 
@@ -53,6 +57,12 @@ public:
     bool watch(int fd, std::uint32_t events, Handler handler);
     /** Stops watching `fd`; its handler is not called again, even within the round that is under way. */
     void unwatch(int fd);
+    /**
+     * Calls the handler of `fd` once more in the next round, with EPOLLIN, after the descriptors that are ready
+     * then, whether or not it is ready itself: for a reader that stopped at its budget with whole messages in hand.
+     * Nothing when `fd` is unwatched or watched anew before then.
+     */
+    void again(int fd);
     /** Calls `job` once at `when`; the number names the timer for cancel(). Never 0. */
     std::uint64_t at(Clock::time_point when, Job job);
     /** Drops the timer `id`; nothing when it ran or was dropped already. */
@@ -86,6 +96,7 @@ private:
     // The loop thread's own.
     std::unordered_map<int, Watch> m_watches;
     std::uint64_t m_uiGeneration = 0;
+    std::vector<std::pair<int, std::uint64_t>> m_again; // descriptor and generation, for the next round
     std::multimap<Clock::time_point, std::uint64_t> m_due;
     std::unordered_map<std::uint64_t, std::pair<Clock::time_point, Job>> m_timers;
     std::uint64_t m_uiNextTimer = 1;

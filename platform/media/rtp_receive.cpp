@@ -13,7 +13,6 @@ namespace trgst::rtsp {
 
 namespace {
 
-constexpr int kDatagramsPerRound = 64; // then the other sockets get their turn
 constexpr std::size_t kMaxDatagram = 65536;
 
 std::uint32_t read32(const std::uint8_t* p)
@@ -59,7 +58,9 @@ void Client::watchUdp(std::size_t index)
 void Client::onUdp(std::size_t index, bool rtcp)
 {
     static thread_local std::uint8_t buffer[kMaxDatagram];
-    for (int round = 0; round < kDatagramsPerRound && !m_bClosed; ++round) {
+    // Within the turn's budget: what is left stays in the socket, which stays ready for the next turn.
+    std::size_t read = 0;
+    for (std::size_t handed = 0; handed < kMessagesPerTurn && read < kBytesPerTurn && !m_bClosed; ++handed) {
         const int fd = rtcp ? m_tracks[index].fdRtcp : m_tracks[index].fdRtp;
         sockaddr_storage from{};
         socklen_t length = sizeof from;
@@ -67,6 +68,7 @@ void Client::onUdp(std::size_t index, bool rtcp)
             recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             return;
+        read += static_cast<std::size_t>(got);
         const std::string& source = m_tracks[index].strSource;
         if (!fromHost(from, m_config.strAddress) && (source.empty() || !fromHost(from, source)))
             continue;

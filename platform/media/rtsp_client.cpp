@@ -407,9 +407,48 @@ void Client::request(const std::string& method, const Headers& headers, Done don
     send(pending);
 }
 
+bool Allowance::take(EventLoop::Clock::time_point now)
+{
+    if (m_last != EventLoop::Clock::time_point())
+        m_dLeft = std::min(m_dBurst, m_dLeft + std::chrono::duration<double>(now - m_last).count() * m_dPerSecond);
+    m_last = now;
+    if (m_dLeft < 1)
+        return false;
+    m_dLeft -= 1;
+    return true;
+}
+
+// One turn of the connection: what the reader holds first, then reads, within the turn's budget. What is left
+// waits for the next turn, after every other ready socket's: in the socket, which stays ready, or in the reader,
+// which asks the loop to come back.
 void Client::onReadable(std::uint32_t)
 {
+    std::size_t handed = 0;
+    std::size_t read = 0;
+    StreamReader::Item item;
     for (;;) {
+        while (handed < kMessagesPerTurn) {
+            const StreamReader::Result result = m_reader.next(item);
+            if (result == StreamReader::Result::NeedMore)
+                break;
+            if (result == StreamReader::Result::Error) {
+                fail(ZEMP_RM_ERR_CONNECT);
+                return;
+            }
+            ++handed;
+            if (item.bFrame)
+                interleaved(item.uiChannel, item.pucData, item.uiSize);
+            else if (item.message.bResponse)
+                answer(item.message);
+            else
+                serverRequest(item.message);
+            if (m_bClosed || m_fd < 0)
+                return; // a callback closed the session, a failed start gave its connection back, or a fault
+        }
+        if (handed >= kMessagesPerTurn || read >= kBytesPerTurn) {
+            m_loop.again(m_fd);
+            return;
+        }
         std::uint8_t* room = m_reader.space(kReadChunk);
         const ssize_t got = ::recv(m_fd, room, kReadChunk, MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -422,29 +461,28 @@ void Client::onReadable(std::uint32_t)
             return;
         }
         m_reader.commit(static_cast<std::size_t>(got));
-        StreamReader::Item item;
-        for (;;) {
-            const StreamReader::Result result = m_reader.next(item);
-            if (result == StreamReader::Result::NeedMore)
-                break;
-            if (result == StreamReader::Result::Error) {
-                fail(ZEMP_RM_ERR_CONNECT);
-                return;
-            }
-            if (item.bFrame)
-                interleaved(item.uiChannel, item.pucData, item.uiSize);
-            else if (item.message.bResponse)
-                answer(item.message);
-            else
-                serverRequest(item.message);
-            if (m_bClosed || m_fd < 0)
-                return; // a callback closed the session, or a failed start gave its connection back
-        }
+        read += static_cast<std::size_t>(got);
     }
+}
+
+// A message that answers nothing that the client waits for is passed over within its allowance.
+void Client::unasked(const char* what)
+{
+    if (!m_unasked.take(EventLoop::Clock::now()))
+        protocolFault(what);
+}
+
+void Client::protocolFault(const char* what)
+{
+    m_pszFault = what;
+    fail(ZEMP_RM_ERR_CONNECT);
 }
 
 void Client::serverRequest(const Message& message)
 {
+    unasked("the server's own requests without end");
+    if (m_fd < 0)
+        return;
     // A server may ask too. Its OPTIONS, and a GET_PARAMETER without a body, ask whether the client is there
     // (RFC 2326 10.1 and 10.8): both are answered. A GET_PARAMETER of parameters names none that the client has;
     // anything else (ANNOUNCE, SET_PARAMETER, REDIRECT) is told that this client does not act on it.
@@ -555,7 +593,7 @@ void Client::answer(const Message& message)
 {
     // An interim answer (100 Continue) says only that the final one is to follow, within the request's limit.
     if (message.iStatus < 200)
-        return;
+        return unasked("interim answers without end");
     // An answer without CSeq answers the oldest request awaiting one: answers come in the order of the requests.
     const long cseq = message.cseq();
     auto it = cseq < 0
@@ -563,7 +601,7 @@ void Client::answer(const Message& message)
                   : std::find_if(m_pending.begin(), m_pending.end(),
                                  [cseq](const std::shared_ptr<Pending>& pending) { return pending->lCseq == cseq; });
     if (it == m_pending.end())
-        return; // the answer to a request that ran out of time, or to none
+        return unasked("answers to no request without end"); // to a request that ran out of time, or to none
     std::shared_ptr<Pending> pending = *it;
     m_pending.erase(it);
     m_loop.cancel(pending->uiTimer);
@@ -662,6 +700,8 @@ void Client::interleaved(int channel, const std::uint8_t* data, std::size_t leng
             return;
         }
     }
+    if (!m_strayFrames.take(EventLoop::Clock::now()))
+        protocolFault("interleaved frames on a channel of no track without end");
 }
 
 bool Client::sendBackchannel(const std::uint8_t* data, std::size_t length)

@@ -28,6 +28,42 @@ constexpr auto kKeepAliveMargin = std::chrono::seconds(5);
 // How often each track sends the server a receiver report.
 constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
 
+// What one turn of the loop takes of a socket of a session at most (its control connection, or each UDP socket), so
+// that every session has its turn however much another's server sends: this many messages (RTSP messages,
+// interleaved frames, datagrams), and no more reads once this many bytes came. A stream of 1080p25 at 8 Mbit/s
+// brings some 70 packets a second, most of them with its key frame, which therefore takes a few turns of a few
+// tens of microseconds each.
+constexpr std::size_t kMessagesPerTurn = 64;
+constexpr std::size_t kBytesPerTurn = 128 * 1024;
+
+// The server's messages that answer nothing that the client waits for: its own requests, interim answers and
+// answers to no request awaiting one (it ran out of time, or was never sent). RFC 2326 and RFC 7826 set no rate for
+// them; a real server pings once in its session's time-out (tens of seconds), gives a request one interim answer if
+// any, and sends ANNOUNCE, SET_PARAMETER or REDIRECT when its stream changes. Past a burst of 32, 4 a second, some
+// hundred times what any of them does, they are a flood that no camera sends: the session fails as broken.
+constexpr double kUnaskedBurst = 32;
+constexpr double kUnaskedPerSecond = 4;
+// Interleaved frames on a channel that no track set up (RFC 2326 10.12): a server may send a track that was not
+// asked for, which is passed over, at a camera's packet rate (2048 a second is 20 Mbit/s of 1400-byte packets).
+// Tiny frames at line rate, millions a second, run this out within milliseconds.
+constexpr double kStrayFramesBurst = 4096;
+constexpr double kStrayFramesPerSecond = 2048;
+
+// How many of something a server may send in a burst, won back at a steady rate: what a real server does stays far
+// inside it, and a flood spends it at once.
+class Allowance {
+public:
+    Allowance(double burst, double perSecond) : m_dLeft(burst), m_dBurst(burst), m_dPerSecond(perSecond) {}
+    /** Spends one at `now`; false when none is left. */
+    bool take(EventLoop::Clock::time_point now);
+
+private:
+    double m_dLeft;
+    double m_dBurst;
+    double m_dPerSecond;
+    EventLoop::Clock::time_point m_last{};
+};
+
 /** What a session is started with. */
 struct ClientConfig {
     std::string strUrl;     // the request URL: rtsp://host[:port]/path[?query], no credentials
@@ -148,6 +184,8 @@ public:
     /** The base URL of the description (Content-Base, then Content-Location, then the request URL). */
     const std::string& base() const { return m_strBase; }
     bool lost() const { return m_bLost; }
+    /** What the server sent that no camera does and that failed the session, in words; null when nothing did. */
+    const char* fault() const { return m_pszFault; }
     /** Packets that never came within the reorder window, over every track. */
     std::uint64_t packetsLost() const;
 
@@ -177,6 +215,8 @@ private:
     void queue(const std::string& bytes);
     void answer(const Message& message);
     void serverRequest(const Message& message);
+    void unasked(const char* what);
+    void protocolFault(const char* what);
     void interleaved(int channel, const std::uint8_t* data, std::size_t length);
     bool redirect(const Message& answer);
     bool retryWithCredentials(const std::shared_ptr<Pending>& pending, const Message& answer);
@@ -226,6 +266,11 @@ private:
     std::string m_strUnsent;
     int m_iCSeq = 0;
     std::vector<std::shared_ptr<Pending>> m_pending; // in the order sent
+    // Within these allowances what answers nothing and frames of no track are passed over; past them the session
+    // fails as broken.
+    Allowance m_unasked{kUnaskedBurst, kUnaskedPerSecond};
+    Allowance m_strayFrames{kStrayFramesBurst, kStrayFramesPerSecond};
+    const char* m_pszFault = nullptr;
 
     std::string m_strPublic;            // the methods that OPTIONS named
     bool m_bKeepAliveByOptions = false; // the server refused GET_PARAMETER

@@ -61,6 +61,8 @@ void startIfComplete(Session& session)
 void onSetUp(const std::shared_ptr<Session>& session, int code)
 {
     if (code != ZEMP_RM_OK || session->bStopping) {
+        if (session->client && session->client->fault())
+            RMLOG(4, "RTSP session %u: a protocol fault of the server, %s", session->uiId, session->client->fault());
         markStarted(*session, code != ZEMP_RM_OK ? code : ZEMP_RM_ERR_SESSION);
         return;
     }

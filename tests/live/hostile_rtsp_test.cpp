@@ -1,13 +1,16 @@
 // Live views and playbacks through the exported functions against an RTSP server that misbehaves as real ones do:
 // each answer past a bound fails its call at once, each refusal fails its call, a speed is what the server grants,
-// a control that fails leaves the stream as it was, a lost connection is reported once, and the unusual but valid
-// answers (control URLs, channels, a refusal of UDP, short sessions, stale nonces) play.
+// a control that fails leaves the stream as it was, a lost connection is reported once, the unusual but valid
+// answers (control URLs, channels, a refusal of UDP, short sessions, stale nonces) play, and a server that floods its
+// session holds back no other stream, start, stop or clean-up.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -926,3 +929,221 @@ TEST_F(HostileRtsp, TheBoundsOfWhatAServerSendsHoldAtTheirPublishedFigures)
         stopPlay();
     }
 }
+namespace {
+
+using Flood = HostileRtspServer::Flood;
+
+struct FloodCase {
+    const char* pszName;
+    Flood eFlood;
+    bool bFault; // what no camera sends: the session fails as broken
+};
+const FloodCase kFloods[] = {
+    {"endless 100 Continue", Flood::Continue, true},
+    {"the server's requests without end", Flood::ServerRequests, true},
+    {"tiny frames on the video's channel", Flood::TinyFrames, false},
+    {"tiny frames on a channel of no track", Flood::TinyFramesOnAnUnknownChannel, true},
+};
+
+void onCounted(void*, const uint8_t*, int32_t, int32_t, void* pvUser)
+{
+    ++*static_cast<std::atomic<long>*>(pvUser);
+}
+
+// When the last packet came, by the callback's own clock.
+void onTimed(void*, const uint8_t*, int32_t, int32_t, void* pvUser)
+{
+    *static_cast<std::atomic<std::chrono::steady_clock::rep>*>(pvUser) =
+        std::chrono::steady_clock::now().time_since_epoch().count();
+}
+
+// A hostile server that floods its stream, and a second server beside it that behaves.
+class HostileRtspFlood : public HostileRtsp {
+protected:
+    void* play(const HostileRtspServer& server, int32_t iLinkMode, std::atomic<long>* pCount)
+    {
+        tagTAVRINPreviewInfo stInfo{};
+        stInfo.dwChannelID = 1;
+        stInfo.dwLinkMode = iLinkMode;
+        stInfo.dwStreamMode = 2;
+        return TAVRIN_RealPlayByUrl(m_pvUser, server.url().c_str(), &stInfo, onCounted, pCount);
+    }
+    static double stopSeconds(void* pvPlay)
+    {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+        return secondsSince(started);
+    }
+};
+
+// Beside each flood, the streams of the server that behaves (over TCP and UDP) take at least 24 of every 25 packets
+// that it sends and lose none; a new start is as fast as one before the flood, and every stop returns at once.
+TEST_F(HostileRtspFlood, AFloodingServerHoldsBackNoOtherStream)
+{
+    for (const FloodCase& stCase : kFloods) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.eFlood = stCase.eFlood;
+        start(options);
+        HostileRtspServer good;
+        ASSERT_TRUE(good.running());
+        std::atomic<long> lTcp{0}, lUdp{0}, lHostile{0}, lBeside{0};
+        auto started = std::chrono::steady_clock::now();
+        void* pvTcp = play(good, 1, &lTcp);
+        const double dAlone = secondsSince(started);
+        ASSERT_NE(pvTcp, nullptr) << TAVRIN_GetLastError();
+        void* pvUdp = play(good, 0, &lUdp);
+        ASSERT_NE(pvUdp, nullptr) << TAVRIN_GetLastError();
+        ASSERT_TRUE(waitFor([&] { return lTcp > 5 && lUdp > 5; }, 5s));
+
+        void* pvHostile = play(*m_pServer, 1, &lHostile);
+        ASSERT_NE(pvHostile, nullptr) << TAVRIN_GetLastError();
+        // The server's rate over two seconds of the flood, against what reached the streams: what was on its way at
+        // the window's end may still come.
+        EXPECT_EQ(TAVRIN_ResetLostPacketRate(pvUdp), TAVRIN_TRUE);
+        const long lSentBefore = good.packetsSent();
+        const long lTakenBefore = lTcp + lUdp;
+        std::this_thread::sleep_for(2s);
+        const long lSent = good.packetsSent() - lSentBefore;
+        EXPECT_TRUE(waitFor([&] { return (lTcp + lUdp - lTakenBefore) * 25 >= lSent * 24; }, 1s))
+            << lTcp + lUdp - lTakenBefore << " of " << lSent << " packets taken";
+        unsigned long ulReceived = 0, ulLost = 0;
+        EXPECT_EQ(TAVRIN_GetLostPacketRate(pvUdp, &ulReceived, &ulLost), TAVRIN_TRUE);
+        EXPECT_EQ(ulLost, 0ul) << "of " << ulReceived << " over UDP";
+
+        started = std::chrono::steady_clock::now();
+        void* pvBeside = play(good, 1, &lBeside);
+        const double dBeside = secondsSince(started);
+        EXPECT_NE(pvBeside, nullptr) << TAVRIN_GetLastError();
+        RecordProperty(std::string("start alone and beside ") + stCase.pszName,
+                       std::to_string(dAlone) + " s, " + std::to_string(dBeside) + " s");
+        EXPECT_LT(dBeside, dAlone + 1.0) << "alone " << dAlone << " s";
+        if (stCase.bFault) {
+            EXPECT_TRUE(waitFor([&] { return !alarmsOf(200).empty(); }, 3s)) << "the flooded session was not lost";
+            EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0; }, 1s));
+        } else {
+            EXPECT_TRUE(alarmsOf(200).empty()) << "a flood of packets is no fault";
+        }
+        EXPECT_LT(stopSeconds(pvHostile), 1.0);
+        for (void* pvPlay : {pvTcp, pvUdp, pvBeside})
+            if (pvPlay) {
+                EXPECT_LT(stopSeconds(pvPlay), 1.0);
+            }
+        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
+        g_vecAlarms.clear();
+    }
+}
+
+// A flood in place of the answer to DESCRIBE fails the start as broken at once, far within the start's limit.
+TEST_F(HostileRtspFlood, AFloodInPlaceOfAnAnswerFailsTheStartAtOnce)
+{
+    for (const FloodCase& stCase : kFloods) {
+        if (!stCase.bFault)
+            continue; // before SETUP no channel is a track's
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.eFlood = stCase.eFlood;
+        options.bFloodAtStart = true;
+        start(options);
+        expectBoundedFailure(1);
+    }
+}
+
+// Another stream's silence is reported in time while a server floods its own stream's channel.
+TEST_F(HostileRtspFlood, TheSilenceOfAnotherStreamIsReportedBesideAFlood)
+{
+    HostileRtspServer::Options options;
+    options.eFlood = Flood::TinyFrames;
+    start(options);
+    HostileRtspServer::Options quiet;
+    quiet.uiSilentAfterFrames = 50;
+    HostileRtspServer good(quiet);
+    ASSERT_TRUE(good.running());
+    std::atomic<std::chrono::steady_clock::rep> lastCame{0};
+    std::atomic<long> lHostile{0};
+    tagTAVRINPreviewInfo stInfo{};
+    stInfo.dwChannelID = 1;
+    stInfo.dwLinkMode = 1;
+    stInfo.dwStreamMode = 2;
+    void* pvGood = TAVRIN_RealPlayByUrl(m_pvUser, good.url().c_str(), &stInfo, onTimed, &lastCame);
+    ASSERT_NE(pvGood, nullptr) << TAVRIN_GetLastError();
+    void* pvHostile = play(*m_pServer, 1, &lHostile);
+    ASSERT_NE(pvHostile, nullptr) << TAVRIN_GetLastError();
+    // The silence starts when the last packet that the server sent has come.
+    const auto silentSince = [&] {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastCame.load()));
+    };
+    ASSERT_TRUE(waitFor([&] { return lastCame != 0 && secondsSince(silentSince()) > 0.5; }, 10s));
+    ASSERT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 10s)) << "no alarm 202";
+    const double dAfter = std::chrono::duration<double>(alarmsOf(202)[0].at - silentSince()).count();
+    RecordProperty("alarm 202 after the silence began", std::to_string(dAfter) + " s");
+    EXPECT_GT(dAfter, 4.5);
+    EXPECT_LT(dAfter, 7.0);
+    EXPECT_EQ(m_pServer->openConnections(), 1) << "the flooded session ended, and its flood with it";
+    EXPECT_LT(stopSeconds(pvHostile), 1.0);
+    EXPECT_LT(stopSeconds(pvGood), 1.0);
+}
+
+// In a process of its own, as a clean-up that never returned would hold the test's: a live view of a server that
+// behaves and one of a flooding server, then TAVRIN_Cleanup. The exit status: 0 when it returned within 5 s.
+int cleanupDuringFlood(Flood eFlood)
+{
+    HostileRtspServer::Options options;
+    options.eFlood = eFlood;
+    HostileRtspServer hostile(options);
+    HostileRtspServer good;
+    sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
+    stConfig.user = options.strUser;
+    stConfig.password = options.strPassword;
+    stConfig.rtspPort = static_cast<std::uint16_t>(hostile.port());
+    sim::OnvifDevice camera(stConfig);
+    if (!hostile.running() || !good.running() || !camera.running() || TAVRIN_Init() != TAVRIN_TRUE)
+        return 2;
+    tagTAVRINDeviceInfo stDevice{};
+    void* pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(camera.port()), options.strUser.c_str(),
+                                options.strPassword.c_str(), &stDevice);
+    if (!pvUser)
+        return 3;
+    std::atomic<long> lGood{0}, lHostile{0};
+    tagTAVRINPreviewInfo stInfo{};
+    stInfo.dwChannelID = 1;
+    stInfo.dwStreamMode = 2;
+    stInfo.dwLinkMode = 0;
+    if (!TAVRIN_RealPlayByUrl(pvUser, good.url().c_str(), &stInfo, onCounted, &lGood))
+        return 4;
+    if (!waitFor([&] { return lGood > 5; }, 5s))
+        return 5;
+    stInfo.dwLinkMode = 1;
+    if (!TAVRIN_RealPlayByUrl(pvUser, hostile.url().c_str(), &stInfo, onCounted, &lHostile))
+        return 6;
+    std::thread([] {
+        std::this_thread::sleep_for(10s);
+        std::_Exit(7); // it never returned
+    }).detach();
+    const auto started = std::chrono::steady_clock::now();
+    TAVRIN_Cleanup();
+    const double dSeconds = secondsSince(started);
+    if (dSeconds >= 5.0) {
+        std::fprintf(stderr, "TAVRIN_Cleanup took %.2f s\n", dSeconds);
+        return 8;
+    }
+    return 0;
+}
+
+TEST(HostileRtspCleanup, ReturnsWithinFiveSecondsDuringAFlood)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const FloodCase& stCase : kFloods) {
+        SCOPED_TRACE(stCase.pszName);
+        EXPECT_EXIT(
+            {
+                const int code = cleanupDuringFlood(stCase.eFlood);
+                std::error_code ignored;
+                std::filesystem::remove_all(std::filesystem::current_path(), ignored);
+                std::_Exit(code);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+} // namespace

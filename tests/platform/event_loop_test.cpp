@@ -1,5 +1,5 @@
 // The media module's event loop: jobs in order, timers in time order and cancellable, sockets watched and unwatched
-// from inside their own handlers, and a stop that joins its thread.
+// from inside their own handlers, a turn for each socket in every round, and a stop that joins its thread.
 
 #include "platform/media/event_loop.h"
 
@@ -80,6 +80,52 @@ TEST(EventLoop, AHandlerThatUnwatchesItselfOrAnotherReadyOneIsNotCalledAgain)
     EXPECT_EQ(watched, 0u);
     loop.stop();
     for (int fd : {first[0], first[1], second[0], second[1]})
+        close(fd);
+}
+
+// A socket that stays ready (its handler reads nothing) has a turn each round, and so has one that asked to go on
+// with what it holds, after it, though it is not ready; the timers that are due run in every round between them.
+TEST(EventLoop, EachRoundGivesEveryReadySocketAndThoseThatAskAgainATurnAndThenRunsTheTimers)
+{
+    int busy[2], idle[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, busy), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, idle), 0);
+    ASSERT_EQ(write(busy[1], "b", 1), 1);
+    EventLoop loop;
+    ASSERT_TRUE(loop.start());
+    std::vector<std::string> order;
+    std::atomic<bool> done{false};
+    int busyTurns = 0, idleTurns = 0;
+    ASSERT_TRUE(loop.post([&] {
+        loop.watch(busy[0], EPOLLIN, [&](std::uint32_t) {
+            order.push_back("busy");
+            if (++busyTurns == 3)
+                loop.unwatch(busy[0]);
+        });
+        loop.watch(idle[0], EPOLLIN, [&](std::uint32_t events) {
+            order.push_back(events & EPOLLIN ? "idle" : "idle without EPOLLIN");
+            if (++idleTurns < 3) {
+                loop.again(idle[0]);
+                loop.again(idle[0]); // once a round, however often asked
+            } else {
+                done = true;
+            }
+        });
+        loop.again(idle[0]);
+        loop.at(EventLoop::Clock::now(), [&] { order.push_back("timer"); });
+    }));
+    ASSERT_TRUE(test_support::waitFor([&] { return done.load(); }, 5s));
+    // One that asks again and is unwatched before its turn has none.
+    ASSERT_TRUE(loop.call(
+        [&] {
+            loop.again(idle[0]);
+            loop.unwatch(idle[0]);
+        },
+        EventLoop::Clock::now() + 5s));
+    ASSERT_TRUE(loop.call([] {}, EventLoop::Clock::now() + 5s));
+    loop.stop();
+    EXPECT_EQ(order, (std::vector<std::string>{"busy", "idle", "timer", "busy", "idle", "busy", "idle"}));
+    for (int fd : {busy[0], busy[1], idle[0], idle[1]})
         close(fd);
 }
 

@@ -310,6 +310,11 @@ struct Connection {
     // The server's own requests, by CSeq.
     int iServerCseq = 0;
     std::vector<std::pair<std::string, std::string>> asked; // CSeq, method
+    // A flood under way: until when, the CSeq that it follows, and the sequence number of its frames.
+    bool bFlooding = false;
+    Clock::time_point floodEnd{};
+    std::string strFloodCseq;
+    std::uint16_t usFloodSeq = 0;
 };
 
 } // namespace
@@ -500,6 +505,8 @@ struct HostileRtspServer::Impl {
         for (const auto& asked : connection.asked)
             if (asked.first == answer.header("CSeq"))
                 taken.strMethod = asked.second;
+        if (taken.strMethod.empty() && options.eFlood == Flood::ServerRequests)
+            return; // an answer to the flood, which would fill the memory
         for (const auto& header : answer.headers)
             taken.strHeaders += header.first + ": " + header.second + "\r\n";
         std::lock_guard<std::mutex> lock(mutex);
@@ -553,6 +560,9 @@ struct HostileRtspServer::Impl {
                 beginEndless(connection, request);
                 answered(uiIndex, 200);
                 return;
+            } else if (options.eFlood != Flood::None && options.bFloodAtStart) {
+                beginFlood(connection, request);
+                return; // never answered
             } else {
                 strBody = description();
                 strHeaders += "Content-Type: application/sdp\r\n";
@@ -611,6 +621,9 @@ struct HostileRtspServer::Impl {
         else
             connection.strOut += strAnswer;
         answered(uiIndex, iStatus);
+        if (strMethod == "PLAY" && iStatus == 200 && connection.iPlays == 1 && options.eFlood != Flood::None &&
+            !options.bFloodAtStart)
+            beginFlood(connection, request);
     }
 
     static const char* reason(int iStatus)
@@ -787,6 +800,50 @@ struct HostileRtspServer::Impl {
             connection.strOut += "RTSP/1.0 200 OK\r\nCSeq: " + request.header("CSeq") + "\r\n";
     }
 
+    void beginFlood(Connection& connection, const Request& request)
+    {
+        connection.bFlooding = true;
+        connection.floodEnd = Clock::now() + std::chrono::seconds(options.uiFloodSeconds);
+        connection.strFloodCseq = request.header("CSeq");
+    }
+
+    // Fills what is to go out with the flood, up to 64 KiB, at the least cost: the client, not the server, is to be
+    // the slower.
+    void flood(Connection& connection)
+    {
+        std::string& strOut = connection.strOut;
+        if (options.eFlood == Flood::Continue) {
+            const std::string strItem = "RTSP/1.0 100 Continue\r\nCSeq: " + connection.strFloodCseq + "\r\n\r\n";
+            while (strOut.size() < 65536)
+                strOut += strItem;
+            return;
+        }
+        if (options.eFlood == Flood::ServerRequests) {
+            char szItem[96];
+            while (strOut.size() < 65536)
+                strOut.append(szItem,
+                              static_cast<std::size_t>(std::snprintf(
+                                  szItem, sizeof szItem, "OPTIONS * RTSP/1.0\r\nCSeq: %d\r\nSession: %s\r\n\r\n",
+                                  ++connection.iServerCseq, kSessionId)));
+            return;
+        }
+        // An RTP header of the video's source and time, and a filler NAL unit (RFC 6184, type 12) of 6 bytes.
+        std::uint8_t aucFrame[22] = {'$', 0, 0, 18, 0x80, 96,   0,    0,    0,    0,    0,
+                                     0,   0, 0, 0,  0,    0x0c, 0xff, 0xff, 0xff, 0xff, 0x80};
+        aucFrame[1] = static_cast<std::uint8_t>(options.eFlood == Flood::TinyFrames ? connection.iChannel
+                                                                                    : connection.iChannel + 6);
+        for (int i = 0; i < 4; ++i) {
+            aucFrame[8 + i] = static_cast<std::uint8_t>(connection.uiTime >> (24 - 8 * i));
+            aucFrame[12 + i] = static_cast<std::uint8_t>(connection.uiSsrc >> (24 - 8 * i));
+        }
+        while (strOut.size() < 65536) {
+            aucFrame[6] = static_cast<std::uint8_t>(connection.usFloodSeq >> 8);
+            aucFrame[7] = static_cast<std::uint8_t>(connection.usFloodSeq);
+            ++connection.usFloodSeq;
+            strOut.append(reinterpret_cast<const char*>(aucFrame), sizeof aucFrame);
+        }
+    }
+
     // One of the server's own requests to the client, on the control connection between the frames.
     void ask(Connection& connection, const std::string& strMethod, const std::string& strHeaders,
              const std::string& strBody = std::string())
@@ -802,6 +859,8 @@ struct HostileRtspServer::Impl {
 
     void sendFrame(Connection& connection)
     {
+        if (options.uiSilentAfterFrames > 0 && connection.uiFrame >= options.uiSilentAfterFrames)
+            return;
         if (options.bServerRequests && connection.uiFrame == kServerRequestsFrom) {
             const std::string strSession = std::string("Session: ") + kSessionId + "\r\n";
             ask(connection, "OPTIONS", strSession);
@@ -1093,6 +1152,10 @@ struct HostileRtspServer::Impl {
     // Writes what is queued; false when the connection is gone.
     bool flush(Connection& connection)
     {
+        if (connection.bFlooding && Clock::now() >= connection.floodEnd)
+            connection.bFlooding = false;
+        if (connection.bFlooding)
+            flood(connection);
         if (connection.bEndless && connection.uiEndlessSent > kEndlessCap)
             connection.bEndless = false;
         if (connection.bEndless && connection.strOut.size() < 65536) {
@@ -1123,10 +1186,12 @@ struct HostileRtspServer::Impl {
         for (;;) {
             std::vector<pollfd> fds = {{sockets.wake, POLLIN, 0}, {sockets.listener, POLLIN, 0}};
             for (const Connection& connection : connections)
-                fds.push_back({connection.fd,
-                               static_cast<short>((connection.bEof ? 0 : POLLIN) |
-                                                  (connection.strOut.empty() && !connection.bEndless ? 0 : POLLOUT)),
-                               0});
+                fds.push_back(
+                    {connection.fd,
+                     static_cast<short>(
+                         (connection.bEof ? 0 : POLLIN) |
+                         (connection.strOut.empty() && !connection.bEndless && !connection.bFlooding ? 0 : POLLOUT)),
+                     0});
             Clock::time_point wake = nextFrame;
             for (const Connection& connection : connections)
                 for (const auto& held : connection.held)

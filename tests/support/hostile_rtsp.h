@@ -51,6 +51,15 @@ public:
         AllLeave,         ///< every track's source says goodbye and sends no more
     };
 
+    /** What the server sends without end, as fast as the client takes it: what no camera sends. */
+    enum class Flood {
+        None,
+        Continue,       ///< "100 Continue" that names the CSeq of the request that the flood follows
+        ServerRequests, ///< the server's own OPTIONS requests, each of a CSeq of its own
+        TinyFrames,     ///< 18-byte interleaved frames (an RTP header and 6 bytes) on the video's RTP channel
+        TinyFramesOnAnUnknownChannel, ///< the same on a channel that no SETUP named
+    };
+
     struct Options {
         Describe eDescribe = Describe::Whole;
         Base eBase = Base::ContentBase;
@@ -144,6 +153,14 @@ public:
         // (a range of another clock from the recording's start), and at its end the source says goodbye.
         bool bClockFrom1900 = false;
         unsigned uiRecordingSeconds = 3;
+        // A flood after the answer to the first PLAY (the start has ended), or, with `bFloodAtStart`, in place of the
+        // answer to DESCRIBE, which never comes; it ends after `uiFloodSeconds`, a bound for a client that never
+        // stops reading it.
+        Flood eFlood = Flood::None;
+        bool bFloodAtStart = false;
+        unsigned uiFloodSeconds = 20;
+        // The stream falls silent after this many frames (0: never); the connection stays open and is answered.
+        std::size_t uiSilentAfterFrames = 0;
     };
 
     /** One request as the server read it. */
