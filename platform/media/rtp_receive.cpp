@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <sys/epoll.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace trgst::rtsp {
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kDatagramsPerRound = 64; // then the other sockets get their turn
 constexpr std::size_t kMaxDatagram = 65536;
+// Packets of one source and SSRC in a row that show it to be the stream, when the SETUP answer named no SSRC.
+constexpr std::size_t kCandidatePackets = 4;
 
 std::uint32_t read32(const std::uint8_t* p)
 {
@@ -27,19 +30,39 @@ void put32(std::string& out, std::uint32_t value)
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
-// Whether a datagram came from the server's host, or from the source that its answer to the SETUP named (RFC 2326
-// 12.39, a numeric address): a stream is taken from the device only, never from whoever guesses the port.
-bool fromHost(const sockaddr_storage& from, const std::string& numeric)
+// A source's numeric address, as text.
+std::string hostText(const sockaddr_storage& from)
 {
     char text[INET6_ADDRSTRLEN] = {};
     if (from.ss_family == AF_INET)
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
     else if (from.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+    return text;
+}
+
+unsigned portOf(const sockaddr_storage& from)
+{
+    if (from.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(from).sin_port);
+    if (from.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(from).sin6_port);
+    return 0;
+}
+
+// Whether a datagram came from the host of the numeric address `numeric`.
+bool fromHost(const sockaddr_storage& from, const std::string& numeric)
+{
+    const std::string text = hostText(from);
     std::uint8_t mine[16], theirs[16];
     const int family = from.ss_family;
-    return inet_pton(family, text, theirs) == 1 && inet_pton(family, numeric.c_str(), mine) == 1 &&
+    return inet_pton(family, text.c_str(), theirs) == 1 && inet_pton(family, numeric.c_str(), mine) == 1 &&
            std::memcmp(mine, theirs, family == AF_INET ? 4 : 16) == 0;
+}
+
+bool sameHost(const sockaddr_storage& from, const sockaddr_storage& other)
+{
+    return from.ss_family == other.ss_family && fromHost(from, hostText(other));
 }
 
 } // namespace
@@ -67,14 +90,103 @@ void Client::onUdp(std::size_t index, bool rtcp)
             recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             return;
-        const std::string& source = m_tracks[index].strSource;
-        if (!fromHost(from, m_config.strAddress) && (source.empty() || !fromHost(from, source)))
-            continue;
-        if (rtcp)
-            rtcpIn(index, buffer, static_cast<std::size_t>(got));
+        const auto size = static_cast<std::size_t>(got);
+        if (fromSource(index, from, rtcp))
+            rtcp ? rtcpIn(index, buffer, size) : rtpIn(index, buffer, size);
+        else if (rtcp)
+            drop(Drop::OtherSource, from);
         else
-            rtpIn(index, buffer, static_cast<std::size_t>(got));
+            takeCandidate(index, from, buffer, size);
     }
+}
+
+// The server's host, the source that its answer to the SETUP named (RFC 2326 12.39, a numeric address), or the
+// source taken in their place: a stream is taken from the device only, never from whoever guesses the port.
+bool Client::fromSource(std::size_t index, const sockaddr_storage& from, bool rtcp)
+{
+    ClientTrack& track = m_tracks[index];
+    if (fromHost(from, m_config.strAddress) || (!track.strSource.empty() && fromHost(from, track.strSource))) {
+        track.bHeardServer = true;
+        return true;
+    }
+    if (!track.bLatched)
+        return false;
+    // Its reports come from another port of the same address.
+    if (rtcp)
+        return sameHost(from, track.latched);
+    return sameHost(from, track.latched) && portOf(from) == portOf(track.latched);
+}
+
+// Before the server's address or named source has sent anything, a datagram from another address may be the
+// server's all the same, from another address of a host of several: the first source that sends the SSRC that the
+// SETUP answer named is taken, or without one the source whose one SSRC keeps arriving. Its packets meanwhile wait
+// and are handed on once it is taken.
+void Client::takeCandidate(std::size_t index, const sockaddr_storage& from, const std::uint8_t* data,
+                           std::size_t length)
+{
+    ClientTrack& track = m_tracks[index];
+    if (length < 12 || (data[0] >> 6) != 2 || isRtcp(data, length)) {
+        drop(Drop::NotRtp, from);
+        return;
+    }
+    if (track.bHeardServer || track.bLatched) {
+        drop(Drop::OtherSource, from);
+        return;
+    }
+    const std::uint32_t ssrc = read32(data + 8);
+    if (track.uiServerSsrc != 0 && ssrc != track.uiServerSsrc) {
+        drop(Drop::OtherSsrc, from);
+        return;
+    }
+    const bool same = !track.candidatePackets.empty() && track.uiCandidateSsrc == ssrc &&
+                      sameHost(from, track.candidate) && portOf(from) == portOf(track.candidate);
+    if (!same) {
+        if (!track.candidatePackets.empty())
+            drop(Drop::OtherSsrc, track.candidate);
+        track.candidatePackets.clear();
+        track.candidate = from;
+        track.uiCandidateSsrc = ssrc;
+    }
+    track.candidatePackets.emplace_back(reinterpret_cast<const char*>(data), length);
+    if (track.uiServerSsrc == 0 && track.candidatePackets.size() < kCandidatePackets)
+        return;
+    track.bLatched = true;
+    track.latched = from;
+    if (m_events.note) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "track %zu: the server sent nothing from its address; its stream of SSRC %08X is taken from "
+                      "%s port %u, and no other source from now on",
+                      index, ssrc, hostText(from).c_str(), portOf(from));
+        m_events.note(2, line);
+    }
+    std::vector<std::string> waiting;
+    waiting.swap(track.candidatePackets);
+    for (const std::string& packet : waiting)
+        if (!m_bClosed)
+            rtpIn(index, reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+}
+
+// Each cause is counted, and logged at most once a second with what came since its last line.
+void Client::drop(Drop cause, const sockaddr_storage& from)
+{
+    Drops& drops = m_drops[static_cast<std::size_t>(cause)];
+    ++drops.uiTotal;
+    ++drops.uiSinceLog;
+    const auto now = EventLoop::Clock::now();
+    if (drops.uiTotal != 1 && now - drops.loggedAt < std::chrono::seconds(1))
+        return;
+    static const char* const kCauses[] = {"from a source other than the server's",
+                                          "from another address and not of the stream's SSRC", "that are not RTP"};
+    if (m_events.note) {
+        char line[200];
+        std::snprintf(line, sizeof line, "dropped %llu datagrams %s (the last from %s port %u), %llu in all",
+                      static_cast<unsigned long long>(drops.uiSinceLog), kCauses[static_cast<std::size_t>(cause)],
+                      hostText(from).c_str(), portOf(from), static_cast<unsigned long long>(drops.uiTotal));
+        m_events.note(4, line);
+    }
+    drops.uiSinceLog = 0;
+    drops.loggedAt = now;
 }
 
 // RFC 5761 4: an RTCP packet's type (192 to 223) is what would be the second byte of an RTP packet of a payload

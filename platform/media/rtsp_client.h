@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -93,6 +94,23 @@ struct ClientTrack {
     std::uint64_t uiReceivedPrior = 0;
     std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
     std::chrono::steady_clock::time_point lastSrAt{};
+    // UDP from an address that the server does not name (a host of several addresses whose media sockets are bound
+    // to the wildcard): while neither the server's address nor its named source has sent anything, the first
+    // source of the stream's own SSRC is taken, and from then on no other.
+    bool bHeardServer = false;
+    bool bLatched = false;
+    sockaddr_storage latched{}; // the source taken, its RTP port included
+    sockaddr_storage candidate{};
+    std::uint32_t uiCandidateSsrc = 0;
+    std::vector<std::string> candidatePackets; // its packets so far, handed on once it is taken
+};
+
+/** Why a datagram that came on a UDP track was not taken. */
+enum class Drop {
+    OtherSource, ///< from an address that is neither the server's, nor its named source, nor the source taken
+    OtherSsrc,   ///< from another address, before a source was taken, and not of the stream's SSRC
+    NotRtp,      ///< too short, or not RTP version 2
+    Count
 };
 
 /** What the session tells its owner; each is called on the loop. */
@@ -111,6 +129,8 @@ struct ClientEvents {
     std::function<void(std::size_t index, std::uint32_t ssrc)> bye;
     /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
     std::function<void(int code)> lost;
+    /** A line for the log, at the level of the module's log callback (2 what happens, 4 what went wrong). */
+    std::function<void(int level, const std::string& line)> note;
 };
 
 class Client : public std::enable_shared_from_this<Client> {
@@ -150,6 +170,8 @@ public:
     bool lost() const { return m_bLost; }
     /** Packets that never came within the reorder window, over every track. */
     std::uint64_t packetsLost() const;
+    /** Datagrams dropped for `cause` since the start, over every track. */
+    std::uint64_t dropped(Drop cause) const { return m_drops[static_cast<std::size_t>(cause)].uiTotal; }
 
 private:
     // A request sent and not yet answered.
@@ -204,6 +226,9 @@ private:
     void rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
     void rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
     void handOn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    bool fromSource(std::size_t index, const sockaddr_storage& from, bool rtcp);
+    void takeCandidate(std::size_t index, const sockaddr_storage& from, const std::uint8_t* data, std::size_t length);
+    void drop(Drop cause, const sockaddr_storage& from);
     void byeIn(std::size_t index, const std::uint8_t* part, std::size_t size);
     void releaseLater();
     void reportLater();
@@ -241,10 +266,18 @@ private:
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
     bool m_bTcpOnly = false;       // the server refused UDP
+    bool m_bUdpOnly = false;       // the server refused interleaved TCP
     bool m_bFolderBase = false;    // the server gave no base: relative controls are read under the request URL
     bool m_bOtherControls = false; // the server took a track's control by its other reading (controlUrl())
     bool m_bPlainRtsp = false;     // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
+    // The datagrams dropped for each cause: counted, and logged at most once a second.
+    struct Drops {
+        std::uint64_t uiTotal = 0;
+        std::uint64_t uiSinceLog = 0;
+        EventLoop::Clock::time_point loggedAt{};
+    };
+    std::array<Drops, static_cast<std::size_t>(Drop::Count)> m_drops{};
 
     // The connection goes to the device's own host: every request on it carries the credentials once challenged.
     bool m_bOwnHost = true;

@@ -130,6 +130,8 @@ void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig co
         if (auto held = weak.lock())
             onLost(held, code);
     };
+    const std::uint32_t id = session->uiId;
+    events.note = [id](int level, const std::string& line) { RMLOG(level, "RTSP session %u: %s", id, line.c_str()); };
     session->client = std::make_shared<rtsp::Client>(module().loop, std::move(config), std::move(events));
     session->client->start([weak](int code) {
         if (auto held = weak.lock())

@@ -444,17 +444,30 @@ TEST_F(HostileRtsp, AJumpAnsweredWithoutRtpInfoPlaysTheNewRange)
     EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 30; }, 2s)) << position();
 }
 
-TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
+// A server that refuses one transport with 461 is set up over the other, and the stream plays.
+TEST_F(HostileRtsp, AServerThatRefusesATransportIsPlayedOverTheOther)
 {
-    HostileRtspServer::Options options;
-    options.bTcpOnly = true;
-    start(options);
-    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
-    EXPECT_TRUE(packetsFlow());
-    const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
-    ASSERT_FALSE(setups.empty());
-    EXPECT_EQ(setups.back().iStatus, 200);
-    EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
+    struct Case {
+        const char* pszName;
+        bool bTcpOnly;
+        int32_t iLinkMode;
+        const char* pszTaken;
+    };
+    for (const Case& stCase :
+         {Case{"UDP refused", true, 0, "RTP/AVP/TCP"}, Case{"TCP refused", false, 1, "client_port="}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.bTcpOnly = stCase.bTcpOnly;
+        options.bUdpOnly = !stCase.bTcpOnly;
+        start(options);
+        ASSERT_NE(live(stCase.iLinkMode), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
+        ASSERT_FALSE(setups.empty());
+        EXPECT_EQ(setups.back().iStatus, 200);
+        EXPECT_NE(setups.back().header("Transport").find(stCase.pszTaken), std::string::npos);
+        stopPlay();
+    }
 }
 
 // A recorder of plain RTSP refuses the replay feature tag with 551: the SETUP goes again once without it, no request
@@ -733,24 +746,28 @@ TEST_F(HostileRtsp, ARecordingAcrossAnEncodersRestartHasNoGap)
     EXPECT_LT(dDuration, dRecorded + 0.5) << "the file's timeline jumps at the restart";
 }
 
-// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from
-// another host it is dropped.
-TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
+// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names, or,
+// when neither has sent anything, from the address that sends the stream's SSRC (that of the answer, or without one
+// the one that keeps coming): a host of several addresses whose media sockets are bound to the wildcard sends from
+// another address than the one that it answers on.
+TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNamesOrThatSendsItsStream)
 {
     struct Case {
         const char* pszName;
         bool bNameSource;
-        bool bFlows;
+        bool bNoSsrc;
     };
-    for (const Case& stCase : {Case{"named", true, true}, Case{"not named", false, false}}) {
+    for (const Case& stCase : {Case{"named", true, false}, Case{"not named", false, false},
+                               Case{"not named, and no SSRC named", false, true}}) {
         SCOPED_TRACE(stCase.pszName);
         HostileRtspServer::Options options;
-        options.strMediaAddress = "127.0.0.2";
+        options.strMediaAddress = "127.0.0.61";
         options.bNameSource = stCase.bNameSource;
+        options.bNoSsrc = stCase.bNoSsrc;
         start(options);
         ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
         ASSERT_TRUE(waitFor([&] { return m_pServer->packetsSent() > 20; }, 5s));
-        EXPECT_EQ(packetsFlow(), stCase.bFlows);
+        EXPECT_TRUE(packetsFlow());
         stopPlay();
     }
 }

@@ -5,7 +5,12 @@
 #include "platform/media/zemp_rm.h"
 #include "simulator/mute_rtsp_server.h"
 #include "simulator/rtsp_server.h"
+#include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,8 @@ using trgst::rtsp::ClientConfig;
 using trgst::rtsp::ClientEvents;
 using trgst::rtsp::ClientTrack;
 using trgst::rtsp::EventLoop;
+
+constexpr int kIntruderPayload = 127; // a payload type that no stream of the tests' servers uses
 
 class RtspClientTest : public ::testing::Test {
 protected:
@@ -63,9 +70,11 @@ protected:
     {
         ClientEvents events;
         events.select = [](const ClientTrack& track) { return !track.bSendOnly; };
-        events.packet = [this](std::size_t index, const std::uint8_t*, std::size_t) {
+        events.packet = [this](std::size_t index, const std::uint8_t* data, std::size_t) {
             std::lock_guard<std::mutex> lock(m_mutex);
             ++m_packets[index];
+            if ((data[1] & 0x7f) == kIntruderPayload)
+                ++m_intruded;
         };
         events.lost = [this](int) { ++m_lost; };
         auto result = std::make_shared<std::promise<int>>();
@@ -126,6 +135,7 @@ protected:
     std::mutex m_mutex;
     std::map<std::size_t, int> m_packets;
     std::atomic<int> m_lost{0};
+    std::atomic<int> m_intruded{0}; // packets handed on that an intruder sent
 };
 
 sim::RtspServer* RtspClientTest::s_server = nullptr;
@@ -207,6 +217,67 @@ TEST_F(RtspClientTest, AStartFailsAtOnceOnAnEndlessHeaderAndAtItsLimitOnSilence)
         // The failed start gave its connection back: the server sees none left open.
         EXPECT_TRUE(test_support::waitFor([&] { return mute.openConnections() == 0; }, 5s));
     }
+}
+
+// A server whose media leaves from another of its addresses, naming none, is played from there: the source that
+// sends the SSRC of its answer to the SETUP is taken. From then on every other source is dropped and counted, so
+// that an intruder who sends the same SSRC, numbered on from the stream, joins nothing.
+TEST_F(RtspClientTest, UdpFromAnotherAddressOfTheServerIsTakenAndNoOtherSourceAfterIt)
+{
+    test_support::HostileRtspServer::Options options;
+    options.strMediaAddress = "127.0.0.61";
+    test_support::HostileRtspServer server(options);
+    ASSERT_TRUE(server.running());
+    ClientConfig config = configFor(server.port(), "/stream");
+    config.bUdp = true;
+    ASSERT_EQ(start(config), ZEMP_RM_OK);
+    ASSERT_EQ(play(), ZEMP_RM_OK);
+    ASSERT_TRUE(test_support::waitFor([&] { return packets(0) >= 20; }, 10s)) << "nothing came from 127.0.0.61";
+
+    std::uint16_t usPort = 0;
+    m_loop.call([&] { usPort = m_client->tracks()[0].usLocalRtp; }, EventLoop::Clock::now() + 5s);
+    const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in intruder{};
+    intruder.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.62", &intruder.sin_addr);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&intruder), sizeof intruder), 0);
+    sockaddr_in client{};
+    client.sin_family = AF_INET;
+    client.sin_port = htons(usPort);
+    inet_pton(AF_INET, "127.0.0.1", &client.sin_addr);
+    constexpr int kSent = 50;
+    for (int i = 0; i < kSent; ++i) {
+        const std::uint8_t packet[16] = {0x80,
+                                         kIntruderPayload,
+                                         static_cast<std::uint8_t>(i >> 8),
+                                         static_cast<std::uint8_t>(i),
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0x1A,
+                                         0x2B,
+                                         0x3C,
+                                         0x4D,
+                                         0x41,
+                                         0x9A};
+        ASSERT_EQ(sendto(fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&client), sizeof client),
+                  static_cast<ssize_t>(sizeof packet));
+    }
+    close(fd);
+    std::uint64_t uiDropped = 0;
+    EXPECT_TRUE(test_support::waitFor(
+        [&] {
+            m_loop.call([&] { uiDropped = m_client->dropped(trgst::rtsp::Drop::OtherSource); },
+                        EventLoop::Clock::now() + 5s);
+            return uiDropped >= kSent;
+        },
+        5s))
+        << uiDropped << " dropped";
+    const int before = packets(0);
+    EXPECT_TRUE(test_support::waitFor([&] { return packets(0) > before + 10; }, 5s)) << "the stream stopped";
+    EXPECT_EQ(m_intruded.load(), 0);
 }
 
 } // namespace

@@ -633,13 +633,16 @@ struct HostileRtspServer::Impl {
         int& iChannel = bAudio ? connection.audio.iChannel : connection.iChannel;
         sockaddr_in& stPeer = bAudio ? connection.audio.stPeer : connection.stPeer;
         sockaddr_in& stPeerRtcp = bAudio ? connection.audio.stPeerRtcp : connection.stPeerRtcp;
-        const std::string strSsrc = options.bDecimalSsrc ? std::to_string(bAudio ? kAudioSsrc : kSsrc)
-                                    : bAudio             ? "0A0B0C0D"
-                                                         : "1A2B3C4D";
+        const std::string strSsrcValue = options.bDecimalSsrc ? std::to_string(bAudio ? kAudioSsrc : kSsrc)
+                                         : bAudio             ? "0A0B0C0D"
+                                                              : "1A2B3C4D";
+        const std::string strSsrc = options.bNoSsrc ? std::string() : ";ssrc=" + strSsrcValue;
         const std::string strTransport = request.header("Transport");
         int iFirst = 0;
         int iSecond = 0;
         if (strTransport.find("RTP/AVP/TCP") != std::string::npos) {
+            if (options.bUdpOnly)
+                return 461;
             if (!pairAfter(strTransport, "interleaved", iFirst, iSecond)) {
                 iFirst = bAudio ? 2 : 0;
                 iSecond = iFirst + 1;
@@ -651,7 +654,7 @@ struct HostileRtspServer::Impl {
             connection.bTcp = true;
             iChannel = iFirst;
             strHeaders += "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(iFirst) + "-" +
-                          std::to_string(iSecond) + ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
+                          std::to_string(iSecond) + strSsrc + ";mode=\"PLAY\"\r\n";
         } else {
             if (options.bTcpOnly || !pairAfter(strTransport, "client_port", iFirst, iSecond))
                 return 461;
@@ -665,8 +668,8 @@ struct HostileRtspServer::Impl {
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
                           std::to_string(sim::portOf(sockets.rtcp)) +
-                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) +
-                          ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
+                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) + strSsrc +
+                          ";mode=\"PLAY\"\r\n";
         }
         connection.audio.bSetUp = connection.audio.bSetUp || bAudio;
         connection.bSetUp = true;
@@ -861,7 +864,7 @@ struct HostileRtspServer::Impl {
             connection.strOut += static_cast<char>(packet.size() >> 8);
             connection.strOut += static_cast<char>(packet.size() & 0xff);
             connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
-        } else {
+        } else if (!options.bUdpLost) {
             sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&stPeer),
                    sizeof stPeer);
         }

@@ -125,6 +125,12 @@ public:
         std::size_t uiPacketBytes = 0;
         // Each answer goes this long after its request came (0: at once).
         unsigned uiAnswerDelayMs = 0;
+        // The Transport answers name no ssrc (RFC 2326 12.39 makes it no must).
+        bool bNoSsrc = false;
+        // A SETUP for interleaved TCP gets 461: the server streams over UDP only.
+        bool bUdpOnly = false;
+        // UDP is set up and played, but none of its media arrives (a firewall between); interleaved TCP plays.
+        bool bUdpLost = false;
     };
 
     /** One request as the server read it. */
