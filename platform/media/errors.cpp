@@ -55,7 +55,15 @@ void tick(const std::weak_ptr<Session>& weak)
         session->iQuietTicks = 0;
         return;
     }
-    if (++session->iQuietTicks < kNoDataLimit / kNoDataTick)
+    ++session->iQuietTicks;
+    // Nothing at all since the first PLAY over UDP: the media may not reach this host over UDP, but over TCP.
+    if (!session->bPacketCame && !session->bFellBack && session->client && session->client->config().bUdp &&
+        session->iQuietTicks >= kTcpFallbackAfter / kNoDataTick) {
+        session->iQuietTicks = 0;
+        fallBackToTcp(session);
+        return;
+    }
+    if (session->iQuietTicks < kNoDataLimit / kNoDataTick)
         return;
     if (!session->bNoDataReported)
         RMLOG(4, "RTSP session %u: no packet came for %lld s", session->uiId,

@@ -164,6 +164,8 @@ public:
     void setReorderLatency(unsigned milliseconds);
 
     const std::vector<ClientTrack>& tracks() const { return m_tracks; }
+    /** What the session was started with, its password and the address that took the connection as they are now. */
+    const ClientConfig& config() const { return m_config; }
     const Sdp& description() const { return m_sdp; }
     /** The base URL of the description (Content-Base, then Content-Location, then the request URL). */
     const std::string& base() const { return m_strBase; }

@@ -470,6 +470,39 @@ TEST_F(HostileRtsp, AServerThatRefusesATransportIsPlayedOverTheOther)
     }
 }
 
+// A UDP live view whose media never arrives (a firewall drops it), its connection alive, is set up once more over
+// interleaved TCP a few seconds after its PLAY, and plays on as one stream: no data is reported only when TCP
+// brings nothing either.
+TEST_F(HostileRtsp, AUdpStreamThatBringsNothingIsSetUpAgainOverTcp)
+{
+    struct Case {
+        const char* pszName;
+        bool bUdpOnly;
+        bool bPlays;
+    };
+    for (const Case& stCase : {Case{"TCP plays", false, true}, Case{"TCP refused", true, false}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.bUdpLost = true;
+        options.bUdpOnly = stCase.bUdpOnly;
+        start(options);
+        ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+        if (stCase.bPlays) {
+            EXPECT_TRUE(waitFor([&] { return m_iPackets > 25; }, 10s)) << "nothing came over TCP";
+            const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
+            ASSERT_FALSE(setups.empty());
+            EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
+            EXPECT_EQ(m_pServer->requests("TEARDOWN").size(), 1u) << "the UDP session was left at the server";
+            EXPECT_TRUE(packetsFlow());
+            EXPECT_TRUE(alarmsOf(202).empty()) << "no data was reported for a stream that plays";
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 15s)) << "the silence was not reported";
+            EXPECT_EQ(m_iPackets, 0);
+        }
+        stopPlay();
+    }
+}
+
 // A recorder of plain RTSP refuses the replay feature tag with 551: the SETUP goes again once without it, no request
 // after it carries it, and the recording plays and takes its controls, over either transport.
 TEST_F(HostileRtsp, ARecorderThatRefusesTheReplayTagPlaysTheRecording)
