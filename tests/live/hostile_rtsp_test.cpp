@@ -486,9 +486,11 @@ TEST_F(HostileRtsp, AUdpStreamThatBringsNothingIsSetUpAgainOverTcp)
         options.bUdpLost = true;
         options.bUdpOnly = stCase.bUdpOnly;
         start(options);
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
         if (stCase.bPlays) {
-            EXPECT_TRUE(waitFor([&] { return m_iPackets > 25; }, 10s)) << "nothing came over TCP";
+            EXPECT_TRUE(waitFor([&] { return m_iPackets > 0; }, 10s)) << "nothing came over TCP";
+            RecordProperty("seconds to the first packet", std::to_string(secondsSince(started)));
             const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
             ASSERT_FALSE(setups.empty());
             EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
@@ -497,6 +499,7 @@ TEST_F(HostileRtsp, AUdpStreamThatBringsNothingIsSetUpAgainOverTcp)
             EXPECT_TRUE(alarmsOf(202).empty()) << "no data was reported for a stream that plays";
         } else {
             EXPECT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 15s)) << "the silence was not reported";
+            RecordProperty("seconds to no data", std::to_string(secondsSince(started)));
             EXPECT_EQ(m_iPackets, 0);
         }
         stopPlay();

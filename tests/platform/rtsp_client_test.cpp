@@ -6,6 +6,7 @@
 #include "simulator/mute_rtsp_server.h"
 #include "simulator/rtsp_server.h"
 #include "support/hostile_rtsp.h"
+#include "support/own_address.h"
 #include "support/wait_for.h"
 
 #include <arpa/inet.h>
@@ -278,6 +279,28 @@ TEST_F(RtspClientTest, UdpFromAnotherAddressOfTheServerIsTakenAndNoOtherSourceAf
     const int before = packets(0);
     EXPECT_TRUE(test_support::waitFor([&] { return packets(0) > before + 10; }, 5s)) << "the stream stopped";
     EXPECT_EQ(m_intruded.load(), 0);
+}
+
+// The simulator on an address of its own sends its media from there: the stream is taken from the server's own
+// host, and no other source had to be taken in its place.
+TEST_F(RtspClientTest, TheSimulatorOnAnAddressOfItsOwnSendsItsMediaFromThere)
+{
+    sim::RtspServer server(test_support::ownLoopback());
+    server.mount("/av", sim::RtspServer::launch("h264", "pcmu"));
+    ClientConfig config = configFor(server.port(), "/av");
+    config.strUrl = server.url("/av");
+    config.strHost = config.strAddress = test_support::ownLoopback();
+    config.bUdp = true;
+    ASSERT_EQ(start(config), ZEMP_RM_OK);
+    ASSERT_EQ(play(), ZEMP_RM_OK);
+    ASSERT_TRUE(test_support::waitFor([&] { return packets(0) >= 10 && packets(1) >= 5; }, 20s));
+    std::vector<ClientTrack> tracks;
+    m_loop.call([&] { tracks = m_client->tracks(); }, EventLoop::Clock::now() + 5s);
+    for (const ClientTrack& track : tracks) {
+        SCOPED_TRACE(track.strEncoding);
+        EXPECT_TRUE(track.bHeardServer);
+        EXPECT_FALSE(track.bLatched) << "the media came from another address";
+    }
 }
 
 } // namespace
