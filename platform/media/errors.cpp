@@ -158,4 +158,16 @@ void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint
     });
 }
 
+// A source that goes on sending after its goodbye has not left (RFC 3550 6.3.7 has a BYE end what a source sends, but
+// a server may say it at a pause, or of a stream that it goes on with): a live stream's end waits no more for it. A
+// playback's range has ended at the goodbye already.
+void onSendsOn(Session& session, std::size_t index, std::uint32_t ssrc)
+{
+    for (Track& track : session.tracks)
+        if (track.uiClient == index && track.bLeft && track.uiLeftSource == ssrc) {
+            track.bLeft = false;
+            RMLOG(2, "RTSP session %u: the source %08X sends on after its goodbye", session.uiId, ssrc);
+        }
+}
+
 } // namespace trgst::rm

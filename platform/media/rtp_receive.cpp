@@ -214,8 +214,18 @@ void Client::handOn(std::size_t index, const std::uint8_t* data, std::size_t len
 {
     if (m_bClosed || length < 12)
         return;
-    m_tracks[index].bSourceKnown = true;
-    m_tracks[index].uiSource = read32(data + 8);
+    ClientTrack& track = m_tracks[index];
+    track.bSourceKnown = true;
+    track.uiSource = read32(data + 8);
+    const auto seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+    if (track.bGoodbyeHeard && track.uiSource == track.uiGoodbyeSource &&
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - track.usSeqAtGoodbye)) > 0) {
+        track.bGoodbyeHeard = false;
+        if (m_events.sendsOn)
+            m_events.sendsOn(index, track.uiSource);
+        if (m_bClosed)
+            return;
+    }
     if (m_events.packet)
         m_events.packet(index, data, length);
 }
@@ -278,13 +288,16 @@ void Client::rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t len
 // restarted), or never did, is no end of its stream.
 void Client::byeIn(std::size_t index, const std::uint8_t* part, std::size_t size)
 {
-    const ClientTrack& track = m_tracks[index];
+    ClientTrack& track = m_tracks[index];
     const std::uint32_t source = track.bSourceKnown ? track.uiSource : track.uiServerSsrc;
     if (!track.bSourceKnown && track.uiServerSsrc == 0)
         return;
     const std::size_t count = part[0] & 0x1f;
     for (std::size_t item = 0; item < count && 8 + 4 * item <= size; ++item)
         if (read32(part + 4 + 4 * item) == source) {
+            track.bGoodbyeHeard = true;
+            track.uiGoodbyeSource = source;
+            track.usSeqAtGoodbye = static_cast<std::uint16_t>(track.reorder.highest());
             if (m_events.bye && !m_bClosed)
                 m_events.bye(index, source);
             return;

@@ -90,6 +90,11 @@ struct ClientTrack {
     // The source that the track receives: that of the last packet handed on, once one was.
     bool bSourceKnown = false;
     std::uint32_t uiSource = 0;
+    // Its source said goodbye when the highest number received was this: a later packet of it shows that it has not
+    // left (RFC 3550 6.3.7), where one numbered before it is one that the goodbye overtook.
+    bool bGoodbyeHeard = false;
+    std::uint32_t uiGoodbyeSource = 0;
+    std::uint16_t usSeqAtGoodbye = 0;
     std::uint32_t uiExpectedPrior = 0; // at the last receiver report (RFC 3550 A.3)
     std::uint64_t uiReceivedPrior = 0;
     std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
@@ -127,6 +132,8 @@ struct ClientEvents {
      * before any the one that the SETUP answer named): that source has left the session.
      */
     std::function<void(std::size_t index, std::uint32_t ssrc)> bye;
+    /** The source `ssrc` of track `index` that said goodbye sent a packet numbered after its goodbye: it stays. */
+    std::function<void(std::size_t index, std::uint32_t ssrc)> sendsOn;
     /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
     std::function<void(int code)> lost;
     /** A line for the log, at the level of the module's log callback (2 what happens, 4 what went wrong). */

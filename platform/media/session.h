@@ -250,5 +250,7 @@ void watchForData(const std::shared_ptr<Session>& session);
 void onLost(const std::shared_ptr<Session>& session, int code);
 /** The source `ssrc` of track `index` said goodbye. */
 void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint32_t ssrc);
+/** The source `ssrc` of track `index` sent on after its goodbye: it has not left. */
+void onSendsOn(Session& session, std::size_t index, std::uint32_t ssrc);
 
 } // namespace trgst::rm

@@ -127,6 +127,10 @@ rtsp::ClientEvents eventsFor(const std::shared_ptr<Session>& session)
         if (auto held = weak.lock())
             onBye(held, index, ssrc);
     };
+    events.sendsOn = [weak](std::size_t index, std::uint32_t ssrc) {
+        if (auto held = weak.lock())
+            onSendsOn(*held, index, ssrc);
+    };
     events.lost = [weak](int code) {
         if (auto held = weak.lock())
             onLost(held, code);

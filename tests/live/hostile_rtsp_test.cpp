@@ -733,6 +733,7 @@ TEST_F(HostileRtsp, AGoodbyeEndsALiveStreamOnlyOnceEveryTracksSourceHasLeft)
         {"one of two tracks says goodbye twice", Bye::VideoLeavesTwice, true, false},
         {"a goodbye of a source never sent", Bye::Foreign, false, false},
         {"an encoder's restart", Bye::AtRestart, false, false},
+        {"every track says goodbye and sends on", Bye::SendsOn, true, false},
         {"every track says goodbye", Bye::AllLeave, true, true},
     };
     for (const Case& stCase : cases) {

@@ -912,6 +912,11 @@ struct HostileRtspServer::Impl {
                 sendBye(connection, kAudioSsrc, true);
             connection.bVideoLeft = true;
             break;
+        case Bye::SendsOn:
+            sendBye(connection, connection.uiSsrc, false);
+            if (connection.audio.bSetUp)
+                sendBye(connection, kAudioSsrc, true);
+            break;
         default:
             break;
         }

@@ -49,6 +49,7 @@ public:
         VideoLeavesTwice, ///< the video's source says goodbye twice and sends no more; the audio plays on
         Foreign,          ///< a goodbye of a source that the server never sent; the stream plays on
         AllLeave,         ///< every track's source says goodbye and sends no more
+        SendsOn,          ///< every track's source says goodbye and goes on sending as before
     };
 
     struct Options {
