@@ -7,6 +7,11 @@
 #include <arpa/inet.h>
 #include <sys/epoll.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -63,6 +68,23 @@ bool fromHost(const sockaddr_storage& from, const std::string& numeric)
 bool sameHost(const sockaddr_storage& from, const sockaddr_storage& other)
 {
     return from.ss_family == other.ss_family && fromHost(from, hostText(other));
+}
+
+// RFC 3550 6.5.1: "user@host", the host by the numeric address of the interface that this end of the session uses,
+// which is unique among the members of a session; the host alone where the user has no name.
+std::string cnameOf(int fd)
+{
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    std::string host = "localhost";
+    if (fd >= 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && !hostText(local).empty())
+        host = hostText(local);
+    passwd entry{};
+    passwd* found = nullptr;
+    char buffer[1024];
+    if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name && *found->pw_name)
+        return std::string(found->pw_name) + "@" + host;
+    return host;
 }
 
 } // namespace
@@ -304,10 +326,18 @@ void Client::byeIn(std::size_t index, const std::uint8_t* part, std::size_t size
         }
 }
 
+std::chrono::microseconds reportInterval(bool initial, double unit)
+{
+    const double least = std::chrono::duration<double>(kReportMinimum).count() / (initial ? 2 : 1);
+    const double seconds = least * (0.5 + std::clamp(unit, 0.0, 1.0)) / (std::exp(1.0) - 1.5);
+    return std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+}
+
 void Client::reportLater()
 {
     std::weak_ptr<Client> self = weak_from_this();
-    m_uiReports = m_loop.at(EventLoop::Clock::now() + kReceiverReportEvery, [self] {
+    const double unit = std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+    m_uiReports = m_loop.at(EventLoop::Clock::now() + reportInterval(!m_bReported, unit), [self] {
         auto client = self.lock();
         if (!client || client->m_bClosed || client->m_bLost)
             return;
@@ -320,41 +350,35 @@ void Client::reportLater()
 void Client::sendReports()
 {
     const auto now = EventLoop::Clock::now();
+    if (m_strCname.empty())
+        m_strCname = cnameOf(m_fd);
     for (ClientTrack& track : m_tracks) {
         if (track.bSendOnly || track.reorder.received() == 0)
             continue;
-        // RFC 3550 6.4.2 and A.3: one report block, then the SDES with our CNAME.
-        const std::uint32_t expected = track.reorder.highest() - track.reorder.first() + 1;
-        const std::int64_t lost =
-            static_cast<std::int64_t>(expected) - static_cast<std::int64_t>(track.reorder.received());
-        const std::uint32_t expectedInterval = expected - track.uiExpectedPrior;
-        const std::int64_t receivedInterval =
-            static_cast<std::int64_t>(track.reorder.received() - track.uiReceivedPrior);
-        const std::int64_t lostInterval = static_cast<std::int64_t>(expectedInterval) - receivedInterval;
-        track.uiExpectedPrior = expected;
-        track.uiReceivedPrior = track.reorder.received();
-        const std::uint32_t fraction = expectedInterval == 0 || lostInterval <= 0
-                                           ? 0
-                                           : static_cast<std::uint32_t>((lostInterval << 8) / expectedInterval);
-        const std::int64_t clamped = lost > 0x7fffff ? 0x7fffff : (lost < -0x800000 ? -0x800000 : lost);
+        m_bReported = true;
+        // RFC 3550 6.4.2: one report block, then the SDES with our CNAME (6.5.1), as the compound packet of 6.1.
+        const ReceptionReport block = track.reorder.report();
         std::uint32_t delay = 0;
         if (track.uiLastSr != 0)
             delay = static_cast<std::uint32_t>(
                 std::chrono::duration_cast<std::chrono::microseconds>(now - track.lastSrAt).count() * 65536 / 1000000);
+        const std::uint32_t source =
+            track.bSourceKnown ? track.uiSource : (track.uiSenderSsrc ? track.uiSenderSsrc : track.uiServerSsrc);
         std::string packet;
         packet += static_cast<char>(0x81);
         packet += static_cast<char>(201);
         packet += '\0';
         packet += static_cast<char>(7);
         put32(packet, m_uiOwnSsrc);
-        put32(packet, track.uiSenderSsrc ? track.uiSenderSsrc : track.uiServerSsrc);
-        put32(packet, (fraction << 24) | (static_cast<std::uint32_t>(clamped) & 0xffffff));
-        put32(packet, track.reorder.highest());
-        put32(packet, 0); // jitter: not kept
+        put32(packet, source);
+        put32(packet, (std::uint32_t{block.uiFractionLost} << 24) |
+                          (static_cast<std::uint32_t>(block.iCumulativeLost) & 0xffffff));
+        put32(packet, block.uiHighest);
+        put32(packet, block.uiJitter);
         put32(packet, track.uiLastSr);
         put32(packet, track.uiLastSr ? delay : 0);
         // SDES: one chunk, CNAME, then the end and padding to a 32-bit boundary.
-        const std::string cname = "tavrin";
+        const std::string cname = m_strCname.substr(0, 255);
         std::string chunk;
         put32(chunk, m_uiOwnSsrc);
         chunk += static_cast<char>(1);
@@ -365,7 +389,7 @@ void Client::sendReports()
             chunk += '\0';
         packet += static_cast<char>(0x81);
         packet += static_cast<char>(202);
-        packet += '\0';
+        packet += static_cast<char>((chunk.size() / 4) >> 8);
         packet += static_cast<char>(chunk.size() / 4);
         packet += chunk;
         if (track.bInterleaved && track.iRtcpChannel >= 0) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ namespace trgst::rtsp {
 constexpr std::size_t kMaxUnsent = 1024 * 1024;
 // How long before the session's time-out the keep-alive goes out, at most; a short time-out gets half of itself.
 constexpr auto kKeepAliveMargin = std::chrono::seconds(5);
-// How often each track sends the server a receiver report.
-constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
+// The least interval between receiver reports (RFC 3550 6.2); the reports go at a random time around it (6.3.1).
+constexpr auto kReportMinimum = std::chrono::seconds(5);
 
 /** What a session is started with. */
 struct ClientConfig {
@@ -95,8 +96,6 @@ struct ClientTrack {
     bool bGoodbyeHeard = false;
     std::uint32_t uiGoodbyeSource = 0;
     std::uint16_t usSeqAtGoodbye = 0;
-    std::uint32_t uiExpectedPrior = 0; // at the last receiver report (RFC 3550 A.3)
-    std::uint64_t uiReceivedPrior = 0;
     std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
     std::chrono::steady_clock::time_point lastSrAt{};
     // UDP from an address that the server does not name (a host of several addresses whose media sockets are bound
@@ -280,6 +279,9 @@ private:
     bool m_bOtherControls = false; // the server took a track's control by its other reading (controlUrl())
     bool m_bPlainRtsp = false;     // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
+    std::string m_strCname;   // RFC 3550 6.5.1: user@host, the host by the address that the connection went from
+    std::mt19937 m_random;    // the reports' times
+    bool m_bReported = false; // the first report went
     // The datagrams dropped for each cause: counted, and logged at most once a second.
     struct Drops {
         std::uint64_t uiTotal = 0;
@@ -295,6 +297,13 @@ private:
     Challenge m_challenge;
     unsigned m_uiNonceCount = 0;
 };
+
+/**
+ * The interval to the next receiver report by RFC 3550 6.3.1, for a receiver of a session whose bandwidth it does not
+ * know: the least interval (half of it before the first report), times a factor of 0.5 to 1.5 that `unit` (0 to 1)
+ * picks, divided by e - 3/2 to make up for the timer reconsideration that a session of two members does without.
+ */
+std::chrono::microseconds reportInterval(bool initial, double unit);
 
 /** Whether a packet on an RTP port or channel is an RTCP one, as a server that multiplexes them sends it. */
 bool isRtcp(const std::uint8_t* data, std::size_t length);

@@ -128,6 +128,7 @@ void Client::onDescribed(const Message& answer)
         track.bSendOnly = media.eDirection == Direction::SendOnly;
         track.bSeveralFormats = media.formats.size() > 1;
         track.reorder.setLatency(std::chrono::milliseconds(m_config.uReorderMs));
+        track.reorder.setClockRate(track.iClockRate);
         if (m_events.select && m_events.select(track))
             m_tracks.push_back(std::move(track));
     }

@@ -303,4 +303,128 @@ TEST_F(RtspClientTest, TheSimulatorOnAnAddressOfItsOwnSendsItsMediaFromThere)
     }
 }
 
+// A receiver report as RFC 3550 gives it (6.4.2, 6.5.1, 6.1): RR of one block, then the SDES of the reporter's
+// CNAME, in one compound packet.
+struct ReceiverReport {
+    std::uint32_t uiReporter = 0;
+    std::uint32_t uiSource = 0;
+    unsigned uiFraction = 0;
+    int iCumulative = 0;
+    std::uint32_t uiHighest = 0;
+    std::uint32_t uiJitter = 0;
+    std::string strCname;
+};
+
+std::uint32_t read32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// False (with the failure said) when the bytes are not such a packet.
+::testing::AssertionResult parseReport(const std::string& bytes, ReceiverReport& report)
+{
+    if (bytes.size() < 32 || static_cast<unsigned char>(bytes[0]) != 0x81 ||
+        static_cast<unsigned char>(bytes[1]) != 201 || read32(bytes, 0) % 65536 != 7)
+        return ::testing::AssertionFailure() << "no RR of one report block first";
+    report.uiReporter = read32(bytes, 4);
+    report.uiSource = read32(bytes, 8);
+    report.uiFraction = static_cast<unsigned char>(bytes[12]);
+    const std::uint32_t cumulative = read32(bytes, 12) & 0xffffff;
+    report.iCumulative =
+        cumulative & 0x800000 ? static_cast<int>(cumulative) - 0x1000000 : static_cast<int>(cumulative);
+    report.uiHighest = read32(bytes, 16);
+    report.uiJitter = read32(bytes, 20);
+    const std::string sdes = bytes.substr(32);
+    const std::size_t words = read32(sdes.size() >= 4 ? sdes : std::string(4, '\0'), 0) % 65536;
+    if (sdes.size() < 12 || static_cast<unsigned char>(sdes[0]) != 0x81 || static_cast<unsigned char>(sdes[1]) != 202 ||
+        sdes.size() != 4 * (words + 1))
+        return ::testing::AssertionFailure() << "no SDES of one chunk that ends the packet";
+    if (read32(sdes, 4) != report.uiReporter || sdes[8] != 1)
+        return ::testing::AssertionFailure() << "the chunk is not the reporter's CNAME";
+    const std::size_t length = static_cast<unsigned char>(sdes[9]);
+    if (10 + length >= sdes.size() || sdes[10 + length] != '\0')
+        return ::testing::AssertionFailure() << "the chunk's items do not end in a null item";
+    report.strCname = sdes.substr(10, length);
+    return ::testing::AssertionSuccess();
+}
+
+// Receiver reports, over UDP and interleaved: the first within the half interval that RFC 3550 6.3.1 gives a new
+// member, and after an encoder's restart and after a PLAY that names where the stream starts, reports of the source
+// received with nothing lost, since nothing was; the CNAME is the reporter's user at its own address (6.5.1).
+TEST_F(RtspClientTest, ReceiverReportsSayWhatCameAfterARestartAndAPlay)
+{
+    for (bool udp : {true, false}) {
+        SCOPED_TRACE(udp ? "UDP" : "TCP");
+        test_support::HostileRtspServer::Options options;
+        options.uiRestartAfterFrames = 25;
+        test_support::HostileRtspServer server(options);
+        ASSERT_TRUE(server.running());
+        ClientConfig config = configFor(server.port(), "/stream");
+        config.bUdp = udp;
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_EQ(start(config), ZEMP_RM_OK);
+        ASSERT_EQ(play(), ZEMP_RM_OK);
+        // The latest report after `after`, of the source that the track receives then.
+        auto reportAfter = [&](std::chrono::steady_clock::time_point after, ReceiverReport& report) {
+            return test_support::waitFor(
+                [&] {
+                    for (const auto& rtcp : server.clientRtcp())
+                        if (rtcp.at > after && parseReport(rtcp.strBytes, report))
+                            return true;
+                    return false;
+                },
+                10s);
+        };
+        ReceiverReport first;
+        ASSERT_TRUE(reportAfter(started, first));
+        const auto firstAt = server.clientRtcp().front().at;
+        EXPECT_LT(firstAt - started, 3500ms) << "the first report waited a whole interval";
+        EXPECT_NE(first.strCname, "tavrin");
+        EXPECT_TRUE(
+            first.strCname == "127.0.0.1" ||
+            (first.strCname.size() > 10 && first.strCname.compare(first.strCname.size() - 10, 10, "@127.0.0.1") == 0))
+            << first.strCname;
+
+        ASSERT_TRUE(test_support::waitFor([&] { return server.restarts() > 0 && packets(0) > 100; }, 10s));
+        const auto restarted = std::chrono::steady_clock::now();
+        std::uint32_t uiSource = 0;
+        m_loop.call([&] { uiSource = m_client->tracks()[0].uiSource; }, EventLoop::Clock::now() + 5s);
+        ReceiverReport report;
+        ASSERT_TRUE(reportAfter(restarted, report));
+        EXPECT_EQ(report.uiReporter, first.uiReporter);
+        EXPECT_EQ(report.uiSource, uiSource);
+        EXPECT_EQ(report.uiFraction, 0u);
+        EXPECT_EQ(report.iCumulative, 0);
+
+        ASSERT_EQ(play(), ZEMP_RM_OK); // with RTP-Info: the sequence begins where it names
+        const auto replayed = std::chrono::steady_clock::now();
+        const int before = packets(0);
+        ASSERT_TRUE(test_support::waitFor([&] { return packets(0) > before + 20; }, 10s));
+        ASSERT_TRUE(reportAfter(replayed, report));
+        EXPECT_EQ(report.uiFraction, 0u);
+        EXPECT_EQ(report.iCumulative, 0);
+        closeClient();
+    }
+}
+
+// The interval of RFC 3550 6.3.1 for a receiver that knows no bandwidth: the least interval of 5 s (2.5 s before the
+// first report), times 0.5 to 1.5 at random, over e - 3/2.
+TEST(ReceiverReportInterval, IsRandomisedAroundTheLeastIntervalAsTheRfcGives)
+{
+    struct Case {
+        bool initial;
+        double unit;
+        double seconds;
+    };
+    for (const Case& c : {Case{true, 0, 1.02604}, Case{true, 1, 3.07811}, Case{false, 0, 2.05207},
+                          Case{false, 0.5, 4.10414}, Case{false, 1, 6.15621}}) {
+        SCOPED_TRACE(std::to_string(c.initial) + " " + std::to_string(c.unit));
+        EXPECT_NEAR(std::chrono::duration<double>(trgst::rtsp::reportInterval(c.initial, c.unit)).count(), c.seconds,
+                    1e-4);
+    }
+}
+
 } // namespace

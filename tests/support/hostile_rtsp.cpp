@@ -320,6 +320,7 @@ struct HostileRtspServer::Impl {
     mutable std::mutex mutex;
     std::vector<Request> requests;
     std::vector<ClientAnswer> answers;
+    std::vector<ClientRtcp> rtcpIn;
     std::atomic<int> open{0};
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
@@ -977,12 +978,32 @@ struct HostileRtspServer::Impl {
         ++reports;
     }
 
+    // Takes the interleaved frames at the start of `strIn`, keeping the client's RTCP; false when one is not whole.
+    bool takeInterleaved(std::string& strIn)
+    {
+        while (!strIn.empty() && strIn[0] == '$') {
+            if (strIn.size() < 4)
+                return false;
+            const std::size_t uiLength = (static_cast<std::size_t>(static_cast<unsigned char>(strIn[2])) << 8) |
+                                         static_cast<unsigned char>(strIn[3]);
+            if (strIn.size() < 4 + uiLength)
+                return false;
+            const unsigned uiType = uiLength >= 2 ? static_cast<unsigned char>(strIn[5]) : 0;
+            if (uiType >= 200 && uiType <= 204) { // RTCP (RFC 3550 12.1), not the back channel's RTP
+                std::lock_guard<std::mutex> lock(mutex);
+                rtcpIn.push_back({strIn.substr(4, uiLength), true, Clock::now()});
+            }
+            strIn.erase(0, 4 + uiLength);
+        }
+        return true;
+    }
+
     // Reads every whole request of the connection; false when it is not RTSP and the connection is to close.
     bool readRequests(Connection& connection)
     {
         std::string& strIn = connection.strIn;
         for (;;) {
-            if (!sim::skipInterleaved(strIn))
+            if (!takeInterleaved(strIn))
                 return true;
             const std::size_t uiEnd = strIn.find("\r\n\r\n");
             if (uiEnd == std::string::npos)
@@ -1077,6 +1098,7 @@ struct HostileRtspServer::Impl {
                                static_cast<short>((connection.bEof ? 0 : POLLIN) |
                                                   (connection.strOut.empty() && !connection.bEndless ? 0 : POLLOUT)),
                                0});
+            fds.push_back({sockets.rtcp, POLLIN, 0}); // the clients' reports over UDP, last
             Clock::time_point wake = nextFrame;
             for (const Connection& connection : connections)
                 for (const auto& held : connection.held)
@@ -1086,6 +1108,15 @@ struct HostileRtspServer::Impl {
                 continue;
             if (fds[0].revents != 0)
                 return;
+            if (fds.back().revents & POLLIN) {
+                char buffer[2048];
+                const ssize_t iGot = recv(sockets.rtcp, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (iGot > 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    rtcpIn.push_back({std::string(buffer, static_cast<std::size_t>(iGot)), false, Clock::now()});
+                }
+            }
+            fds.pop_back();
             std::vector<int> closed;
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 Connection& connection = connections[i - 2];
@@ -1249,6 +1280,12 @@ long HostileRtspServer::reportsSent() const
 long HostileRtspServer::restarts() const
 {
     return m_impl->restarted;
+}
+
+std::vector<HostileRtspServer::ClientRtcp> HostileRtspServer::clientRtcp() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->rtcpIn;
 }
 
 long HostileRtspServer::byesSent() const

@@ -5,6 +5,7 @@
 // one, so that a test can check what the client sent.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -183,6 +184,13 @@ public:
     long resets() const;
     /** Digest credentials refused because their nonce count did not grow (RFC 7616 3.4: a replay). */
     long replays() const;
+    /** An RTCP packet that a client sent, on the RTCP port or an interleaved channel, as it came. */
+    struct ClientRtcp {
+        std::string strBytes;
+        bool bInterleaved = false;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<ClientRtcp> clientRtcp() const;
 
     struct Impl;
 
