@@ -470,24 +470,33 @@ TEST_F(HostileRtsp, AServerThatRefusesATransportIsPlayedOverTheOther)
     }
 }
 
-// A UDP live view whose media never arrives (a firewall drops it), its connection alive, is set up once more over
-// interleaved TCP a few seconds after its PLAY, and plays on as one stream: no data is reported only when TCP
-// brings nothing either.
+// A UDP live view or playback whose media never arrives (a firewall drops it), its connection alive, is set up once
+// more over interleaved TCP a few seconds after its PLAY, and plays on as one stream, a playback from the start of
+// its range: no data is reported only when TCP brings nothing either.
 TEST_F(HostileRtsp, AUdpStreamThatBringsNothingIsSetUpAgainOverTcp)
 {
     struct Case {
         const char* pszName;
+        bool bPlayback;
         bool bUdpOnly;
         bool bPlays;
     };
-    for (const Case& stCase : {Case{"TCP plays", false, true}, Case{"TCP refused", true, false}}) {
+    for (const Case& stCase : {Case{"TCP plays", false, false, true}, Case{"a playback, TCP plays", true, false, true},
+                               Case{"TCP refused", false, true, false}}) {
         SCOPED_TRACE(stCase.pszName);
         HostileRtspServer::Options options;
         options.bUdpLost = true;
         options.bUdpOnly = stCase.bUdpOnly;
         start(options);
         const auto started = std::chrono::steady_clock::now();
-        ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
+        ASSERT_NE(stCase.bPlayback ? playback(0) : live(0), nullptr) << TAVRIN_GetLastError();
+        if (stCase.bPlayback) {
+            const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+            ASSERT_FALSE(plays.empty());
+            EXPECT_EQ(plays.back().header("Range").rfind("clock=20261201T000100Z-", 0), 0u)
+                << plays.back().header("Range");
+            EXPECT_GE(position(), kBegin);
+        }
         if (stCase.bPlays) {
             EXPECT_TRUE(waitFor([&] { return m_iPackets > 0; }, 10s)) << "nothing came over TCP";
             RecordProperty("seconds to the first packet", std::to_string(secondsSince(started)));
