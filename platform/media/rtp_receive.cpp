@@ -128,7 +128,8 @@ bool Client::fromSource(std::size_t index, const sockaddr_storage& from, bool rt
 {
     ClientTrack& track = m_tracks[index];
     if (fromHost(from, m_config.strAddress) || (!track.strSource.empty() && fromHost(from, track.strSource))) {
-        track.bHeardServer = true;
+        // Its media, that is: a server may report from its own address and send the stream from another.
+        track.bHeardServer = track.bHeardServer || !rtcp;
         return true;
     }
     if (!track.bLatched)

@@ -101,7 +101,7 @@ struct ClientTrack {
     // UDP from an address that the server does not name (a host of several addresses whose media sockets are bound
     // to the wildcard): while neither the server's address nor its named source has sent anything, the first
     // source of the stream's own SSRC is taken, and from then on no other.
-    bool bHeardServer = false;
+    bool bHeardServer = false; // RTP came from the server's address or its named source
     bool bLatched = false;
     sockaddr_storage latched{}; // the source taken, its RTP port included
     sockaddr_storage candidate{};
