@@ -22,6 +22,24 @@ extern "C" {
 
 namespace sim {
 
+namespace {
+
+// The media of a server on an address of its own is sent from that address: sockets bound to the wildcard would
+// send it from whichever address the route to the client picks (127.0.0.1 on loopback), which a client that takes
+// media only from the server's host drops. The pool hands out unicast ports of that address (a time to live of 0),
+// above the client's usual range.
+void bindMediaTo(GstRTSPMediaFactory* factory, const std::string& address)
+{
+    if (address.empty() || address == "0.0.0.0" || address == "::")
+        return;
+    GstRTSPAddressPool* pool = gst_rtsp_address_pool_new();
+    if (gst_rtsp_address_pool_add_range(pool, address.c_str(), address.c_str(), 40000, 59999, 0))
+        gst_rtsp_media_factory_set_address_pool(factory, pool);
+    g_object_unref(pool);
+}
+
+} // namespace
+
 RtspServer::RtspServer(const std::string& address) : m_impl(std::make_shared<Impl>())
 {
     m_impl->self = m_impl;
@@ -98,6 +116,7 @@ void RtspServer::mount(const std::string& path, const std::string& launch)
     GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
     gst_rtsp_media_factory_set_launch(factory, launch.c_str());
     gst_rtsp_media_factory_set_shared(factory, TRUE);
+    bindMediaTo(factory, m_impl->address);
     if (m_impl->auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -194,6 +213,7 @@ void RtspServer::mountWithVoice(const std::string& path, const std::string& laun
         "name=depay_backchannel ! rtppcmudepay ! appsink name=voice sync=false async=false )");
     gst_rtsp_media_factory_set_shared(factory, FALSE);
     gst_rtsp_media_factory_set_media_gtype(factory, GST_TYPE_RTSP_ONVIF_MEDIA);
+    bindMediaTo(factory, m_impl->address);
     if (m_impl->auth)
         gst_rtsp_media_factory_add_role(factory, "viewer", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
                                         GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
@@ -357,6 +377,7 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
         m_impl->recordings[path] = times;
     }
     GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr, &times);
+    bindMediaTo(factory, m_impl->address);
     GstRTSPMountPoints* mounts = gst_rtsp_server_get_mount_points(m_impl->server);
     gst_rtsp_mount_points_add_factory(mounts, path.c_str(), factory);
     g_object_unref(mounts);
@@ -365,6 +386,7 @@ void RtspServer::mountRecording(const std::string& path, const std::string& file
 void RtspServer::mountClip(const std::string& path, const std::string& file)
 {
     GstRTSPMediaFactory* factory = fileFactory(file, m_impl->auth != nullptr, nullptr);
+    bindMediaTo(factory, m_impl->address);
     {
         std::lock_guard<std::mutex> lock(m_impl->mutex);
         m_impl->clips.push_back(path);

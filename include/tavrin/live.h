@@ -162,8 +162,10 @@ typedef void (*TAVRIN_DISPLAY_CALLBACK)(void* lpPlayHandle, void* pDraw, void* p
  * is opened without them, and fails with 2004 if that host asks for credentials; so is a host that a redirect names.
  * Returns when the device has set the stream up and answered the request to play it, and the packets follow; a device
  * that then sends nothing for 5 s, or whose stream stops for 5 s while it plays, is reported to the device's alarm
- * callback as alarm 202, once for each silence. The raw stream callback, if not NULL, is installed before any packet
- * reaches the application, and gets the stream from its first packet.
+ * callback as alarm 202, once for each silence (over UDP, one whose stream never came is first set up over TCP after
+ * 3 s, and 202 comes 5 s after that only if TCP brings nothing either; a server that refuses one transport with 461 is
+ * played over the other). The raw stream callback, if not NULL, is installed before any packet reaches the
+ * application, and gets the stream from its first packet.
  *
  * @param lpUserID        the device handle
  * @param pstPreviewInfo  what to play; for a device logged in through a cloud account, stream mode 1 (or 0 with the

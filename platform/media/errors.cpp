@@ -58,7 +58,15 @@ void tick(const std::weak_ptr<Session>& weak)
         session->iQuietTicks = 0;
         return;
     }
-    if (++session->iQuietTicks < kNoDataLimit / kNoDataTick)
+    ++session->iQuietTicks;
+    // Nothing at all since the first PLAY over UDP: the media may not reach this host over UDP, but over TCP.
+    if (!session->bPacketCame && !session->bFellBack && session->client && session->client->config().bUdp &&
+        session->iQuietTicks >= kTcpFallbackAfter / kNoDataTick) {
+        session->iQuietTicks = 0;
+        fallBackToTcp(session);
+        return;
+    }
+    if (session->iQuietTicks < kNoDataLimit / kNoDataTick)
         return;
     if (!session->bNoDataReported)
         RMLOG(4, "RTSP session %u: no packet came for %lld s", session->uiId,
@@ -153,6 +161,18 @@ void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint
         if (allLeft(*held))
             onEnd(held);
     });
+}
+
+// A source that goes on sending after its goodbye has not left (RFC 3550 6.3.7 has a BYE end what a source sends, but
+// a server may say it at a pause, or of a stream that it goes on with): a live stream's end waits no more for it. A
+// playback's range has ended at the goodbye already.
+void onSendsOn(Session& session, std::size_t index, std::uint32_t ssrc)
+{
+    for (Track& track : session.tracks)
+        if (track.uiClient == index && track.bLeft && track.uiLeftSource == ssrc) {
+            track.bLeft = false;
+            RMLOG(2, "RTSP session %u: the source %08X sends on after its goodbye", session.uiId, ssrc);
+        }
 }
 
 } // namespace trgst::rm

@@ -135,6 +135,7 @@ int startSession(const StartRequest& request)
                                          request.llEnd > 0 ? static_cast<std::uint32_t>(request.llEnd + kSecondsTo1970)
                                                            : 0);
         session->strNextRange = session->bClockRange ? rangeFrom(*session, request.llBegin) : std::string();
+        session->strFirstRange = session->strNextRange;
         session->llNextFrom = request.llBegin > 0 ? request.llBegin : 0;
         session->bWantBackchannel = request.bBackchannel;
         session->bAwaitPackets = request.bRanged || request.bDownload || session->bClockRange;

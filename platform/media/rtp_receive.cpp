@@ -7,6 +7,11 @@
 #include <arpa/inet.h>
 #include <sys/epoll.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace trgst::rtsp {
@@ -14,6 +19,8 @@ namespace trgst::rtsp {
 namespace {
 
 constexpr std::size_t kMaxDatagram = 65536;
+// Packets of one source and SSRC in a row that show it to be the stream, when the SETUP answer named no SSRC.
+constexpr std::size_t kCandidatePackets = 4;
 
 std::uint32_t read32(const std::uint8_t* p)
 {
@@ -26,19 +33,51 @@ void put32(std::string& out, std::uint32_t value)
         out += static_cast<char>((value >> shift) & 0xff);
 }
 
-// Whether a datagram came from the server's host, or from the source that its answer to the SETUP named (RFC 2326
-// 12.39, a numeric address): a stream is taken from the device only, never from whoever guesses the port.
-bool fromHost(const sockaddr_storage& from, const std::string& numeric)
+// A source's numeric address, as text.
+std::string hostText(const sockaddr_storage& from)
 {
     char text[INET6_ADDRSTRLEN] = {};
     if (from.ss_family == AF_INET)
         inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(from).sin_addr, text, sizeof text);
     else if (from.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(from).sin6_addr, text, sizeof text);
+    return text;
+}
+
+unsigned portOf(const sockaddr_storage& from)
+{
+    if (from.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(from).sin_port);
+    if (from.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(from).sin6_port);
+    return 0;
+}
+
+// Whether a datagram came from the host of the numeric address `numeric`.
+bool fromHost(const sockaddr_storage& from, const std::string& numeric)
+{
+    const std::string text = hostText(from);
     std::uint8_t mine[16], theirs[16];
     const int family = from.ss_family;
-    return inet_pton(family, text, theirs) == 1 && inet_pton(family, numeric.c_str(), mine) == 1 &&
+    return inet_pton(family, text.c_str(), theirs) == 1 && inet_pton(family, numeric.c_str(), mine) == 1 &&
            std::memcmp(mine, theirs, family == AF_INET ? 4 : 16) == 0;
+}
+
+bool sameHost(const sockaddr_storage& from, const sockaddr_storage& other)
+{
+    return from.ss_family == other.ss_family && fromHost(from, hostText(other));
+}
+
+// RFC 3550 6.5.1's "host" form: the numeric address of the interface that this end of the session uses, unique
+// among the members of the session, which has this one receiver. The "user@host" form would tell the camera who
+// runs the application, and looking the user's name up may ask a directory server while the loop waits.
+std::string cnameOf(int fd)
+{
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    if (fd >= 0 && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 && !hostText(local).empty())
+        return hostText(local);
+    return "localhost";
 }
 
 } // namespace
@@ -68,15 +107,105 @@ void Client::onUdp(std::size_t index, bool rtcp)
             recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &length);
         if (got < 0)
             return;
-        read += static_cast<std::size_t>(got);
-        const std::string& source = m_tracks[index].strSource;
-        if (!fromHost(from, m_config.strAddress) && (source.empty() || !fromHost(from, source)))
-            continue;
-        if (rtcp)
-            rtcpIn(index, buffer, static_cast<std::size_t>(got));
+        const auto size = static_cast<std::size_t>(got);
+        read += size;
+        if (fromSource(index, from, rtcp))
+            rtcp ? rtcpIn(index, buffer, size) : rtpIn(index, buffer, size);
+        else if (rtcp)
+            drop(Drop::OtherSource, from);
         else
-            rtpIn(index, buffer, static_cast<std::size_t>(got));
+            takeCandidate(index, from, buffer, size);
     }
+}
+
+// The server's host, the source that its answer to the SETUP named (RFC 2326 12.39, a numeric address), or the
+// source taken in their place: a stream is taken from the device only, never from whoever guesses the port.
+bool Client::fromSource(std::size_t index, const sockaddr_storage& from, bool rtcp)
+{
+    ClientTrack& track = m_tracks[index];
+    if (fromHost(from, m_config.strAddress) || (!track.strSource.empty() && fromHost(from, track.strSource))) {
+        // Its media, that is: a server may report from its own address and send the stream from another.
+        track.bHeardServer = track.bHeardServer || !rtcp;
+        return true;
+    }
+    if (!track.bLatched)
+        return false;
+    // Its reports come from another port of the same address.
+    if (rtcp)
+        return sameHost(from, track.latched);
+    return sameHost(from, track.latched) && portOf(from) == portOf(track.latched);
+}
+
+// Before the server's address or named source has sent anything, a datagram from another address may be the
+// server's all the same, from another address of a host of several: the first source that sends the SSRC that the
+// SETUP answer named is taken, or without one the source whose one SSRC keeps arriving. Its packets meanwhile wait
+// and are handed on once it is taken.
+void Client::takeCandidate(std::size_t index, const sockaddr_storage& from, const std::uint8_t* data,
+                           std::size_t length)
+{
+    ClientTrack& track = m_tracks[index];
+    if (length < 12 || (data[0] >> 6) != 2 || isRtcp(data, length)) {
+        drop(Drop::NotRtp, from);
+        return;
+    }
+    if (track.bHeardServer || track.bLatched) {
+        drop(Drop::OtherSource, from);
+        return;
+    }
+    const std::uint32_t ssrc = read32(data + 8);
+    if (track.uiServerSsrc != 0 && ssrc != track.uiServerSsrc) {
+        drop(Drop::OtherSsrc, from);
+        return;
+    }
+    const bool same = !track.candidatePackets.empty() && track.uiCandidateSsrc == ssrc &&
+                      sameHost(from, track.candidate) && portOf(from) == portOf(track.candidate);
+    if (!same) {
+        if (!track.candidatePackets.empty())
+            drop(Drop::OtherSsrc, track.candidate);
+        track.candidatePackets.clear();
+        track.candidate = from;
+        track.uiCandidateSsrc = ssrc;
+    }
+    track.candidatePackets.emplace_back(reinterpret_cast<const char*>(data), length);
+    if (track.uiServerSsrc == 0 && track.candidatePackets.size() < kCandidatePackets)
+        return;
+    track.bLatched = true;
+    track.latched = from;
+    if (m_events.note) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "track %zu: the server sent nothing from its address; its stream of SSRC %08X is taken from "
+                      "%s port %u, and no other source from now on",
+                      index, ssrc, hostText(from).c_str(), portOf(from));
+        m_events.note(2, line);
+    }
+    std::vector<std::string> waiting;
+    waiting.swap(track.candidatePackets);
+    for (const std::string& packet : waiting)
+        if (!m_bClosed)
+            rtpIn(index, reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+}
+
+// Each cause is counted, and logged at most once a second with what came since its last line.
+void Client::drop(Drop cause, const sockaddr_storage& from)
+{
+    Drops& drops = m_drops[static_cast<std::size_t>(cause)];
+    ++drops.uiTotal;
+    ++drops.uiSinceLog;
+    const auto now = EventLoop::Clock::now();
+    if (drops.uiTotal != 1 && now - drops.loggedAt < std::chrono::seconds(1))
+        return;
+    static const char* const kCauses[] = {"from a source other than the server's",
+                                          "from another address and not of the stream's SSRC", "that are not RTP"};
+    if (m_events.note) {
+        char line[200];
+        std::snprintf(line, sizeof line, "dropped %llu datagrams %s (the last from %s port %u), %llu in all",
+                      static_cast<unsigned long long>(drops.uiSinceLog), kCauses[static_cast<std::size_t>(cause)],
+                      hostText(from).c_str(), portOf(from), static_cast<unsigned long long>(drops.uiTotal));
+        m_events.note(4, line);
+    }
+    drops.uiSinceLog = 0;
+    drops.loggedAt = now;
 }
 
 // RFC 5761 4: an RTCP packet's type (192 to 223) is what would be the second byte of an RTP packet of a payload
@@ -104,8 +233,18 @@ void Client::handOn(std::size_t index, const std::uint8_t* data, std::size_t len
 {
     if (m_bClosed || length < 12)
         return;
-    m_tracks[index].bSourceKnown = true;
-    m_tracks[index].uiSource = read32(data + 8);
+    ClientTrack& track = m_tracks[index];
+    track.bSourceKnown = true;
+    track.uiSource = read32(data + 8);
+    const auto seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
+    if (track.bGoodbyeHeard && track.uiSource == track.uiGoodbyeSource &&
+        static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - track.usSeqAtGoodbye)) > 0) {
+        track.bGoodbyeHeard = false;
+        if (m_events.sendsOn)
+            m_events.sendsOn(index, track.uiSource);
+        if (m_bClosed)
+            return;
+    }
     if (m_events.packet)
         m_events.packet(index, data, length);
 }
@@ -168,23 +307,34 @@ void Client::rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t len
 // restarted), or never did, is no end of its stream.
 void Client::byeIn(std::size_t index, const std::uint8_t* part, std::size_t size)
 {
-    const ClientTrack& track = m_tracks[index];
+    ClientTrack& track = m_tracks[index];
     const std::uint32_t source = track.bSourceKnown ? track.uiSource : track.uiServerSsrc;
     if (!track.bSourceKnown && track.uiServerSsrc == 0)
         return;
     const std::size_t count = part[0] & 0x1f;
     for (std::size_t item = 0; item < count && 8 + 4 * item <= size; ++item)
         if (read32(part + 4 + 4 * item) == source) {
+            track.bGoodbyeHeard = true;
+            track.uiGoodbyeSource = source;
+            track.usSeqAtGoodbye = static_cast<std::uint16_t>(track.reorder.highest());
             if (m_events.bye && !m_bClosed)
                 m_events.bye(index, source);
             return;
         }
 }
 
+std::chrono::microseconds reportInterval(bool initial, double unit)
+{
+    const double least = std::chrono::duration<double>(kReportMinimum).count() / (initial ? 2 : 1);
+    const double seconds = least * (0.5 + std::clamp(unit, 0.0, 1.0)) / (std::exp(1.0) - 1.5);
+    return std::chrono::microseconds(static_cast<long long>(seconds * 1e6));
+}
+
 void Client::reportLater()
 {
     std::weak_ptr<Client> self = weak_from_this();
-    m_uiReports = m_loop.at(EventLoop::Clock::now() + kReceiverReportEvery, [self] {
+    const double unit = std::uniform_real_distribution<double>(0.0, 1.0)(m_random);
+    m_uiReports = m_loop.at(EventLoop::Clock::now() + reportInterval(!m_bReported, unit), [self] {
         auto client = self.lock();
         if (!client || client->m_bClosed || client->m_bLost)
             return;
@@ -197,41 +347,35 @@ void Client::reportLater()
 void Client::sendReports()
 {
     const auto now = EventLoop::Clock::now();
+    if (m_strCname.empty())
+        m_strCname = cnameOf(m_fd);
     for (ClientTrack& track : m_tracks) {
         if (track.bSendOnly || track.reorder.received() == 0)
             continue;
-        // RFC 3550 6.4.2 and A.3: one report block, then the SDES with our CNAME.
-        const std::uint32_t expected = track.reorder.highest() - track.reorder.first() + 1;
-        const std::int64_t lost =
-            static_cast<std::int64_t>(expected) - static_cast<std::int64_t>(track.reorder.received());
-        const std::uint32_t expectedInterval = expected - track.uiExpectedPrior;
-        const std::int64_t receivedInterval =
-            static_cast<std::int64_t>(track.reorder.received() - track.uiReceivedPrior);
-        const std::int64_t lostInterval = static_cast<std::int64_t>(expectedInterval) - receivedInterval;
-        track.uiExpectedPrior = expected;
-        track.uiReceivedPrior = track.reorder.received();
-        const std::uint32_t fraction = expectedInterval == 0 || lostInterval <= 0
-                                           ? 0
-                                           : static_cast<std::uint32_t>((lostInterval << 8) / expectedInterval);
-        const std::int64_t clamped = lost > 0x7fffff ? 0x7fffff : (lost < -0x800000 ? -0x800000 : lost);
+        m_bReported = true;
+        // RFC 3550 6.4.2: one report block, then the SDES with our CNAME (6.5.1), as the compound packet of 6.1.
+        const ReceptionReport block = track.reorder.report();
         std::uint32_t delay = 0;
         if (track.uiLastSr != 0)
             delay = static_cast<std::uint32_t>(
                 std::chrono::duration_cast<std::chrono::microseconds>(now - track.lastSrAt).count() * 65536 / 1000000);
+        const std::uint32_t source =
+            track.bSourceKnown ? track.uiSource : (track.uiSenderSsrc ? track.uiSenderSsrc : track.uiServerSsrc);
         std::string packet;
         packet += static_cast<char>(0x81);
         packet += static_cast<char>(201);
         packet += '\0';
         packet += static_cast<char>(7);
         put32(packet, m_uiOwnSsrc);
-        put32(packet, track.uiSenderSsrc ? track.uiSenderSsrc : track.uiServerSsrc);
-        put32(packet, (fraction << 24) | (static_cast<std::uint32_t>(clamped) & 0xffffff));
-        put32(packet, track.reorder.highest());
-        put32(packet, 0); // jitter: not kept
+        put32(packet, source);
+        put32(packet, (std::uint32_t{block.uiFractionLost} << 24) |
+                          (static_cast<std::uint32_t>(block.iCumulativeLost) & 0xffffff));
+        put32(packet, block.uiHighest);
+        put32(packet, block.uiJitter);
         put32(packet, track.uiLastSr);
         put32(packet, track.uiLastSr ? delay : 0);
         // SDES: one chunk, CNAME, then the end and padding to a 32-bit boundary.
-        const std::string cname = "tavrin";
+        const std::string cname = m_strCname.substr(0, 255);
         std::string chunk;
         put32(chunk, m_uiOwnSsrc);
         chunk += static_cast<char>(1);
@@ -242,7 +386,7 @@ void Client::sendReports()
             chunk += '\0';
         packet += static_cast<char>(0x81);
         packet += static_cast<char>(202);
-        packet += '\0';
+        packet += static_cast<char>((chunk.size() / 4) >> 8);
         packet += static_cast<char>(chunk.size() / 4);
         packet += chunk;
         if (track.bInterleaved && track.iRtcpChannel >= 0) {

@@ -191,6 +191,7 @@ Client::Client(EventLoop& loop, ClientConfig config, ClientEvents events)
 {
     std::random_device device;
     m_uiOwnSsrc = device();
+    m_random.seed(device());
     std::transform(m_config.strHost.begin(), m_config.strHost.end(), m_config.strHost.begin(),
                    [](unsigned char c) { return std::tolower(c); });
 }
@@ -691,7 +692,7 @@ void Client::interleaved(int channel, const std::uint8_t* data, std::size_t leng
             return;
         }
         if (channel == track.iRtpChannel) {
-            track.reorder.observe(data, length);
+            track.reorder.observe(data, length, EventLoop::Clock::now());
             handOn(index, data, length);
             return;
         }

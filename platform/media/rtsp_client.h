@@ -11,10 +11,12 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,8 @@ namespace trgst::rtsp {
 constexpr std::size_t kMaxUnsent = 1024 * 1024;
 // How long before the session's time-out the keep-alive goes out, at most; a short time-out gets half of itself.
 constexpr auto kKeepAliveMargin = std::chrono::seconds(5);
-// How often each track sends the server a receiver report.
-constexpr auto kReceiverReportEvery = std::chrono::seconds(5);
+// The least interval between receiver reports (RFC 3550 6.2); the reports go at a random time around it (6.3.1).
+constexpr auto kReportMinimum = std::chrono::seconds(5);
 
 // What one turn of the loop takes of a socket of a session at most (its control connection, or each UDP socket), so
 // that every session has its turn however much another's server sends: this many messages (RTSP messages,
@@ -125,10 +127,30 @@ struct ClientTrack {
     // The source that the track receives: that of the last packet handed on, once one was.
     bool bSourceKnown = false;
     std::uint32_t uiSource = 0;
-    std::uint32_t uiExpectedPrior = 0; // at the last receiver report (RFC 3550 A.3)
-    std::uint64_t uiReceivedPrior = 0;
+    // Its source said goodbye when the highest number received was this: a later packet of it shows that it has not
+    // left (RFC 3550 6.3.7), where one numbered before it is one that the goodbye overtook.
+    bool bGoodbyeHeard = false;
+    std::uint32_t uiGoodbyeSource = 0;
+    std::uint16_t usSeqAtGoodbye = 0;
     std::uint32_t uiLastSr = 0; // the middle 32 bits of the last sender report's NTP time
     std::chrono::steady_clock::time_point lastSrAt{};
+    // UDP from an address that the server does not name (a host of several addresses whose media sockets are bound
+    // to the wildcard): while neither the server's address nor its named source has sent anything, the first
+    // source of the stream's own SSRC is taken, and from then on no other.
+    bool bHeardServer = false; // RTP came from the server's address or its named source
+    bool bLatched = false;
+    sockaddr_storage latched{}; // the source taken, its RTP port included
+    sockaddr_storage candidate{};
+    std::uint32_t uiCandidateSsrc = 0;
+    std::vector<std::string> candidatePackets; // its packets so far, handed on once it is taken
+};
+
+/** Why a datagram that came on a UDP track was not taken. */
+enum class Drop {
+    OtherSource, ///< from an address that is neither the server's, nor its named source, nor the source taken
+    OtherSsrc,   ///< from another address, before a source was taken, and not of the stream's SSRC
+    NotRtp,      ///< too short, or not RTP version 2
+    Count
 };
 
 /** What the session tells its owner; each is called on the loop. */
@@ -145,8 +167,12 @@ struct ClientEvents {
      * before any the one that the SETUP answer named): that source has left the session.
      */
     std::function<void(std::size_t index, std::uint32_t ssrc)> bye;
+    /** The source `ssrc` of track `index` that said goodbye sent a packet numbered after its goodbye: it stays. */
+    std::function<void(std::size_t index, std::uint32_t ssrc)> sendsOn;
     /** The connection broke, or the server ended it, once the start was done: called once, with the module's code. */
     std::function<void(int code)> lost;
+    /** A line for the log, at the level of the module's log callback (2 what happens, 4 what went wrong). */
+    std::function<void(int level, const std::string& line)> note;
 };
 
 class Client : public std::enable_shared_from_this<Client> {
@@ -180,6 +206,8 @@ public:
     void setReorderLatency(unsigned milliseconds);
 
     const std::vector<ClientTrack>& tracks() const { return m_tracks; }
+    /** What the session was started with, its password and the address that took the connection as they are now. */
+    const ClientConfig& config() const { return m_config; }
     const Sdp& description() const { return m_sdp; }
     /** The base URL of the description (Content-Base, then Content-Location, then the request URL). */
     const std::string& base() const { return m_strBase; }
@@ -188,6 +216,8 @@ public:
     const char* fault() const { return m_pszFault; }
     /** Packets that never came within the reorder window, over every track. */
     std::uint64_t packetsLost() const;
+    /** Datagrams dropped for `cause` since the start, over every track. */
+    std::uint64_t dropped(Drop cause) const { return m_drops[static_cast<std::size_t>(cause)].uiTotal; }
 
 private:
     // A request sent and not yet answered.
@@ -244,6 +274,9 @@ private:
     void rtpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
     void rtcpIn(std::size_t index, const std::uint8_t* data, std::size_t length);
     void handOn(std::size_t index, const std::uint8_t* data, std::size_t length);
+    bool fromSource(std::size_t index, const sockaddr_storage& from, bool rtcp);
+    void takeCandidate(std::size_t index, const sockaddr_storage& from, const std::uint8_t* data, std::size_t length);
+    void drop(Drop cause, const sockaddr_storage& from);
     void byeIn(std::size_t index, const std::uint8_t* part, std::size_t size);
     void releaseLater();
     void reportLater();
@@ -286,10 +319,21 @@ private:
     EventLoop::Clock::time_point m_releaseAt = EventLoop::Clock::time_point::max();
     unsigned m_uNextUdpPort = 0;
     bool m_bTcpOnly = false;       // the server refused UDP
+    bool m_bUdpOnly = false;       // the server refused interleaved TCP
     bool m_bFolderBase = false;    // the server gave no base: relative controls are read under the request URL
     bool m_bOtherControls = false; // the server took a track's control by its other reading (controlUrl())
     bool m_bPlainRtsp = false;     // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
+    std::string m_strCname;   // RFC 3550 6.5.1: user@host, the host by the address that the connection went from
+    std::mt19937 m_random;    // the reports' times
+    bool m_bReported = false; // the first report went
+    // The datagrams dropped for each cause: counted, and logged at most once a second.
+    struct Drops {
+        std::uint64_t uiTotal = 0;
+        std::uint64_t uiSinceLog = 0;
+        EventLoop::Clock::time_point loggedAt{};
+    };
+    std::array<Drops, static_cast<std::size_t>(Drop::Count)> m_drops{};
 
     // The connection goes to the device's own host: every request on it carries the credentials once challenged.
     bool m_bOwnHost = true;
@@ -298,6 +342,13 @@ private:
     Challenge m_challenge;
     unsigned m_uiNonceCount = 0;
 };
+
+/**
+ * The interval to the next receiver report by RFC 3550 6.3.1, for a receiver of a session whose bandwidth it does not
+ * know: the least interval (half of it before the first report), times a factor of 0.5 to 1.5 that `unit` (0 to 1)
+ * picks, divided by e - 3/2 to make up for the timer reconsideration that a session of two members does without.
+ */
+std::chrono::microseconds reportInterval(bool initial, double unit);
 
 /** Whether a packet on an RTP port or channel is an RTCP one, as a server that multiplexes them sends it. */
 bool isRtcp(const std::uint8_t* data, std::size_t length);

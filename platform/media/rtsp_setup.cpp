@@ -128,6 +128,7 @@ void Client::onDescribed(const Message& answer)
         track.bSendOnly = media.eDirection == Direction::SendOnly;
         track.bSeveralFormats = media.formats.size() > 1;
         track.reorder.setLatency(std::chrono::milliseconds(m_config.uReorderMs));
+        track.reorder.setClockRate(track.iClockRate);
         if (m_events.select && m_events.select(track))
             m_tracks.push_back(std::move(track));
     }
@@ -196,7 +197,7 @@ void Client::setupNext()
             track.strControl = other;
     }
     // The back channel travels on the connection, as the voice is sent there.
-    const bool udp = m_config.bUdp && !m_bTcpOnly && !track.bSendOnly;
+    const bool udp = (m_config.bUdp || m_bUdpOnly) && !m_bTcpOnly && !track.bSendOnly;
     if (udp && track.fdRtp < 0 && !openUdpPair(track)) {
         finishStart(ZEMP_RM_ERR_CONNECT);
         return;
@@ -221,6 +222,13 @@ void Client::setupNext()
                     *fd = -1;
                 }
             client->m_bTcpOnly = true;
+            client->setupNext();
+            return;
+        }
+        // And one that takes nothing but UDP: the tracks go over UDP, and are delivered as they would be over TCP.
+        if (!udp && answer.iStatus == 461 && !client->m_bUdpOnly && !client->m_bTcpOnly &&
+            !client->m_tracks[index].bSendOnly) {
+            client->m_bUdpOnly = true;
             client->setupNext();
             return;
         }

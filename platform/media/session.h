@@ -46,6 +46,9 @@ constexpr auto kNoDataTick = 500ms; // how often a playing session is checked fo
 // Once every track's source of a live stream said goodbye, how long its end waits for a new source on one of them:
 // an encoder that restarts says goodbye for its old source and goes on with a new one.
 constexpr auto kGoodbyeGrace = 1s;
+// How long a UDP session may have had no packet at all since the answer to its first PLAY, its connection alive,
+// before it is set up once more over interleaved TCP: its media does not reach this host over UDP.
+constexpr auto kTcpFallbackAfter = 3s;
 // How long a stop waits for the loop to close the session; the loop never blocks, so it comes at once.
 constexpr auto kStopLimit = 5s;
 
@@ -132,11 +135,12 @@ struct Session {
     // The loop's own.
     std::shared_ptr<rtsp::Client> client;
     std::vector<Track> tracks;
-    bool bOnePayload = false; // both tracks have one payload type: each packet is handed on with its track
-    bool bPlaying = false;    // the server plays: the last PLAY was answered and no PAUSE since
-    int iSpeed = 9;           // the speed code that the next PLAY asks for
-    double dRate = 1;         // the rate that the server plays at, by its last answer's Scale
-    std::string strNextRange; // the Range of the next PLAY; empty lets the server go on where it is
+    bool bOnePayload = false;  // both tracks have one payload type: each packet is handed on with its track
+    bool bPlaying = false;     // the server plays: the last PLAY was answered and no PAUSE since
+    int iSpeed = 9;            // the speed code that the next PLAY asks for
+    double dRate = 1;          // the rate that the server plays at, by its last answer's Scale
+    std::string strNextRange;  // the Range of the next PLAY; empty lets the server go on where it is
+    std::string strFirstRange; // that of the first PLAY
     long long llNextFrom = 0;
     int iPlays = 0;     // PLAY requests sent
     bool bStep = false; // one frame, then pause
@@ -158,6 +162,7 @@ struct Session {
     int iQuietTicks = 0;
     bool bPacketSinceTick = false;
     bool bStartComplete = false; // the start's outcome is known on the loop
+    bool bFellBack = false;      // UDP brought nothing, and the session was set up again over TCP
     std::size_t uiChosen = 0;    // tracks of the description chosen so far, the back channel's included
 
     // Under `mutex`: what the start and the callers read.
@@ -220,6 +225,8 @@ void markStarted(Session& session, int result);
 void stopSession(const std::shared_ptr<Session>& session);
 /** On the loop: makes the session's client and starts it, then PLAY. */
 void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig config);
+/** On the loop: a UDP session that no packet reached is set up once more over TCP, then played as before. */
+void fallBackToTcp(const std::shared_ptr<Session>& session);
 
 // Delivery to the data callback (delivery.cpp); on the loop.
 void deliver(Session& session, const std::uint8_t* data, std::size_t length);
@@ -253,5 +260,7 @@ void watchForData(const std::shared_ptr<Session>& session);
 void onLost(const std::shared_ptr<Session>& session, int code);
 /** The source `ssrc` of track `index` said goodbye. */
 void onBye(const std::shared_ptr<Session>& session, std::size_t index, std::uint32_t ssrc);
+/** The source `ssrc` of track `index` sent on after its goodbye: it has not left. */
+void onSendsOn(Session& session, std::size_t index, std::uint32_t ssrc);
 
 } // namespace trgst::rm

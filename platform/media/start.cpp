@@ -7,6 +7,8 @@
 
 #include <glib.h>
 
+#include <algorithm>
+
 namespace trgst::rm {
 
 namespace {
@@ -100,12 +102,11 @@ void onSetUp(const std::shared_ptr<Session>& session, int code)
 
 } // namespace
 
-void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig config)
+namespace {
+
+// What the session's client tells it; `select` chooses the tracks.
+rtsp::ClientEvents eventsFor(const std::shared_ptr<Session>& session)
 {
-    if (session->bStopping) {
-        markStarted(*session, ZEMP_RM_ERR_SESSION);
-        return;
-    }
     std::weak_ptr<Session> weak = session;
     rtsp::ClientEvents events;
     events.select = [weak](const rtsp::ClientTrack& track) {
@@ -128,14 +129,89 @@ void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig co
         if (auto held = weak.lock())
             onBye(held, index, ssrc);
     };
+    events.sendsOn = [weak](std::size_t index, std::uint32_t ssrc) {
+        if (auto held = weak.lock())
+            onSendsOn(*held, index, ssrc);
+    };
     events.lost = [weak](int code) {
         if (auto held = weak.lock())
             onLost(held, code);
     };
-    session->client = std::make_shared<rtsp::Client>(module().loop, std::move(config), std::move(events));
+    const std::uint32_t id = session->uiId;
+    events.note = [id](int level, const std::string& line) { RMLOG(level, "RTSP session %u: %s", id, line.c_str()); };
+    return events;
+}
+
+// The silence goes on, and the no-data watch reports it; every control fails from now on.
+void tcpBroughtNothing(Session& session, int code)
+{
+    RMLOG(4, "RTSP session %u: TCP brought nothing either, code %d", session.uiId, code);
+    if (session.client)
+        session.client->close();
+    session.bPlaying = true;
+}
+
+} // namespace
+
+void beginSession(const std::shared_ptr<Session>& session, rtsp::ClientConfig config)
+{
+    if (session->bStopping) {
+        markStarted(*session, ZEMP_RM_ERR_SESSION);
+        return;
+    }
+    std::weak_ptr<Session> weak = session;
+    session->client = std::make_shared<rtsp::Client>(module().loop, std::move(config), eventsFor(session));
     session->client->start([weak](int code) {
         if (auto held = weak.lock())
             onSetUp(held, code);
+    });
+}
+
+// The server answered UDP, and its media never came (a firewall or a NAT between drops it): the session is set up
+// again over interleaved TCP, on a connection of its own, once. The old session is torn down first, as a device
+// may serve a stream to one session alone. A download is not set up again. The same tracks are chosen, so the delivery,
+// the player that takes it and the callbacks see one stream; the first PLAY is sent again, from the start of its range
+// for a playback. Only when TCP brings nothing either is the silence reported.
+void fallBackToTcp(const std::shared_ptr<Session>& session)
+{
+    // A download's first PLAY is one that it does not hear: it is not played from a fresh start.
+    if (session->bFellBack || !session->client || session->bStopping || session->bLost || session->bDownload)
+        return;
+    session->bFellBack = true;
+    const std::shared_ptr<rtsp::Client> old = session->client;
+    rtsp::ClientConfig config = old->config();
+    config.bUdp = false;
+    std::vector<std::size_t> media;
+    for (const rtsp::ClientTrack& track : old->tracks())
+        media.push_back(track.uiMedia);
+    RMLOG(4, "RTSP session %u: no packet came over UDP in %lld s; set up again over TCP", session->uiId,
+          static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(kTcpFallbackAfter).count()));
+    old->close();
+    rtsp::ClientEvents events = eventsFor(session);
+    events.select = [media](const rtsp::ClientTrack& track) {
+        return std::find(media.begin(), media.end(), track.uiMedia) != media.end();
+    };
+    session->bPlaying = false; // nothing counts as silence until TCP has had its PLAY
+    session->iPlays = 0;
+    session->strNextRange = session->strFirstRange;
+    session->client = std::make_shared<rtsp::Client>(module().loop, std::move(config), std::move(events));
+    std::weak_ptr<Session> weak = session;
+    const std::size_t chosen = media.size();
+    session->client->start([weak, chosen](int code) {
+        auto held = weak.lock();
+        if (!held || held->bStopping)
+            return;
+        if (code == ZEMP_RM_OK && held->client->tracks().size() != chosen)
+            code = ZEMP_RM_ERR_NO_STREAM; // the description changed meanwhile
+        if (code != ZEMP_RM_OK) {
+            tcpBroughtNothing(*held, code);
+            return;
+        }
+        sendPlay(held, [weak](int played) {
+            auto again = weak.lock();
+            if (again && !again->bStopping && played != ZEMP_RM_OK)
+                tcpBroughtNothing(*again, played);
+        });
     });
 }
 

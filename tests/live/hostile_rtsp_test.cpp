@@ -447,17 +447,75 @@ TEST_F(HostileRtsp, AJumpAnsweredWithoutRtpInfoPlaysTheNewRange)
     EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 30; }, 2s)) << position();
 }
 
-TEST_F(HostileRtsp, AServerThatRefusesUdpIsPlayedInterleaved)
+// A server that refuses one transport with 461 is set up over the other, and the stream plays.
+TEST_F(HostileRtsp, AServerThatRefusesATransportIsPlayedOverTheOther)
 {
-    HostileRtspServer::Options options;
-    options.bTcpOnly = true;
-    start(options);
-    ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
-    EXPECT_TRUE(packetsFlow());
-    const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
-    ASSERT_FALSE(setups.empty());
-    EXPECT_EQ(setups.back().iStatus, 200);
-    EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
+    struct Case {
+        const char* pszName;
+        bool bTcpOnly;
+        int32_t iLinkMode;
+        const char* pszTaken;
+    };
+    for (const Case& stCase :
+         {Case{"UDP refused", true, 0, "RTP/AVP/TCP"}, Case{"TCP refused", false, 1, "client_port="}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.bTcpOnly = stCase.bTcpOnly;
+        options.bUdpOnly = !stCase.bTcpOnly;
+        start(options);
+        ASSERT_NE(live(stCase.iLinkMode), nullptr) << TAVRIN_GetLastError();
+        EXPECT_TRUE(packetsFlow());
+        const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
+        ASSERT_FALSE(setups.empty());
+        EXPECT_EQ(setups.back().iStatus, 200);
+        EXPECT_NE(setups.back().header("Transport").find(stCase.pszTaken), std::string::npos);
+        stopPlay();
+    }
+}
+
+// A UDP live view or playback whose media never arrives (a firewall drops it), its connection alive, is set up once
+// more over interleaved TCP a few seconds after its PLAY, and plays on as one stream, a playback from the start of
+// its range: no data is reported only when TCP brings nothing either.
+TEST_F(HostileRtsp, AUdpStreamThatBringsNothingIsSetUpAgainOverTcp)
+{
+    struct Case {
+        const char* pszName;
+        bool bPlayback;
+        bool bUdpOnly;
+        bool bPlays;
+    };
+    for (const Case& stCase : {Case{"TCP plays", false, false, true}, Case{"a playback, TCP plays", true, false, true},
+                               Case{"TCP refused", false, true, false}}) {
+        SCOPED_TRACE(stCase.pszName);
+        HostileRtspServer::Options options;
+        options.bUdpLost = true;
+        options.bUdpOnly = stCase.bUdpOnly;
+        start(options);
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_NE(stCase.bPlayback ? playback(0) : live(0), nullptr) << TAVRIN_GetLastError();
+        if (stCase.bPlayback) {
+            const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+            ASSERT_FALSE(plays.empty());
+            EXPECT_EQ(plays.back().header("Range").rfind("clock=20261201T000100Z-", 0), 0u)
+                << plays.back().header("Range");
+            EXPECT_GE(position(), kBegin);
+        }
+        if (stCase.bPlays) {
+            EXPECT_TRUE(waitFor([&] { return m_iPackets > 0; }, 10s)) << "nothing came over TCP";
+            RecordProperty("seconds to the first packet", std::to_string(secondsSince(started)));
+            const std::vector<HostileRtspServer::Request> setups = m_pServer->requests("SETUP");
+            ASSERT_FALSE(setups.empty());
+            EXPECT_NE(setups.back().header("Transport").find("RTP/AVP/TCP"), std::string::npos);
+            EXPECT_EQ(m_pServer->requests("TEARDOWN").size(), 1u) << "the UDP session was left at the server";
+            EXPECT_TRUE(packetsFlow());
+            EXPECT_TRUE(alarmsOf(202).empty()) << "no data was reported for a stream that plays";
+        } else {
+            EXPECT_TRUE(waitFor([&] { return !alarmsOf(202).empty(); }, 15s)) << "the silence was not reported";
+            RecordProperty("seconds to no data", std::to_string(secondsSince(started)));
+            EXPECT_EQ(m_iPackets, 0);
+        }
+        stopPlay();
+    }
 }
 
 // A recorder of plain RTSP refuses the replay feature tag with 551: the SETUP goes again once without it, no request
@@ -687,6 +745,7 @@ TEST_F(HostileRtsp, AGoodbyeEndsALiveStreamOnlyOnceEveryTracksSourceHasLeft)
         {"one of two tracks says goodbye twice", Bye::VideoLeavesTwice, true, false},
         {"a goodbye of a source never sent", Bye::Foreign, false, false},
         {"an encoder's restart", Bye::AtRestart, false, false},
+        {"every track says goodbye and sends on", Bye::SendsOn, true, false},
         {"every track says goodbye", Bye::AllLeave, true, true},
     };
     for (const Case& stCase : cases) {
@@ -736,24 +795,28 @@ TEST_F(HostileRtsp, ARecordingAcrossAnEncodersRestartHasNoGap)
     EXPECT_LT(dDuration, dRecorded + 0.5) << "the file's timeline jumps at the restart";
 }
 
-// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names; from
-// another host it is dropped.
-TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNames)
+// Over UDP the media is taken from the server's host, or from the source that its answer to the SETUP names, or,
+// when neither has sent anything, from the address that sends the stream's SSRC (that of the answer, or without one
+// the one that keeps coming): a host of several addresses whose media sockets are bound to the wildcard sends from
+// another address than the one that it answers on.
+TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNamesOrThatSendsItsStream)
 {
     struct Case {
         const char* pszName;
         bool bNameSource;
-        bool bFlows;
+        bool bNoSsrc;
     };
-    for (const Case& stCase : {Case{"named", true, true}, Case{"not named", false, false}}) {
+    for (const Case& stCase : {Case{"named", true, false}, Case{"not named", false, false},
+                               Case{"not named, and no SSRC named", false, true}}) {
         SCOPED_TRACE(stCase.pszName);
         HostileRtspServer::Options options;
-        options.strMediaAddress = "127.0.0.2";
+        options.strMediaAddress = "127.0.0.61";
         options.bNameSource = stCase.bNameSource;
+        options.bNoSsrc = stCase.bNoSsrc;
         start(options);
         ASSERT_NE(live(0), nullptr) << TAVRIN_GetLastError();
         ASSERT_TRUE(waitFor([&] { return m_pServer->packetsSent() > 20; }, 5s));
-        EXPECT_EQ(packetsFlow(), stCase.bFlows);
+        EXPECT_TRUE(packetsFlow());
         stopPlay();
     }
 }

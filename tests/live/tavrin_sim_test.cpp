@@ -165,6 +165,26 @@ TEST_F(TavrinSim, EveryKindPlaysTheStreamsItAdvertisesAndTakesVoiceWhereItHasSou
     }
 }
 
+// On an address of its own the program's streams play over UDP as well: its media leaves from that address, the one
+// that the library logged in to.
+TEST_F(TavrinSim, ACameraOnAnAddressOfItsOwnPlaysOverUdp)
+{
+    const SimProgram oSim({"--kind", "camera", "-a", test_support::ownLoopback()});
+    tagTAVRINDeviceInfo stInfo{};
+    void* pvUser = login(oSim, stInfo);
+    ASSERT_NE(pvUser, nullptr) << TAVRIN_GetLastError();
+    std::atomic<int> iPackets{0};
+    tagTAVRINPreviewInfo stPreview{};
+    stPreview.dwChannelID = 1;
+    stPreview.dwLinkMode = 0;
+    stPreview.dwStreamMode = 2;
+    void* pvPlay = TAVRIN_RealPlay(pvUser, &stPreview, onPacket, &iPackets);
+    ASSERT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+    EXPECT_TRUE(test_support::waitFor([&] { return iPackets > 0; }));
+    EXPECT_EQ(TAVRIN_StopRealPlay(pvPlay), TAVRIN_TRUE);
+    EXPECT_EQ(TAVRIN_Logout(pvUser), TAVRIN_TRUE);
+}
+
 std::atomic<int> g_iHylaMotion{0};
 
 // Counts the motion that a device pushes on the channel `pUser` points to.

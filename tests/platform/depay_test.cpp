@@ -213,6 +213,26 @@ TEST(DepayTest, H264UnitsOfEveryPacketKindMakeAnAccessUnitAndKeyFramesCarryThePa
     EXPECT_EQ(640, feed.depay().width());
 }
 
+// A camera that sends an SEI (type 6) before every slice: only the picture of an IDR slice (type 5) is a key frame
+// (ITU-T H.264 7.4.1.2), and a P picture with its SEI stays one that depends on others, without parameter sets.
+TEST(DepayTest, H264AnSeiBeforeEachSliceMakesNoKeyFrame)
+{
+    FormatParams params{{"sprop-parameter-sets", "Z2QAHqzZQKAv+XAWoMDA1KAAAAMAIAAAB5HixbLA,aOvssiw="}};
+    Feeder feed(trplayer::makeH264Depayloader(params));
+    // Unregistered user data (payload type 5) of 16 bytes, its UUID alone, then the trailing bits.
+    const std::string sei = "06051000112233445566778899aabbccddeeff80";
+    feed.packet(3000, false, hex(sei)).packet(3000, true, hex("6588"));
+    for (std::uint32_t stamp = 6000; stamp <= 15000; stamp += 3000)
+        feed.packet(stamp, false, hex(sei)).packet(stamp, true, hex("419a0102"));
+    ASSERT_EQ(5u, feed.frames.size());
+    EXPECT_TRUE(feed.frames[0].bKey);
+    for (std::size_t i = 1; i < feed.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(feed.frames[i].bKey);
+        EXPECT_EQ(kStart + hex(sei) + kStart + hex("419a0102"), feed.frames[i].data);
+    }
+}
+
 TEST(DepayTest, H264UnitsEndAtATimeStampChangeAndBrokenOnesAreDropped)
 {
     FormatParams params{{"sprop-parameter-sets", "Z2QAHqzZQKAv+XAWoMDA1KAAAAMAIAAAB5HixbLA,aOvssiw="}};

@@ -132,4 +132,99 @@ TEST(ReorderWindow, AStreamThatStartsAnewIsFollowedAndAStrayIsDropped)
     }
 }
 
+// The window holds at most 128 packets behind a gap, as the platform guide says: with 128 waiting, the packet that
+// fills the gap still puts them all in order; a 129th gives the gap up at once.
+TEST(ReorderWindow, HoldsOneHundredAndTwentyEightPacketsBehindAGap)
+{
+    for (int waiting : {128, 129}) {
+        SCOPED_TRACE(waiting);
+        Fixture f;
+        f.push(0);
+        for (int seq = 2; seq < 2 + waiting; ++seq)
+            f.push(seq);
+        f.push(1);
+        f.now += 200ms;
+        f.window.release(f.now, f.sink);
+        ASSERT_EQ(f.out.size(), static_cast<std::size_t>(waiting == 128 ? waiting + 2 : waiting + 1));
+        EXPECT_EQ(f.window.lost(), waiting == 128 ? 0u : 1u);
+        EXPECT_EQ(f.out[1], waiting == 128 ? 1 : 2);
+    }
+}
+
+// What a receiver report says (RFC 3550 A.3) after a sequence begins anew, by a PLAY that names where the stream
+// starts, by an encoder that restarts numbered 400 behind with a source of its own, or by the same over TCP: the
+// new sequence's counts alone, so nothing is lost that came, and a gap in it is counted.
+TEST(ReorderWindow, AReportAfterASequenceBeginsAnewCountsThatSequenceAlone)
+{
+    enum class Anew { Play, Restart, RestartOverTcp };
+    for (Anew anew : {Anew::Play, Anew::Restart, Anew::RestartOverTcp}) {
+        SCOPED_TRACE(static_cast<int>(anew));
+        Fixture f;
+        auto send = [&](int seq, std::uint8_t source) {
+            std::uint8_t packet[12] = {
+                0x80, 96,    static_cast<std::uint8_t>(seq >> 8), static_cast<std::uint8_t>(seq), 0, 0, 0, 0, 0, 0,
+                0,    source};
+            if (anew == Anew::RestartOverTcp)
+                f.window.observe(packet, sizeof packet, f.now);
+            else
+                f.window.push(packet, sizeof packet, f.now, f.sink);
+        };
+        for (int seq = 1000; seq < 1300; ++seq)
+            send(seq, 1);
+        f.window.report();
+        if (anew == Anew::Play)
+            f.window.restart(f.sink);
+        const int first = anew == Anew::Play ? 1300 : 600;
+        for (int seq = first; seq < first + 50; ++seq)
+            if (seq != first + 20)
+                send(seq, anew == Anew::Play ? 1 : 2);
+        f.now += 200ms;
+        f.window.release(f.now, f.sink);
+        const trgst::rtsp::ReceptionReport report = f.window.report();
+        EXPECT_EQ(report.iCumulativeLost, 1);
+        EXPECT_EQ(report.uiFractionLost, 256 / 50); // one of the 50 expected, in 256ths, rounded down
+        EXPECT_EQ(report.uiHighest & 0xffff, static_cast<std::uint32_t>(first + 49));
+        // Nothing since: nothing lost in the interval.
+        EXPECT_EQ(f.window.report().uiFractionLost, 0);
+    }
+}
+
+// The interarrival jitter of RFC 3550 A.8: J += (|D| - J) / 16, in time stamp units, where D is how much later or
+// earlier a packet came than its time stamp says. Frames 40 ms apart by their stamps (90 kHz) that come 30 and 50 ms
+// apart in turn differ by 10 ms, 900 units, each.
+TEST(ReorderWindow, TheJitterIsThatOfTheRfc)
+{
+    for (bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "UDP");
+        Fixture f;
+        f.window.setClockRate(90000);
+        double expected = 0;
+        for (int frame = 0; frame < 40; ++frame) {
+            const std::uint32_t stamp = 12345 + 3600u * static_cast<std::uint32_t>(frame);
+            std::uint8_t packet[12] = {0x80,
+                                       96,
+                                       0,
+                                       static_cast<std::uint8_t>(frame),
+                                       static_cast<std::uint8_t>(stamp >> 24),
+                                       static_cast<std::uint8_t>(stamp >> 16),
+                                       static_cast<std::uint8_t>(stamp >> 8),
+                                       static_cast<std::uint8_t>(stamp),
+                                       0,
+                                       0,
+                                       0,
+                                       1};
+            if (frame > 0) {
+                f.now += frame % 2 ? 30ms : 50ms;
+                expected += (900.0 - expected) / 16;
+            }
+            if (tcp)
+                f.window.observe(packet, sizeof packet, f.now);
+            else
+                f.window.push(packet, sizeof packet, f.now, f.sink);
+        }
+        EXPECT_NEAR(f.window.report().uiJitter, expected, 1.5);
+        EXPECT_GT(expected, 800);
+    }
+}
+
 } // namespace

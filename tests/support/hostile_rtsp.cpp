@@ -345,6 +345,7 @@ struct HostileRtspServer::Impl {
     mutable std::mutex mutex;
     std::vector<Request> requests;
     std::vector<ClientAnswer> answers;
+    std::vector<ClientRtcp> rtcpIn;
     std::atomic<int> open{0};
     std::atomic<int> timedOut{0};
     std::atomic<long> packets{0};
@@ -668,13 +669,16 @@ struct HostileRtspServer::Impl {
         int& iChannel = bAudio ? connection.audio.iChannel : connection.iChannel;
         sockaddr_in& stPeer = bAudio ? connection.audio.stPeer : connection.stPeer;
         sockaddr_in& stPeerRtcp = bAudio ? connection.audio.stPeerRtcp : connection.stPeerRtcp;
-        const std::string strSsrc = options.bDecimalSsrc ? std::to_string(bAudio ? kAudioSsrc : kSsrc)
-                                    : bAudio             ? "0A0B0C0D"
-                                                         : "1A2B3C4D";
+        const std::string strSsrcValue = options.bDecimalSsrc ? std::to_string(bAudio ? kAudioSsrc : kSsrc)
+                                         : bAudio             ? "0A0B0C0D"
+                                                              : "1A2B3C4D";
+        const std::string strSsrc = options.bNoSsrc ? std::string() : ";ssrc=" + strSsrcValue;
         const std::string strTransport = request.header("Transport");
         int iFirst = 0;
         int iSecond = 0;
         if (strTransport.find("RTP/AVP/TCP") != std::string::npos) {
+            if (options.bUdpOnly)
+                return 461;
             if (!pairAfter(strTransport, "interleaved", iFirst, iSecond)) {
                 iFirst = bAudio ? 2 : 0;
                 iSecond = iFirst + 1;
@@ -686,7 +690,7 @@ struct HostileRtspServer::Impl {
             connection.bTcp = true;
             iChannel = iFirst;
             strHeaders += "Transport: RTP/AVP/TCP;unicast;interleaved=" + std::to_string(iFirst) + "-" +
-                          std::to_string(iSecond) + ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
+                          std::to_string(iSecond) + strSsrc + ";mode=\"PLAY\"\r\n";
         } else {
             if (options.bTcpOnly || !pairAfter(strTransport, "client_port", iFirst, iSecond))
                 return 461;
@@ -700,8 +704,8 @@ struct HostileRtspServer::Impl {
             strHeaders += "Transport: RTP/AVP;unicast;client_port=" + std::to_string(iFirst) + "-" +
                           std::to_string(iSecond) + ";server_port=" + std::to_string(sim::portOf(sockets.rtp)) + "-" +
                           std::to_string(sim::portOf(sockets.rtcp)) +
-                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) +
-                          ";ssrc=" + strSsrc + ";mode=\"PLAY\"\r\n";
+                          (options.bNameSource ? ";source=" + options.strMediaAddress : std::string()) + strSsrc +
+                          ";mode=\"PLAY\"\r\n";
         }
         connection.audio.bSetUp = connection.audio.bSetUp || bAudio;
         connection.bSetUp = true;
@@ -978,7 +982,7 @@ struct HostileRtspServer::Impl {
             connection.strOut += static_cast<char>(packet.size() >> 8);
             connection.strOut += static_cast<char>(packet.size() & 0xff);
             connection.strOut.append(reinterpret_cast<const char*>(packet.data()), packet.size());
-        } else {
+        } else if (!options.bUdpLost) {
             sendto(rtpOut(), packet.data(), packet.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&stPeer),
                    sizeof stPeer);
         }
@@ -1025,6 +1029,11 @@ struct HostileRtspServer::Impl {
             if (connection.audio.bSetUp)
                 sendBye(connection, kAudioSsrc, true);
             connection.bVideoLeft = true;
+            break;
+        case Bye::SendsOn:
+            sendBye(connection, connection.uiSsrc, false);
+            if (connection.audio.bSetUp)
+                sendBye(connection, kAudioSsrc, true);
             break;
         default:
             break;
@@ -1086,12 +1095,32 @@ struct HostileRtspServer::Impl {
         ++reports;
     }
 
+    // Takes the interleaved frames at the start of `strIn`, keeping the client's RTCP; false when one is not whole.
+    bool takeInterleaved(std::string& strIn)
+    {
+        while (!strIn.empty() && strIn[0] == '$') {
+            if (strIn.size() < 4)
+                return false;
+            const std::size_t uiLength = (static_cast<std::size_t>(static_cast<unsigned char>(strIn[2])) << 8) |
+                                         static_cast<unsigned char>(strIn[3]);
+            if (strIn.size() < 4 + uiLength)
+                return false;
+            const unsigned uiType = uiLength >= 2 ? static_cast<unsigned char>(strIn[5]) : 0;
+            if (uiType >= 200 && uiType <= 204) { // RTCP (RFC 3550 12.1), not the back channel's RTP
+                std::lock_guard<std::mutex> lock(mutex);
+                rtcpIn.push_back({strIn.substr(4, uiLength), true, Clock::now()});
+            }
+            strIn.erase(0, 4 + uiLength);
+        }
+        return true;
+    }
+
     // Reads every whole request of the connection; false when it is not RTSP and the connection is to close.
     bool readRequests(Connection& connection)
     {
         std::string& strIn = connection.strIn;
         for (;;) {
-            if (!sim::skipInterleaved(strIn))
+            if (!takeInterleaved(strIn))
                 return true;
             const std::size_t uiEnd = strIn.find("\r\n\r\n");
             if (uiEnd == std::string::npos)
@@ -1192,6 +1221,7 @@ struct HostileRtspServer::Impl {
                          (connection.bEof ? 0 : POLLIN) |
                          (connection.strOut.empty() && !connection.bEndless && !connection.bFlooding ? 0 : POLLOUT)),
                      0});
+            fds.push_back({sockets.rtcp, POLLIN, 0}); // the clients' reports over UDP, last
             Clock::time_point wake = nextFrame;
             for (const Connection& connection : connections)
                 for (const auto& held : connection.held)
@@ -1201,6 +1231,15 @@ struct HostileRtspServer::Impl {
                 continue;
             if (fds[0].revents != 0)
                 return;
+            if (fds.back().revents & POLLIN) {
+                char buffer[2048];
+                const ssize_t iGot = recv(sockets.rtcp, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (iGot > 0) {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    rtcpIn.push_back({std::string(buffer, static_cast<std::size_t>(iGot)), false, Clock::now()});
+                }
+            }
+            fds.pop_back();
             std::vector<int> closed;
             for (std::size_t i = 2; i < fds.size(); ++i) {
                 Connection& connection = connections[i - 2];
@@ -1366,6 +1405,12 @@ long HostileRtspServer::reportsSent() const
 long HostileRtspServer::restarts() const
 {
     return m_impl->restarted;
+}
+
+std::vector<HostileRtspServer::ClientRtcp> HostileRtspServer::clientRtcp() const
+{
+    std::lock_guard<std::mutex> lock(m_impl->mutex);
+    return m_impl->rtcpIn;
 }
 
 long HostileRtspServer::byesSent() const

@@ -5,6 +5,7 @@
 // one, so that a test can check what the client sent.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -49,6 +50,7 @@ public:
         VideoLeavesTwice, ///< the video's source says goodbye twice and sends no more; the audio plays on
         Foreign,          ///< a goodbye of a source that the server never sent; the stream plays on
         AllLeave,         ///< every track's source says goodbye and sends no more
+        SendsOn,          ///< every track's source says goodbye and goes on sending as before
     };
 
     /** What the server sends without end, as fast as the client takes it: what no camera sends. */
@@ -161,6 +163,12 @@ public:
         unsigned uiFloodSeconds = 20;
         // The stream falls silent after this many frames (0: never); the connection stays open and is answered.
         std::size_t uiSilentAfterFrames = 0;
+        // The Transport answers name no ssrc (RFC 2326 12.39 makes it no must).
+        bool bNoSsrc = false;
+        // A SETUP for interleaved TCP gets 461: the server streams over UDP only.
+        bool bUdpOnly = false;
+        // UDP is set up and played, but none of its media arrives (a firewall between); interleaved TCP plays.
+        bool bUdpLost = false;
     };
 
     /** One request as the server read it. */
@@ -212,6 +220,13 @@ public:
     long resets() const;
     /** Digest credentials refused because their nonce count did not grow (RFC 7616 3.4: a replay). */
     long replays() const;
+    /** An RTCP packet that a client sent, on the RTCP port or an interleaved channel, as it came. */
+    struct ClientRtcp {
+        std::string strBytes;
+        bool bInterleaved = false;
+        std::chrono::steady_clock::time_point at;
+    };
+    std::vector<ClientRtcp> clientRtcp() const;
 
     struct Impl;
 
