@@ -324,7 +324,7 @@ private:
     bool m_bOtherControls = false; // the server took a track's control by its other reading (controlUrl())
     bool m_bPlainRtsp = false;     // the server refused the replay feature tag: its requests go without it
     std::uint32_t m_uiOwnSsrc = 0;
-    std::string m_strCname;   // RFC 3550 6.5.1: user@host, the host by the address that the connection went from
+    std::string m_strCname;   // RFC 3550 6.5.1: the host form, by the address that the connection went from
     std::mt19937 m_random;    // the reports' times
     bool m_bReported = false; // the first report went
     // The datagrams dropped for each cause: counted, and logged at most once a second.
