@@ -192,7 +192,9 @@ TEST_F(StandardClip, ASpeedThatTheServerAnswersWithAnotherFailsAndTheOldOnePlays
         const auto vecPlays = m_pRtsp->plays();
         ASSERT_GE(vecPlays.size(), 2u);
         EXPECT_EQ(vecPlays[vecPlays.size() - 2].scale, dwSpeed == 10 ? "2.00" : "-1.00");
-        EXPECT_EQ(lastPlay().scale, "") << "the old speed is asked for again";
+        // Once a Scale was asked for, the PLAY that undoes it names the speed that it wants: a server that took the
+        // refused Scale as a speed of its own would otherwise stay at it.
+        EXPECT_EQ(lastPlay().scale, "1.00") << "the old speed is asked for again";
         int32_t dwRead = 0;
         ASSERT_EQ(TAVRIN_PlayBackControl(pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &dwRead), TAVRIN_TRUE);
         EXPECT_EQ(dwRead, 9);
