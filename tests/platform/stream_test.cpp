@@ -9,6 +9,7 @@
 #include "simulator/mute_rtsp_server.h"
 #include "simulator/rtmp_server.h"
 #include "simulator/rtsp_server.h"
+#include "support/arrivals.h"
 #include "support/hostile_rtsp.h"
 #include "support/suite_recording.h"
 #include "support/wait_for.h"
@@ -459,35 +460,8 @@ TEST_F(StreamTest, TheDecodersPluginsAreLoadedWhenAPortFirstWantsPictures)
         ::testing::ExitedWithCode(0), "");
 }
 
-// When each parsed frame of a port came, by the test's clock.
-struct Arrivals {
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> times;
-
-    std::size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return times.size();
-    }
-    // The longest time between two frames that overlaps [begin, end].
-    std::chrono::steady_clock::duration longestGap(std::chrono::steady_clock::time_point begin,
-                                                   std::chrono::steady_clock::time_point end)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::chrono::steady_clock::duration longest{};
-        for (std::size_t i = 1; i < times.size(); ++i)
-            if (times[i] > begin && times[i - 1] < end)
-                longest = std::max(longest, times[i] - times[i - 1]);
-        return longest;
-    }
-};
-
-void onArrival(unsigned int, const tagPlayerParseVideoData*, void* user, long long)
-{
-    Arrivals& arrivals = *static_cast<Arrivals*>(user);
-    std::lock_guard<std::mutex> lock(arrivals.mutex);
-    arrivals.times.push_back(std::chrono::steady_clock::now());
-}
+using test_support::Arrivals;
+using test_support::onArrival;
 
 // A viewer asks for the pictures of one camera among others. The process's first decoder loads its codec libraries
 // and takes tens of milliseconds to build; every other stream keeps its pace meanwhile, here a frame each 10 ms.

@@ -4,6 +4,7 @@
 #include "platform/player/port.h"
 #include "platform/player/trplayer.h"
 #include "simulator/rtsp_server.h"
+#include "support/arrivals.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 
@@ -246,37 +247,8 @@ int routeBySession(unsigned long session, const void* data, int length)
     return TRPlayer_InputMediaData(port, data, length);
 }
 
-struct Arrivals {
-    std::mutex mutex;
-    std::vector<std::chrono::steady_clock::time_point> times;
-
-    std::size_t count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return times.size();
-    }
-    // The longest time without a frame within [begin, end].
-    std::chrono::steady_clock::duration longestGap(std::chrono::steady_clock::time_point begin,
-                                                   std::chrono::steady_clock::time_point end)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        std::chrono::steady_clock::time_point last = begin;
-        std::chrono::steady_clock::duration longest{};
-        for (const auto time : times)
-            if (time > begin && time <= end) {
-                longest = std::max(longest, time - last);
-                last = time;
-            }
-        return std::max(longest, end - last);
-    }
-};
-
-void onArrival(unsigned int, const tagPlayerParseVideoData*, void* user, long long)
-{
-    Arrivals& arrivals = *static_cast<Arrivals*>(user);
-    std::lock_guard<std::mutex> lock(arrivals.mutex);
-    arrivals.times.push_back(std::chrono::steady_clock::now());
-}
+using test_support::Arrivals;
+using test_support::onArrival;
 
 // A display that answers late (a remote X server, a busy desktop) delays the window of its own port alone: the
 // window's pipeline is built, and the window's size asked, where no stream's delivery waits. Here the display stops
