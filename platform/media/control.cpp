@@ -111,6 +111,18 @@ void undo(const std::shared_ptr<Session>& session, const Before& was, int result
     sendPlayChecked(session, resumed, false);
 }
 
+// On the loop: a PAUSE, after whose grant the session plays no more; `done` with the outcome.
+void sendPause(const std::shared_ptr<Session>& session, const std::function<void(int)>& done)
+{
+    std::weak_ptr<Session> weak = session;
+    session->client->request("PAUSE", rtsp::Headers(), [weak, done](int code, const rtsp::Message&) {
+        auto held = weak.lock();
+        if (held && code == ZEMP_RM_OK)
+            held->bPlaying = false;
+        done(code);
+    });
+}
+
 } // namespace
 
 // The range of a PLAY from `from` to the end of the recording range. A session opened without a clock range counts
@@ -329,13 +341,7 @@ int runControl(const std::shared_ptr<Session>& session, std::function<bool(Sessi
                     done(ZEMP_RM_ERR_SESSION);
                     return;
                 }
-                std::weak_ptr<Session> weak = session;
-                session->client->request("PAUSE", rtsp::Headers(), [weak, done](int paused, const rtsp::Message&) {
-                    auto held = weak.lock();
-                    if (held && paused == ZEMP_RM_OK)
-                        held->bPlaying = false;
-                    done(paused);
-                });
+                sendPause(session, done);
             };
             // A download takes nothing of its first PLAY: the server is paused before the PLAY that starts it, so that
             // no packet of the first is left to come after the second's answer.
@@ -420,13 +426,7 @@ int pauseSession(const std::shared_ptr<Session>& session)
                 done(ZEMP_RM_OK);
                 return;
             }
-            std::weak_ptr<Session> weak = session;
-            session->client->request("PAUSE", rtsp::Headers(), [weak, done](int code, const rtsp::Message&) {
-                auto held = weak.lock();
-                if (held && code == ZEMP_RM_OK)
-                    held->bPlaying = false;
-                done(code);
-            });
+            sendPause(session, done);
         },
         kControlLimit + 1s);
 }
