@@ -139,7 +139,9 @@ TAVRIN_API int32_t TAVRIN_StopGetFileRtPath(void* lpPlayHandle, char* pszFilePat
  * asks the server for clock ranges from its position; an address played without one (a server's clip) resumes and
  * changes speed from where it stands, and jumps within the clip's own time. A control returns when the server has
  * answered it: one that the server refuses fails, and the stream keeps its speed and position and plays on. A jump
- * while paused is sent at once and the stream pauses again at the new position, where a resume plays on. A live
+ * while paused is sent at once and the stream pauses again at the new position, where a resume plays on. After a
+ * jump the position is where the server's answer says that the stream starts (often the key frame before the time
+ * asked for), in the clock or the clip's time that the playback counts in. A live
  * view has no position: TAVRIN_PLAY_CTRL_SETPLAYTIME on one fails at once with -1 and sends nothing.
  * @return #TAVRIN_TRUE, or #TAVRIN_FALSE: -1 for an unknown code or speed, #TAVRIN_E_INVALID_PARAM for a null
  *         buffer, the player's or media module's code.

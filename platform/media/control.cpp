@@ -243,13 +243,19 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
         else if (ask.second)
             played.bServerSpeed = false;
         // The position is the server's: the start of the range that it answered, then the stream's own clock,
-        // which goes on from where the first packet after this PLAY is.
+        // which goes on from where the first packet after this PLAY is. A server of stored media answers the range
+        // that it plays, from a key frame before the time asked for (RFC 2326 12.29): a clock range as it stands,
+        // an npt range for a session that counts in npt, its seconds from the stream's start.
         std::uint32_t start = 0;
         rtsp::Range answered;
         const std::string* value = answer.headers.find("Range");
-        const bool haveStart = value && rtsp::parseRange(*value, answered) &&
-                               answered.eUnit == rtsp::Range::Unit::Clock && answered.bStart;
-        if (haveStart) {
+        const bool read = value && rtsp::parseRange(*value, answered) && answered.bStart;
+        const bool haveClock = read && answered.eUnit == rtsp::Range::Unit::Clock;
+        const bool haveNpt = read && answered.eUnit == rtsp::Range::Unit::Npt && !played.bClockRange;
+        const bool haveStart = haveClock || haveNpt;
+        if (haveNpt)
+            start = static_cast<std::uint32_t>(static_cast<long long>(std::floor(answered.dStart)) + kSecondsTo1970);
+        if (haveClock) {
             start = static_cast<std::uint32_t>(static_cast<long long>(std::floor(answered.dStart)) + kSecondsTo1970);
             // A range far from the one asked is of the server's own clock (a replay of a recording that it counts
             // from 1900): the jumps and the end go by it from now on.
@@ -270,6 +276,9 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
                 rtpTime = &set.uiRtpTime;
         }
         played.clock.played(granted, haveStart ? &start : nullptr, rtpTime);
+        // Until the range's first packet the position is where the answer says that the stream starts.
+        if (haveStart && played.clock.pending())
+            deliverClock(played, played.clock.seconds());
         // Where each track's new stream starts (the client keeps the answer's RTP-Info with its tracks).
         const std::vector<rtsp::ClientTrack>& set = played.client->tracks();
         for (Track& track : played.tracks)

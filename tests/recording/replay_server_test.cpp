@@ -63,7 +63,8 @@ protected:
     }
 
     // The server with `options`, a camera that names it, logged in, and its recording played back.
-    void* playback(const HostileRtspServer::Options& options, int32_t iLinkMode = 1)
+    // `bByClock` false plays it by its npt, without a clock range, as a stored clip is played.
+    void* playback(const HostileRtspServer::Options& options, int32_t iLinkMode = 1, bool bByClock = true)
     {
         m_pServer = std::make_unique<HostileRtspServer>(options);
         EXPECT_TRUE(m_pServer->running());
@@ -81,8 +82,8 @@ protected:
         EXPECT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, &ReplayServer::onAlarm, nullptr), TAVRIN_TRUE);
         tagTAVRINPlayBackCond stCond{};
         stCond.channelID = 1;
-        stCond.beginTime = kBegin;
-        stCond.endTime = kEnd;
+        stCond.beginTime = bByClock ? kBegin : 0;
+        stCond.endTime = bByClock ? kEnd : 0;
         stCond.linkMode = iLinkMode;
         m_pvPlay = TAVRIN_PlayBackByUrl(m_pvUser, m_pServer->url().c_str(), &stCond);
         EXPECT_NE(m_pvPlay, nullptr) << TAVRIN_GetLastError();
@@ -314,6 +315,25 @@ TEST_F(ReplayServer, AJumpWhilePausedIsAnsweredAndStaysPaused)
     ASSERT_EQ(control(TAVRIN_PLAY_CTRL_RESUME), TAVRIN_TRUE) << TAVRIN_GetLastError();
     EXPECT_TRUE(packetsFlow());
     EXPECT_TRUE(waitFor([&] { return position() >= kBegin + 31; }, 3s)) << position();
+}
+
+// A server of stored media answers a jump with the range that it plays, from the key frame before the time asked
+// (RFC 2326 12.29): the position is where the answer says the stream starts, not the time asked for.
+TEST_F(ReplayServer, ThePositionAfterAJumpIsTheNptRangeThatTheServerAnswered)
+{
+    HostileRtspServer::Options options;
+    options.uiNptKeyFrameSeconds = 4;
+    ASSERT_NE(playback(options, 1, false), nullptr);
+    ASSERT_TRUE(packetsFlow());
+    for (const auto& jumpTo : {std::make_pair(10, 8u), std::make_pair(23, 20u), std::make_pair(3, 0u)}) {
+        ASSERT_EQ(jump(jumpTo.first), TAVRIN_TRUE) << TAVRIN_GetLastError();
+        const std::vector<HostileRtspServer::Request> plays = m_pServer->requests("PLAY");
+        EXPECT_EQ(plays.back().header("Range"), "npt=" + std::to_string(jumpTo.first) + "-");
+        const uint32_t uiAt = position();
+        EXPECT_GE(uiAt, jumpTo.second) << "a jump to " << jumpTo.first;
+        EXPECT_LE(uiAt, jumpTo.second + 1) << "a jump to " << jumpTo.first << ": the time asked, not the one answered";
+        ASSERT_TRUE(packetsFlow());
+    }
 }
 
 // A replay server that counts its recording from 1900 answers the range asked with one of its own clock. The position

@@ -224,6 +224,16 @@ bool clockStart(const std::string& strRange, double& dSeconds)
     return true;
 }
 
+// The start of an "npt=seconds-..." range; false for another range, "now" and the hh:mm:ss form.
+bool nptStart(const std::string& strRange, double& dSeconds)
+{
+    char* pszEnd = nullptr;
+    if (strRange.compare(0, 4, "npt=") != 0)
+        return false;
+    dSeconds = std::strtod(strRange.c_str() + 4, &pszEnd);
+    return pszEnd != strRange.c_str() + 4 && *pszEnd == '-';
+}
+
 // Seconds since 1970 (before it, negative) as a clock range writes them.
 std::string clockText(double dSeconds)
 {
@@ -764,6 +774,13 @@ struct HostileRtspServer::Impl {
             connection.bRangeEnds = true;
             connection.dRangeEnd = dLast;
             connection.bVideoLeft = false;
+        }
+        double dNpt = 0;
+        if (options.uiNptKeyFrameSeconds > 0 && nptStart(strRange, dNpt)) {
+            const double dKeyFrame = std::floor(dNpt / options.uiNptKeyFrameSeconds) * options.uiNptKeyFrameSeconds;
+            char szNpt[32];
+            std::snprintf(szNpt, sizeof szNpt, "npt=%.3f-", dKeyFrame);
+            strAnswered = szNpt;
         }
         strHeaders += "Range: " + strAnswered + "\r\n";
         if (bClockRange) {

@@ -169,6 +169,10 @@ public:
         bool bUdpOnly = false;
         // UDP is set up and played, but none of its media arrives (a firewall between); interleaved TCP plays.
         bool bUdpLost = false;
+        // An npt range is answered from the last key frame at or before its start, the key frames of the stored
+        // stream lying this many seconds apart (0: answered as asked), as a server of stored media answers the range
+        // that it plays (RFC 2326 12.29).
+        unsigned uiNptKeyFrameSeconds = 0;
     };
 
     /** One request as the server read it. */
