@@ -202,13 +202,15 @@ int EventLoop::waitMilliseconds() const
 
 void EventLoop::runJobs()
 {
-    std::deque<Job> jobs;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        jobs.swap(m_jobs);
+        if (m_jobs.empty())
+            return;
+        m_running.swap(m_jobs);
     }
-    for (Job& job : jobs)
+    for (Job& job : m_running)
         job();
+    m_running.clear(); // what the jobs held is freed here; the deque keeps its room for the next round's
 }
 
 void EventLoop::runTimers()
@@ -234,19 +236,20 @@ void EventLoop::run()
     const ns_OstrelDEV::LibraryCode mine;
     epoll_event events[kEventsPerWait];
     std::vector<std::pair<int, std::uint64_t>> again;
+    // The generation tells a handler that this round removed, or replaced by another descriptor of the same
+    // number, from the one that was ready.
+    struct Ready {
+        int fd;
+        std::uint64_t uiGeneration;
+        std::uint32_t uiEvents;
+    };
+    std::vector<Ready> ready; // kept from round to round, as `again` is: a round allocates nothing of its own
     for (;;) {
         // A handler that has more in hand is called again without waiting.
         const int count = epoll_wait(m_iEpoll, events, kEventsPerWait, m_again.empty() ? waitMilliseconds() : 0);
         if (count < 0 && errno != EINTR)
             break;
-        // The generation tells a handler that this round removed, or replaced by another descriptor of the same
-        // number, from the one that was ready.
-        struct Ready {
-            int fd;
-            std::uint64_t uiGeneration;
-            std::uint32_t uiEvents;
-        };
-        std::vector<Ready> ready;
+        ready.clear();
         for (int i = 0; i < count; ++i) {
             const int fd = events[i].data.fd;
             if (fd == m_iWake) {

@@ -94,6 +94,7 @@ private:
     bool m_bQuit = false;
 
     // The loop thread's own.
+    std::deque<Job> m_running; // the jobs of the round that runs them
     std::unordered_map<int, Watch> m_watches;
     std::uint64_t m_uiGeneration = 0;
     std::vector<std::pair<int, std::uint64_t>> m_again; // descriptor and generation, for the next round

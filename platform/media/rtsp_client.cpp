@@ -421,11 +421,13 @@ bool Allowance::take(EventLoop::Clock::time_point now)
 
 // One turn of the connection: what the reader holds first, then reads, within the turn's budget. What is left
 // waits for the next turn, after every other ready socket's: in the socket, which stays ready, or in the reader,
-// which asks the loop to come back.
+// which asks the loop to come back. A read that did not fill its room emptied the socket: the turn ends once its
+// messages are handed on, and what comes after it makes the socket ready again, without a read that finds nothing.
 void Client::onReadable(std::uint32_t)
 {
     std::size_t handed = 0;
     std::size_t read = 0;
+    bool emptied = false;
     StreamReader::Item item;
     for (;;) {
         while (handed < kMessagesPerTurn) {
@@ -450,6 +452,8 @@ void Client::onReadable(std::uint32_t)
             m_loop.again(m_fd);
             return;
         }
+        if (emptied)
+            return;
         std::uint8_t* room = m_reader.space(kReadChunk);
         const ssize_t got = ::recv(m_fd, room, kReadChunk, MSG_DONTWAIT);
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -463,6 +467,7 @@ void Client::onReadable(std::uint32_t)
         }
         m_reader.commit(static_cast<std::size_t>(got));
         read += static_cast<std::size_t>(got);
+        emptied = static_cast<std::size_t>(got) < kReadChunk;
     }
 }
 
