@@ -21,6 +21,7 @@
 #include "simulator/rtsp_server.h"
 #include "support/frame_count.h"
 #include "support/holdings.h"
+#include "support/hostile_camera.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -31,12 +32,6 @@ using namespace std::chrono_literals;
 using test_support::HostileRtspServer;
 using test_support::residentBytes;
 using test_support::waitFor;
-
-constexpr int kRequestSeconds = 5;
-constexpr long long kBegin = 1796083260; // 2026-12-01 00:01:00 UTC
-constexpr long long kEnd = kBegin + 60;
-constexpr int32_t kNormalSpeed = 9;
-constexpr int32_t kDoubleSpeed = 10;
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -74,139 +69,9 @@ private:
     std::thread m_oThread;
 };
 
-struct Alarm {
-    int32_t iType;
-    std::chrono::steady_clock::time_point at;
-};
-std::mutex g_oAlarmMutex;
-std::vector<Alarm> g_vecAlarms;
-
 // A camera logged in through the library whose streams come from a hostile server that the test configures.
-class HostileRtsp : public testing::Test {
+class HostileRtsp : public test_support::HostileCamera {
 protected:
-    void SetUp() override
-    {
-        {
-            std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-            g_vecAlarms.clear();
-        }
-        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = kRequestSeconds;
-        stTimeout.dwFileReportTimeOut = 60;
-        ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeout), TAVRIN_TRUE);
-    }
-    void TearDown() override
-    {
-        stopPlay();
-        if (m_pvUser) {
-            EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
-        }
-        m_pvUser = nullptr;
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        m_pCamera.reset();
-        m_pServer.reset();
-    }
-
-    // The server with `options`, and a camera that names it, logged in.
-    void start(const HostileRtspServer::Options& options)
-    {
-        stopPlay();
-        if (m_pvUser) {
-            EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
-        }
-        m_pvUser = nullptr;
-        m_pCamera.reset();
-        m_pServer = std::make_unique<HostileRtspServer>(options);
-        ASSERT_TRUE(m_pServer->running());
-        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
-        stConfig.user = options.strUser;
-        stConfig.password = options.strPassword;
-        stConfig.rtspPort = static_cast<std::uint16_t>(m_pServer->port());
-        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
-        ASSERT_TRUE(m_pCamera->running());
-        tagTAVRINDeviceInfo stDevice{};
-        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), options.strUser.c_str(),
-                                options.strPassword.c_str(), &stDevice);
-        ASSERT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
-        ASSERT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, &HostileRtsp::onAlarm, nullptr), TAVRIN_TRUE);
-    }
-
-    void* live(int iLinkMode)
-    {
-        tagTAVRINPreviewInfo stInfo{};
-        stInfo.dwChannelID = 1;
-        stInfo.dwLinkMode = iLinkMode;
-        stInfo.dwStreamMode = 2;
-        m_iPackets = 0;
-        m_pvPlay = TAVRIN_RealPlayByUrl(m_pvUser, m_pServer->url().c_str(), &stInfo, &HostileRtsp::onPacket, this);
-        return m_pvPlay;
-    }
-
-    void* playback(int32_t iLinkMode = 1)
-    {
-        tagTAVRINPlayBackCond stCond{};
-        stCond.channelID = 1;
-        stCond.beginTime = kBegin;
-        stCond.endTime = kEnd;
-        stCond.linkMode = iLinkMode;
-        m_iPackets = 0;
-        m_pvPlay = TAVRIN_PlayBackByUrl(m_pvUser, m_pServer->url().c_str(), &stCond);
-        if (m_pvPlay) {
-            EXPECT_EQ(TAVRIN_SetPlayDataCallBack(m_pvPlay, &HostileRtsp::onPacket, 1, this), TAVRIN_TRUE);
-        }
-        return m_pvPlay;
-    }
-
-    void stopPlay()
-    {
-        if (m_pvPlay)
-            TAVRIN_StopRealPlay(m_pvPlay);
-        m_pvPlay = nullptr;
-    }
-
-    // Whether packets are still coming: some arrive within two seconds.
-    bool packetsFlow()
-    {
-        const long lBefore = m_iPackets;
-        return waitFor([&] { return m_iPackets > lBefore + 5; }, 2s);
-    }
-
-    uint32_t position()
-    {
-        uint32_t uiTime = 0;
-        EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_GETPLAYTIME, &uiTime), TAVRIN_TRUE);
-        return uiTime;
-    }
-
-    int32_t speed()
-    {
-        int32_t iSpeed = 0;
-        EXPECT_EQ(TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_GETPLAYSPEED, &iSpeed), TAVRIN_TRUE);
-        return iSpeed;
-    }
-
-    int32_t setSpeed(int32_t iSpeed)
-    {
-        return TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_SETPLAYSPEED, &iSpeed);
-    }
-
-    int32_t jump(long long llTime)
-    {
-        int32_t iTime = static_cast<int32_t>(llTime);
-        return TAVRIN_PlayBackControl(m_pvPlay, TAVRIN_PLAY_CTRL_SETPLAYTIME, &iTime);
-    }
-
-    static std::vector<Alarm> alarmsOf(int32_t iType)
-    {
-        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-        std::vector<Alarm> vecFound;
-        for (const Alarm& alarm : g_vecAlarms)
-            if (alarm.iType == iType)
-                vecFound.push_back(alarm);
-        return vecFound;
-    }
-
     // A start that fails as soon as the answer passes its bound: well within the request time-out, without growing
     // the process by more than the bound's order, and with the connection closed at once.
     void expectBoundedFailure(int iLinkMode)
@@ -222,27 +87,6 @@ protected:
         EXPECT_LT(lGrowth, 32L << 20) << "the process grew by " << lGrowth << " bytes";
         EXPECT_TRUE(waitFor([&] { return m_pServer->openConnections() == 0; }, 1s));
     }
-
-    static void onAlarm(void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*)
-    {
-        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-        g_vecAlarms.push_back({stInfo.dwAlarmType, std::chrono::steady_clock::now()});
-    }
-    static void onPacket(void*, const uint8_t*, int32_t iLength, int32_t, void* pvUser)
-    {
-        auto* pSelf = static_cast<HostileRtsp*>(pvUser);
-        ++pSelf->m_iPackets;
-        long lLargest = pSelf->m_lLargest;
-        while (iLength > lLargest && !pSelf->m_lLargest.compare_exchange_weak(lLargest, iLength)) {
-        }
-    }
-
-    std::unique_ptr<HostileRtspServer> m_pServer;
-    std::unique_ptr<sim::OnvifDevice> m_pCamera;
-    void* m_pvUser = nullptr;
-    void* m_pvPlay = nullptr;
-    std::atomic<long> m_iPackets{0};
-    std::atomic<long> m_lLargest{0}; // the longest packet that the data callback was given
 };
 
 TEST_F(HostileRtsp, AnEndlessAnswerFailsTheStartAtOnceAndHoldsNoMemory)
@@ -1092,8 +936,7 @@ TEST_F(HostileRtspFlood, AFloodingServerHoldsBackNoOtherStream)
             if (pvPlay) {
                 EXPECT_LT(stopSeconds(pvPlay), 1.0);
             }
-        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-        g_vecAlarms.clear();
+        clearAlarms();
     }
 }
 

@@ -6,6 +6,7 @@
 #
 #   check-example-files.sh SIMULATOR EXAMPLES-DIR
 set -euo pipefail
+source "$(dirname "$0")/simulator.sh"
 sim_program=$1
 examples=$2
 work=$(mktemp -d)
@@ -21,13 +22,7 @@ fail() {
 # Starts a simulated device of the kind given; leaves its address, port, user and password in the variables named.
 start_sim() {
     local kind=$1 listing=$work/$1.listing endpoint
-    "$sim_program" --kind "$kind" >"$listing" 2>&1 &
-    sims+=($!)
-    for _ in $(seq 600); do
-        grep -q '^Running' "$listing" && break
-        kill -0 "${sims[-1]}" 2>/dev/null || { cat "$listing" >&2; exit 1; }
-        sleep 0.1
-    done
+    run_sim "$sim_program" "$listing" --kind "$kind"
     read -r _ _ endpoint _ user _ password _ < <(grep "^$kind 1:" "$listing")
     address=${endpoint%:*}
     port=${endpoint##*:}

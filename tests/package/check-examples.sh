@@ -4,6 +4,7 @@
 #
 #   check-examples.sh EXAMPLES_DIR TAVRIN_SIM
 set -euo pipefail
+source "$(dirname "$0")/simulator.sh"
 examples=$1 sim=$2
 work=$(mktemp -d)
 sims=()
@@ -29,13 +30,7 @@ address=127.$((RANDOM % 200 + 20)).$((RANDOM % 250 + 1)).$((RANDOM % 250 + 1))
 # sets endpoint to its ADDRESS:PORT.
 start() {
     local kind=$1 at=$2
-    "$sim" --kind "$kind" -a "$at" >"$work/$kind.txt" 2>&1 &
-    sims+=($!)
-    for _ in $(seq 300); do
-        grep -q '^Running' "$work/$kind.txt" && break
-        kill -0 "${sims[-1]}" 2>/dev/null || { cat "$work/$kind.txt" >&2; exit 1; }
-        sleep 0.1
-    done
+    run_sim "$sim" "$work/$kind.txt" --kind "$kind" -a "$at"
     read -r _ _ endpoint _ < <(grep " 1:" "$work/$kind.txt")
 }
 

@@ -16,6 +16,7 @@
 
 #include "simulator/onvif_device.h"
 #include "support/frame_count.h"
+#include "support/hostile_camera.h"
 #include "support/hostile_rtsp.h"
 #include "support/wait_for.h"
 #include "tavrin/TavrinSDK.h"
@@ -26,71 +27,18 @@ using namespace std::chrono_literals;
 using test_support::HostileRtspServer;
 using test_support::waitFor;
 
-constexpr int kRequestSeconds = 5;
-constexpr long long kBegin = 1796083260; // 2026-12-01 00:01:00 UTC
-constexpr long long kEnd = kBegin + 60;
-constexpr int32_t kNormalSpeed = 9;
-constexpr int32_t kDoubleSpeed = 10;
-
-std::mutex g_oAlarmMutex;
-std::vector<int32_t> g_vecAlarms;
-
 // A camera logged in through the library whose recordings come from a hostile server that the test configures.
-class ReplayServer : public testing::Test {
+class ReplayServer : public test_support::HostileCamera {
 protected:
-    void SetUp() override
-    {
-        {
-            std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-            g_vecAlarms.clear();
-        }
-        ASSERT_EQ(TAVRIN_Init(), TAVRIN_TRUE);
-        tagTAVRINRevTimeout stTimeout{};
-        stTimeout.dwRevTimeOut = kRequestSeconds;
-        stTimeout.dwFileReportTimeOut = 60;
-        ASSERT_EQ(TAVRIN_SetRevTimeOut(&stTimeout), TAVRIN_TRUE);
-    }
-    void TearDown() override
-    {
-        if (m_pvPlay)
-            TAVRIN_StopPlayBack(m_pvPlay);
-        if (m_pvUser) {
-            EXPECT_EQ(TAVRIN_Logout(m_pvUser), TAVRIN_TRUE);
-        }
-        EXPECT_EQ(TAVRIN_Cleanup(), TAVRIN_TRUE);
-        m_pCamera.reset();
-        m_pServer.reset();
-    }
-
     // The server with `options`, a camera that names it, logged in, and its recording played back.
-    // `bByClock` false plays it by its npt, without a clock range, as a stored clip is played.
     void* playback(const HostileRtspServer::Options& options, int32_t iLinkMode = 1, bool bByClock = true)
     {
-        m_pServer = std::make_unique<HostileRtspServer>(options);
-        EXPECT_TRUE(m_pServer->running());
-        sim::OnvifConfig stConfig(sim::DeviceKind::Camera);
-        stConfig.user = options.strUser;
-        stConfig.password = options.strPassword;
-        stConfig.rtspPort = static_cast<std::uint16_t>(m_pServer->port());
-        m_pCamera = std::make_unique<sim::OnvifDevice>(stConfig);
-        tagTAVRINDeviceInfo stDevice{};
-        m_pvUser = TAVRIN_Login("127.0.0.1", static_cast<int16_t>(m_pCamera->port()), options.strUser.c_str(),
-                                options.strPassword.c_str(), &stDevice);
-        EXPECT_NE(m_pvUser, nullptr) << TAVRIN_GetLastError();
-        if (!m_pvUser)
+        start(options);
+        if (HasFatalFailure())
             return nullptr;
-        EXPECT_EQ(TAVRIN_SetAlarmCallBack(m_pvUser, &ReplayServer::onAlarm, nullptr), TAVRIN_TRUE);
-        tagTAVRINPlayBackCond stCond{};
-        stCond.channelID = 1;
-        stCond.beginTime = bByClock ? kBegin : 0;
-        stCond.endTime = bByClock ? kEnd : 0;
-        stCond.linkMode = iLinkMode;
-        m_pvPlay = TAVRIN_PlayBackByUrl(m_pvUser, m_pServer->url().c_str(), &stCond);
-        EXPECT_NE(m_pvPlay, nullptr) << TAVRIN_GetLastError();
-        if (m_pvPlay) {
-            EXPECT_EQ(TAVRIN_SetPlayDataCallBack(m_pvPlay, &ReplayServer::onPacket, 1, this), TAVRIN_TRUE);
-        }
-        return m_pvPlay;
+        void* pvPlay = HostileCamera::playback(iLinkMode, bByClock);
+        EXPECT_NE(pvPlay, nullptr) << TAVRIN_GetLastError();
+        return pvPlay;
     }
 
     // The packets that the server sends a second, over two seconds.
@@ -103,63 +51,10 @@ protected:
                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
 
-    bool packetsFlow()
-    {
-        const long lBefore = m_iPackets;
-        return waitFor([&] { return m_iPackets > lBefore + 5; }, 2s);
-    }
-
     int32_t control(int32_t iCode, void* pvBuffer = nullptr)
     {
         return TAVRIN_PlayBackControl(m_pvPlay, iCode, pvBuffer);
     }
-    uint32_t position()
-    {
-        uint32_t uiTime = 0;
-        EXPECT_EQ(control(TAVRIN_PLAY_CTRL_GETPLAYTIME, &uiTime), TAVRIN_TRUE);
-        return uiTime;
-    }
-    int32_t speed()
-    {
-        int32_t iSpeed = 0;
-        EXPECT_EQ(control(TAVRIN_PLAY_CTRL_GETPLAYSPEED, &iSpeed), TAVRIN_TRUE);
-        return iSpeed;
-    }
-    int32_t setSpeed(int32_t iSpeed) { return control(TAVRIN_PLAY_CTRL_SETPLAYSPEED, &iSpeed); }
-    int32_t jump(long long llTime)
-    {
-        int32_t iTime = static_cast<int32_t>(llTime);
-        return control(TAVRIN_PLAY_CTRL_SETPLAYTIME, &iTime);
-    }
-
-    static std::vector<int32_t> alarms()
-    {
-        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-        return g_vecAlarms;
-    }
-    static bool alarmed(int32_t iType)
-    {
-        for (const int32_t iAlarm : alarms())
-            if (iAlarm == iType)
-                return true;
-        return false;
-    }
-
-    static void onAlarm(void*, int32_t, tagTAVRINAlarmInfo stInfo, void*, int32_t, void*)
-    {
-        std::lock_guard<std::mutex> guard(g_oAlarmMutex);
-        g_vecAlarms.push_back(stInfo.dwAlarmType);
-    }
-    static void onPacket(void*, const uint8_t*, int32_t, int32_t, void* pvUser)
-    {
-        ++static_cast<ReplayServer*>(pvUser)->m_iPackets;
-    }
-
-    std::unique_ptr<HostileRtspServer> m_pServer;
-    std::unique_ptr<sim::OnvifDevice> m_pCamera;
-    void* m_pvUser = nullptr;
-    void* m_pvPlay = nullptr;
-    std::atomic<long> m_iPackets{0};
 };
 
 // A server that answers Scale 2 with "Scale: 1.000" and "Speed: 2.000" delivers twice as fast. The speed fails, and
@@ -354,8 +249,8 @@ TEST_F(ReplayServer, AReplayClockOf1900IsReadAndItsEndIsTheEnd)
     ASSERT_EQ(plays.size(), 2u);
     EXPECT_EQ(plays[1].header("Range").compare(0, 17, "clock=19000101T00"), 0) << plays[1].header("Range");
     EXPECT_EQ(plays[1].header("Range").substr(22), "-19000101T000102Z") << plays[1].header("Range");
-    ASSERT_TRUE(waitFor([] { return !alarms().empty(); }, 6s)) << "the range's end was not reported";
-    EXPECT_EQ(alarms(), std::vector<int32_t>{201});
+    ASSERT_TRUE(waitFor([] { return !alarmTypes().empty(); }, 6s)) << "the range's end was not reported";
+    EXPECT_EQ(alarmTypes(), std::vector<int32_t>{201});
 }
 
 } // namespace
