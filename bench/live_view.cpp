@@ -117,8 +117,8 @@ constexpr int kSteadyEnd = 15;
 // measured, the media module's own RTSP client making each track's caps only when they change).
 constexpr double kSteadyGstLimit = 0.4;
 constexpr double kSteadyCopyLimit = 0.8;
-// The threads of a process that receives one stream: the program's, the library's, the RTSP client's one loop and
-// the one thread that hands the stream's frames to the parse callback.
+// The threads of a process that receives one stream: the program's, the library's, and the RTSP client's event loop,
+// whose two threads take turns at it and hand the stream's frames to the parse callback after their rounds.
 constexpr long kSteadyThreads = 15;
 
 // Seconds on the monotonic clock, which every process of the machine shares.

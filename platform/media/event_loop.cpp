@@ -1,15 +1,21 @@
-// The media module's one event loop: epoll for the sockets, a sorted list of timers for epoll_wait's time-out, and
-// an eventfd that wakes it for posted jobs.
+// The media module's event loop: epoll for the sockets, a sorted list of timers for epoll_wait's time-out, and
+// an eventfd that wakes it for posted jobs. The thread that stands by waits on a timerfd, which the running thread
+// arms while work of its round's end holds it, and on an eventfd of its own.
 
 #include "platform/media/event_loop.h"
 
 #include "base/library_code.h"
+#include "base/turn_end.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <system_error>
 #include <vector>
@@ -20,7 +26,45 @@ namespace {
 
 constexpr int kEventsPerWait = 64;
 
+// The loop whose round the calling thread runs.
+thread_local const EventLoop* t_pRunning = nullptr;
+
+void wake(int fd)
+{
+    const std::uint64_t one = 1;
+    (void)!write(fd, &one, sizeof one);
+}
+
 } // namespace
+
+// What the loop's two threads share. Each holds it, so that one given up by a stop still finds it, and nothing
+// else, when the work that held it returns.
+struct EventLoop::Crew {
+    std::mutex mutex;
+    std::condition_variable cvEnded;
+    int iTimer = -1;               // a timerfd: the time that work of a round's end may hold the loop
+    int iKick = -1;                // an eventfd: the loop is wanted at once
+    std::atomic<bool> bOut{false}; // the running thread has let the loop go for the work of its round's end
+    bool bTaken = false;           // and the thread that stood by has taken the loop since
+    std::atomic<bool> bStandby{false};
+    bool bQuit = false;
+    bool bGivenUp = false; // the stop returned without the thread that work holds
+    std::array<bool, 2> ended{{false, false}};
+
+    Crew()
+    {
+        iTimer = timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+        iKick = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    }
+    ~Crew()
+    {
+        for (int fd : {iTimer, iKick})
+            if (fd >= 0)
+                close(fd);
+    }
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+};
 
 EventLoop::~EventLoop()
 {
@@ -32,48 +76,88 @@ bool EventLoop::start()
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_bRunning)
         return true;
+    auto crew = std::make_shared<Crew>();
     m_iEpoll = epoll_create1(EPOLL_CLOEXEC);
     m_iWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     epoll_event event{};
     event.events = EPOLLIN;
     event.data.fd = m_iWake;
-    if (m_iEpoll < 0 || m_iWake < 0 || epoll_ctl(m_iEpoll, EPOLL_CTL_ADD, m_iWake, &event) != 0) {
+    const auto closeAll = [&] {
         for (int* fd : {&m_iEpoll, &m_iWake})
             if (*fd >= 0) {
                 close(*fd);
                 *fd = -1;
             }
+    };
+    if (crew->iTimer < 0 || crew->iKick < 0 || m_iEpoll < 0 || m_iWake < 0 ||
+        epoll_ctl(m_iEpoll, EPOLL_CTL_ADD, m_iWake, &event) != 0) {
+        closeAll();
         return false;
     }
     m_bQuit = false;
     try {
-        m_thread = std::thread([this] { run(); });
+        m_threads.emplace_back([this, crew] { run(crew, 0, true); });
     } catch (const std::system_error&) {
-        close(m_iEpoll);
-        close(m_iWake);
-        m_iEpoll = m_iWake = -1;
+        closeAll();
         return false;
     }
-    m_loopId = m_thread.get_id();
+    try {
+        m_threads.emplace_back([this, crew] { run(crew, 1, false); });
+    } catch (const std::system_error&) {
+        // One thread runs the loop as well; its rounds then put no work off.
+        std::lock_guard<std::mutex> guard(crew->mutex);
+        crew->ended[1] = true;
+    }
+    m_crew = std::move(crew);
     m_bRunning = true;
     return true;
 }
 
 void EventLoop::stop()
 {
+    std::shared_ptr<Crew> crew;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bRunning)
             return;
         m_bQuit = true;
+        crew = m_crew;
     }
-    const std::uint64_t one = 1;
-    (void)!write(m_iWake, &one, sizeof one);
-    m_thread.join();
+    {
+        std::lock_guard<std::mutex> lock(crew->mutex);
+        crew->bQuit = true;
+    }
+    wake(m_iWake);
+    wake(crew->iKick);
+    // Called from inside work of a round's end (a callback that cleans up), the thread cannot wait for itself.
+    std::size_t uiSelf = m_threads.size();
+    for (std::size_t i = 0; i < m_threads.size(); ++i)
+        if (m_threads[i].get_id() == std::this_thread::get_id())
+            uiSelf = i;
+    std::array<bool, 2> ended{};
+    {
+        std::unique_lock<std::mutex> lock(crew->mutex);
+        crew->cvEnded.wait_for(lock, kGiveUp, [&] {
+            for (std::size_t i = 0; i < m_threads.size(); ++i)
+                if (i != uiSelf && !crew->ended[i])
+                    return false;
+            return true;
+        });
+        ended = crew->ended;
+        crew->bGivenUp = true;
+    }
+    for (std::size_t i = 0; i < m_threads.size(); ++i) {
+        if (ended[i] && i != uiSelf)
+            m_threads[i].join();
+        else
+            m_threads[i].detach();
+    }
+    m_threads.clear();
     std::deque<Job> left;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_bRunning = false;
+        m_crew.reset();
         left.swap(m_jobs);
     }
     left.clear(); // posted after the last round: dropped, and what they hold freed here
@@ -84,24 +168,28 @@ void EventLoop::stop()
     close(m_iEpoll);
     close(m_iWake);
     m_iEpoll = m_iWake = -1;
-    m_loopId = std::thread::id();
 }
 
 bool EventLoop::onLoop() const
 {
-    return std::this_thread::get_id() == m_loopId;
+    return t_pRunning == this;
 }
 
 bool EventLoop::post(Job job)
 {
+    std::shared_ptr<Crew> crew;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_bRunning || m_bQuit)
             return false;
         m_jobs.push_back(std::move(job));
+        if (m_crew->bOut.load())
+            crew = m_crew;
     }
-    const std::uint64_t one = 1;
-    (void)!write(m_iWake, &one, sizeof one);
+    wake(m_iWake);
+    // The running thread is out on the work of its round's end: the thread that stands by takes the job.
+    if (crew)
+        wake(crew->iKick);
     return true;
 }
 
@@ -230,10 +318,81 @@ void EventLoop::runTimers()
     }
 }
 
-void EventLoop::run()
+void EventLoop::run(std::shared_ptr<Crew> crew, std::size_t uiSlot, bool bRunner)
 {
     pthread_setname_np(pthread_self(), "tavrin-rtsp");
-    const ns_OstrelDEV::LibraryCode mine;
+    for (;;) {
+        if (!bRunner && !standBy(*crew))
+            break;
+        if (rounds(*crew))
+            break;
+        bRunner = false; // it came back to find the loop taken: it stands by in turn
+    }
+    t_pRunning = nullptr;
+    std::lock_guard<std::mutex> lock(crew->mutex);
+    crew->ended[uiSlot] = true;
+    crew->cvEnded.notify_all();
+}
+
+bool EventLoop::standBy(Crew& crew)
+{
+    crew.bStandby = true;
+    pollfd fds[2] = {{crew.iTimer, POLLIN, 0}, {crew.iKick, POLLIN, 0}};
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> lock(crew.mutex);
+            if (crew.bOut && !crew.bTaken) {
+                crew.bTaken = true;
+                crew.bStandby = false;
+                return true;
+            }
+            if (crew.bQuit) {
+                crew.bStandby = false;
+                return false;
+            }
+        }
+        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+            continue;
+        std::uint64_t value;
+        for (const pollfd& one : fds)
+            (void)!read(one.fd, &value, sizeof value);
+    }
+}
+
+EventLoop::Next EventLoop::handOver(Crew& crew, void (*work)(bool))
+{
+    bool out = false;
+    {
+        std::lock_guard<std::mutex> lock(crew.mutex);
+        out = crew.bStandby && !crew.bQuit;
+        crew.bOut = out;
+    }
+    if (!out) {
+        work(false); // nobody could take the loop over: the work goes elsewhere
+        return Next::GoOn;
+    }
+    t_pRunning = nullptr;
+    itimerspec limit{};
+    limit.it_value.tv_nsec = std::chrono::nanoseconds(kHandOver).count();
+    timerfd_settime(crew.iTimer, 0, &limit, nullptr);
+    work(true);
+    const itimerspec off{};
+    timerfd_settime(crew.iTimer, 0, &off, nullptr);
+    std::lock_guard<std::mutex> lock(crew.mutex);
+    if (crew.bGivenUp)
+        return Next::End; // the loop has been stopped, and may run again without this thread: touch nothing of it
+    crew.bOut = false;
+    if (crew.bTaken) {
+        crew.bTaken = false;
+        return Next::StandBy;
+    }
+    t_pRunning = this;
+    return Next::GoOn;
+}
+
+bool EventLoop::rounds(Crew& crew)
+{
+    t_pRunning = this;
     epoll_event events[kEventsPerWait];
     std::vector<std::pair<int, std::uint64_t>> again;
     // The generation tells a handler that this round removed, or replaced by another descriptor of the same
@@ -245,45 +404,67 @@ void EventLoop::run()
     };
     std::vector<Ready> ready; // kept from round to round, as `again` is: a round allocates nothing of its own
     for (;;) {
-        // A handler that has more in hand is called again without waiting.
-        const int count = epoll_wait(m_iEpoll, events, kEventsPerWait, m_again.empty() ? waitMilliseconds() : 0);
-        if (count < 0 && errno != EINTR)
-            break;
-        ready.clear();
-        for (int i = 0; i < count; ++i) {
-            const int fd = events[i].data.fd;
-            if (fd == m_iWake) {
-                std::uint64_t value;
-                (void)!read(m_iWake, &value, sizeof value);
-                continue;
+        bool quit = false;
+        ns_OstrelDEV::TurnEnd::open(crew.bStandby.load());
+        {
+            const ns_OstrelDEV::LibraryCode mine;
+            // A handler that has more in hand is called again without waiting.
+            const int count = epoll_wait(m_iEpoll, events, kEventsPerWait, m_again.empty() ? waitMilliseconds() : 0);
+            if (count < 0 && errno != EINTR) {
+                quit = true;
+            } else {
+                ready.clear();
+                for (int i = 0; i < count; ++i) {
+                    const int fd = events[i].data.fd;
+                    if (fd == m_iWake) {
+                        std::uint64_t value;
+                        (void)!read(m_iWake, &value, sizeof value);
+                        continue;
+                    }
+                    auto it = m_watches.find(fd);
+                    if (it != m_watches.end())
+                        ready.push_back({fd, it->second.uiGeneration, events[i].events});
+                }
+                // Those that asked to go on take their turn after the others: a level-triggered descriptor that
+                // stays ready comes back at the end of epoll's list in the same way.
+                again.swap(m_again);
+                for (const auto& one : again) {
+                    bool listed = false;
+                    for (const Ready& known : ready)
+                        listed = listed || known.fd == one.first;
+                    if (!listed)
+                        ready.push_back({one.first, one.second, EPOLLIN});
+                }
+                again.clear();
+                for (const Ready& one : ready) {
+                    auto it = m_watches.find(one.fd);
+                    if (it == m_watches.end() || it->second.uiGeneration != one.uiGeneration)
+                        continue;
+                    std::shared_ptr<Handler> handler = it->second.handler; // outlives an unwatch from inside itself
+                    (*handler)(one.uiEvents);
+                }
+                runTimers();
+                runJobs();
+                std::lock_guard<std::mutex> lock(m_mutex);
+                quit = m_bQuit && m_jobs.empty();
             }
-            auto it = m_watches.find(fd);
-            if (it != m_watches.end())
-                ready.push_back({fd, it->second.uiGeneration, events[i].events});
         }
-        // Those that asked to go on take their turn after the others: a level-triggered descriptor that stays
-        // ready comes back at the end of epoll's list in the same way.
-        again.swap(m_again);
-        for (const auto& one : again) {
-            bool listed = false;
-            for (const Ready& known : ready)
-                listed = listed || known.fd == one.first;
-            if (!listed)
-                ready.push_back({one.first, one.second, EPOLLIN});
+        if (const auto work = ns_OstrelDEV::TurnEnd::close()) {
+            if (quit) {
+                work(false);
+            } else {
+                switch (handOver(crew, work)) {
+                case Next::GoOn:
+                    break;
+                case Next::StandBy:
+                    return false;
+                case Next::End:
+                    return true;
+                }
+            }
         }
-        again.clear();
-        for (const Ready& one : ready) {
-            auto it = m_watches.find(one.fd);
-            if (it == m_watches.end() || it->second.uiGeneration != one.uiGeneration)
-                continue;
-            std::shared_ptr<Handler> handler = it->second.handler; // outlives an unwatch from inside itself
-            (*handler)(one.uiEvents);
-        }
-        runTimers();
-        runJobs();
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_bQuit && m_jobs.empty())
-            break;
+        if (quit)
+            return true;
     }
 }
 

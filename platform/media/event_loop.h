@@ -1,9 +1,15 @@
-// One thread that owns sockets and time: it waits on epoll for the descriptors that are watched, runs the timers
+// The thread that owns sockets and time: it waits on epoll for the descriptors that are watched, runs the timers
 // that are due and the jobs that other threads post. Every RTSP session of the media module is driven from it, so
-// that a session is a state that changes only on this thread and needs no lock of its own. Each round calls every
+// that a session is a state that changes only on the loop and needs no lock of its own. Each round calls every
 // ready descriptor's handler once, then the timers that are due, then the jobs: a handler takes only a budget of
 // what waits (the descriptor stays ready, or asks again()), so that no descriptor holds back the others, the timers
-// or a stop. Private to platform/media/.
+// or a stop.
+//
+// Two threads take the loop in turn. One runs it; the other stands by. Work that a round put off to its end (a
+// stream's callbacks, through TurnEnd) runs on the round's thread after the loop has been let go, and the thread
+// that stands by takes the loop over once that work has held it for kHandOver, or at once when a job is posted
+// meanwhile; the thread that comes back then stands by in its place. The loop is therefore never without a thread
+// for longer than kHandOver, and a frame's callback costs no thread woken. Private to platform/media/.
 #pragma once
 
 #include <chrono>
@@ -28,19 +34,26 @@ public:
     /** Called with the epoll events that a watched descriptor has. */
     using Handler = std::function<void(std::uint32_t events)>;
 
+    /** How long work of a round's end holds the loop before the thread that stands by takes it over. */
+    static constexpr std::chrono::milliseconds kHandOver{20};
+    /** How long a stop waits for a thread that such work holds; one still held then is given up. */
+    static constexpr std::chrono::milliseconds kGiveUp{2000};
+
     EventLoop() = default;
     ~EventLoop();
     EventLoop(const EventLoop&) = delete;
     EventLoop& operator=(const EventLoop&) = delete;
 
-    /** Starts the thread; true when it runs (also when it ran already). */
+    /** Starts the threads; true when they run (also when they ran already). */
     bool start();
     /**
-     * Runs what was posted before, then ends the thread and joins it; every watch and timer is dropped without
-     * being called. Not from the loop's own thread. The loop may be started again afterwards.
+     * Runs what was posted before, then ends the threads and joins them; every watch and timer is dropped without
+     * being called. A thread that work of a round's end still holds after kGiveUp (or that calls this from inside
+     * that work) is given up instead: it touches nothing of the loop when the work returns, and ends. Not from a
+     * round. The loop may be started again afterwards.
      */
     void stop();
-    /** True on the loop's thread. */
+    /** True on the thread that runs the loop's round, in a handler, timer or job. */
     bool onLoop() const;
 
     /** Runs `job` on the loop, after every job posted before it. False when the loop does not run. */
@@ -73,27 +86,33 @@ public:
     std::size_t timers() const;
 
 private:
+    struct Crew;
+    enum class Next { GoOn, StandBy, End };
+
     struct Watch {
         std::uint64_t uiGeneration;
         std::shared_ptr<Handler> handler;
     };
 
-    void run();
+    void run(std::shared_ptr<Crew> crew, std::size_t uiSlot, bool bRunner);
+    bool rounds(Crew& crew);
+    Next handOver(Crew& crew, void (*work)(bool));
+    static bool standBy(Crew& crew);
     void runJobs();
     void runTimers();
     int waitMilliseconds() const;
 
     int m_iEpoll = -1;
     int m_iWake = -1; // an eventfd that a post writes to
-    std::thread m_thread;
-    std::thread::id m_loopId;
+    std::vector<std::thread> m_threads;
+    std::shared_ptr<Crew> m_crew; // what the threads share, and keep when one is given up
 
-    std::mutex m_mutex; // guards the jobs and the running flag
+    std::mutex m_mutex; // guards the jobs, the running flag and m_crew
     std::deque<Job> m_jobs;
     bool m_bRunning = false;
     bool m_bQuit = false;
 
-    // The loop thread's own.
+    // The round's own.
     std::deque<Job> m_running; // the jobs of the round that runs them
     std::unordered_map<int, Watch> m_watches;
     std::uint64_t m_uiGeneration = 0;

@@ -5,7 +5,11 @@
 // fails harmlessly. Callbacks run on the module's own threads, never with a lock of the module held: the data callback
 // on the module's one event loop ("tavrin-rtsp"), which drives every session, so it must hand the packet on and
 // return (the player's input only queues what goes to the application's callbacks); the error callback on the stream
-// layer's worker ("tavrin-worker"), where it may stop the session; the log callback on whichever thread logs.
+// layer's worker ("tavrin-worker"), where it may stop the session; the log callback on whichever thread logs. The
+// loop has two threads: one runs its rounds, the other stands by. Work that the data callback puts off to the end of
+// the round (base/turn_end.h: the player hands one port's queued frames to the application so) runs on the round's
+// thread after the loop has been left to the other, which takes the loop over if that work holds it 20 ms, or at once
+// when a call needs the loop; no lock of the module is held then.
 #pragma once
 
 #include <cstdint>

@@ -130,6 +130,11 @@ struct Track {
  * other port starts another. So a callback that is slow, or waits on a lock of its own, holds back its own stream
  * alone, and a process of many streams keeps few threads.
  *
+ * The first port that a round of the event loop gives items is handed out by that round's thread itself, once the
+ * round is over and the loop is left to the thread that stands by for it (TurnEnd): the common case of one frame in
+ * a round then wakes no thread at all. That hand-out goes on while the port has items and its callbacks return
+ * within kLong; the rest then goes to the delivery threads, and so does all of the port's next kSlow.
+ *
  * The queue holds at most kBytes and kAge of its stream. An item that finds it full is dropped, and so is every frame
  * of video after it up to the next key frame, so that the callback never gets a frame without its references; each
  * item dropped counts as a packet lost, and the drops are reported as the run message TRPLAYER_ERR_FRAMES_DROPPED,
@@ -140,6 +145,7 @@ public:
     static constexpr std::size_t kBytes = 4 * 1024 * 1024;
     static constexpr std::chrono::milliseconds kAge{1000};
     static constexpr std::chrono::milliseconds kLong{20};
+    static constexpr std::chrono::seconds kSlow{5};
 
     enum class Kind { Raw, Video, Audio };
     struct Item {
@@ -171,6 +177,8 @@ public:
     void stop();
     /** On a delivery thread: hands the next item of `port` to its callback, and gives the port its next turn. */
     void handOne(Port& port);
+    /** On the thread whose turn put the port's hand-out off: hands its items out here, or passes them on. */
+    void handDeferred(Port& port, bool bHere);
     /** Items dropped since the start or the last reset. */
     std::uint64_t dropped() const { return m_ullDropped; }
     void resetDropped() { m_ullDropped = 0; }
@@ -180,8 +188,9 @@ private:
     std::deque<Item> m_items;
     std::size_t m_bytes = 0;
     bool m_bStopped = false;
-    bool m_bScheduled = false;  // the port waits for its turn, or a delivery thread has it
-    bool m_bRawWaitKey = false; // raw video packets are dropped up to the next key frame
+    bool m_bScheduled = false;                         // the port waits for its turn, or a delivery thread has it
+    std::chrono::steady_clock::time_point m_slowUntil; // the delivery threads alone hand it out until then
+    bool m_bRawWaitKey = false;                        // raw video packets are dropped up to the next key frame
     bool m_bVideoWaitKey = false;
     std::atomic<std::uint64_t> m_ullDropped{0};
     bool m_bReported = false;

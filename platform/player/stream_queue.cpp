@@ -3,6 +3,8 @@
 
 #include "platform/player/stream.h"
 
+#include "base/turn_end.h"
+
 #include <pthread.h>
 
 #include <list>
@@ -101,6 +103,16 @@ Pool& pool()
 }
 
 thread_local Deliverer* t_pDeliverer = nullptr;
+
+// The port whose hand-out the turn that this thread runs has put off to its end.
+thread_local std::shared_ptr<Port> t_pDeferred;
+
+void handTurnEnd(bool bHere)
+{
+    std::shared_ptr<Port> port = std::move(t_pDeferred);
+    if (port)
+        port->callbacks.handDeferred(*port, bHere);
+}
 
 void run(std::shared_ptr<Deliverer> self);
 
@@ -217,7 +229,10 @@ void CallbackQueue::push(Port& port, Item item)
             m_items.push_back(std::move(item));
             if (!m_bScheduled) {
                 m_bScheduled = true;
-                wake = schedule(port.shared_from_this());
+                if (now >= m_slowUntil && ns_OstrelDEV::TurnEnd::defer(&handTurnEnd))
+                    t_pDeferred = port.shared_from_this();
+                else
+                    wake = schedule(port.shared_from_this());
             } else {
                 // Its turn waits, or its callback runs: a callback of another port may be holding every thread.
                 Pool& all = pool();
@@ -245,15 +260,50 @@ void CallbackQueue::handOne(Port& port)
             have = true;
         }
     }
+    const auto start = Clock::now();
     if (have)
         hand(port, item);
+    const bool slow = have && Clock::now() - start >= kLong;
     bool wake = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (slow)
+            m_slowUntil = Clock::now() + kSlow;
         if (!m_bStopped && !m_items.empty())
             wake = schedule(port.shared_from_this()); // behind the ports that wait
         else
             m_bScheduled = false;
+    }
+    if (wake)
+        pool().cv.notify_one();
+}
+
+void CallbackQueue::handDeferred(Port& port, bool bHere)
+{
+    bool wake = false;
+    for (;;) {
+        Item item;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_bStopped || m_items.empty()) {
+                m_bScheduled = false;
+                break;
+            }
+            if (!bHere || Clock::now() < m_slowUntil) {
+                wake = schedule(port.shared_from_this());
+                break;
+            }
+            item = std::move(m_items.front());
+            m_items.pop_front();
+            m_bytes -= sizeOf(item);
+        }
+        const auto start = Clock::now();
+        hand(port, item);
+        const auto end = Clock::now();
+        if (end - start >= kLong) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_slowUntil = end + kSlow;
+        }
     }
     if (wake)
         pool().cv.notify_one();

@@ -3,9 +3,10 @@
 //
 // Every call returns 1 on success; on any other result TRPlayer_GetLastError tells why (per thread). Port numbers
 // are never 0 and never reused, so a call on a freed port fails harmlessly. Callbacks run on the player's own
-// threads with the user data given at registration (the raw, parsed-video and parsed-audio callbacks on the port's
-// own delivery thread, with no lock of the player held); TRPlayer_FreePort waits until running ones have returned,
-// unless it is called from one of them.
+// threads with the user data given at registration (the raw, parsed-video and parsed-audio callbacks on a delivery
+// thread that serves the port alone while it runs them: the player's "tavrin-deliver", or the media module's loop
+// thread after a round, once it has left the loop to its other thread; no lock of the player is held);
+// TRPlayer_FreePort waits until running ones have returned, unless it is called from one of them.
 //
 // What this player does not do: fish-eye correction (no stream is fish-eye; its calls fail with
 // TRPLAYER_ERR_UNSUPPORTED), GPU decoding (TRPlayer_AbleGpuDecode succeeds only when switching it off), drawing

@@ -1,7 +1,10 @@
 // The media module's event loop: jobs in order, timers in time order and cancellable, sockets watched and unwatched
-// from inside their own handlers, a turn for each socket in every round, and a stop that joins its thread.
+// from inside their own handlers, a turn for each socket in every round, work put off to a round's end that never
+// holds the loop, and a stop that joins its threads or gives up one that such work holds.
 
 #include "platform/media/event_loop.h"
+
+#include "base/turn_end.h"
 
 #include "support/wait_for.h"
 
@@ -12,13 +15,66 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace std::chrono_literals;
+using ns_OstrelDEV::TurnEnd;
 using trgst::rtsp::EventLoop;
+
+// Work put off to a round's end, as a stream's callback is: it notes where it ran and waits until it is let go.
+struct Held {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool bRunning = false;
+    bool bHere = false;
+    bool bOnLoop = true;
+    const EventLoop* pLoop = nullptr;
+    bool bGo = false;
+    bool bReturned = false;
+};
+Held* g_pHeld = nullptr;
+
+void holdUntilLetGo(bool bHere)
+{
+    Held& held = *g_pHeld;
+    std::unique_lock<std::mutex> lock(held.mutex);
+    held.bRunning = true;
+    held.bHere = bHere;
+    held.bOnLoop = held.pLoop && held.pLoop->onLoop();
+    held.cv.notify_all();
+    held.cv.wait(lock, [&] { return held.bGo; });
+    held.bReturned = true;
+    held.cv.notify_all();
+}
+
+void letGo(Held& held)
+{
+    std::lock_guard<std::mutex> lock(held.mutex);
+    held.bGo = true;
+    held.cv.notify_all();
+}
+
+// Lets the work go at the end of a case, whatever failed in it, before the loop stops.
+struct LetGoAtEnd {
+    Held& held;
+    ~LetGoAtEnd() { letGo(held); }
+};
+
+bool runningOnTime(Held& held)
+{
+    return test_support::waitFor(
+        [&] {
+            std::lock_guard<std::mutex> lock(held.mutex);
+            return held.bRunning;
+        },
+        5s);
+}
 
 TEST(EventLoop, RunsJobsAndTimersInOrderAndDropsCancelledOnes)
 {
@@ -127,6 +183,103 @@ TEST(EventLoop, EachRoundGivesEveryReadySocketAndThoseThatAskAgainATurnAndThenRu
     EXPECT_EQ(order, (std::vector<std::string>{"busy", "idle", "timer", "busy", "idle", "busy", "idle"}));
     for (int fd : {busy[0], busy[1], idle[0], idle[1]})
         close(fd);
+}
+
+// Work that a round put off runs on the round's thread once the loop is let go. While it is held, timers keep their
+// time and jobs run at once, on the other thread; after it the loop goes on as before.
+TEST(EventLoop, WorkPutOffToARoundsEndHoldsNeitherTimersNorJobs)
+{
+    Held held;
+    g_pHeld = &held;
+    EventLoop loop;
+    held.pLoop = &loop;
+    const LetGoAtEnd release{held};
+    ASSERT_TRUE(loop.start());
+    // The round that puts the work off sets a timer; nothing is posted after it.
+    std::atomic<bool> timed{false};
+    EventLoop::Clock::time_point set, ran;
+    ASSERT_TRUE(test_support::waitFor(
+        [&] {
+            bool put = false;
+            loop.call(
+                [&] {
+                    put = TurnEnd::defer(&holdUntilLetGo);
+                    if (put) {
+                        set = EventLoop::Clock::now();
+                        loop.at(set + 100ms, [&] {
+                            ran = EventLoop::Clock::now();
+                            timed = true;
+                        });
+                    }
+                },
+                EventLoop::Clock::now() + 5s);
+            return put; // once the other thread stands by
+        },
+        5s));
+    ASSERT_TRUE(runningOnTime(held));
+    EXPECT_TRUE(held.bHere);
+    EXPECT_FALSE(held.bOnLoop); // the loop is let go
+    ASSERT_TRUE(test_support::waitFor([&] { return timed.load(); }, 2s)) << "the timer waited for the work";
+    EXPECT_LT(ran - set, 1s);
+    // A job runs at once.
+    const auto posted = EventLoop::Clock::now();
+    EXPECT_TRUE(loop.call([] {}, posted + 1s));
+    EXPECT_LT(EventLoop::Clock::now() - posted, 500ms);
+    bool onLoop = false;
+    EXPECT_TRUE(loop.call([&] { onLoop = loop.onLoop(); }, EventLoop::Clock::now() + 1s));
+    EXPECT_TRUE(onLoop);
+    letGo(held);
+    {
+        // The work's thread stands by now, and the loop puts work off again.
+        std::unique_lock<std::mutex> lock(held.mutex);
+        ASSERT_TRUE(held.cv.wait_for(lock, 5s, [&] { return held.bReturned; }));
+        held.bRunning = held.bGo = held.bReturned = false;
+    }
+    ASSERT_TRUE(test_support::waitFor(
+        [&] {
+            bool put = false;
+            loop.call([&] { put = TurnEnd::defer(&holdUntilLetGo); }, EventLoop::Clock::now() + 5s);
+            return put;
+        },
+        5s));
+    ASSERT_TRUE(runningOnTime(held));
+    letGo(held);
+    EXPECT_TRUE(loop.call([] {}, EventLoop::Clock::now() + 1s));
+    loop.stop();
+    EXPECT_TRUE(held.bReturned);
+}
+
+// A stop beside work that never returns gives its thread up: the stop returns, the loop starts again, and the thread
+// that comes back afterwards touches nothing of the loop, which is gone by then.
+TEST(EventLoop, AStopGivesUpAThreadThatWorkStillHolds)
+{
+    Held held;
+    g_pHeld = &held;
+    auto loop = std::make_unique<EventLoop>();
+    const LetGoAtEnd release{held};
+    ASSERT_TRUE(loop->start());
+    ASSERT_TRUE(test_support::waitFor(
+        [&] {
+            bool put = false;
+            loop->call([&] { put = TurnEnd::defer(&holdUntilLetGo); }, EventLoop::Clock::now() + 5s);
+            return put;
+        },
+        5s));
+    ASSERT_TRUE(runningOnTime(held));
+    std::atomic<bool> ran{false};
+    loop->post([&] { ran = true; });
+    const auto begin = EventLoop::Clock::now();
+    loop->stop();
+    EXPECT_LT(EventLoop::Clock::now() - begin, 4s);
+    EXPECT_TRUE(ran); // what was posted before the stop ran, on the other thread
+    ASSERT_TRUE(loop->start());
+    EXPECT_TRUE(loop->call([] {}, EventLoop::Clock::now() + 5s));
+    loop.reset();
+    letGo(held);
+    std::unique_lock<std::mutex> lock(held.mutex);
+    ASSERT_TRUE(held.cv.wait_for(lock, 5s, [&] { return held.bReturned; }));
+    lock.unlock();
+    std::this_thread::sleep_for(50ms); // for the thread to end, under the sanitisers' watch
 }
 
 TEST(EventLoop, StopJoinsTheThreadAndRefusesLaterJobs)
