@@ -23,12 +23,12 @@
  * - Every field of the port and of its tracks is read and changed under the port's mutex, by the player's calls
  *   (any caller's thread) and by the stream's threads alike. The packets of a port may come on more than one thread
  *   at once (the media module may hand on each track's on a thread of its own); the mutex orders them.
- * - No callback of the application runs with the mutex held, nor on a thread that receives a stream: a packet is
+ * - No callback of the application runs with the mutex held, nor on a thread while it receives a stream: a packet is
  *   depayloaded under it, and its frames are handed on after it is released, to handlers that take it again; the
  *   raw, parsed-video and parsed-audio callbacks run on the port's delivery thread (a "tavrin-deliver", or the
  *   thread of a media loop's round once the round is over and the loop left to the other thread), between enter()
- *   and leave(), so that they may stop their own port. The callback queue's lock is taken inside the port's mutex, never around it. An
- * app source, which only queues, may be fed and given caps under the mutex.
+ *   and leave(), so that they may stop their own port. The callback queue's lock is taken inside the port's mutex,
+ *   never around it. An app source, which only queues, may be fed and given caps under the mutex.
  * - A pipeline that has played is not stopped under the mutex or on a thread of its own: it is put on `drop` and
  *   stopped after the mutex is released, by the caller (dropAll) or, from a stream thread, by the worker
  *   (dropLater). One that fails to start is dropped at once.
