@@ -285,6 +285,7 @@ void sendPlayChecked(const std::shared_ptr<Session>& session, std::function<void
             if (set[track.uiClient].bHaveRtpInfo) {
                 track.bBaseKnown = true;
                 track.usBase = set[track.uiClient].usSeq;
+                track.baseUntil = std::chrono::steady_clock::now() + kOldRangeFor;
             }
         releaseHeld(played);
         if (!played.client || played.bStopping) { // a data callback stopped the session

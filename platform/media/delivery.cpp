@@ -44,8 +44,11 @@ void followClock(Session& session, const Track& track, const std::uint8_t* data,
 }
 
 // Whether a packet belongs to what a PLAY of a new range overtook, or to a download's first PLAY. Until the answer
-// to the PLAY the packets are held; then those before the sequence number that its RTP-Info named are dropped.
-bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
+// to the PLAY the packets are held; then those before the sequence number that its RTP-Info named are dropped: all
+// that came before the answer, and what comes for a while after it close before that number. A server that named a
+// number not its stream's (read off a sender that last sent long ago) has its stream played from the first packet
+// that shows it.
+bool beforeItsRange(const Session& session, Track& track, const std::uint8_t* data, std::size_t length)
 {
     if (track.bWithholding)
         return true;
@@ -58,8 +61,13 @@ bool beforeItsRange(Track& track, const std::uint8_t* data, std::size_t length)
     if (!track.bBaseKnown)
         return false;
     const std::uint16_t seq = static_cast<std::uint16_t>((data[2] << 8) | data[3]);
-    if (static_cast<std::int16_t>(static_cast<std::uint16_t>(seq - track.usBase)) < 0)
-        return true;
+    const auto before = static_cast<std::uint16_t>(track.usBase - seq);
+    if (before != 0 && before < 0x8000) {
+        if (track.bReleasing || (before <= kOldRangePackets && std::chrono::steady_clock::now() < track.baseUntil))
+            return true;
+        RMLOG(4, "RTSP session %u: the PLAY answer named sequence number %u, and the stream came at %u; played from it",
+              session.uiId, static_cast<unsigned>(track.usBase), static_cast<unsigned>(seq));
+    }
     track.bBaseKnown = false;
     return false;
 }
@@ -189,8 +197,10 @@ void releaseHeld(Session& session)
         std::deque<std::string> held;
         held.swap(track.held);
         track.bAwaitingAnswer = false;
+        track.bReleasing = true;
         for (const std::string& packet : held)
             onPacket(session, track.uiClient, reinterpret_cast<const std::uint8_t*>(packet.data()), packet.size());
+        track.bReleasing = false;
     }
 }
 
@@ -247,7 +257,7 @@ void onPacket(Session& session, std::size_t index, const std::uint8_t* data, std
     if (!track.bKnown)
         learnFormat(session, track, data[1] & 0x7f);
     track.bFirstCame = true;
-    if (beforeItsRange(track, data, length))
+    if (beforeItsRange(session, track, data, length))
         return;
     sendCaps(session, track);
     bool stepped = false;

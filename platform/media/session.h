@@ -54,6 +54,11 @@ constexpr auto kStopLimit = 5s;
 
 // The packets of a track that wait for the answer to a PLAY of a new range, to be told old from new by it.
 constexpr std::size_t kHeldPackets = 4096;
+// After that answer, how long packets of the old range may still come (from a sender's queue, or late over UDP), and
+// how far before the answer's first sequence number they may lie: RFC 3550 A.1's MAX_DROPOUT. A packet further
+// before it, or later, is of a stream whose number the answer did not name rightly, and plays.
+constexpr auto kOldRangeFor = 1s;
+constexpr std::uint16_t kOldRangePackets = 3000;
 
 constexpr std::uint32_t kSecondsTo1970 = 2208988800U; // clock records count seconds since 1900
 
@@ -106,6 +111,8 @@ struct Track {
     std::deque<std::string> held; // what came meanwhile, at most kHeldPackets
     bool bBaseKnown = false;
     std::uint16_t usBase = 0;
+    std::chrono::steady_clock::time_point baseUntil; // the end of kOldRangeFor after the answer
+    bool bReleasing = false;                         // what was held is handed on: all of it came before the answer
     // The source that it received said goodbye, and no packet of another source came since.
     bool bLeft = false;
     std::uint32_t uiLeftSource = 0;

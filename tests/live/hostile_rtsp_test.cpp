@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -663,6 +664,28 @@ TEST_F(HostileRtsp, UdpMediaComesFromTheServerOrTheSourceThatItNamesOrThatSendsI
         EXPECT_TRUE(packetsFlow());
         stopPlay();
     }
+}
+
+// A server whose first RTP-Info names a number behind its stream's, read off a sender that last sent long ago: the
+// stream plays from its first packets, over either transport, whether the number seems far ahead of the packets
+// (more than RFC 3550 A.1's MAX_DROPOUT of 3000) or a little (a few hundred: a second at most, as packets of an
+// earlier range may still be on their way then).
+TEST_F(HostileRtsp, AStreamPlaysWhoseRtpInfoNamesANumberBehindIt)
+{
+    struct Case {
+        const char* pszName;
+        std::uint16_t usBehind; // seems ahead by 65536 less this
+    };
+    for (const int iLinkMode : {1, 0})
+        for (const Case& stCase : {Case{"far", 40000}, Case{"near", 65036}}) {
+            SCOPED_TRACE(std::string(iLinkMode == 1 ? "interleaved, " : "UDP, ") + stCase.pszName);
+            HostileRtspServer::Options options;
+            options.usRtpInfoBehind = stCase.usBehind;
+            start(options);
+            ASSERT_NE(live(iLinkMode), nullptr) << TAVRIN_GetLastError();
+            EXPECT_TRUE(packetsFlow());
+            stopPlay();
+        }
 }
 
 // A camera whose description names it by another host than the one it was reached by (its numeric address, or its

@@ -798,9 +798,11 @@ struct HostileRtspServer::Impl {
             if (!strRange.empty() && options.bRtpInfoOnce)
                 connection.usSeq = static_cast<std::uint16_t>(connection.usSeq - 20000);
         } else {
+            const std::uint16_t usBehind = connection.iPlays == 1 ? options.usRtpInfoBehind : 0;
             strHeaders +=
-                "RTP-Info: url=" + trackUrl() + ";seq=" + std::to_string(connection.usSeq) +
-                ";rtptime=" + std::to_string(connection.uiTime) +
+                "RTP-Info: url=" + trackUrl() +
+                ";seq=" + std::to_string(static_cast<std::uint16_t>(connection.usSeq - usBehind)) +
+                ";rtptime=" + std::to_string(connection.uiTime - 3600u * usBehind) +
                 (connection.audio.bSetUp ? ",url=" + audioUrl() + ";seq=" + std::to_string(connection.audio.usSeq) +
                                                ";rtptime=" + std::to_string(connection.audio.uiTime)
                                          : std::string()) +

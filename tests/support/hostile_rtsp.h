@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -93,6 +94,10 @@ public:
         // Only the first PLAY is answered with RTP-Info (RFC 2326 12.33 makes it no must), and each later PLAY of a
         // range starts the numbering anew far behind where it was (RFC 3550 5.1: the first number is random).
         bool bRtpInfoOnce = false;
+        // The first PLAY's RTP-Info names a number and an RTP time this many packets behind those of the packet that
+        // comes next (0: that packet's own, as RFC 2326 12.33 has it), as a server does that reads them off a sender
+        // which last sent long ago.
+        std::uint16_t usRtpInfoBehind = 0;
         // A PLAY of a clock range plays the recording from the range's start, one frame of it each 40 ms (at the
         // Scale granted), whose footage has no frames for `uiGapSeconds` from `llGapAt` (seconds since 1970): the
         // stream goes on and the recording's time skips the gap.
