@@ -13,9 +13,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "events/alarm_report.h"
@@ -405,6 +407,10 @@ TEST_F(ConcurrencyPlay, VoiceAndPlaybackOpensWhileTheDeviceLogsOut)
     ASSERT_NE(pvHandle.load(), nullptr) << TAVRIN_GetLastError();
     std::atomic<int> iOpened{0};
     std::atomic<int> iRefused{0};
+    // The handles whose stop failed, the logout having closed them first. The last error is the process's, which the
+    // other threads' refused opens overwrite meanwhile: what such a stop says is asked again once the storm is over.
+    std::mutex oFailedMutex;
+    std::vector<std::pair<void*, bool>> vecFailedStops;
 
     storm(5, 4s, [&](int iThread, std::mt19937& random) {
         if (iThread == 0) {
@@ -426,9 +432,14 @@ TEST_F(ConcurrencyPlay, VoiceAndPlaybackOpensWhileTheDeviceLogsOut)
         ++iOpened;
         std::this_thread::sleep_for(std::chrono::milliseconds(random() % 50));
         if ((bVoice ? TAVRIN_StopVoiceCom(pvPlay) : TAVRIN_StopPlayBack(pvPlay)) != TAVRIN_TRUE) {
-            EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+            std::lock_guard<std::mutex> guard(oFailedMutex);
+            vecFailedStops.emplace_back(pvPlay, bVoice);
         }
     });
+    for (const auto& failed : vecFailedStops) {
+        EXPECT_EQ(failed.second ? TAVRIN_StopVoiceCom(failed.first) : TAVRIN_StopPlayBack(failed.first), TAVRIN_FALSE);
+        EXPECT_EQ(TAVRIN_GetLastError(), TAVRIN_E_PLAY_HANDLE_NOT_FOUND);
+    }
 
     // How many opens get through between the logouts depends on the machine's load (under a loaded sanitizer build
     // none may); the opens that the logouts meet are what the test is for.
