@@ -3,7 +3,8 @@
 #   run_sim PROGRAM LISTING ARGUMENTS...
 #
 # writes the program's output to LISTING, adds its process to the array `sims` (which the caller ends on exit), and
-# returns once the listing says "Running"; exits with the listing shown when the program ends before that.
+# returns once the listing says "Running"; exits with the listing shown when the program ends before that, or when
+# it has not said so within a minute.
 run_sim() {
     local program=$1 listing=$2
     shift 2
@@ -14,4 +15,7 @@ run_sim() {
         kill -0 "${sims[-1]}" 2>/dev/null || { cat "$listing" >&2; exit 1; }
         sleep 0.1
     done
+    echo "the simulator did not start within a minute:" >&2
+    cat "$listing" >&2
+    exit 1
 }
