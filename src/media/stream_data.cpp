@@ -146,6 +146,15 @@ int CNetMediaDEV::setCallback(CallbackPair<Fn>& stPair, Fn pfn, void* pUser, con
     const unsigned uiPort = static_cast<unsigned>(m_lPlayerPort);
     const char* pszHow = pfn ? "open" : "close";
     int iResult = 0;
+    // A callback is in place before the player is told to call it: the player hands it what it kept of the stream's
+    // start at once, on its own thread, and none of that may find the callback not yet there.
+    CallbackPair<Fn> stBefore;
+    if (pfn) {
+        const std::lock_guard<std::mutex> guard(m_oCallbackMutex);
+        stBefore = stPair;
+        stPair.pfn = pfn;
+        stPair.pUser = pUser;
+    }
     if (fnRegister(uiPort, pfn != nullptr) == 1) {
         TLOG(4, "%s %s succeed, TRPlayer port : %d, playHandle : %p", pszRegWords, pszHow, static_cast<int>(uiPort),
              handle());
@@ -156,13 +165,17 @@ int CNetMediaDEV::setCallback(CallbackPair<Fn>& stPair, Fn pfn, void* pUser, con
         iResult = convertTRPlayerErr(giLastErrorDEV);
     }
     if (iResult != 0) {
+        if (pfn) {
+            const std::lock_guard<std::mutex> guard(m_oCallbackMutex);
+            stPair = stBefore;
+        }
         TLOG(4, "%s fail, retcode : %d, playHandle : %p", pszWords, iResult, handle());
         return iResult;
     }
-    {
+    if (!pfn) {
         const std::lock_guard<std::mutex> guard(m_oCallbackMutex);
-        stPair.pfn = pfn;
-        stPair.pUser = pfn ? pUser : nullptr;
+        stPair.pfn = nullptr;
+        stPair.pUser = nullptr;
     }
     TLOG(4, "%s succeed, playHandle : %p", pszWords, handle());
     return 0;
